@@ -1,0 +1,95 @@
+#include "FirFilterBase.h"
+
+#include <immintrin.h>
+
+// The library is built for the x86-64 baseline (SSE2). The AVX kernel is
+// compiled for AVX alone, through a target attribute, and only called after
+// a run-time check: the plug-in must still load on processors without AVX.
+// FMA is deliberately not used: a fused multiply-add rounds differently, and
+// the output should not depend on the machine the project is rendered on.
+
+namespace
+{
+    bool detectAvx() noexcept
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx") != 0;
+    }
+
+    // Zero-initialised before any dynamic initialiser runs, so a call made
+    // earlier simply takes the SSE2 road.
+    const bool avxAvailable = detectAvx();
+}
+
+bool FirFilterBase<double, double>::hasAvx() noexcept
+{
+    return avxAvailable;
+}
+
+double FirFilterBase<double, double>::fast_convolve (const double* x, const double* c, unsigned int n) noexcept
+{
+    return avxAvailable ? convolveAvx (x, c, n) : convolveSse2 (x, c, n);
+}
+
+double FirFilterBase<double, double>::convolveBlocked (const double* x, const double* c, unsigned int n) noexcept
+{
+    if (n == 0)
+        return 0.0;
+
+    const unsigned int n8 = (n + 7u) & ~7u;
+    double a[8] = {};
+
+    for (unsigned int i = 0; i < n8; i += 8)
+        for (unsigned int k = 0; k < 8; ++k)
+            a[k] += x[i + k] * c[i + k];
+
+    const double lo = (a[0] + a[2]) + (a[4] + a[6]);
+    const double hi = (a[1] + a[3]) + (a[5] + a[7]);
+    return lo + hi;
+}
+
+double FirFilterBase<double, double>::convolveSse2 (const double* x, const double* c, unsigned int n) noexcept
+{
+    if (n == 0)
+        return 0.0;
+
+    const unsigned int n8 = (n + 7u) & ~7u;
+    __m128d a01 = _mm_setzero_pd();
+    __m128d a23 = _mm_setzero_pd();
+    __m128d a45 = _mm_setzero_pd();
+    __m128d a67 = _mm_setzero_pd();
+
+    for (unsigned int i = 0; i < n8; i += 8)
+    {
+        a01 = _mm_add_pd (a01, _mm_mul_pd (_mm_loadu_pd (x + i),     _mm_loadu_pd (c + i)));
+        a23 = _mm_add_pd (a23, _mm_mul_pd (_mm_loadu_pd (x + i + 2), _mm_loadu_pd (c + i + 2)));
+        a45 = _mm_add_pd (a45, _mm_mul_pd (_mm_loadu_pd (x + i + 4), _mm_loadu_pd (c + i + 4)));
+        a67 = _mm_add_pd (a67, _mm_mul_pd (_mm_loadu_pd (x + i + 6), _mm_loadu_pd (c + i + 6)));
+    }
+
+    const __m128d s = _mm_add_pd (_mm_add_pd (a01, a23), _mm_add_pd (a45, a67));
+    return _mm_cvtsd_f64 (_mm_add_sd (s, _mm_unpackhi_pd (s, s)));
+}
+
+__attribute__ ((target ("avx")))
+double FirFilterBase<double, double>::convolveAvx (const double* x, const double* c, unsigned int n) noexcept
+{
+    if (n == 0)
+        return 0.0;
+
+    const unsigned int n8 = (n + 7u) & ~7u;
+    __m256d a0123 = _mm256_setzero_pd();
+    __m256d a4567 = _mm256_setzero_pd();
+
+    for (unsigned int i = 0; i < n8; i += 8)
+    {
+        a0123 = _mm256_add_pd (a0123, _mm256_mul_pd (_mm256_loadu_pd (x + i),     _mm256_loadu_pd (c + i)));
+        a4567 = _mm256_add_pd (a4567, _mm256_mul_pd (_mm256_loadu_pd (x + i + 4), _mm256_loadu_pd (c + i + 4)));
+    }
+
+    // (0-1 + 2-3) + (4-5 + 6-7), then the two lanes: the order of the SSE2 form.
+    const __m128d s0123 = _mm_add_pd (_mm256_castpd256_pd128 (a0123), _mm256_extractf128_pd (a0123, 1));
+    const __m128d s4567 = _mm_add_pd (_mm256_castpd256_pd128 (a4567), _mm256_extractf128_pd (a4567, 1));
+    const __m128d s = _mm_add_pd (s0123, s4567);
+    return _mm_cvtsd_f64 (_mm_add_sd (s, _mm_unpackhi_pd (s, s)));
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+
+/**
+    The dot product shared by every FIR resampler stage.
+
+    fast_convolve(x, c, n) sums x[i] * c[i] over the first n values, read in
+    blocks of eight: n is rounded up to a multiple of 8, so c must hold zeros
+    past n and x must be readable that far. The eight products of a block go
+    into four two-value partial sums (positions 0-1, 2-3, 4-5 and 6-7), which
+    are combined at the end as ((0-1 + 2-3) + (4-5 + 6-7)), the two halves
+    added last. Every implementation keeps exactly that order of additions, so
+    the result is bit-identical whichever instruction set computes it, and
+    whether or not x is aligned.
+
+    For doubles the work is done with SSE2, or with AVX when the processor
+    supports it (decided once, at load time, by a run-time check). Stateless;
+    callable from any thread; never allocates.
+*/
+template <typename SampleType, typename CoeffType>
+class FirFilterBase
+{
+public:
+    static SampleType fast_convolve (const SampleType* x, const CoeffType* c, unsigned int n) noexcept
+    {
+        return convolveBlocked (x, c, n);
+    }
+
+    /** Portable scalar form of the blocked dot product, with the same order of additions. */
+    static SampleType convolveBlocked (const SampleType* x, const CoeffType* c, unsigned int n) noexcept
+    {
+        if (n == 0)
+            return SampleType (0);
+
+        const unsigned int n8 = (n + 7u) & ~7u;
+        SampleType a[8] = {};
+
+        for (unsigned int i = 0; i < n8; i += 8)
+            for (unsigned int k = 0; k < 8; ++k)
+                a[k] += x[i + k] * c[i + k];
+
+        const SampleType lo = (a[0] + a[2]) + (a[4] + a[6]);
+        const SampleType hi = (a[1] + a[3]) + (a[5] + a[7]);
+        return lo + hi;
+    }
+};
+
+/** Double precision: vectorised, with a run-time choice between SSE2 and AVX. */
+template <>
+class FirFilterBase<double, double>
+{
+public:
+    static double fast_convolve (const double* x, const double* c, unsigned int n) noexcept;
+
+    static double convolveBlocked (const double* x, const double* c, unsigned int n) noexcept;
+    static double convolveSse2 (const double* x, const double* c, unsigned int n) noexcept;
+
+    /** Only to be called when hasAvx() is true. */
+    static double convolveAvx (const double* x, const double* c, unsigned int n) noexcept;
+
+    /** True when the processor and the OS support AVX, so fast_convolve uses it. */
+    static bool hasAvx() noexcept;
+};

@@ -1,0 +1,449 @@
+#pragma once
+
+#include "BDPStruct.h"
+#include "BD_Algorithm_GUI_Bridge.h"
+#include "BD_LinearFade.h"
+#include "BD_ParameterStack.h"
+#include "Downsampler2xBase.h"
+#include "Downsampler4xBase.h"
+#include "FirFilterHalfBandBase.h"
+#include "Upsampler4xBase.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+/**
+    The engine host: runs the algorithm at the host rate or oversampled by 2, 4
+    or 8, and cross-fades between two algorithm instances (A and B) whenever a
+    parameter changes that must not be applied while the signal is heard.
+
+    The processor owns one host. It fills the main parameter stack, calls
+    init() once at construction, flush() at every re-initialisation, and then
+    processStereo()/processMono() once per host frame on the audio thread, with
+    setParam() for every delivered parameter change. All of these run on the
+    thread that holds the processor's audio callback lock; the host takes no
+    lock of its own. The only hand-over to another thread is the meter bridge,
+    linked to whichever instance is heard.
+
+    Changes of category 1 (cross-fade) in the main stack start a switch: the
+    silent instance takes the main stack, both run during a wait so the
+    incoming one settles, then the weight ramps over the window. Changes of
+    category 2 (rate, oversampling, channel count) flush everything, which
+    abandons any switch and leaves A alone.
+
+    Only the constructor and init() allocate (resamplers, instances); the
+    per-frame path allocates nothing while rate, factor and channel count stay
+    put. A flush that changes one of them lets the algorithm re-size its
+    per-channel state.
+
+    @tparam Algorithm  the algorithm class; must be copyable and default-
+                       constructible, expose its own `stack`, `instanceNumber`
+                       and `instanceIndex`, and `setParameters (BD_ParameterStack&)`
+                       next to the BD_Plugin_Algorithm interface.
+*/
+template <typename Algorithm>
+class BD_Plugin
+{
+public:
+    static constexpr int maxOversampling = 8;
+    static constexpr unsigned int halfBandTaps = 125;
+
+    //==============================================================================
+    BD_Plugin()
+        : guiBridge (std::make_unique<BD_Algorithm_GUI_Bridge>())
+    {
+        crossfade.setName ("Plugin_CrossfadeManager");
+        crossfade.resetTo (0.0f);
+    }
+
+    ~BD_Plugin() = default;
+
+    //==============================================================================
+    /**
+        Builds the two instances and every resampler anew, and hands the main
+        stack to both instances. Allocates: call from the processor's
+        constructor, never from the audio thread.
+    */
+    void init (int instanceNumber)
+    {
+        instances.resize (2);
+        crossfadeWindowMs = defaultCrossfadeWindowMs;
+        crossfadeWaitMs = defaultCrossfadeWaitMs;
+
+        for (int i = 0; i < 2; ++i)
+        {
+            instances[(size_t) i].instanceNumber = instanceNumber;
+            instances[(size_t) i].instanceIndex = i;
+        }
+
+        for (auto& ch : channels)
+        {
+            ch.upsampler2x = std::make_unique<FirFilterHalfBandBase<double, double>> (halfBandTaps, 2.0);
+            ch.downsampler2x = std::make_unique<Downsampler2xBase<double>> (halfBandTaps);
+            ch.upsampler4x = std::make_unique<Upsampler4xBase<double>> (halfBandTaps, 2.0);
+            ch.downsampler4x = std::make_unique<Downsampler4xBase<double>> (halfBandTaps);
+            ch.upsampler4xFor8x = std::make_unique<Upsampler4xBase<double>> (halfBandTaps, 2.0);
+            ch.downsampler4xFor8x = std::make_unique<Downsampler4xBase<double>> (halfBandTaps);
+        }
+
+        instances[0].setParameters (mainStack);
+        instances[1].setParameters (mainStack);
+        mainStack.clearChanges();
+    }
+
+    /**
+        Full re-initialisation from the main stack: factor, processing rate and
+        latency re-derived, resamplers reset, both instances re-read the stack,
+        and A alone is heard. Call only after init().
+    */
+    void flush() noexcept
+    {
+        const double hostRate = mainStack.valueOr (BDP.hostSampleRate, 0.0f);
+        const int v = (int) mainStack.valueOr (BDP.oversampling, 0.0f);
+
+        oversamplingFactor = v > 1 ? v : 1;
+        const float processingRate = (float) hostRate * (float) oversamplingFactor;
+        msPerSubSample = 1000.0f / processingRate;
+
+        for (auto& ch : channels)
+            ch.reset();
+
+        latency = latencyForFactor (v);
+
+        instances[0].setParameters (mainStack);
+        instances[1].setParameters (mainStack);
+        mainStack.clearChanges();
+
+        instances[0].linkGuiBridge (guiBridge.get());
+        instances[1].linkGuiBridge (nullptr);
+
+        switchPending = false;
+        crossfade.resetTo (1.0f);
+    }
+
+    /**
+        Writes a value into the main stack unsmoothed. A cross-fade entry waits
+        there for the next switch; any other entry also goes, smoothed, to each
+        instance that is in play. Indices outside the stack are ignored.
+    */
+    void setParam (int index, float value) noexcept
+    {
+        const auto* entry = mainStack.find (index);
+
+        if (entry == nullptr)
+            return;
+
+        mainStack.set (index, value, false);
+
+        if (entry->category == 1)
+            return;
+
+        if (isAInPlay())
+            instances[0].stack.set (index, value, true);
+
+        if (isBInPlay())
+            instances[1].stack.set (index, value, true);
+    }
+
+    /** The current (smoothed) value of an entry in the leading instance's stack; 0 when missing. */
+    float getParamValue (int index) const noexcept
+    {
+        const auto lead = (size_t) leadingInstance();
+        return lead < instances.size() ? instances[lead].stack.valueOr (index, 0.0f) : 0.0f;
+    }
+
+    //==============================================================================
+    /** One host frame, mono: only the left-channel resamplers are used. */
+    void processMono (double& in, double& out) noexcept
+    {
+        const int factor = oversamplingFactor;
+        double sub[maxOversampling];
+        const int n = upsample (channels[0], factor, in, sub);
+
+        for (int j = 0; j < n; ++j)
+        {
+            double x = sub[j];
+            runSubSample ([&x] (Algorithm& algo, double* y) { double xin = x; algo.processMono (xin, y[0]); },
+                          &sub[j], nullptr);
+        }
+
+        out = downsample (channels[0], factor, sub);
+    }
+
+    /** One host frame, stereo. */
+    void processStereo (double& inL, double& inR, double& outL, double& outR) noexcept
+    {
+        const int factor = oversamplingFactor;
+        double subL[maxOversampling], subR[maxOversampling];
+        const int n = upsample (channels[0], factor, inL, subL);
+        upsample (channels[1], factor, inR, subR);
+
+        for (int j = 0; j < n; ++j)
+        {
+            const double xl = subL[j], xr = subR[j];
+            runSubSample ([xl, xr] (Algorithm& algo, double* y)
+                          {
+                              double l = xl, r = xr;
+                              algo.processStereo (l, r, y[0], y[1]);
+                          },
+                          &subL[j], &subR[j]);
+        }
+
+        outL = downsample (channels[0], factor, subL);
+        outR = downsample (channels[1], factor, subR);
+    }
+
+    /** Mono with a side-chain sample, which goes through the right-channel up-sampler. */
+    void processMonoSidechain (double& in, double& sideChain, double& out) noexcept
+    {
+        const int factor = oversamplingFactor;
+        double sub[maxOversampling], side[maxOversampling];
+        const int n = upsample (channels[0], factor, in, sub);
+        upsample (channels[1], factor, sideChain, side);
+
+        for (int j = 0; j < n; ++j)
+        {
+            const double x = sub[j], s = side[j];
+            runSubSample ([x, s] (Algorithm& algo, double* y)
+                          {
+                              double xin = x, sc = s;
+                              algo.processMonoSidechain (xin, sc, y[0]);
+                          },
+                          &sub[j], nullptr);
+        }
+
+        out = downsample (channels[0], factor, sub);
+    }
+
+    /** Stereo with side-chain samples, repeated for every sub-sample. */
+    void processStereoSidechain (double& inL, double& inR, double& sideChainL, double& sideChainR,
+                                 double& outL, double& outR) noexcept
+    {
+        const int factor = oversamplingFactor;
+        double subL[maxOversampling], subR[maxOversampling];
+        const int n = upsample (channels[0], factor, inL, subL);
+        upsample (channels[1], factor, inR, subR);
+        const double sl = sideChainL, sr = sideChainR;
+
+        for (int j = 0; j < n; ++j)
+        {
+            const double xl = subL[j], xr = subR[j];
+            runSubSample ([xl, xr, sl, sr] (Algorithm& algo, double* y)
+                          {
+                              double l = xl, r = xr, scl = sl, scr = sr;
+                              algo.processStereoSidechain (l, r, scl, scr, y[0], y[1]);
+                          },
+                          &subL[j], &subR[j]);
+        }
+
+        outL = downsample (channels[0], factor, subL);
+        outR = downsample (channels[1], factor, subR);
+    }
+
+    //==============================================================================
+    /**
+        Sets the window and the wait of every later switch (both the current and
+        the default values), in ms. The processor calls it after each
+        re-initialisation.
+    */
+    void setCrossfadeTimes (float windowMs, float waitMs) noexcept
+    {
+        crossfadeWindowMs = defaultCrossfadeWindowMs = windowMs;
+        crossfadeWaitMs = defaultCrossfadeWaitMs = waitMs;
+    }
+
+    float getCrossfadeWindowMs() const noexcept { return crossfadeWindowMs; }
+    float getCrossfadeWaitMs() const noexcept { return crossfadeWaitMs; }
+
+    /** Latency of the current road in host samples, as computed by the last flush(). */
+    int getLatency() const noexcept { return latency; }
+    int getOversamplingFactor() const noexcept { return oversamplingFactor; }
+    float getMsPerSubSample() const noexcept { return msPerSubSample; }
+
+    BD_ParameterStack& getMainStack() noexcept { return mainStack; }
+    const BD_ParameterStack& getMainStack() const noexcept { return mainStack; }
+
+    BD_Algorithm_GUI_Bridge* getGuiBridge() const noexcept { return guiBridge.get(); }
+
+    /** 0 for A, 1 for B. */
+    Algorithm& getInstance (int index) noexcept { return instances[(size_t) index]; }
+    const Algorithm& getInstance (int index) const noexcept { return instances[(size_t) index]; }
+    int getNumInstances() const noexcept { return (int) instances.size(); }
+
+    const BD_LinearFade& getCrossfade() const noexcept { return crossfade; }
+    bool isSwitchPending() const noexcept { return switchPending; }
+    int getBridgedInstance() const noexcept { return bridgedInstance; }
+
+    /** A when the cross-fade weight is above 0.5, else B. */
+    int leadingInstance() const noexcept { return crossfade.getValue() > 0.5f ? 0 : 1; }
+    bool isAInPlay() const noexcept { return crossfade.getValue() > 0.0f || ! crossfade.isFinished(); }
+    bool isBInPlay() const noexcept { return crossfade.getValue() < 1.0f || ! crossfade.isFinished(); }
+
+    /**
+        The delay, in host samples, of the up- and down-sampling chain of a
+        factor: 61 at 2x, 92 at 4x, 107 at 8x (for 125-tap stages), 0 otherwise.
+    */
+    static int latencyForFactor (int factor) noexcept
+    {
+        constexpr int k = (int) (halfBandTaps / 2);  // branch length of one stage: 62
+
+        switch (factor)
+        {
+            case 2: return k - 1;
+            case 4: return (k - 1) / 2 + k;
+            case 8: return ((k - 1) / 2 + k) / 2 + k - 1;
+            default: return 0;
+        }
+    }
+
+private:
+    //==============================================================================
+    /** The twelve resamplers of one channel. */
+    struct ChannelResamplers
+    {
+        std::unique_ptr<FirFilterHalfBandBase<double, double>> upsampler2x;
+        std::unique_ptr<Downsampler2xBase<double>> downsampler2x;
+        std::unique_ptr<Upsampler4xBase<double>> upsampler4x;
+        std::unique_ptr<Downsampler4xBase<double>> downsampler4x;
+        std::unique_ptr<Upsampler4xBase<double>> upsampler4xFor8x;
+        std::unique_ptr<Downsampler4xBase<double>> downsampler4xFor8x;
+
+        void reset() noexcept
+        {
+            if (upsampler2x != nullptr)          upsampler2x->reset();
+            if (downsampler2x != nullptr)        downsampler2x->reset();
+            if (upsampler4x != nullptr)          upsampler4x->reset();
+            if (downsampler4x != nullptr)        downsampler4x->reset();
+            if (upsampler4xFor8x != nullptr)     upsampler4xFor8x->reset();
+            if (downsampler4xFor8x != nullptr)   downsampler4xFor8x->reset();
+        }
+    };
+
+    /** Host sample to sub-samples on the given road; returns the sub-sample count. */
+    static int upsample (ChannelResamplers& ch, int factor, double x, double* sub) noexcept
+    {
+        if (factor <= 1)
+        {
+            sub[0] = x;
+            return 1;
+        }
+
+        if (factor == 2)
+        {
+            ch.upsampler2x->processSample (x, sub);
+            return 2;
+        }
+
+        if (factor == 4)
+        {
+            ch.upsampler4x->processSample (x, sub);
+            return 4;
+        }
+
+        double half[2];
+        ch.upsampler2x->processSample (x, half);
+        ch.upsampler4xFor8x->processSample (half[0], sub);
+        ch.upsampler4xFor8x->processSample (half[1], sub + 4);
+        return 8;
+    }
+
+    /** Sub-samples back to one host sample on the given road. */
+    static double downsample (ChannelResamplers& ch, int factor, const double* sub) noexcept
+    {
+        if (factor <= 1)
+            return sub[0];
+
+        if (factor == 2)
+            return ch.downsampler2x->processSample (sub);
+
+        if (factor == 4)
+            return ch.downsampler4x->processSample (sub);
+
+        const double mid[2] = { ch.downsampler4xFor8x->processSample (sub),
+                                ch.downsampler4xFor8x->processSample (sub + 4) };
+        return ch.downsampler2x->processSample (mid);
+    }
+
+    /** Re-initialisation, switch start, cross-fade step and bridge link for one sub-sample. */
+    void processCommonBase() noexcept
+    {
+        if (mainStack.categoryChanges[2] > 0)
+            flush();
+        else if (mainStack.categoryChanges[1] > 0)
+            switchPending = true;
+
+        if (switchPending && crossfade.isFinished())
+        {
+            switchPending = false;
+            crossfade.setDirection (crossfade.getValue() > 0.5f);
+            crossfade.setWindow (crossfadeWindowMs);
+            crossfade.setWaitTime (crossfadeWaitMs);
+            crossfade.begin();
+
+            const size_t heard = crossfade.getValue() > 0.5f ? 1 : 0;
+            instances[heard].setParameters (mainStack);
+            mainStack.clearChanges();
+        }
+
+        if (! crossfade.isFinished())
+            crossfade.update (msPerSubSample);
+
+        const int lead = leadingInstance();
+
+        if (lead != bridgedInstance)
+        {
+            instances[(size_t) lead].linkGuiBridge (guiBridge.get());
+            instances[(size_t) (1 - lead)].linkGuiBridge (nullptr);
+            bridgedInstance = lead;
+        }
+    }
+
+    /**
+        One sub-sample: the host step, then each instance in play smooths its
+        stack and runs; the results are mixed by the cross-fade weight in place
+        of the sub-sample(s).
+    */
+    template <typename RunInstance>
+    void runSubSample (RunInstance&& run, double* left, double* right) noexcept
+    {
+        processCommonBase();
+
+        double a[2] = { 0.0, 0.0 };
+        double b[2] = { 0.0, 0.0 };
+
+        if (isAInPlay())
+        {
+            instances[0].stack.smoothAll();
+            run (instances[0], a);
+        }
+
+        if (isBInPlay())
+        {
+            instances[1].stack.smoothAll();
+            run (instances[1], b);
+        }
+
+        const double f = (double) crossfade.getValue();
+        *left = a[0] * f + b[0] * (1.0 - f);
+
+        if (right != nullptr)
+            *right = a[1] * f + b[1] * (1.0 - f);
+    }
+
+    //==============================================================================
+    BD_ParameterStack mainStack;
+    std::vector<Algorithm> instances;
+    std::unique_ptr<BD_Algorithm_GUI_Bridge> guiBridge;
+    BD_LinearFade crossfade;
+    bool switchPending = false;
+    float crossfadeWindowMs = 10.0f;
+    float crossfadeWaitMs = 10.0f;
+    float defaultCrossfadeWindowMs = 10.0f;
+    float defaultCrossfadeWaitMs = 10.0f;
+    float msPerSubSample = 1000.0f / 44100.0f;
+    int bridgedInstance = -1;
+    std::array<ChannelResamplers, 2> channels;
+    int oversamplingFactor = 1;
+    int latency = 0;
+};

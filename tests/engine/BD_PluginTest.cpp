@@ -1,0 +1,396 @@
+#include "BDPStruct.h"
+#include "BD_Plugin.h"
+#include "BD_Plugin_Algorithm.h"
+#include "BD_Solvrin_Algorithm.h"
+#include "BD_Solvrin_DspEntries.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <vector>
+
+//==============================================================================
+// Allocation counter for this test binary: counts while armed.
+namespace
+{
+    std::atomic<bool> countAllocations { false };
+    std::atomic<long> allocationCount { 0 };
+
+    void* countedAlloc (std::size_t size)
+    {
+        if (countAllocations.load (std::memory_order_relaxed))
+            allocationCount.fetch_add (1, std::memory_order_relaxed);
+
+        if (void* p = std::malloc (size == 0 ? 1 : size))
+            return p;
+
+        throw std::bad_alloc();
+    }
+}
+
+void* operator new (std::size_t size) { return countedAlloc (size); }
+void* operator new[] (std::size_t size) { return countedAlloc (size); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+namespace
+{
+    /**
+        A stand-in algorithm whose output is its input times (1 + its index):
+        A passes the signal, B doubles it, so every mix of the two shows the
+        cross-fade weight. It counts its runs and its setParameters calls.
+    */
+    class ScaleAlgorithm : public BD_Plugin_Algorithm
+    {
+    public:
+        void processMono (double& in, double& out) noexcept override
+        {
+            ++runs;
+            out = in * (1 + instanceIndex);
+        }
+
+        void processStereo (double& inL, double& inR, double& outL, double& outR) noexcept override
+        {
+            ++runs;
+            outL = inL * (1 + instanceIndex);
+            outR = inR * (1 + instanceIndex);
+        }
+
+        void findParameterChanges() noexcept override { stack.clearChanges(); }
+
+        void setParameters (BD_ParameterStack& mainStack)
+        {
+            stack.copyFrom (mainStack);
+            ++parameterHandovers;
+            findParameterChanges();
+        }
+
+        BD_ParameterStack stack;
+        int instanceNumber = 0;
+        int instanceIndex = -1;
+        long runs = 0;
+        int parameterHandovers = 0;
+    };
+
+    template <typename Algorithm>
+    struct HostRig
+    {
+        /** Builds and prepares a host the way the processor does. */
+        HostRig (float hostRate, int factor, float crossfadeWindowMs, float crossfadeWaitMs)
+        {
+            bd_addSolvrinDspEntries (host.getMainStack());
+            host.getMainStack().set (BDP.hostSampleRate, hostRate, false);
+            host.getMainStack().set (BDP.oversampling, (float) factor, false);
+            host.init (7);
+            host.flush();
+            host.setCrossfadeTimes (crossfadeWindowMs, crossfadeWaitMs);
+        }
+
+        double stereoFrame (double x)
+        {
+            double l = x, r = -x, outL = 0, outR = 0;
+            host.processStereo (l, r, outL, outR);
+            EXPECT_EQ (outR, -outL);
+            return outL;
+        }
+
+        BD_Plugin<Algorithm> host;
+    };
+
+    using ScaleRig = HostRig<ScaleAlgorithm>;
+}
+
+//==============================================================================
+struct RoadCase
+{
+    int factor;
+    int latency;
+};
+
+class BD_PluginRoad : public ::testing::TestWithParam<RoadCase> {};
+
+TEST_P (BD_PluginRoad, ImpulseArrivesExactlyAtTheReportedLatencyWithUnityDcGain)
+{
+    const auto [factor, latency] = GetParam();
+    ScaleRig rig (44100.0f, factor, 50.0f, 10.0f);
+    ASSERT_EQ (rig.host.getLatency(), latency);
+    ASSERT_EQ (rig.host.getOversamplingFactor(), std::max (1, factor));
+
+    std::vector<double> response;
+    for (int n = 0; n < latency + 100; ++n)
+        response.push_back (rig.stereoFrame (n == 0 ? 1.0 : 0.0));
+
+    const auto peak = std::max_element (response.begin(), response.end()) - response.begin();
+    EXPECT_EQ (peak, latency);
+
+    double out = 0;
+    for (int n = 0; n < latency + 300; ++n)
+        out = rig.stereoFrame (1.0);
+
+    EXPECT_NEAR (out, 1.0, 1e-10);
+
+    // Mono takes the same road.
+    ScaleRig mono (44100.0f, factor, 50.0f, 10.0f);
+    for (int n = 0; n <= latency; ++n)
+    {
+        double in = n == 0 ? 1.0 : 0.0, monoOut = 0;
+        mono.host.processMono (in, monoOut);
+        EXPECT_EQ (monoOut, response[(size_t) n]) << "frame " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryFactor, BD_PluginRoad,
+                          ::testing::Values (RoadCase { 1, 0 }, RoadCase { 2, 61 }, RoadCase { 4, 92 }, RoadCase { 8, 107 }),
+                          [] (const auto& testInfo) { return "Factor" + std::to_string (testInfo.param.factor); });
+
+TEST (BD_Plugin, LatencyFollowsTheFactorOfTheLastFlush)
+{
+    EXPECT_EQ (BD_Plugin<ScaleAlgorithm>::latencyForFactor (1), 0);
+    EXPECT_EQ (BD_Plugin<ScaleAlgorithm>::latencyForFactor (2), 61);
+    EXPECT_EQ (BD_Plugin<ScaleAlgorithm>::latencyForFactor (4), 92);
+    EXPECT_EQ (BD_Plugin<ScaleAlgorithm>::latencyForFactor (8), 107);
+    EXPECT_EQ (BD_Plugin<ScaleAlgorithm>::latencyForFactor (3), 0);
+}
+
+//==============================================================================
+// At a "host rate" of 1000 Hz and factor 1, one frame is one sub-sample and
+// advances the cross-fade by exactly 1 ms, so the script below is exact.
+class BD_PluginCrossfade : public ::testing::Test
+{
+protected:
+    static constexpr float waitMs = 3.0f;
+    static constexpr float windowMs = 4.0f;
+
+    ScaleRig rig { 1000.0f, 1, windowMs, waitMs };
+
+    ScaleAlgorithm& a() { return rig.host.getInstance (0); }
+    ScaleAlgorithm& b() { return rig.host.getInstance (1); }
+
+    struct Step
+    {
+        float weight;
+        bool aRuns;
+        bool bRuns;
+        int bridged;
+    };
+
+    /** Runs one frame per step and checks weight, who ran, output mix and bridge link. */
+    void runScript (const std::vector<Step>& script)
+    {
+        for (size_t i = 0; i < script.size(); ++i)
+        {
+            const auto& s = script[i];
+            const long aBefore = a().runs, bBefore = b().runs;
+            const double out = rig.stereoFrame (1.0);
+
+            EXPECT_FLOAT_EQ (rig.host.getCrossfade().getValue(), s.weight) << "step " << i;
+            EXPECT_EQ (a().runs - aBefore, s.aRuns ? 1 : 0) << "step " << i;
+            EXPECT_EQ (b().runs - bBefore, s.bRuns ? 1 : 0) << "step " << i;
+            EXPECT_NEAR (out, s.weight * 1.0 + (1.0 - s.weight) * 2.0, 1e-7) << "step " << i;
+            EXPECT_EQ (rig.host.getBridgedInstance(), s.bridged) << "step " << i;
+            ASSERT_EQ (a().getLinkedGuiBridge() != nullptr, s.bridged == 0) << "step " << i;
+            ASSERT_EQ (b().getLinkedGuiBridge() != nullptr, s.bridged == 1) << "step " << i;
+        }
+    }
+
+    std::vector<Step> switchAToB() const
+    {
+        return { { 1.0f, true, true, 0 },  { 1.0f, true, true, 0 },  { 1.0f, true, true, 0 },  // wait
+                 { 0.75f, true, true, 0 }, { 0.5f, true, true, 1 },  { 0.25f, true, true, 1 }, // ramp
+                 { 0.0f, false, true, 1 },                                                     // lands, finished
+                 { 0.0f, false, true, 1 }, { 0.0f, false, true, 1 } };                         // B alone
+    }
+};
+
+TEST_F (BD_PluginCrossfade, AfterFlushOnlyAIsHeardAndBStandsStill)
+{
+    EXPECT_TRUE (rig.host.getCrossfade().isFinished());
+    runScript ({ { 1.0f, true, false, 0 }, { 1.0f, true, false, 0 }, { 1.0f, true, false, 0 } });
+    EXPECT_EQ (b().runs, 0);
+}
+
+TEST_F (BD_PluginCrossfade, ACrossfadeChangeAtRestWaitsThenRampsToTheOtherInstance)
+{
+    runScript ({ { 1.0f, true, false, 0 } });
+    const int handovers = b().parameterHandovers;
+
+    rig.host.setParam (BDP.focus_listen, 1.0f);
+    EXPECT_EQ (a().stack.valueOr (BDP.focus_listen, -1), 0.0f);
+    EXPECT_EQ (b().stack.valueOr (BDP.focus_listen, -1), 0.0f);
+
+    runScript (switchAToB());
+
+    EXPECT_EQ (b().parameterHandovers, handovers + 1);
+    EXPECT_EQ (b().stack.valueOr (BDP.focus_listen, -1), 1.0f);
+    EXPECT_EQ (a().stack.valueOr (BDP.focus_listen, -1), 0.0f) << "the outgoing instance keeps its old value";
+    EXPECT_EQ (rig.host.getParamValue (BDP.focus_listen), 1.0f);
+}
+
+TEST_F (BD_PluginCrossfade, ASecondChangeDuringASwitchStartsTheNextSwitchOnlyAfterTheFirstEnds)
+{
+    rig.host.setParam (BDP.focus_listen, 1.0f);
+    auto script = switchAToB();
+    script.resize (5);  // into the ramp
+    runScript (script);
+
+    rig.host.setParam (BDP.ch_mode, 3.0f);
+    runScript ({ { 0.25f, true, true, 1 }, { 0.0f, false, true, 1 } });  // the first switch finishes undisturbed
+    EXPECT_TRUE (rig.host.isSwitchPending());
+
+    // Next sub-sample: B -> A begins; A takes everything the main stack holds.
+    runScript ({ { 0.0f, true, true, 1 }, { 0.0f, true, true, 1 }, { 0.0f, true, true, 1 },
+                 { 0.25f, true, true, 1 }, { 0.5f, true, true, 1 }, { 0.75f, true, true, 0 },
+                 { 1.0f, true, false, 0 }, { 1.0f, true, false, 0 } });
+    EXPECT_EQ (a().stack.valueOr (BDP.ch_mode, -1), 3.0f);
+    EXPECT_EQ (a().stack.valueOr (BDP.focus_listen, -1), 1.0f);
+    EXPECT_FALSE (rig.host.isSwitchPending());
+}
+
+TEST_F (BD_PluginCrossfade, AReinitialisationChangeAbandonsTheSwitchAndFlushesToA)
+{
+    rig.host.setParam (BDP.focus_listen, 1.0f);
+    auto script = switchAToB();
+    script.resize (6);  // B leads now
+    runScript (script);
+    rig.host.setParam (BDP.ch_mode, 4.0f);
+    runScript ({ { 0.0f, false, true, 1 } });
+    EXPECT_TRUE (rig.host.isSwitchPending());
+
+    rig.host.setParam (BDP.hostSampleRate, 2000.0f);
+    runScript ({ { 1.0f, true, false, 0 }, { 1.0f, true, false, 0 } });
+    EXPECT_FALSE (rig.host.isSwitchPending());
+    EXPECT_FLOAT_EQ (rig.host.getMsPerSubSample(), 0.5f);
+    // The flush handed the whole main stack to both instances.
+    EXPECT_EQ (a().stack.valueOr (BDP.ch_mode, -1), 4.0f);
+    EXPECT_EQ (b().stack.valueOr (BDP.ch_mode, -1), 4.0f);
+}
+
+TEST_F (BD_PluginCrossfade, OrdinaryChangesReachOnlyTheInstancesInPlay)
+{
+    rig.host.setParam (BDP.depth, 5.0f);
+    EXPECT_EQ (rig.host.getMainStack().valueOr (BDP.depth, -1), 5.0f);
+    EXPECT_EQ (a().stack.valueOr (BDP.depth, -1), 5.0f);
+    EXPECT_EQ (b().stack.valueOr (BDP.depth, -1), 0.0f);
+
+    rig.host.setParam (BDP.ch_mode, 2.0f);
+    EXPECT_EQ (rig.host.getMainStack().valueOr (BDP.ch_mode, -1), 2.0f);
+    EXPECT_EQ (a().stack.valueOr (BDP.ch_mode, -1), 1.0f);
+    EXPECT_EQ (b().stack.valueOr (BDP.ch_mode, -1), 1.0f);
+
+    runScript ({ { 1.0f, true, true, 0 } });  // switch started: both in play
+    rig.host.setParam (BDP.depth, 8.0f);
+    EXPECT_EQ (a().stack.valueOr (BDP.depth, -1), 8.0f);
+    EXPECT_EQ (b().stack.valueOr (BDP.depth, -1), 8.0f);
+
+    rig.host.setParam (500, 1.0f);  // outside the stack: ignored
+    EXPECT_EQ (rig.host.getParamValue (500), 0.0f);
+}
+
+TEST_F (BD_PluginCrossfade, AtExactlyHalfWeightBLeadsAndBothContributeHalf)
+{
+    rig.host.setParam (BDP.depth, 3.0f);
+    rig.host.setParam (BDP.focus_listen, 1.0f);
+    auto script = switchAToB();
+    script.resize (5);
+    runScript (script);  // last step checked f = 0.5, output 1.5, bridge on B
+    EXPECT_EQ (rig.host.getParamValue (BDP.focus_listen), 1.0f);
+}
+
+//==============================================================================
+TEST (BD_Plugin, AQualityChangeCompletesTheFrameOnItsOldRoadThenMovesRoadAndRelinksA)
+{
+    ScaleRig rig (1000.0f, 4, 4.0f, 3.0f);
+    auto& a = rig.host.getInstance (0);
+
+    // Switch to B first, so the flush has to bring the bridge back to A.
+    rig.host.setParam (BDP.focus_listen, 1.0f);
+    for (int i = 0; i < 6; ++i)
+        rig.stereoFrame (0.0);
+    ASSERT_EQ (rig.host.getBridgedInstance(), 1);
+    ASSERT_EQ (rig.host.getLatency(), 92);
+
+    rig.host.setParam (BDP.oversampling, 2.0f);
+    EXPECT_EQ (rig.host.getLatency(), 92) << "nothing moves before the next frame";
+
+    const long before = a.runs;
+    rig.stereoFrame (0.0);
+    EXPECT_EQ (a.runs - before, 4) << "the frame in progress keeps its four sub-samples";
+    EXPECT_EQ (rig.host.getLatency(), 61);
+    EXPECT_EQ (rig.host.getOversamplingFactor(), 2);
+    EXPECT_EQ (rig.host.getBridgedInstance(), 0);
+    EXPECT_NE (a.getLinkedGuiBridge(), nullptr);
+    EXPECT_EQ (rig.host.getInstance (1).getLinkedGuiBridge(), nullptr);
+
+    const long next = a.runs;
+    rig.stereoFrame (0.0);
+    EXPECT_EQ (a.runs - next, 2);
+
+    // The new road is clean: an impulse now arrives exactly at the new latency.
+    std::vector<double> response;
+    for (int n = 0; n < 130; ++n)
+        response.push_back (rig.stereoFrame (n == 0 ? 1.0 : 0.0));
+    EXPECT_EQ (std::max_element (response.begin(), response.end()) - response.begin(), 61);
+}
+
+//==============================================================================
+class BD_PluginAllocation : public ::testing::TestWithParam<int> {};
+
+TEST_P (BD_PluginAllocation, ProcessingAllocatesNothingAfterInit)
+{
+    const int factor = GetParam();
+    const float waitMs = 2.0f * 1000.0f * (float) BD_Plugin<BD_Solvrin_Algorithm>::latencyForFactor (factor) / 48000.0f;
+
+    for (int channels : { 1, 2 })
+    {
+        HostRig<BD_Solvrin_Algorithm> rig (48000.0f, factor, 50.0f, waitMs);
+        rig.host.getMainStack().set (BDP.numChannels, (float) channels, false);
+        rig.host.flush();
+        rig.host.setParam (BDP.active, 1.0f);
+        rig.host.setParam (BDP.depth, 12.0f);
+
+        std::mt19937 rng (9);
+        std::normal_distribution<double> dist (0.0, 0.3);
+
+        auto frame = [&]
+        {
+            double l = dist (rng), r = dist (rng), outL, outR;
+            if (channels == 2)
+                rig.host.processStereo (l, r, outL, outR);
+            else
+                rig.host.processMono (l, outL);
+        };
+
+        // Warm-up: the meter bridge fills each of its three slots once.
+        for (int n = 0; n < 4000; ++n)
+            frame();
+
+        allocationCount = 0;
+        countAllocations = true;
+
+        for (int n = 0; n < 12000; ++n)
+        {
+            if (n == 100)
+                rig.host.setParam (BDP.ch_mode, 2.0f);       // a cross-fade switch to B
+            if (n == 200)
+                rig.host.setParam (BDP.freq, 2000.0f);
+            if (n == 300)
+                rig.host.setParam (BDP.compensate, 0.0f);    // a smoothed change
+            if (n == 6000)
+                rig.host.setParam (BDP.focus_listen, 1.0f);  // and back to A
+
+            frame();
+        }
+
+        countAllocations = false;
+        EXPECT_EQ (allocationCount.load(), 0) << channels << " channel(s)";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryFactor, BD_PluginAllocation, ::testing::Values (1, 2, 4, 8),
+                          [] (const auto& testInfo) { return "Factor" + std::to_string (testInfo.param); });

@@ -1,0 +1,416 @@
+#include "BD_Solvrin_Algorithm.h"
+
+#include "BDPStruct.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    /** Gain used instead of exp(g / K) below the dB floor: 1e-37 in single precision. */
+    constexpr double floorGain = 9.99999991097579e-38;
+    constexpr float levelFloorF = 1.0e-37f;
+    constexpr double reductionSlope = 2.0;
+    constexpr double msScale = 0.5;
+
+    double toDb (double level) noexcept
+    {
+        return level < (double) levelFloorF ? BD_Solvrin_Algorithm::floorDb
+                                            : BD_Solvrin_Algorithm::dbFactor * std::log (level);
+    }
+}
+
+BD_Solvrin_Algorithm::BD_Solvrin_Algorithm() = default;
+BD_Solvrin_Algorithm::~BD_Solvrin_Algorithm() = default;
+
+//==============================================================================
+double BD_Solvrin_Algorithm::targetDistanceForDepth (double d) noexcept
+{
+    const double t = d <= 10.0 ? 18.0 - 1.2 * d : 6.0 - 0.6 * (d - 10.0);
+    return std::max (0.1, t);
+}
+
+double BD_Solvrin_Algorithm::maxReductionForDepth (double d) noexcept
+{
+    if (d < 0.01)
+        return 0.0;
+    if (d > 10.0)
+        return -d;
+    if (d > 5.0)
+        return -0.8 * d - 2.0;
+    if (d >= 1.0)
+        return -6.0;
+    return -6.0 * d;
+}
+
+double BD_Solvrin_Algorithm::gainFastWindowForFreq (double freq) noexcept
+{
+    return freq < 250.0 ? 6.0 - 0.02 * freq : 1.0;
+}
+
+void BD_Solvrin_Algorithm::calcTargetDistance() noexcept
+{
+    targetDistance = targetDistanceForDepth (paramDepth);
+}
+
+void BD_Solvrin_Algorithm::calcMaxReduction() noexcept
+{
+    maxReduction = maxReductionForDepth (paramDepth);
+}
+
+//==============================================================================
+void BD_Solvrin_Algorithm::setParameters (BD_ParameterStack& mainStack)
+{
+    stack.copyFrom (mainStack);
+    flushPending = true;
+    findParameterChanges();
+}
+
+void BD_Solvrin_Algorithm::applyFreqAndQ() noexcept
+{
+    for (auto& f : bandFilters)
+        f.calcCoeff (BD_RBJ_Filter::bandPass, paramFreq, 0.71 * paramQ, 1.0);
+
+    gainFastWindowMs = gainFastWindowForFreq (paramFreq);
+    for (auto& r : gainFastRms)
+        r.setWindow ((float) gainFastWindowMs);
+}
+
+void BD_Solvrin_Algorithm::applyChannelMode (int mode) noexcept
+{
+    channelMode = mode;
+    switch (mode)
+    {
+        case 0:
+            linked = 1.0;
+            linkWeights[0] = linkWeights[1] = 0.5;
+            reductionWeights[0] = reductionWeights[1] = 1.0;
+            break;
+        case 3:
+            linked = 0.0;
+            reductionWeights[0] = 1.0;
+            reductionWeights[1] = 0.0;
+            break;
+        case 4:
+            linked = 0.0;
+            reductionWeights[0] = 0.0;
+            reductionWeights[1] = 1.0;
+            break;
+        default:
+            linked = 0.0;
+            reductionWeights[0] = reductionWeights[1] = 1.0;
+            break;
+    }
+}
+
+void BD_Solvrin_Algorithm::findParameterChanges() noexcept
+{
+    if (stack.totalChanges > 0)
+    {
+        if (stack.isChanged (BDP.compensate))
+            paramCompensate = stack.entries[(size_t) BDP.compensate].value;
+        if (stack.isChanged (BDP.active))
+            paramActive = stack.entries[(size_t) BDP.active].value;
+        if (stack.isChanged (BDP.focus_listen))
+            paramFocusListen = stack.entries[(size_t) BDP.focus_listen].value;
+
+        if (stack.isChanged (BDP.hostSampleRate) || stack.isChanged (BDP.oversampling)
+            || stack.isChanged (BDP.numChannels))
+        {
+            const int r = std::max (1, (int) stack.valueOr (BDP.hostSampleRate, 1.0f));
+            const int f = std::max (1, (int) stack.valueOr (BDP.oversampling, 1.0f));
+            const int c = (int) stack.valueOr (BDP.numChannels, 0.0f);
+            channelCount = c;
+            processingRate = r * f;
+            // Only reached after a change of rate or channels: the engine host
+            // applies those through its flush, off the per-sample path.
+            init (r * f, c);
+        }
+
+        if (stack.isChanged (BDP.depth))
+        {
+            paramDepth = stack.entries[(size_t) BDP.depth].value;
+            calcTargetDistance();
+            calcMaxReduction();
+        }
+
+        const bool freqChanged = stack.isChanged (BDP.freq);
+        const bool qChanged = stack.isChanged (BDP.q);
+        if (freqChanged)
+            paramFreq = stack.entries[(size_t) BDP.freq].value;
+        if (qChanged)
+            paramQ = stack.entries[(size_t) BDP.q].value;
+        if (freqChanged || qChanged)
+            applyFreqAndQ();
+
+        if (stack.isChanged (BDP.ch_mode))
+            applyChannelMode ((int) stack.entries[(size_t) BDP.ch_mode].value);
+
+        stack.clearChanges();
+    }
+
+    if (flushPending)
+    {
+        flush();
+        flushPending = false;
+    }
+}
+
+void BD_Solvrin_Algorithm::init (int rate, int channels)
+{
+    processingRate = rate;
+    channelCount = channels;
+
+    smoothingCoeff = std::exp (-1.0 / ((double) rate * 10.0 / 1000.0));
+    focusMixCoeff = 1.0 / (0.05 * (double) rate);
+    focusGainCoeff = 1.0 / ((double) rate * 0.01);
+
+    meterInterval = std::max (1, (int) ((float) rate / 120.0f));
+    meterMinimum.resize (2);
+
+    // Storage for at least two channels, so that a stereo frame can never reach
+    // past the vectors even if the stack reports an odd channel count.
+    const size_t storage = (size_t) std::max (2, channels);
+    bandShortRms.resize (storage);
+    bandLongRms.resize (storage);
+    gainFastRms.resize (storage);
+    gainSlowRms.resize (storage);
+    bandFilters.resize (storage);
+    reduction.resize (storage, 0.0);
+    gainDb.resize (storage, 0.0);
+    band.resize (storage, 0.0);
+    slowReduction.resize (storage, 0.0);
+    gain.resize (storage, 0.0);
+
+    for (size_t ch = 0; ch < storage; ++ch)
+    {
+        BD_RMS* detectors[] = { &bandShortRms[ch], &bandLongRms[ch], &gainFastRms[ch], &gainSlowRms[ch] };
+        for (auto* d : detectors)
+            d->setSampleRate ((float) rate);
+        bandFilters[ch].setSampleRate ((double) rate);
+
+        bandShortRms[ch].setWindow ((float) bandShortWindowMs);
+        bandLongRms[ch].setWindow ((float) bandLongWindowMs);
+        gainFastRms[ch].setWindow ((float) gainFastWindowMs);
+        gainSlowRms[ch].setWindow ((float) gainSlowWindowMs);
+
+        bandShortRms[ch].setInitValue (0.0f);
+        bandLongRms[ch].setInitValue (0.0f);
+        gainFastRms[ch].setInitValue (1.0f);
+        gainSlowRms[ch].setInitValue (1.0f);
+    }
+
+    meterData.clear();
+    meterData.assign (2, arma::Col<double> (1, arma::fill::zeros));
+
+    smoothedMaxReduction = maxReduction;
+    smoothedTargetDistance = targetDistance;
+    meterCounter = 0;
+    meterMinimum[0] = meterMinimum[1] = meterReset;
+}
+
+void BD_Solvrin_Algorithm::flush() noexcept
+{
+    paramDepth = stack.valueOr (BDP.depth, 0.0f);
+    paramFreq = stack.valueOr (BDP.freq, 0.0f);
+    paramQ = stack.valueOr (BDP.q, 0.0f);
+    paramActive = stack.valueOr (BDP.active, 0.0f);
+    paramCompensate = stack.valueOr (BDP.compensate, 0.0f);
+    paramFocusListen = stack.valueOr (BDP.focus_listen, 0.0f);
+    channelMode = (int) stack.valueOr (BDP.ch_mode, 0.0f);
+
+    calcTargetDistance();
+    calcMaxReduction();
+
+    for (size_t ch = 0; ch < bandFilters.size(); ++ch)
+    {
+        bandShortRms[ch].flush();
+        bandLongRms[ch].flush();
+        gainFastRms[ch].flush();
+        gainSlowRms[ch].flush();
+        bandFilters[ch].flush();
+        bandFilters[ch].calcCoeff (BD_RBJ_Filter::bandPass, paramFreq, 0.71 * paramQ, 1.0);
+    }
+
+    focusGain = 1.0;
+    focusMix = 0.0;
+    smoothedMaxReduction = maxReduction;
+    smoothedTargetDistance = targetDistance;
+}
+
+//==============================================================================
+void BD_Solvrin_Algorithm::computeGain (int ch, double x) noexcept
+{
+    const auto c = (size_t) ch;
+    band[c] = bandFilters[c].process (x);
+
+    const float s = bandShortRms[c].calc ((float) band[c]);
+    const float l = bandLongRms[c].calc ((float) band[c]);
+
+    if (s < levelFloorF)
+    {
+        gain[c] = 1.0;
+        return;
+    }
+
+    const double shortDb = dbFactor * std::log ((double) s);
+    const double longDb = toDb ((double) l);
+
+    if (shortDb <= gateDb)
+    {
+        gain[c] = 1.0;
+        return;
+    }
+
+    const double excess = (shortDb - longDb) * paramActive;
+    if (excess <= smoothedTargetDistance)
+    {
+        gain[c] = 1.0;
+        return;
+    }
+
+    const double g = std::max (smoothedMaxReduction, -reductionSlope * (excess - smoothedTargetDistance));
+    gain[c] = g < floorDb ? floorGain : std::exp (g / dbFactor);
+}
+
+void BD_Solvrin_Algorithm::followGain (int ch) noexcept
+{
+    const auto c = (size_t) ch;
+    const float fast = gainFastRms[c].calc ((float) gain[c]);
+    const float slow = gainSlowRms[c].calc (fast);
+    slowReduction[c] = 1.0 - (double) slow;
+    reduction[c] = 1.0 - (double) fast;
+    gainDb[c] = toDb ((double) fast);
+}
+
+template <int N>
+void BD_Solvrin_Algorithm::processCommon (const double* in, double* out) noexcept
+{
+    findParameterChanges();
+
+    if (bandFilters.size() < (size_t) N)
+    {
+        // Not initialised yet (no rate or channel count has reached the stack).
+        for (int ch = 0; ch < N; ++ch)
+            out[ch] = in[ch];
+        return;
+    }
+
+    const double c = smoothingCoeff;
+    smoothedMaxReduction = (1.0 - c) * maxReduction + c * smoothedMaxReduction;
+    smoothedTargetDistance = (1.0 - c) * targetDistance + c * smoothedTargetDistance;
+
+    double frame[N];
+    for (int ch = 0; ch < N; ++ch)
+        frame[ch] = in[ch];
+
+    const double delta = stack.valueOr (BDP.delta, 0.0f);
+    const double focusTarget = (paramFocusListen > 0.5 && delta <= 0.5) ? 1.0 : 0.0;
+
+    if constexpr (N == 2)
+    {
+        if (channelMode > 1)
+        {
+            const double m = (frame[0] + frame[1]) * msScale;
+            const double s = (frame[0] - frame[1]) * msScale;
+            frame[0] = m;
+            frame[1] = s;
+        }
+    }
+
+    for (int ch = 0; ch < N; ++ch)
+        computeGain (ch, frame[ch]);
+
+    if constexpr (N == 2)
+    {
+        if (channelMode == 0 && linked > 0.0)
+        {
+            const double wCross = linkWeights[0];
+            const double wOwn = linkWeights[1];
+            const double g0 = gain[0];
+            const double g1 = gain[1];
+            gain[0] = wOwn * g0 + wCross * g1;
+            gain[1] = wCross * g0 + wOwn * g1;
+        }
+        else if (channelMode == 3 || channelMode == 4)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                gain[(size_t) ch] = (gain[(size_t) ch] - 1.0) * reductionWeights[ch] + 1.0;
+        }
+    }
+
+    for (int ch = 0; ch < N; ++ch)
+        followGain (ch);
+
+    focusMix += (focusTarget - focusMix) * focusMixCoeff;
+    focusGainTarget = 1.0 + 0.2 * paramQ;
+    focusGain += (focusGainTarget - focusGain) * focusGainCoeff;
+
+    const auto* includeEntry = stack.find (BDP.delta_include_compensate);
+    const bool compensationHeard = delta <= 0.5 || (includeEntry != nullptr && includeEntry->value >= 0.5f);
+
+    for (int ch = 0; ch < N; ++ch)
+    {
+        const auto i = (size_t) ch;
+        const double x = frame[ch];
+        const double r = reduction[i];
+        const double b = band[i];
+        double y = b * (1.0 - r) * focusGain * focusMix + (x - r * b) * (1.0 - focusMix);
+        if (paramCompensate > 0.0 && compensationHeard)
+            y += compensationFactor * b * slowReduction[i] * paramCompensate;
+        frame[ch] = y;
+    }
+
+    if constexpr (N == 2)
+    {
+        if (channelMode > 1)
+        {
+            const double m = frame[0];
+            const double s = frame[1];
+            frame[0] = m + s;
+            frame[1] = m - s;
+        }
+    }
+
+    for (int ch = 0; ch < N; ++ch)
+        out[ch] = frame[ch];
+
+    if (bridge != nullptr)
+    {
+        if constexpr (N == 2)
+        {
+            meterMinimum[0] = std::min (gainDb[0], meterMinimum[0]);
+            meterMinimum[1] = std::min (gainDb[1], meterMinimum[1]);
+        }
+        else
+        {
+            meterMinimum[0] = meterMinimum[1] = std::min (gainDb[0], meterMinimum[0]);
+        }
+
+        if (++meterCounter >= meterInterval)
+        {
+            meterCounter = 0;
+            meterData[0][0] = meterMinimum[0];
+            meterData[1][0] = meterMinimum[1];
+            bridge->pushData (meterData);
+            meterMinimum[0] = meterMinimum[1] = meterReset;
+        }
+    }
+}
+
+void BD_Solvrin_Algorithm::processMono (double& in, double& out) noexcept
+{
+    const double input[1] = { in };
+    double output[1];
+    processCommon<1> (input, output);
+    out = output[0];
+}
+
+void BD_Solvrin_Algorithm::processStereo (double& inL, double& inR, double& outL, double& outR) noexcept
+{
+    const double input[2] = { inL, inR };
+    double output[2];
+    processCommon<2> (input, output);
+    outL = output[0];
+    outR = output[1];
+}

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "BD_Algorithm_GUI_Bridge.h"
+
+namespace
+{
+    BD_Algorithm_GUI_Bridge::MeterData meters (double a, double b)
+    {
+        BD_Algorithm_GUI_Bridge::MeterData d (2, arma::Col<double> (1));
+        d[0][0] = a;
+        d[1][0] = b;
+        return d;
+    }
+}
+
+TEST (BD_Algorithm_GUI_Bridge, SlotIndicesRotateAndTheReaderSeesThePushBeforeTheNewest)
+{
+    BD_Algorithm_GUI_Bridge bridge;
+    EXPECT_FALSE (bridge.hasNewData());
+
+    const struct
+    {
+        int ready, spare, write;
+    } expected[] = { { 2, 0, 1 }, { 1, 2, 0 }, { 0, 1, 2 }, { 2, 0, 1 } };
+
+    double c0 = 99, c1 = 99;
+    for (int push = 0; push < 4; ++push)
+    {
+        bridge.pushData (meters (-push, -10 - push));
+        EXPECT_EQ (bridge.getReadyIndex(), expected[push].ready) << push;
+        EXPECT_EQ (bridge.getSpareIndex(), expected[push].spare) << push;
+        EXPECT_EQ (bridge.getWriteIndex(), expected[push].write) << push;
+        EXPECT_TRUE (bridge.hasNewData());
+
+        const bool got = bridge.readMeterValues (c0, c1);
+        EXPECT_FALSE (bridge.hasNewData());
+        if (push == 0)
+        {
+            EXPECT_FALSE (got); // the spare slot is still empty
+        }
+        else
+        {
+            ASSERT_TRUE (got);
+            EXPECT_EQ (c0, -(push - 1));
+            EXPECT_EQ (c1, -10 - (push - 1));
+        }
+    }
+}
+
+TEST (BD_Algorithm_GUI_Bridge, SeveralPushesBetweenReadsGiveThePushBeforeTheNewest)
+{
+    BD_Algorithm_GUI_Bridge bridge;
+    for (int i = 1; i <= 7; ++i)
+        bridge.pushData (meters (-i, -i));
+    const auto data = bridge.readData();
+    ASSERT_EQ (data.size(), 2u);
+    EXPECT_EQ (data[0][0], -6.0);
+    EXPECT_FALSE (bridge.hasNewData());
+}

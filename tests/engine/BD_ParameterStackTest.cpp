@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "BD_ParameterStack.h"
+
+namespace
+{
+    BD_ParameterStack stackWithEntry (int smoothingMs, float value = 0.0f, int category = 0)
+    {
+        BD_ParameterStack s;
+        BD_Parameter p;
+        p.index = 0;
+        p.name = "x";
+        p.smoothingMs = smoothingMs;
+        p.category = category;
+        p.value = p.target = value;
+        s.addParameter (p);
+        s.clearChanges();
+        return s;
+    }
+}
+
+TEST (BD_ParameterStack, AddParameterGrowsTheTableWithDefaultSlots)
+{
+    BD_ParameterStack s;
+    BD_Parameter p;
+    p.index = 13;
+    p.category = 2;
+    s.addParameter (p);
+
+    ASSERT_EQ (s.entries.size(), 14u);
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ (s.entries[(size_t) i].index, -1);
+    EXPECT_EQ (s.entries[13].index, 13);
+    EXPECT_TRUE (s.entries[13].changed);
+    EXPECT_EQ (s.totalChanges, 1);
+    EXPECT_EQ (s.categoryChanges[2], 1);
+}
+
+TEST (BD_ParameterStack, SetWithinToleranceOfValueAndTargetChangesNothing)
+{
+    auto s = stackWithEntry (10, 0.5f);
+    s.set (0, 0.5f + 5e-7f, false);
+    s.set (0, 0.5f + 5e-7f, true);
+    EXPECT_EQ (s.totalChanges, 0);
+    EXPECT_FALSE (s.entries[0].changed);
+}
+
+TEST (BD_ParameterStack, SmoothedRampLandsExactlyOnTargetAndLeavesOneStepLater)
+{
+    auto s = stackWithEntry (10);
+    s.set (0, 1.0f, true);
+
+    const auto& e = s.entries[0];
+    EXPECT_FLOAT_EQ (e.step, 1.0f / 6.890625f);
+    EXPECT_TRUE (e.smoothing);
+    EXPECT_EQ (s.activeList.size(), 1u);
+
+    std::vector<float> stepValues;
+    for (int i = 0; i < 64 * 8; ++i)
+    {
+        s.smoothAll();
+        if ((i + 1) % 64 == 0)
+            stepValues.push_back (e.value);
+    }
+
+    ASSERT_EQ (stepValues.size(), 8u);
+    EXPECT_LT (stepValues[5], 1.0f);
+    EXPECT_EQ (stepValues[6], 1.0f); // seventh step, clamped
+    // Still listed after the seventh step, gone after the eighth.
+    EXPECT_FALSE (s.anySmoothing);
+    EXPECT_FALSE (e.smoothing);
+    EXPECT_TRUE (e.rampEnded);
+}
+
+TEST (BD_ParameterStack, SmoothedSetOnAnEntryWithoutSmoothingTimeJumps)
+{
+    auto s = stackWithEntry (0);
+    s.set (0, 0.7f, true);
+    EXPECT_EQ (s.entries[0].value, 0.7f);
+    EXPECT_EQ (s.entries[0].target, 0.7f);
+    EXPECT_TRUE (s.entries[0].changed);
+    EXPECT_FALSE (s.anySmoothing);
+    EXPECT_EQ (s.totalChanges, 1);
+}
+
+TEST (BD_ParameterStack, SmoothedSetAtTheValueWhileTargetElsewhereJumpsAndEndsTheRamp)
+{
+    auto s = stackWithEntry (10);
+    s.set (0, 1.0f, true); // ramp started, no step taken yet
+    s.set (0, 0.0f, true);
+    EXPECT_EQ (s.entries[0].value, 0.0f);
+    EXPECT_EQ (s.entries[0].target, 0.0f);
+    EXPECT_FALSE (s.entries[0].smoothing);
+    EXPECT_TRUE (s.activeList.empty());
+}
+
+TEST (BD_ParameterStack, SmoothedSetToTheCurrentRampTargetOnlyCounts)
+{
+    auto s = stackWithEntry (10);
+    s.set (0, 1.0f, true);
+    const auto before = s.entries[0];
+    const int changes = s.totalChanges;
+    s.set (0, 1.0f, true);
+    EXPECT_EQ (s.totalChanges, changes + 1);
+    EXPECT_EQ (s.entries[0].step, before.step);
+    EXPECT_EQ (s.activeList.size(), 1u);
+}
+
+TEST (BD_ParameterStack, ClearChangesKeepsTheMarksOfRampingEntries)
+{
+    BD_ParameterStack s;
+    for (int i = 0; i < 2; ++i)
+    {
+        BD_Parameter p;
+        p.index = i;
+        p.smoothingMs = 10;
+        s.addParameter (p);
+    }
+    s.clearChanges();
+    EXPECT_FALSE (s.entries[0].changed);
+
+    // Nothing counted: marks stay.
+    s.entries[1].changed = true;
+    s.clearChanges();
+    EXPECT_TRUE (s.entries[1].changed);
+
+    s.set (0, 1.0f, true);
+    s.set (1, 1.0f, false);
+    s.clearChanges();
+    EXPECT_TRUE (s.entries[0].changed);  // ramping
+    EXPECT_FALSE (s.entries[1].changed); // jumped
+    EXPECT_EQ (s.totalChanges, 0);
+    EXPECT_EQ (s.categoryChanges[0], 0);
+}
+
+TEST (BD_ParameterStack, CopyIntoEmptyStackIsExact)
+{
+    auto src = stackWithEntry (10);
+    src.set (0, 1.0f, true);
+    src.smoothAll();
+
+    BD_ParameterStack dst;
+    dst.copyFrom (src);
+    EXPECT_EQ (dst.entries.size(), src.entries.size());
+    EXPECT_EQ (dst.totalChanges, src.totalChanges);
+    EXPECT_EQ (dst.sampleCounter, src.sampleCounter);
+    EXPECT_EQ (dst.activeList, src.activeList);
+    EXPECT_EQ (dst.entries[0].step, src.entries[0].step);
+}
+
+TEST (BD_ParameterStack, CopyIntoFilledStackSkipsInformationEntriesAndCopiesRamps)
+{
+    BD_ParameterStack src;
+    for (int i = 0; i < 2; ++i)
+    {
+        BD_Parameter p;
+        p.index = i;
+        p.smoothingMs = 10;
+        p.category = i == 1 ? 3 : 0;
+        src.addParameter (p);
+    }
+    BD_ParameterStack dst;
+    dst.copyFrom (src);
+    dst.clearChanges();
+    src.clearChanges();
+
+    src.set (0, 1.0f, true);
+    for (int i = 0; i < 64; ++i)
+        src.smoothAll(); // one step taken: value about 0.145
+    src.set (1, 5.0f, false);
+
+    dst.copyFrom (src);
+    EXPECT_EQ (dst.entries[1].value, 0.0f); // category 3 never copied
+    EXPECT_EQ (dst.entries[0].value, src.entries[0].value);
+    EXPECT_EQ (dst.entries[0].target, 1.0f);
+    EXPECT_TRUE (dst.entries[0].smoothing);
+    EXPECT_FLOAT_EQ (dst.entries[0].step, (1.0f - src.entries[0].value) / 6.890625f);
+    EXPECT_EQ (dst.categoryChanges[0], 1);
+}
+
+TEST (BD_ParameterStack, SetProcessingRateRederivesIntervalAndSteps)
+{
+    auto s = stackWithEntry (10);
+    s.set (0, 1.0f, true);
+    s.setProcessingRate (88200.0f);
+    EXPECT_EQ (s.smoothingInterval, 176);
+    EXPECT_EQ (s.entries[0].smoothingInterval, 176);
+    EXPECT_NEAR (s.entries[0].step, 1.0f / 5.0113636f, 1e-6);
+
+    const std::pair<float, int> intervals[] = { { 44100.0f, 88 }, { 48000.0f, 96 }, { 96000.0f, 192 }, { 100.0f, 1 } };
+    for (const auto& [rate, interval] : intervals)
+    {
+        s.setProcessingRate (rate);
+        EXPECT_EQ (s.smoothingInterval, interval) << rate;
+    }
+}
+
+TEST (BD_ParameterStack, OutOfRangeIndicesAreIgnored)
+{
+    auto s = stackWithEntry (0);
+    s.set (-1, 1.0f, false);
+    s.set (5, 1.0f, false);
+    EXPECT_EQ (s.totalChanges, 0);
+    EXPECT_EQ (s.find (5), nullptr);
+    EXPECT_EQ (s.valueOr (5, 42.0f), 42.0f);
+}

@@ -1,6 +1,6 @@
 // Benchmarks of the oversampling resamplers and their dot-product kernels.
 // Fixed seeds, real signal (noise), 512-frame blocks; the real-time factor is
-// the counter "xRealTime" (seconds of audio processed per second of CPU).
+// the counter "rt_factor" (seconds of audio processed per second of CPU).
 
 #include "Downsampler4xBase.h"
 #include "FirFilterBase.h"
@@ -86,7 +86,7 @@ static void Road4xStereo (benchmark::State& state)
         benchmark::DoNotOptimize (acc);
     }
 
-    state.counters["xRealTime"] = benchmark::Counter ((double) state.iterations() * blockSize / rate,
+    state.counters["rt_factor"] = benchmark::Counter ((double) state.iterations() * blockSize / rate,
                                                       benchmark::Counter::kIsRate);
 }
 BENCHMARK (Road4xStereo)->Name ("Resampling/4x/Stereo/48k");

@@ -13,30 +13,30 @@
 
 namespace
 {
-    /** Two plug-in instances of one process, each with its own parameters and store. */
-    struct TwoInstances : ::testing::Test
+/** Two plug-in instances of one process, each with its own parameters and store. */
+struct TwoInstances : ::testing::Test
+{
+    TempDataFolder temp;
+    std::unique_ptr<ParamManager> paramsA = ProductParameterTable::build();
+    std::unique_ptr<ParamManager> paramsB = ProductParameterTable::build();
+    ConfigStore a{*paramsA, "Solvrin.conf"};
+    ConfigStore b{*paramsB, "Solvrin.conf"};
+
+    juce::File conf() const { return temp.file ("Solvrin.conf"); }
+
+    juce::String read (ConfigStore& store, const juce::String& section, const juce::String& key)
     {
-        TempDataFolder temp;
-        std::unique_ptr<ParamManager> paramsA = ProductParameterTable::build();
-        std::unique_ptr<ParamManager> paramsB = ProductParameterTable::build();
-        ConfigStore a { *paramsA, "Solvrin.conf" };
-        ConfigStore b { *paramsB, "Solvrin.conf" };
-
-        juce::File conf() const { return temp.file ("Solvrin.conf"); }
-
-        juce::String read (ConfigStore& store, const juce::String& section, const juce::String& key)
-        {
-            juce::String out ("<none>");
-            store.getConfigValue (section, key, out);
-            return out;
-        }
-    };
-
-    std::vector<double> snapsOf (const Parameter& p)
-    {
-        return { p.getSnapValueArray().begin(), p.getSnapValueArray().end() };
+        juce::String out ("<none>");
+        store.getConfigValue (section, key, out);
+        return out;
     }
+};
+
+std::vector<double> snapsOf (const Parameter& p)
+{
+    return {p.getSnapValueArray().begin(), p.getSnapValueArray().end()};
 }
+} // namespace
 
 TEST_F (TwoInstances, AValueStoredByOneIsReadByTheOtherAtOnce)
 {
@@ -146,22 +146,22 @@ TEST_F (TwoInstances, SnapOverridesReplaceTheGivenListButNotTheKnobMap)
     a.setConfigValue (ConfigStore::SNAP_SECTION, "knob_freq_param", "100,1k");
     ProductParameterTable::registerKnobMaps (a);
 
-    EXPECT_EQ (snapsOf (*(*paramsA)[BDP.depth]), (std::vector<double> { 0, 6, 12, 20 }));
-    EXPECT_EQ (snapsOf (*(*paramsA)[BDP.freq]), (std::vector<double> { 50, 100, 1000, 12000 }));
+    EXPECT_EQ (snapsOf (*(*paramsA)[BDP.depth]), (std::vector<double>{0, 6, 12, 20}));
+    EXPECT_EQ (snapsOf (*(*paramsA)[BDP.freq]), (std::vector<double>{50, 100, 1000, 12000}));
     EXPECT_EQ ((*paramsA)[BDP.freq]->getInterpolationMap().points.size(), 21u);
 
     // An empty stored list counts as present.
     b.setConfigValue (ConfigStore::SNAP_SECTION, "knob_depth_param", "");
     b.setSnapValues (BDP.depth, ProductParameterTable::depthSnap, true);
-    EXPECT_EQ (snapsOf (*(*paramsB)[BDP.depth]), (std::vector<double> { 20 }));
+    EXPECT_EQ (snapsOf (*(*paramsB)[BDP.depth]), (std::vector<double>{20}));
 
     b.setSnapValues (BDP.depth, "5", false);
-    EXPECT_EQ (snapsOf (*(*paramsB)[BDP.depth]), (std::vector<double> { 0, 5, 20 }));
+    EXPECT_EQ (snapsOf (*(*paramsB)[BDP.depth]), (std::vector<double>{0, 5, 20}));
 }
 
 TEST_F (TwoInstances, AnEndlessSnapRangeInTheFileIsIgnoredAtLoad)
 {
-    for (const char* bad : { ":0:20:-1", ":0:20:0.0000001", ":0:20:-5S" })
+    for (const char* bad : {":0:20:-1", ":0:20:0.0000001", ":0:20:-5S"})
     {
         a.setConfigValue (ConfigStore::SNAP_SECTION, "knob_depth_param", bad);
         auto fresh = ProductParameterTable::build();
@@ -193,39 +193,44 @@ TEST_F (TwoInstances, ReloadAndSnapOverrideFromTwoThreadsNeverDeadlock)
 {
     a.setConfigValue (ConfigStore::SNAP_SECTION, "knob_depth_param", "0,10");
     constexpr int iterations = 2000;
-    std::atomic<int> running { 2 };
+    std::atomic<int> running{2};
     juce::WaitableEvent bothDone;
 
-    auto finish = [&] {
+    auto finish = [&]
+    {
         if (--running == 0)
             bothDone.signal();
     };
 
-    std::thread reloader ([&] {
-        for (int i = 0; i < iterations; ++i)
+    std::thread reloader (
+        [&]
         {
-            a.cleanupLastInstance();
-            juce::String out;
-            a.getConfigValue (ConfigStore::SNAP_SECTION, "knob_depth_param", out);
-            a.isConfigModified (true, false);
-        }
+            for (int i = 0; i < iterations; ++i)
+            {
+                a.cleanupLastInstance();
+                juce::String out;
+                a.getConfigValue (ConfigStore::SNAP_SECTION, "knob_depth_param", out);
+                a.isConfigModified (true, false);
+            }
 
-        finish();
-    });
+            finish();
+        });
 
-    std::thread snapper ([&] {
-        for (int i = 0; i < iterations; ++i)
+    std::thread snapper (
+        [&]
         {
-            b.setSnapValues (BDP.depth, ProductParameterTable::depthSnap, true);
+            for (int i = 0; i < iterations; ++i)
+            {
+                b.setSnapValues (BDP.depth, ProductParameterTable::depthSnap, true);
 
-            if (i % 50 == 0)
-                b.setConfigValue ("counter", "i", juce::String (i));
-        }
+                if (i % 50 == 0)
+                    b.setConfigValue ("counter", "i", juce::String (i));
+            }
 
-        finish();
-    });
+            finish();
+        });
 
-    if (! bothDone.wait (60000))
+    if (!bothDone.wait (60000))
     {
         std::fprintf (stderr, "Configuration store deadlocked\n");
         std::_Exit (1); // the stuck threads cannot be joined

@@ -5,38 +5,37 @@
 
 namespace
 {
-    /** One instance's shared preferences with a hand-driven clock. */
-    struct Instance
+/** One instance's shared preferences with a hand-driven clock. */
+struct Instance
+{
+    explicit Instance (int randomId) : list (GlobalParamList::numSharedPreferences)
     {
-        explicit Instance (int randomId)
-            : list (GlobalParamList::numSharedPreferences)
-        {
-            list.addSharedPreferences (randomId);
-            list.commit();
-            list.setClock ([this] { return now; });
-            list.setConfigFileName ("global.conf");
-        }
-
-        Parameter& pref (int index) { return *list[index]; }
-
-        juce::int64 now = 1'000'000;
-        GlobalParamList list;
-    };
-
-    // Modification times have whole-second resolution: move the file's time
-    // on instead of waiting for the clock.
-    void touchLater (const juce::File& f, int seconds = 5)
-    {
-        f.setLastModificationTime (f.getLastModificationTime() + juce::RelativeTime::seconds (seconds));
+        list.addSharedPreferences (randomId);
+        list.commit();
+        list.setClock ([this] { return now; });
+        list.setConfigFileName ("global.conf");
     }
+
+    Parameter& pref (int index) { return *list[index]; }
+
+    juce::int64 now = 1'000'000;
+    GlobalParamList list;
+};
+
+// Modification times have whole-second resolution: move the file's time
+// on instead of waiting for the clock.
+void touchLater (const juce::File& f, int seconds = 5)
+{
+    f.setLastModificationTime (f.getLastModificationTime() + juce::RelativeTime::seconds (seconds));
 }
+} // namespace
 
 TEST (GlobalParamList, FirstInstanceWritesTheSevenPreferencesAndItsIdPersists)
 {
     TempDataFolder temp;
 
     // Large ids need all their digits to survive a reload.
-    for (int id : { 12345678, 87654321, 99999999, 0 })
+    for (int id : {12345678, 87654321, 99999999, 0})
     {
         temp.file ("global.conf").deleteFile();
         Instance first (id);
@@ -45,8 +44,8 @@ TEST (GlobalParamList, FirstInstanceWritesTheSevenPreferencesAndItsIdPersists)
         ASSERT_NE (root, nullptr);
         EXPECT_EQ (root->getNumChildElements(), 7);
 
-        for (auto* name : { "sliderMode", "mouseSensitivity", "useOpenGL", "checkForUpdate",
-                            "showUpdateNotifications", "cacheAnalyzedAudioFiles", "id" })
+        for (auto* name : {"sliderMode", "mouseSensitivity", "useOpenGL", "checkForUpdate", "showUpdateNotifications",
+                           "cacheAnalyzedAudioFiles", "id"})
             EXPECT_NE (root->getChildByName (name), nullptr) << name;
 
         EXPECT_EQ (root->getChildByName ("id")->getAllSubText(), juce::String (id));
@@ -130,7 +129,8 @@ TEST (GlobalParamList, SavingKeepsSiblingElementsAndReplacesAForeignRoot)
 {
     TempDataFolder temp;
     temp.dataFolder().createDirectory();
-    temp.file ("global.conf").replaceWithText ("<QuillonBraeLabs><siblingPref>yes</siblingPref><id>555</id></QuillonBraeLabs>");
+    temp.file ("global.conf")
+        .replaceWithText ("<QuillonBraeLabs><siblingPref>yes</siblingPref><id>555</id></QuillonBraeLabs>");
 
     Instance a (7);
     EXPECT_EQ (a.pref (GlobalParamList::id).getValueInt(), 555);

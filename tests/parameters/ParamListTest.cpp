@@ -1,5 +1,5 @@
-#include "DiscreteParameter.h"
 #include "ParamList.h"
+#include "DiscreteParameter.h"
 #include "ParamManager.h"
 #include "TempDataFolder.h"
 
@@ -9,29 +9,31 @@
 
 namespace
 {
-    std::unique_ptr<ParamList> twoParameters()
-    {
-        auto list = std::make_unique<ParamList> (2);
-        list->addParameter (0, new DiscreteParameter ("sliderMode", "", "", 0, 1, 1, "velocity|linear", 0));
-        list->addParameter (1, new Parameter ("gain", "Gain", "", 0.0, 20.0, 2.5, 1, "", 0));
-        list->commit();
-        return list;
-    }
-
-    juce::String readBytes (const juce::File& f)
-    {
-        juce::MemoryBlock block;
-        f.loadFileAsData (block);
-        return block.toString();
-    }
-
-    ino_t inodeOf (const juce::File& f)
-    {
-        struct stat info {};
-        ::stat (f.getFullPathName().toRawUTF8(), &info);
-        return info.st_ino;
-    }
+std::unique_ptr<ParamList> twoParameters()
+{
+    auto list = std::make_unique<ParamList> (2);
+    list->addParameter (0, new DiscreteParameter ("sliderMode", "", "", 0, 1, 1, "velocity|linear", 0));
+    list->addParameter (1, new Parameter ("gain", "Gain", "", 0.0, 20.0, 2.5, 1, "", 0));
+    list->commit();
+    return list;
 }
+
+juce::String readBytes (const juce::File& f)
+{
+    juce::MemoryBlock block;
+    f.loadFileAsData (block);
+    return block.toString();
+}
+
+ino_t inodeOf (const juce::File& f)
+{
+    struct stat info
+    {
+    };
+    ::stat (f.getFullPathName().toRawUTF8(), &info);
+    return info.st_ino;
+}
+} // namespace
 
 TEST (ParamList, IndicesOutsideTheListReachThePlaceholder)
 {
@@ -76,15 +78,17 @@ TEST (ParamList, DataFolderFollowsXdgConfigHomeElseHomeConfig)
     EXPECT_EQ (ParamList::getConfigFileFullPath ({}), temp.dataFolder().getFullPathName());
     EXPECT_EQ (ParamList::getConfigFileFullPath ("global.conf"), temp.dataFolder().getFullPathName() + "/global.conf");
 
-    for (const char* ignored : { "", "relative/dir" })
+    for (const char* ignored : {"", "relative/dir"})
     {
         ::setenv ("XDG_CONFIG_HOME", ignored, 1);
         EXPECT_EQ (ParamList::getConfigFileFullPath ({}),
-                   temp.home().getChildFile (".config/Quillon Brae Labs").getFullPathName()) << ignored;
+                   temp.home().getChildFile (".config/Quillon Brae Labs").getFullPathName())
+            << ignored;
     }
 
     ::unsetenv ("XDG_CONFIG_HOME");
-    EXPECT_EQ (ParamList::getConfigFileFullPath ({}), temp.home().getChildFile (".config/Quillon Brae Labs").getFullPathName());
+    EXPECT_EQ (ParamList::getConfigFileFullPath ({}),
+               temp.home().getChildFile (".config/Quillon Brae Labs").getFullPathName());
 }
 
 TEST (ParamList, FileIsWrittenInTheExactConfigurationFormat)
@@ -93,13 +97,12 @@ TEST (ParamList, FileIsWrittenInTheExactConfigurationFormat)
     auto list = twoParameters();
     ASSERT_TRUE (list->saveState ("global.conf", false));
 
-    const juce::String expected =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-        "\r\n"
-        "<QuillonBraeLabs>\r\n"
-        "  <sliderMode>linear</sliderMode>\r\n"
-        "  <gain>2.5</gain>\r\n"
-        "</QuillonBraeLabs>\r\n";
+    const juce::String expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                  "\r\n"
+                                  "<QuillonBraeLabs>\r\n"
+                                  "  <sliderMode>linear</sliderMode>\r\n"
+                                  "  <gain>2.5</gain>\r\n"
+                                  "</QuillonBraeLabs>\r\n";
 
     EXPECT_EQ (readBytes (temp.file ("global.conf")), expected);
 }
@@ -118,11 +121,10 @@ TEST (ParamList, SectionStoreLinesWrapOnlyPast255Characters)
     ASSERT_TRUE (ParamManager::saveConfig (file, root.get()));
 
     // Over 60 characters (the library's own default) but under 255: one line.
-    EXPECT_EQ (readBytes (file),
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<QuillonBraeLabs>\r\n"
-               "  <shortcuts enabled=\"1\" visualize_focus=\"0\" mouse_focus=\"1\"/>\r\n"
-               "  <ui_scale scale=\"1.25\"/>\r\n"
-               "</QuillonBraeLabs>\r\n");
+    EXPECT_EQ (readBytes (file), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<QuillonBraeLabs>\r\n"
+                                 "  <shortcuts enabled=\"1\" visualize_focus=\"0\" mouse_focus=\"1\"/>\r\n"
+                                 "  <ui_scale scale=\"1.25\"/>\r\n"
+                                 "</QuillonBraeLabs>\r\n");
 
     for (int i = 0; i < 20; ++i)
         ParamManager::setConfigValue_xml (*root, "shortcuts", "key_number_" + juce::String (i), "1234");
@@ -190,7 +192,8 @@ TEST (ParamList, LoadReadsWhatItCanAndCreatesAMissingFile)
 
     // Unparsable texts and non-finite numbers leave the value as it was; the
     // not-saved flag does not stop reading.
-    temp.file ("global.conf").replaceWithText ("<QuillonBraeLabs><sliderMode>velocity</sliderMode><gain>nan</gain></QuillonBraeLabs>");
+    temp.file ("global.conf")
+        .replaceWithText ("<QuillonBraeLabs><sliderMode>velocity</sliderMode><gain>nan</gain></QuillonBraeLabs>");
     list->loadState ("global.conf");
     EXPECT_EQ ((*list)[0]->getValueInt(), 0);
     EXPECT_DOUBLE_EQ ((*list)[1]->getLogicalValue(), 2.5);
@@ -278,12 +281,12 @@ TEST (BandsStringParamList, WithoutBandParametersEverythingIsAnOrdinaryString)
     EXPECT_EQ (p, 12);
     EXPECT_EQ (pm[10312], &ParamList::fake_parameter);
 
-    pm.setStringParameters ({ { "a", "1" }, { "_Bands_", "2" } });
-    pm.setStringParameters ({ { "b", "2" } });
-    EXPECT_EQ (pm.getStringParameters(), (StringParamList::StringMap { { "_Bands_", "2" }, { "a", "1" }, { "b", "2" } }));
+    pm.setStringParameters ({{"a", "1"}, {"_Bands_", "2"}});
+    pm.setStringParameters ({{"b", "2"}});
+    EXPECT_EQ (pm.getStringParameters(), (StringParamList::StringMap{{"_Bands_", "2"}, {"a", "1"}, {"b", "2"}}));
 
-    pm.overwriteStringParameters ({ { "c", "3" } });
-    EXPECT_EQ (pm.getStringParameters(), (StringParamList::StringMap { { "c", "3" } }));
+    pm.overwriteStringParameters ({{"c", "3"}});
+    EXPECT_EQ (pm.getStringParameters(), (StringParamList::StringMap{{"c", "3"}}));
     EXPECT_EQ (pm.getStringParameter ("missing"), "");
 }
 
@@ -294,9 +297,9 @@ TEST (BandsStringParamList, LinkedParametersAreMarkedOnlyWhenTheirTextChanges)
     pm.string_parameters["name"] = "x";
     pm.linked_parameters["name"] = &linked;
 
-    pm.setStringParameters ({ { "name", "x" } });
+    pm.setStringParameters ({{"name", "x"}});
     EXPECT_EQ (linked.getChangedBits(), 0u);
-    pm.setStringParameters ({ { "name", "y" } });
+    pm.setStringParameters ({{"name", "y"}});
     EXPECT_EQ (linked.getChangedBits(), 0xffffu);
     EXPECT_EQ (pm.getStringParameter ("name"), "y");
 }

@@ -11,11 +11,11 @@
 
 namespace
 {
-    FrequencyParameter freq (double def = 3150.0)
-    {
-        return FrequencyParameter ("knob_freq_param", "Freq", 50.0, 12000.0, def, 0, "", 0);
-    }
+FrequencyParameter freq (double def = 3150.0)
+{
+    return FrequencyParameter ("knob_freq_param", "Freq", 50.0, 12000.0, def, 0, "", 0);
 }
+} // namespace
 
 TEST (LogParameter, MapsLogarithmicallyAndStartsAtTheDefaultsPosition)
 {
@@ -53,10 +53,15 @@ TEST (DiscreteParameter, NamesItsStepsAndReadsThemBack)
     EXPECT_EQ (mode.logicalToText (6.0), "");
     EXPECT_TRUE (mode.getMinText().isEmpty());
 
-    struct Case { const char* text; bool ok; double value; };
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        double value;
+    };
     const Case cases[] = {
-        { "m", true, 3.0 }, { "m/s", true, 2.0 }, { "7", true, 7.0 }, { "2,7", true, 2.0 }, { "x", false, 1.0 },
-        { "nan", false, 1.0 },
+        {"m", true, 3.0},   {"m/s", true, 2.0}, {"7", true, 7.0},
+        {"2,7", true, 2.0}, {"x", false, 1.0},  {"nan", false, 1.0},
     };
 
     for (const auto& c : cases)
@@ -77,15 +82,18 @@ TEST (DiscreteParameter, NamesItsStepsAndReadsThemBack)
 
 TEST (FrequencyParameter, RoundsToWholeHertzThenHundreds)
 {
-    struct Case { double x; double value; const char* text; const char* label; };
+    struct Case
+    {
+        double x;
+        double value;
+        const char* text;
+        const char* label;
+    };
     const Case cases[] = {
-        { 3150.0, 3200.0, "3200", "3.2 kHz" },
-        { 2549.0, 2500.0, "2500", "2.5 kHz" },
-        { 2550.0, 2600.0, "2600", "2.6 kHz" },
-        { 2500.0, 2500.0, "2500", "2500 Hz" },
-        { 2501.0, 2500.0, "2500", "2.5 kHz" },
-        { 12000.0, 12000.0, "12000", "12.0 kHz" },
-        { 1000.4, 1000.0, "1000", "1000 Hz" },
+        {3150.0, 3200.0, "3200", "3.2 kHz"}, {2549.0, 2500.0, "2500", "2.5 kHz"},
+        {2550.0, 2600.0, "2600", "2.6 kHz"}, {2500.0, 2500.0, "2500", "2500 Hz"},
+        {2501.0, 2500.0, "2500", "2.5 kHz"}, {12000.0, 12000.0, "12000", "12.0 kHz"},
+        {1000.4, 1000.0, "1000", "1000 Hz"},
     };
 
     for (const auto& c : cases)
@@ -103,21 +111,22 @@ TEST (FrequencyParameter, RoundsToWholeHertzThenHundreds)
 
 TEST (FrequencyParameter, StartsAtTheLogPositionOfItsDefault)
 {
-    EXPECT_NEAR (freq().getNormalizedValue(), (std::log (3150.0) - std::log (50.0)) / (std::log (12000.0) - std::log (50.0)), 1e-6);
+    EXPECT_NEAR (freq().getNormalizedValue(),
+                 (std::log (3150.0) - std::log (50.0)) / (std::log (12000.0) - std::log (50.0)), 1e-6);
 }
 
 TEST (FrequencyParameter, TypedSmallNumbersMeanKilohertzButFileNumbersDoNot)
 {
-    struct Case { const char* text; double fromFile; double typed; };
+    struct Case
+    {
+        const char* text;
+        double fromFile;
+        double typed;
+    };
     const Case cases[] = {
-        { "2", 2.0, 2000.0 },
-        { "20", 20.0, 20.0 },      // 20 kHz is above the range
-        { "0.5", 0.5, 500.0 },
-        { "0,5", 0.5, 500.0 },
-        { "3.15k", 3150.0, 3150.0 },
-        { "3.15 KHZ", 3150.0, 3150.0 },
-        { "3.15kHz", 3150.0, 3150.0 },
-        { "440 Hz", 440.0, 440.0 },
+        {"2", 2.0, 2000.0},           {"20", 20.0, 20.0}, // 20 kHz is above the range
+        {"0.5", 0.5, 500.0},          {"0,5", 0.5, 500.0},         {"3.15k", 3150.0, 3150.0},
+        {"3.15 KHZ", 3150.0, 3150.0}, {"3.15kHz", 3150.0, 3150.0}, {"440 Hz", 440.0, 440.0},
     };
 
     for (const auto& c : cases)
@@ -130,7 +139,7 @@ TEST (FrequencyParameter, TypedSmallNumbersMeanKilohertzButFileNumbersDoNot)
         EXPECT_DOUBLE_EQ (v, c.typed) << c.text;
     }
 
-    for (const char* bad : { "kHz", "", "nan k", "infk" })
+    for (const char* bad : {"kHz", "", "nan k", "infk"})
     {
         auto f = freq();
         double v = 0.0;

@@ -6,12 +6,12 @@
 
 namespace
 {
-    std::unique_ptr<Parameter> linear (double min = 0.0, double max = 20.0, double def = 0.0, int precision = 1,
-                                       const juce::String& texts = {}, unsigned flags = 0)
-    {
-        return std::make_unique<Parameter> ("p", "P", "", min, max, def, precision, texts, flags);
-    }
+std::unique_ptr<Parameter> linear (double min = 0.0, double max = 20.0, double def = 0.0, int precision = 1,
+                                   const juce::String& texts = {}, unsigned flags = 0)
+{
+    return std::make_unique<Parameter> ("p", "P", "", min, max, def, precision, texts, flags);
 }
+} // namespace
 
 TEST (Parameter, LinearMappingRunsBothWaysAndInvertsWithTheFlag)
 {
@@ -76,8 +76,13 @@ TEST (Parameter, ReadingsClampToTheVisualRangeWhileSettersStoreAsGiven)
 
 TEST (Parameter, PrecisionRoundsHalfUpIncludingNegativeHalves)
 {
-    struct Case { double x; int decimals; double expected; };
-    const Case cases[] = { { 1.25, 1, 1.3 }, { -1.25, 1, -1.2 }, { 2.5, 0, 3.0 }, { -2.5, 0, -2.0 }, { 0.05, 1, 0.1 } };
+    struct Case
+    {
+        double x;
+        int decimals;
+        double expected;
+    };
+    const Case cases[] = {{1.25, 1, 1.3}, {-1.25, 1, -1.2}, {2.5, 0, 3.0}, {-2.5, 0, -2.0}, {0.05, 1, 0.1}};
 
     auto p = linear();
     auto raw = linear (0.0, 20.0, 0.0, 1, {}, Parameter::noRounding);
@@ -97,11 +102,16 @@ TEST (Parameter, PrecisionRoundsHalfUpIncludingNegativeHalves)
 
 TEST (Parameter, IncrementIsOneBeautifulStepOfTheSpan)
 {
-    struct Case { double min, max; int precision; float expected; };
+    struct Case
+    {
+        double min, max;
+        int precision;
+        float expected;
+    };
     const Case cases[] = {
-        { 0.0, 20.0, 1, 0.5f / 20.0f },
-        { 50.0, 12000.0, 0, 200.0f / 11950.0f },
-        { 0.1, 10.0, 1, 0.2f / 9.9f },
+        {0.0, 20.0, 1, 0.5f / 20.0f},
+        {50.0, 12000.0, 0, 200.0f / 11950.0f},
+        {0.1, 10.0, 1, 0.2f / 9.9f},
     };
 
     for (const auto& c : cases)
@@ -128,7 +138,11 @@ TEST (Parameter, ValueChangesMarkConsumersOnlyWhenSomethingChanged)
     EXPECT_FALSE (p->isChanged (Parameter::changedForHost));
 
     // A stepped parameter that stays on its step stores the value but marks nobody.
-    struct Switch : Parameter { using Parameter::Parameter; int getStepsCount() const override { return 2; } };
+    struct Switch : Parameter
+    {
+        using Parameter::Parameter;
+        int getStepsCount() const override { return 2; }
+    };
     Switch sw ("s", "S", "", 0.0, 1.0, 1.0, 0, "", 0);
     sw.setNormalizedValue (0.6f, true, 0);
     sw.setNormalizedValue (0.7f, false, 0xffff);
@@ -160,7 +174,7 @@ TEST (Parameter, RangeAndDefaultChangesSetTheirOwnMarks)
     p->setDefaultValueLogical (4.0);
     EXPECT_EQ (p->getChangedBits(), 0u);
     p->setDefaultValueLogical (6.0);
-    EXPECT_EQ (p->getChangedBits(), (unsigned) Parameter::defaultChanged);
+    EXPECT_EQ (p->getChangedBits(), (unsigned)Parameter::defaultChanged);
     EXPECT_DOUBLE_EQ (p->getRangeDefaultValue(), 4.0);
 }
 

@@ -9,34 +9,40 @@
 
 namespace
 {
-    /** The eleven parameters with the knob maps registered, as a fresh instance has them. */
-    struct ProductParameters : ::testing::Test
-    {
-        TempDataFolder temp;
-        std::unique_ptr<ParamManager> params = ProductParameterTable::build();
-        ConfigStore store { *params, "Solvrin.conf" };
+/** The eleven parameters with the knob maps registered, as a fresh instance has them. */
+struct ProductParameters : ::testing::Test
+{
+    TempDataFolder temp;
+    std::unique_ptr<ParamManager> params = ProductParameterTable::build();
+    ConfigStore store{*params, "Solvrin.conf"};
 
-        void SetUp() override { ProductParameterTable::registerKnobMaps (store); }
+    void SetUp() override { ProductParameterTable::registerKnobMaps (store); }
 
-        Parameter& at (int index) { return *(*params)[index]; }
-    };
-}
+    Parameter& at (int index) { return *(*params)[index]; }
+};
+} // namespace
 
 TEST_F (ProductParameters, ElevenParametersWithTheirIdsDefaultsAndTexts)
 {
-    struct Row { int index; const char* id; const char* name; const char* defaultText; };
+    struct Row
+    {
+        int index;
+        const char* id;
+        const char* name;
+        const char* defaultText;
+    };
     const Row rows[] = {
-        { BDP.active, "button_active_param", "Active", "On" },
-        { BDP.freq, "knob_freq_param", "Freq", "3200" },
-        { BDP.q, "knob_q_param", "Q", "1.0" },
-        { BDP.depth, "knob_depth_param", "Depth", "0.0" },
-        { BDP.compensate, "button_compensate_param", "Compensate", "On" },
-        { BDP.focus_listen, "button_focus_listen_param", "Focus Listen", "Off" },
-        { BDP.ch_mode, "mode_param", "Ch Mode", "L/R" },
-        { BDP.bypass_master, "bypass_master", "Bypass Master", "Off" },
-        { BDP.oversampling, "oversampling", "Quality", "Off" },
-        { BDP.delta, "delta", "Delta", "Off" },
-        { BDP.delta_include_compensate, "delta_include_compensate", "Delta Include Compensate", "Off" },
+        {BDP.active, "button_active_param", "Active", "On"},
+        {BDP.freq, "knob_freq_param", "Freq", "3200"},
+        {BDP.q, "knob_q_param", "Q", "1.0"},
+        {BDP.depth, "knob_depth_param", "Depth", "0.0"},
+        {BDP.compensate, "button_compensate_param", "Compensate", "On"},
+        {BDP.focus_listen, "button_focus_listen_param", "Focus Listen", "Off"},
+        {BDP.ch_mode, "mode_param", "Ch Mode", "L/R"},
+        {BDP.bypass_master, "bypass_master", "Bypass Master", "Off"},
+        {BDP.oversampling, "oversampling", "Quality", "Off"},
+        {BDP.delta, "delta", "Delta", "Off"},
+        {BDP.delta_include_compensate, "delta_include_compensate", "Delta Include Compensate", "Off"},
     };
 
     EXPECT_EQ (params->getNumParameters(), 11);
@@ -62,7 +68,7 @@ TEST_F (ProductParameters, EveryValueSurvivesTextAndBack)
         for (int step = 0; step <= 400; ++step)
         {
             std::unique_ptr<Parameter> source (p.duplicate());
-            source->setNormalizedValue ((float) step / 400.0f, true, 0xffff);
+            source->setNormalizedValue ((float)step / 400.0f, true, 0xffff);
 
             // value -> text -> value gives what the signal path receives
             const auto text = source->getValueText();
@@ -91,8 +97,8 @@ TEST_F (ProductParameters, FrequencyMapLandsEachListedValueOnItsPosition)
     {
         double expected = 0.0;
         ASSERT_TRUE (freq.textToLogical (listed[j], expected));
-        EXPECT_NEAR (freq.normalizedToLogical ((float) j / 20.0f), expected, expected * 1e-5) << listed[j];
-        EXPECT_NEAR (freq.logicalToNormalized (expected), (float) j / 20.0f, 1e-5) << listed[j];
+        EXPECT_NEAR (freq.normalizedToLogical ((float)j / 20.0f), expected, expected * 1e-5) << listed[j];
+        EXPECT_NEAR (freq.logicalToNormalized (expected), (float)j / 20.0f, 1e-5) << listed[j];
     }
 
     EXPECT_NEAR (freq.normalizedToLogical (0.5f), 800.0, 800.0 * 1e-5);

@@ -1,0 +1,241 @@
+#include "ConfigStore.h"
+
+std::unique_ptr<juce::XmlElement> ConfigStore::config_root;
+juce::CriticalSection ConfigStore::config_root_guard;
+juce::CriticalSection ConfigStore::file_guard;
+std::atomic<int> ConfigStore::config_root_revision{0};
+juce::Time ConfigStore::config_file_modification;
+
+ConfigStore::ConfigStore (ParamManager& paramsToUse, const juce::String& configFileName)
+    : config_file_name (configFileName), config_file (ParamList::getConfigFileFullPath (configFileName)),
+      params (paramsToUse)
+{
+}
+
+ConfigStore::~ConfigStore() = default;
+
+//==============================================================================
+void ConfigStore::syncConfigValues()
+{
+    const juce::ScopedLock fileLock (file_guard);
+    const juce::ScopedLock rootLock (config_root_guard);
+    syncLocked();
+}
+
+void ConfigStore::syncLocked()
+{
+    if (config_root != nullptr && config_file.existsAsFile() &&
+        config_file.getLastModificationTime() == config_file_modification)
+        return;
+
+    if (ParamManager::openConfig (config_file_name, config_file, config_root, true))
+    {
+        ++config_root_revision;
+        config_file_modification = config_file.getLastModificationTime();
+    }
+}
+
+void ConfigStore::setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value)
+{
+    // Held from the re-read through the write, so a preset written by another
+    // thread in between cannot be overwritten by a stale tree.
+    const juce::ScopedLock fileLock (file_guard);
+    const juce::ScopedLock rootLock (config_root_guard);
+
+    juce::String stored;
+
+    if (config_root != nullptr && ParamManager::getConfigValue_xml (*config_root, section, key, stored) &&
+        stored == value)
+        return;
+
+    syncLocked();
+
+    if (config_root == nullptr)
+        return;
+
+    ParamManager::setConfigValue_xml (*config_root, section, key, value);
+    ParamManager::saveConfig (config_file, config_root.get());
+    ++config_root_revision;
+}
+
+bool ConfigStore::getConfigValue (const juce::String& section, const juce::String& key,
+                                  const juce::String& alternativeKey, juce::String& out)
+{
+    const juce::ScopedLock fileLock (file_guard);
+    const juce::ScopedLock rootLock (config_root_guard);
+
+    if (config_root == nullptr)
+        syncLocked();
+
+    return config_root != nullptr && ParamManager::getConfigValue_xml (*config_root, section, key, alternativeKey, out);
+}
+
+bool ConfigStore::getConfigValue (const juce::String& section, const juce::String& key, juce::String& out)
+{
+    return getConfigValue (section, key, {}, out);
+}
+
+bool ConfigStore::getConfigValueByHash (int sectionHash, int keyHash, juce::String& out)
+{
+    const juce::ScopedLock fileLock (file_guard);
+    const juce::ScopedLock rootLock (config_root_guard);
+
+    if (config_root == nullptr)
+        syncLocked();
+
+    return config_root != nullptr && ParamManager::getConfigValueByHash_xml (*config_root, sectionHash, keyHash, out);
+}
+
+bool ConfigStore::isConfigModified (bool reset, bool quick)
+{
+    const int current = config_root_revision.load();
+    const bool changed = config_seen_revision != current;
+
+    if (quick)
+    {
+        if (reset && changed)
+            config_seen_revision = current;
+
+        return changed;
+    }
+
+    const juce::ScopedLock fileLock (file_guard);
+    const juce::ScopedLock rootLock (config_root_guard);
+
+    if (config_file.existsAsFile() && config_file.getLastModificationTime() != config_file_modification)
+    {
+        if (reset)
+        {
+            syncLocked();
+            config_seen_revision = config_root_revision.load();
+        }
+
+        return true;
+    }
+
+    return changed;
+}
+
+void ConfigStore::cleanupLastInstance()
+{
+    const juce::ScopedLock rootLock (config_root_guard);
+    config_root.reset();
+}
+
+//==============================================================================
+void ConfigStore::setSnapValues (int index, const juce::String& snapList, bool fromConfiguration)
+{
+    if (fromConfiguration)
+    {
+        const juce::ScopedLock fileLock (file_guard);
+        juce::String chosen = snapList;
+
+        {
+            const juce::ScopedLock rootLock (config_root_guard);
+
+            if (config_root == nullptr)
+                syncLocked();
+
+            juce::String stored;
+
+            if (config_root != nullptr &&
+                ParamManager::getConfigValue_xml (*config_root, SNAP_SECTION, params[index]->getInternalName(), stored))
+                chosen = stored;
+        }
+
+        params[index]->setSnapValues (chosen);
+    }
+    else
+    {
+        params[index]->setSnapValues (snapList);
+    }
+
+    propagateBandSnapValues (index, snapList);
+}
+
+void ConfigStore::setInterpolationMap (int index, const juce::String& list, bool withSnap)
+{
+    if (withSnap)
+        setSnapValues (index, list, true);
+
+    params[index]->setInterpolationMap (list);
+    propagateBandInterpolationMap (index, list, nullptr);
+}
+
+void ConfigStore::setInterpolationMap (int index, const juce::String& list1, const juce::String& list2, bool withSnap)
+{
+    if (withSnap)
+        setSnapValues (index, list1, true);
+
+    params[index]->setInterpolationMap (list1, list2);
+    propagateBandInterpolationMap (index, list1, &list2);
+}
+
+void ConfigStore::propagateBandSnapValues (int index, const juce::String& snapList)
+{
+    int band = 0, p = 0;
+
+    // Only band 0 hands its list on, to the template that later copies start from.
+    if (params.decodeBandParameter (index, band, p) && band == 0)
+        params.setBaseBandParamSnapValues (p, snapList);
+}
+
+void ConfigStore::propagateBandInterpolationMap (int index, const juce::String& list1, const juce::String* list2)
+{
+    int band = 0, p = 0;
+
+    if (params.decodeBandParameter (index, band, p) && band == 0)
+    {
+        if (list2 != nullptr)
+            params.setBaseBandParamInterpolationMap (p, list1, *list2);
+        else
+            params.setBaseBandParamInterpolationMap (p, list1);
+    }
+}
+
+void ConfigStore::dumpSnapValues (bool overwrite)
+{
+    const juce::ScopedLock fileLock (file_guard);
+    const juce::ScopedLock rootLock (config_root_guard);
+
+    syncLocked();
+
+    if (config_root == nullptr)
+        return;
+
+    bool marked = false;
+
+    for (int i = 0; i < params.getNumParameters(); ++i)
+    {
+        auto* parameter = params[i];
+
+        if (parameter->getSnapValueArray().isEmpty())
+            continue;
+
+        int band = 0, p = 0;
+
+        if (params.decodeBandParameter (i, band, p) && band != 0)
+            continue;
+
+        const auto name = parameter->getInternalName();
+        juce::String stored;
+        const bool present = ParamManager::getConfigValue_xml (*config_root, SNAP_SECTION, name,
+                                                               parameter->getLegacyInternalName(), stored);
+
+        if (present && !overwrite)
+            continue;
+
+        const auto text = parameter->getSnapValues();
+
+        if (!(overwrite && present && stored == text))
+            ParamManager::setConfigValue_xml (*config_root, SNAP_SECTION, name, text);
+
+        marked = true;
+    }
+
+    if (marked)
+    {
+        ParamManager::saveConfig (config_file, config_root.get());
+        ++config_root_revision;
+    }
+}

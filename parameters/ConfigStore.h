@@ -1,0 +1,93 @@
+#pragma once
+
+#include "ParamManager.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <memory>
+
+/**
+    The product's configuration store: settings kept as sections and keys in
+    one configuration file (for this product "Solvrin.conf"), shared by every
+    instance in the process through one parsed tree.
+
+    Each instance's locked parameter front owns one store, built with that
+    instance's ParamManager (for the snap-list overrides) and the file name.
+    The tree, its revision counter and the remembered modification time are
+    process-wide. Every changed value rewrites the whole file; before each
+    write, and whenever no tree is loaded, the file is read again if its
+    modification time has moved.
+
+    Threads: the message thread, the thread that builds a processor and the
+    thread on which the host prepares playback. Two process-wide re-entrant
+    locks: file_guard (loading the file; the preset code's own file access)
+    and config_root_guard (the tree). Whoever needs both takes file_guard
+    first, always, so two threads can never hold one each while waiting for
+    the other. Every operation but the quick isConfigModified may allocate
+    and touch the disk.
+*/
+class ConfigStore
+{
+public:
+    /** Section that holds snap-list overrides, keyed by internal name. */
+    static constexpr const char* SNAP_SECTION = "snap";
+
+    ConfigStore (ParamManager& params, const juce::String& configFileName);
+    ~ConfigStore();
+
+    //==============================================================================
+    /** Stores a value and rewrites the file; an equal stored value writes nothing. */
+    void setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value);
+
+    /** Reads section/key, else section/alternativeKey (a name, not a default). */
+    bool getConfigValue (const juce::String& section, const juce::String& key, const juce::String& alternativeKey,
+                         juce::String& out);
+    bool getConfigValue (const juce::String& section, const juce::String& key, juce::String& out);
+    bool getConfigValueByHash (int sectionHash, int keyHash, juce::String& out);
+
+    /** Loads the file into the tree when no tree is loaded or the file's time moved. */
+    void syncConfigValues();
+
+    /** Whether the configuration changed since this store last reported it.
+        quick: compares revisions only, without a lock or the disk. */
+    bool isConfigModified (bool reset, bool quick);
+
+    /** Drops the process-wide tree (the last instance going away). */
+    void cleanupLastInstance();
+
+    //==============================================================================
+    /** Sets a parameter's snap list, taken from the "snap" section when
+        fromConfiguration and a value is stored there. */
+    void setSnapValues (int index, const juce::String& snapList, bool fromConfiguration);
+
+    /** Sets a parameter's interpolation map; with withSnap also its snap list. */
+    void setInterpolationMap (int index, const juce::String& list, bool withSnap);
+    void setInterpolationMap (int index, const juce::String& list1, const juce::String& list2, bool withSnap);
+
+    /** Writes the parameters' snap lists into the "snap" section. */
+    void dumpSnapValues (bool overwrite);
+
+    //==============================================================================
+    static std::unique_ptr<juce::XmlElement> config_root;
+    static juce::CriticalSection config_root_guard;
+    static juce::CriticalSection file_guard;
+    static std::atomic<int> config_root_revision;
+    static juce::Time config_file_modification;
+
+    juce::String config_file_name;
+    juce::File config_file;
+    int config_seen_revision = 0;
+
+private:
+    /** syncConfigValues with both locks already held. */
+    void syncLocked();
+
+    /** Gives the band copies of a band-0 parameter the same snap list. */
+    void propagateBandSnapValues (int index, const juce::String& snapList);
+    void propagateBandInterpolationMap (int index, const juce::String& list1, const juce::String* list2);
+
+    ParamManager& params;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfigStore)
+};

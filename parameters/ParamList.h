@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Parameter.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <vector>
+
+/**
+    The owning, index-addressed list of Parameter objects, and the writer and
+    reader of parameter list files ("global.conf" is one: the root element
+    holds one child per parameter, named by its internal name, whose text is
+    the value text).
+
+    The list deletes its parameters. An index outside the list reads and
+    writes the shared placeholder parameter named "invalid". No lock: the
+    product's list is used under the locked parameter front's lock, the
+    shared preferences on the message thread. Files and texts allocate.
+*/
+class ParamList
+{
+public:
+    using ParamListTextFormat = juce::XmlElement::TextFormat;
+
+    /** The one format every configuration and preset file is written with:
+        UTF-8, the standard declaration, lines wrapped at 255, CR LF. */
+    static const ParamListTextFormat WRITE_TO_FILE_PARAMS;
+
+    /** Answer for every index outside the list. */
+    static Parameter fake_parameter;
+
+    //==============================================================================
+    explicit ParamList (int numParameters);
+    virtual ~ParamList();
+
+    /** Takes ownership of p at index (deleting what was there). An index
+        outside the list is ignored and the caller keeps p. */
+    virtual void addParameter (int index, Parameter* p);
+
+    bool paramIndexValid (int index) const noexcept { return index >= 0 && index < count; }
+    int getNumParameters() const noexcept { return count; }
+    bool isCommitted() const noexcept { return committed; }
+
+    Parameter* operator[] (int index);
+    const Parameter* operator[] (int index) const;
+
+    /** Gives every continuous parameter its automatic snap values; stops at
+        the first empty slot, in which case the list stays uncommitted. */
+    void commit();
+
+    /** Marks every sample-rate dependent parameter changed for everybody. */
+    void setSampleRate (double rate);
+
+    void forceChanged (unsigned bits);
+
+    //==============================================================================
+    void saveState (juce::XmlElement& root) const;
+    void loadState (const juce::XmlElement& root);
+
+    /** Writes the list to the named file in the data folder, merging into its
+        document when asked and the document is ours; true when written. */
+    bool saveState (const juce::String& fileName, bool merge) const;
+
+    /** Reads the list from the named file, or creates the file with the current values. */
+    void loadState (const juce::String& fileName);
+
+    //==============================================================================
+    /** The user's application-data folder: $XDG_CONFIG_HOME when it holds an
+        absolute path, else ~/.config (JUCE 7 does not look at the variable). */
+    static juce::File getUserApplicationDataDirectory();
+
+    /** Application-data folder / "Quillon Brae Labs" / fileName (the folder itself for an empty name). */
+    static juce::String getConfigFileFullPath (const juce::String& fileName);
+
+    static juce::String getSeparatorString();
+
+    /** First child whose element name equals name, ignoring case. */
+    static juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& name);
+
+    /** True when the element's name is the configuration root name, ignoring case. */
+    static bool isConfigRoot (const juce::XmlElement* element);
+
+private:
+    std::vector<std::unique_ptr<Parameter>> parameters;
+    int count = 0;
+    bool committed = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamList)
+};

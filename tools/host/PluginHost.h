@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/**
+    Loads a VST3 module from disk through JUCE's own VST3 hosting, the way a DAW
+    does, for our integration tests and the command-line host.
+
+    Message thread only (a JUCE initialiser must exist). Creation allocates.
+*/
+struct PluginHost
+{
+    /** The built bundle next to the tools, or the one given in SOLVRIN_VST3. */
+    static juce::File defaultBundle();
+
+    /** Scans the bundle and returns its descriptions (empty when it cannot be read). */
+    static juce::OwnedArray<juce::PluginDescription> scan (const juce::File& bundle, juce::String& error);
+
+    /** Creates an instance prepared for the given rate and block size; nullptr with an error text on failure. */
+    static std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize,
+                                                            juce::String& error);
+
+};

@@ -6,7 +6,10 @@
 BandsParamList::BandsParamList() = default;
 BandsParamList::~BandsParamList() = default;
 
-int BandsParamList::getNumBands() const noexcept { return static_band_count; }
+int BandsParamList::getNumBands() const noexcept
+{
+    return static_band_count;
+}
 
 bool BandsParamList::isDynamicBandParam (int, int, int& listIndex) const
 {
@@ -14,7 +17,10 @@ bool BandsParamList::isDynamicBandParam (int, int, int& listIndex) const
     return false;
 }
 
-Parameter* BandsParamList::getDynamicBandParam (int, int) const { return nullptr; }
+Parameter* BandsParamList::getDynamicBandParam (int, int) const
+{
+    return nullptr;
+}
 
 void BandsParamList::addDynamicBand() {}
 void BandsParamList::removeLastBand() {}
@@ -24,8 +30,20 @@ void BandsParamList::setBaseBandParamInterpolationMap (int, const juce::String&)
 void BandsParamList::setBaseBandParamInterpolationMap (int, const juce::String&, const juce::String&) {}
 void BandsParamList::setBaseBandParamNewVisualRange (int, double, double, double, int) {}
 
-bool BandsParamList::setBandParamAsString (const juce::String&, const juce::String&) { return false; }
+bool BandsParamList::setBandParamAsString (const juce::String&, const juce::String&)
+{
+    return false;
+}
 
-BandsParamList::StringMap BandsParamList::getBandParamsAsStrings (bool) const { return {}; }
-BandsParamList::StringMap BandsParamList::getBandParamsAsStringsForBand (int) const { return {}; }
-std::set<juce::String> BandsParamList::getBandParamsNamesAsStrings (int) const { return {}; }
+BandsParamList::StringMap BandsParamList::getBandParamsAsStrings (bool) const
+{
+    return {};
+}
+BandsParamList::StringMap BandsParamList::getBandParamsAsStringsForBand (int) const
+{
+    return {};
+}
+std::set<juce::String> BandsParamList::getBandParamsNamesAsStrings (int) const
+{
+    return {};
+}

@@ -29,7 +29,7 @@ public:
     ~BandsParamList();
 
     /** The string parameter that carries the total band count. */
-    const juce::String bands_key { "_Bands_" };
+    const juce::String bands_key{"_Bands_"};
 
     /** Static copies per band parameter; 0 while nothing is registered. */
     int static_band_count = 0;

@@ -49,7 +49,8 @@ void BandsStringParamList::setStringParameters (const StringMap& values)
 
         string_parameters[name] = text;
 
-        if (const auto linked = linked_parameters.find (name); linked != linked_parameters.end() && linked->second != nullptr)
+        if (const auto linked = linked_parameters.find (name);
+            linked != linked_parameters.end() && linked->second != nullptr)
             linked->second->forceChanged (Parameter::changedForAll);
     }
 }
@@ -61,7 +62,7 @@ void BandsStringParamList::overwriteStringParameters (const StringMap& values)
         StringMap kept;
 
         for (const auto& [name, text] : values)
-            if (! setBandParamAsString (name, text))
+            if (!setBandParamAsString (name, text))
                 kept[name] = text;
 
         string_parameters = std::move (kept);

@@ -11,8 +11,7 @@
     A base of the product's parameter manager; used under the locked
     parameter front's lock. Every operation may allocate.
 */
-class BandsStringParamList : public StringParamList,
-                             public BandsParamList
+class BandsStringParamList : public StringParamList, public BandsParamList
 {
 public:
     using StringMap = StringParamList::StringMap;

@@ -3,12 +3,11 @@
 std::unique_ptr<juce::XmlElement> ConfigStore::config_root;
 juce::CriticalSection ConfigStore::config_root_guard;
 juce::CriticalSection ConfigStore::file_guard;
-std::atomic<int> ConfigStore::config_root_revision { 0 };
+std::atomic<int> ConfigStore::config_root_revision{0};
 juce::Time ConfigStore::config_file_modification;
 
 ConfigStore::ConfigStore (ParamManager& paramsToUse, const juce::String& configFileName)
-    : config_file_name (configFileName),
-      config_file (ParamList::getConfigFileFullPath (configFileName)),
+    : config_file_name (configFileName), config_file (ParamList::getConfigFileFullPath (configFileName)),
       params (paramsToUse)
 {
 }
@@ -25,8 +24,8 @@ void ConfigStore::syncConfigValues()
 
 void ConfigStore::syncLocked()
 {
-    if (config_root != nullptr && config_file.existsAsFile()
-        && config_file.getLastModificationTime() == config_file_modification)
+    if (config_root != nullptr && config_file.existsAsFile() &&
+        config_file.getLastModificationTime() == config_file_modification)
         return;
 
     if (ParamManager::openConfig (config_file_name, config_file, config_root, true))
@@ -45,7 +44,8 @@ void ConfigStore::setConfigValue (const juce::String& section, const juce::Strin
 
     juce::String stored;
 
-    if (config_root != nullptr && ParamManager::getConfigValue_xml (*config_root, section, key, stored) && stored == value)
+    if (config_root != nullptr && ParamManager::getConfigValue_xml (*config_root, section, key, stored) &&
+        stored == value)
         return;
 
     syncLocked();
@@ -67,8 +67,7 @@ bool ConfigStore::getConfigValue (const juce::String& section, const juce::Strin
     if (config_root == nullptr)
         syncLocked();
 
-    return config_root != nullptr
-        && ParamManager::getConfigValue_xml (*config_root, section, key, alternativeKey, out);
+    return config_root != nullptr && ParamManager::getConfigValue_xml (*config_root, section, key, alternativeKey, out);
 }
 
 bool ConfigStore::getConfigValue (const juce::String& section, const juce::String& key, juce::String& out)
@@ -84,8 +83,7 @@ bool ConfigStore::getConfigValueByHash (int sectionHash, int keyHash, juce::Stri
     if (config_root == nullptr)
         syncLocked();
 
-    return config_root != nullptr
-        && ParamManager::getConfigValueByHash_xml (*config_root, sectionHash, keyHash, out);
+    return config_root != nullptr && ParamManager::getConfigValueByHash_xml (*config_root, sectionHash, keyHash, out);
 }
 
 bool ConfigStore::isConfigModified (bool reset, bool quick)
@@ -140,8 +138,8 @@ void ConfigStore::setSnapValues (int index, const juce::String& snapList, bool f
 
             juce::String stored;
 
-            if (config_root != nullptr
-                && ParamManager::getConfigValue_xml (*config_root, SNAP_SECTION, params[index]->getInternalName(), stored))
+            if (config_root != nullptr &&
+                ParamManager::getConfigValue_xml (*config_root, SNAP_SECTION, params[index]->getInternalName(), stored))
                 chosen = stored;
         }
 
@@ -224,12 +222,12 @@ void ConfigStore::dumpSnapValues (bool overwrite)
         const bool present = ParamManager::getConfigValue_xml (*config_root, SNAP_SECTION, name,
                                                                parameter->getLegacyInternalName(), stored);
 
-        if (present && ! overwrite)
+        if (present && !overwrite)
             continue;
 
         const auto text = parameter->getSnapValues();
 
-        if (! (overwrite && present && stored == text))
+        if (!(overwrite && present && stored == text))
             ParamManager::setConfigValue_xml (*config_root, SNAP_SECTION, name, text);
 
         marked = true;

@@ -41,8 +41,8 @@ public:
     void setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value);
 
     /** Reads section/key, else section/alternativeKey (a name, not a default). */
-    bool getConfigValue (const juce::String& section, const juce::String& key,
-                         const juce::String& alternativeKey, juce::String& out);
+    bool getConfigValue (const juce::String& section, const juce::String& key, const juce::String& alternativeKey,
+                         juce::String& out);
     bool getConfigValue (const juce::String& section, const juce::String& key, juce::String& out);
     bool getConfigValueByHash (int sectionHash, int keyHash, juce::String& out);
 

@@ -4,9 +4,11 @@
 
 #include <cmath>
 
-DiscreteParameter::DiscreteParameter (const juce::String& internalNameArg, const juce::String& nameArg, const juce::String& labelArg,
-                                      int min, int max, int defaultValueArg, const juce::String& stepNames, unsigned flagsArg)
-    : Parameter (internalNameArg, nameArg, labelArg, (double) min, (double) max, (double) defaultValueArg, 0, stepNames, flagsArg)
+DiscreteParameter::DiscreteParameter (const juce::String& internalNameArg, const juce::String& nameArg,
+                                      const juce::String& labelArg, int min, int max, int defaultValueArg,
+                                      const juce::String& stepNames, unsigned flagsArg)
+    : Parameter (internalNameArg, nameArg, labelArg, (double)min, (double)max, (double)defaultValueArg, 0, stepNames,
+                 flagsArg)
 {
     typeName = "DiscreteParameter";
     minText = {};
@@ -18,7 +20,7 @@ DiscreteParameter::~DiscreteParameter() = default;
 
 int DiscreteParameter::getStepsCount() const
 {
-    return (int) std::floor (maxValue - minValue + 1.0);
+    return (int)std::floor (maxValue - minValue + 1.0);
 }
 
 double DiscreteParameter::getValue() const
@@ -28,14 +30,14 @@ double DiscreteParameter::getValue() const
 
 juce::String DiscreteParameter::logicalToText (double value) const
 {
-    if (! specialTexts.isEmpty())
+    if (!specialTexts.isEmpty())
     {
         const double index = std::floor (value - minValue + 0.5);
 
-        if (index < 0.0 || index >= (double) specialTexts.size())
+        if (index < 0.0 || index >= (double)specialTexts.size())
             return {};
 
-        return specialTexts[(int) index];
+        return specialTexts[(int)index];
     }
 
     if (value <= minValue && minText.isNotEmpty())
@@ -83,4 +85,7 @@ bool DiscreteParameter::textToLogical (const juce::String& text, double& value) 
     return ok;
 }
 
-Parameter* DiscreteParameter::duplicate() const { return new DiscreteParameter (*this); }
+Parameter* DiscreteParameter::duplicate() const
+{
+    return new DiscreteParameter (*this);
+}

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-FrequencyParameter::FrequencyParameter (const juce::String& internalNameArg, const juce::String& nameArg,
-                                        double min, double max, double defaultValueArg, int precisionArg,
+FrequencyParameter::FrequencyParameter (const juce::String& internalNameArg, const juce::String& nameArg, double min,
+                                        double max, double defaultValueArg, int precisionArg,
                                         const juce::String& specialTextsArg, unsigned flagsArg)
     : Parameter (internalNameArg, nameArg, "Hz", min, max, defaultValueArg, precisionArg, specialTextsArg, flagsArg)
 {
@@ -40,7 +40,7 @@ double FrequencyParameter::getValue() const
 
 double FrequencyParameter::normalizedToLogical (float value) const
 {
-    const double t = (double) interpolationMap.linear_to_interpolation (value);
+    const double t = (double)interpolationMap.linear_to_interpolation (value);
 
     if (t <= 0.0)
         return minValue;
@@ -55,7 +55,7 @@ float FrequencyParameter::logicalToNormalized (double value) const
 {
     const double clamped = juce::jlimit (minValue, maxValue, value);
     const double t = (std::log (clamped) - logMinValue) / (logMaxValue - logMinValue);
-    return interpolationMap.interpolation_to_linear ((float) t);
+    return interpolationMap.interpolation_to_linear ((float)t);
 }
 
 juce::String FrequencyParameter::specialTextFor (double value) const
@@ -146,9 +146,15 @@ bool FrequencyParameter::textToLogical (const juce::String& text, double& value,
     return ok;
 }
 
-bool FrequencyParameter::isLinear() const { return false; }
+bool FrequencyParameter::isLinear() const
+{
+    return false;
+}
 
-Parameter* FrequencyParameter::duplicate() const { return new FrequencyParameter (*this); }
+Parameter* FrequencyParameter::duplicate() const
+{
+    return new FrequencyParameter (*this);
+}
 
 juce::String FrequencyParameter::logicalToTextDisplay (double value)
 {

@@ -14,9 +14,8 @@
 class FrequencyParameter : public Parameter
 {
 public:
-    FrequencyParameter (const juce::String& internalName, const juce::String& name,
-                        double minValue, double maxValue, double defaultValue, int precision,
-                        const juce::String& specialTexts, unsigned flags);
+    FrequencyParameter (const juce::String& internalName, const juce::String& name, double minValue, double maxValue,
+                        double defaultValue, int precision, const juce::String& specialTexts, unsigned flags);
 
     ~FrequencyParameter() override;
 

@@ -3,8 +3,7 @@
 #include "ParamManager.h"
 
 GlobalParamList::GlobalParamList (int numParameters)
-    : ParamList (numParameters),
-      clock ([] { return juce::Time::currentTimeMillis(); })
+    : ParamList (numParameters), clock ([] { return juce::Time::currentTimeMillis(); })
 {
 }
 
@@ -23,8 +22,10 @@ void GlobalParamList::addSharedPreferences (int randomId)
     addParameter (mouseSensitivity, new DiscreteParameter ("mouseSensitivity", "", "", 1, 200, 100, "", 0));
     addParameter (useOpenGL, new DiscreteParameter ("useOpenGL", "", "", 0, 1, 0, "no|yes", 0));
     addParameter (checkForUpdate, new DiscreteParameter ("checkForUpdate", "", "", 0, 1, 0, "no|yes", 0));
-    addParameter (showUpdateNotifications, new DiscreteParameter ("showUpdateNotifications", "", "", 0, 1, 0, "no|yes", 0));
-    addParameter (cacheAnalyzedAudioFiles, new DiscreteParameter ("cacheAnalyzedAudioFiles", "", "", 0, 1, 0, "no|yes", 0));
+    addParameter (showUpdateNotifications,
+                  new DiscreteParameter ("showUpdateNotifications", "", "", 0, 1, 0, "no|yes", 0));
+    addParameter (cacheAnalyzedAudioFiles,
+                  new DiscreteParameter ("cacheAnalyzedAudioFiles", "", "", 0, 1, 0, "no|yes", 0));
     addParameter (id, new DiscreteParameter ("id", "", "", 0, 100000000, randomId, "", 0));
 }
 

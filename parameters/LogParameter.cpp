@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-LogParameter::LogParameter (const juce::String& internalNameArg, const juce::String& nameArg, const juce::String& labelArg,
-                            double min, double max, double defaultValueArg, int precisionArg,
-                            const juce::String& specialTextsArg, unsigned flagsArg)
+LogParameter::LogParameter (const juce::String& internalNameArg, const juce::String& nameArg,
+                            const juce::String& labelArg, double min, double max, double defaultValueArg,
+                            int precisionArg, const juce::String& specialTextsArg, unsigned flagsArg)
     : Parameter (internalNameArg, nameArg, labelArg, min, max, defaultValueArg, precisionArg, specialTextsArg, flagsArg)
 {
     LogParameter::setMinMax (min, max);
@@ -22,7 +22,7 @@ void LogParameter::setMinMax (double min, double max)
 
 double LogParameter::normalizedToLogical (float value) const
 {
-    const double t = (double) interpolationMap.linear_to_interpolation (value);
+    const double t = (double)interpolationMap.linear_to_interpolation (value);
 
     if (t <= 0.0)
         return minValue;
@@ -37,9 +37,15 @@ float LogParameter::logicalToNormalized (double value) const
 {
     const double clamped = juce::jlimit (minValue, maxValue, value);
     const double t = (std::log (clamped) - logMinValue) / (logMaxValue - logMinValue);
-    return interpolationMap.interpolation_to_linear ((float) t);
+    return interpolationMap.interpolation_to_linear ((float)t);
 }
 
-bool LogParameter::isLinear() const { return false; }
+bool LogParameter::isLinear() const
+{
+    return false;
+}
 
-Parameter* LogParameter::duplicate() const { return new LogParameter (*this); }
+Parameter* LogParameter::duplicate() const
+{
+    return new LogParameter (*this);
+}

@@ -2,7 +2,10 @@
 
 LowFrequencyParameter::~LowFrequencyParameter() = default;
 
-double LowFrequencyParameter::getValue() const { return getLogicalValue(); }
+double LowFrequencyParameter::getValue() const
+{
+    return getLogicalValue();
+}
 
 juce::String LowFrequencyParameter::logicalToText2 (double value, bool) const
 {
@@ -19,4 +22,7 @@ bool LowFrequencyParameter::textToLogical (const juce::String& text, double& val
     return preciseTextToLogical (text, value);
 }
 
-Parameter* LowFrequencyParameter::duplicate() const { return new LowFrequencyParameter (*this); }
+Parameter* LowFrequencyParameter::duplicate() const
+{
+    return new LowFrequencyParameter (*this);
+}

@@ -6,52 +6,51 @@
 
 namespace
 {
-    ParamList::ParamListTextFormat makeWriteFormat()
-    {
-        ParamList::ParamListTextFormat format;
-        format.customEncoding = "UTF-8";
-        format.addDefaultHeader = true;
-        format.lineWrapLength = 255;
-        format.newLineChars = "\r\n";
-        return format;
-    }
+ParamList::ParamListTextFormat makeWriteFormat()
+{
+    ParamList::ParamListTextFormat format;
+    format.customEncoding = "UTF-8";
+    format.addDefaultHeader = true;
+    format.lineWrapLength = 255;
+    format.newLineChars = "\r\n";
+    return format;
 }
+} // namespace
 
 const ParamList::ParamListTextFormat ParamList::WRITE_TO_FILE_PARAMS = makeWriteFormat();
 
 Parameter ParamList::fake_parameter ("invalid", "", "", 0.0, 1.0, 0.0, 0, "", 0);
 
 //==============================================================================
-ParamList::ParamList (int numParameters)
-    : count (juce::jmax (0, numParameters))
+ParamList::ParamList (int numParameters) : count (juce::jmax (0, numParameters))
 {
-    parameters.resize ((size_t) count);
+    parameters.resize ((size_t)count);
 }
 
 ParamList::~ParamList() = default;
 
 void ParamList::addParameter (int index, Parameter* p)
 {
-    if (! paramIndexValid (index))
+    if (!paramIndexValid (index))
         return;
 
-    parameters[(size_t) index].reset (p);
+    parameters[(size_t)index].reset (p);
 }
 
 Parameter* ParamList::operator[] (int index)
 {
-    if (! paramIndexValid (index) || parameters[(size_t) index] == nullptr)
+    if (!paramIndexValid (index) || parameters[(size_t)index] == nullptr)
         return &fake_parameter;
 
-    return parameters[(size_t) index].get();
+    return parameters[(size_t)index].get();
 }
 
 const Parameter* ParamList::operator[] (int index) const
 {
-    if (! paramIndexValid (index) || parameters[(size_t) index] == nullptr)
+    if (!paramIndexValid (index) || parameters[(size_t)index] == nullptr)
         return &fake_parameter;
 
-    return parameters[(size_t) index].get();
+    return parameters[(size_t)index].get();
 }
 
 void ParamList::commit()
@@ -120,10 +119,10 @@ bool ParamList::saveState (const juce::String& fileName, bool merge) const
 {
     const juce::File folder (getConfigFileFullPath ({}));
 
-    if (! folder.isDirectory())
+    if (!folder.isDirectory())
         folder.createDirectory();
 
-    if (! folder.isDirectory())
+    if (!folder.isDirectory())
         return false;
 
     const juce::File file (getConfigFileFullPath (fileName));
@@ -132,7 +131,7 @@ bool ParamList::saveState (const juce::String& fileName, bool merge) const
     if (merge && file.existsAsFile())
         root = juce::parseXML (file);
 
-    if (! isConfigRoot (root.get()))
+    if (!isConfigRoot (root.get()))
         root = std::make_unique<juce::XmlElement> (ParamManager::XML_ROOT_TAG);
 
     saveState (*root);
@@ -146,7 +145,7 @@ void ParamList::loadState (const juce::String& fileName)
 {
     const juce::File file (getConfigFileFullPath (fileName));
 
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
     {
         saveState (fileName, true);
         return;
@@ -173,7 +172,8 @@ juce::File ParamList::getUserApplicationDataDirectory()
 
 juce::String ParamList::getConfigFileFullPath (const juce::String& fileName)
 {
-    auto path = getUserApplicationDataDirectory().getFullPathName() + getSeparatorString() + ParamManager::DEFAULT_DIRECTORY;
+    auto path =
+        getUserApplicationDataDirectory().getFullPathName() + getSeparatorString() + ParamManager::DEFAULT_DIRECTORY;
 
     if (fileName.isNotEmpty())
         path += getSeparatorString() + fileName;
@@ -189,7 +189,7 @@ juce::String ParamList::getSeparatorString()
 juce::XmlElement* ParamList::findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& name)
 {
     for (auto* child : parent.getChildIterator())
-        if (! child->isTextElement() && child->getTagName().equalsIgnoreCase (name))
+        if (!child->isTextElement() && child->getTagName().equalsIgnoreCase (name))
             return child;
 
     return nullptr;

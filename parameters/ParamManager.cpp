@@ -61,17 +61,17 @@ bool ParamManager::isParamVisibleToHost (int index, int& hostIndex) const
 }
 
 //==============================================================================
-bool ParamManager::openConfig (const juce::String& fileName, juce::File& file,
-                               std::unique_ptr<juce::XmlElement>& root, bool create)
+bool ParamManager::openConfig (const juce::String& fileName, juce::File& file, std::unique_ptr<juce::XmlElement>& root,
+                               bool create)
 {
     if (create)
     {
         const juce::File folder (getConfigFileFullPath ({}));
 
-        if (! folder.isDirectory())
+        if (!folder.isDirectory())
             folder.createDirectory();
 
-        if (! folder.isDirectory())
+        if (!folder.isDirectory())
             return false;
     }
 
@@ -97,8 +97,8 @@ bool ParamManager::saveConfig (juce::File& file, juce::XmlElement* root)
     return root != nullptr && root->writeTo (file, WRITE_TO_FILE_PARAMS);
 }
 
-void ParamManager::setConfigValue_xml (juce::XmlElement& root, const juce::String& section,
-                                       const juce::String& key, const juce::String& value)
+void ParamManager::setConfigValue_xml (juce::XmlElement& root, const juce::String& section, const juce::String& key,
+                                       const juce::String& value)
 {
     auto* element = findChildIgnoringCase (root, section);
 
@@ -108,8 +108,8 @@ void ParamManager::setConfigValue_xml (juce::XmlElement& root, const juce::Strin
     element->setAttribute (key, value);
 }
 
-bool ParamManager::getConfigValue_xml (const juce::XmlElement& root, const juce::String& section, const juce::String& key,
-                                       const juce::String& alternativeKey, juce::String& out)
+bool ParamManager::getConfigValue_xml (const juce::XmlElement& root, const juce::String& section,
+                                       const juce::String& key, const juce::String& alternativeKey, juce::String& out)
 {
     const auto* element = findChildIgnoringCase (root, section);
 
@@ -150,8 +150,8 @@ void ParamManager::setConfigValue_slow (const juce::String& fileName, const juce
     }
 }
 
-bool ParamManager::getConfigValue_slow (const juce::String& fileName, const juce::String& section, const juce::String& key,
-                                        const juce::String& alternativeKey, juce::String& out)
+bool ParamManager::getConfigValue_slow (const juce::String& fileName, const juce::String& section,
+                                        const juce::String& key, const juce::String& alternativeKey, juce::String& out)
 {
     juce::File file;
     std::unique_ptr<juce::XmlElement> root;
@@ -164,7 +164,8 @@ bool ParamManager::getConfigValue_slow (const juce::String& fileName, const juce
     return getConfigValue_slow (fileName, section, key, {}, out);
 }
 
-bool ParamManager::getConfigValueByHash_xml (const juce::XmlElement& root, int sectionHash, int keyHash, juce::String& out)
+bool ParamManager::getConfigValueByHash_xml (const juce::XmlElement& root, int sectionHash, int keyHash,
+                                             juce::String& out)
 {
     for (const auto* section : root.getChildIterator())
     {
@@ -186,7 +187,8 @@ bool ParamManager::getConfigValueByHash_xml (const juce::XmlElement& root, int s
     return false;
 }
 
-bool ParamManager::getConfigValueByHash_slow (const juce::String& fileName, int sectionHash, int keyHash, juce::String& out)
+bool ParamManager::getConfigValueByHash_slow (const juce::String& fileName, int sectionHash, int keyHash,
+                                              juce::String& out)
 {
     juce::File file;
     std::unique_ptr<juce::XmlElement> root;

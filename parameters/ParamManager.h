@@ -23,8 +23,7 @@
     state and program threads, never to the audio thread. The file functions
     read or rewrite a whole file on every call.
 */
-class ParamManager : public ParamList,
-                     public BandsStringParamList
+class ParamManager : public ParamList, public BandsStringParamList
 {
 public:
     /** The maker's data folder inside the user's application-data folder. */
@@ -240,31 +239,33 @@ public:
     /** Locates fileName in the data folder and parses it into root (creating
         the folder, and an empty root for a missing file, when create is set).
         True only when root is a configuration root. */
-    static bool openConfig (const juce::String& fileName, juce::File& file,
-                            std::unique_ptr<juce::XmlElement>& root, bool create);
+    static bool openConfig (const juce::String& fileName, juce::File& file, std::unique_ptr<juce::XmlElement>& root,
+                            bool create);
 
     /** Writes root to file as a whole, through a temporary file. */
     static bool saveConfig (juce::File& file, juce::XmlElement* root);
 
-    static void setConfigValue_xml (juce::XmlElement& root, const juce::String& section,
-                                    const juce::String& key, const juce::String& value);
+    static void setConfigValue_xml (juce::XmlElement& root, const juce::String& section, const juce::String& key,
+                                    const juce::String& value);
 
     /** Reads section/key, else section/alternativeKey; out is untouched when neither is present. */
     static bool getConfigValue_xml (const juce::XmlElement& root, const juce::String& section, const juce::String& key,
                                     const juce::String& alternativeKey, juce::String& out);
-    static bool getConfigValue_xml (const juce::XmlElement& root, const juce::String& section,
-                                    const juce::String& key, juce::String& out);
+    static bool getConfigValue_xml (const juce::XmlElement& root, const juce::String& section, const juce::String& key,
+                                    juce::String& out);
 
-    static void setConfigValue_slow (const juce::String& fileName, const juce::String& section,
-                                     const juce::String& key, const juce::String& value);
+    static void setConfigValue_slow (const juce::String& fileName, const juce::String& section, const juce::String& key,
+                                     const juce::String& value);
     static bool getConfigValue_slow (const juce::String& fileName, const juce::String& section, const juce::String& key,
                                      const juce::String& alternativeKey, juce::String& out);
-    static bool getConfigValue_slow (const juce::String& fileName, const juce::String& section,
-                                     const juce::String& key, juce::String& out);
+    static bool getConfigValue_slow (const juce::String& fileName, const juce::String& section, const juce::String& key,
+                                     juce::String& out);
 
     /** Lookup by the 32-bit string hashes (31 * h + c) of section and key names. */
-    static bool getConfigValueByHash_xml (const juce::XmlElement& root, int sectionHash, int keyHash, juce::String& out);
-    static bool getConfigValueByHash_slow (const juce::String& fileName, int sectionHash, int keyHash, juce::String& out);
+    static bool getConfigValueByHash_xml (const juce::XmlElement& root, int sectionHash, int keyHash,
+                                          juce::String& out);
+    static bool getConfigValueByHash_slow (const juce::String& fileName, int sectionHash, int keyHash,
+                                           juce::String& out);
 
 private:
     /** Writes the entries of the given presets into the file (creating it

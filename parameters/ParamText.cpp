@@ -20,7 +20,7 @@ bool ParamText::readNumber (const juce::String& text, double& result)
     double value = 0.0;
     const auto [ptr, ec] = std::from_chars (p, end, value, std::chars_format::general);
 
-    if (ec != std::errc() || ptr == p || ! std::isfinite (value))
+    if (ec != std::errc() || ptr == p || !std::isfinite (value))
         return false;
 
     result = value;
@@ -55,7 +55,7 @@ juce::String ParamText::formatInt (int value)
 
 int ParamText::roundHalfUp (double x) noexcept
 {
-    return (int) std::floor (x + 0.5);
+    return (int)std::floor (x + 0.5);
 }
 
 juce::StringArray ParamText::split (const juce::String& text, const juce::String& separator)

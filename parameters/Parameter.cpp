@@ -8,17 +8,10 @@
 Parameter::Parameter (const juce::String& internalNameArg, const juce::String& nameArg, const juce::String& labelArg,
                       double minValueArg, double maxValueArg, double defaultValueArg, int precisionArg,
                       const juce::String& specialTextsArg, unsigned flagsArg)
-    : typeName ("Parameter"),
-      label (labelArg),
-      minValue (minValueArg),
-      maxValue (maxValueArg),
-      middleValue ((minValueArg + maxValueArg) * 0.5),
-      defaultValue (defaultValueArg),
-      rangeDefaultValue (defaultValueArg),
-      visualMinValue (minValueArg),
-      visualMaxValue (maxValueArg),
-      precision (precisionArg),
-      flags (flagsArg)
+    : typeName ("Parameter"), label (labelArg), minValue (minValueArg), maxValue (maxValueArg),
+      middleValue ((minValueArg + maxValueArg) * 0.5), defaultValue (defaultValueArg),
+      rangeDefaultValue (defaultValueArg), visualMinValue (minValueArg), visualMaxValue (maxValueArg),
+      precision (precisionArg), flags (flagsArg)
 {
     const int bar = internalNameArg.indexOfChar ('|');
 
@@ -59,13 +52,34 @@ Parameter::Parameter (const juce::String& internalNameArg, const juce::String& n
 Parameter::~Parameter() = default;
 
 //==============================================================================
-juce::String Parameter::getTypeName() const { return typeName; }
-juce::String Parameter::getInternalName() const { return internalName; }
-bool Parameter::hasLegacyInternalName() const { return legacyInternalName.isNotEmpty(); }
-juce::String Parameter::getLegacyInternalName() const { return legacyInternalName; }
-juce::String Parameter::getName() const { return name; }
-juce::String Parameter::getLabel() const { return label; }
-unsigned Parameter::getFlags() const { return flags; }
+juce::String Parameter::getTypeName() const
+{
+    return typeName;
+}
+juce::String Parameter::getInternalName() const
+{
+    return internalName;
+}
+bool Parameter::hasLegacyInternalName() const
+{
+    return legacyInternalName.isNotEmpty();
+}
+juce::String Parameter::getLegacyInternalName() const
+{
+    return legacyInternalName;
+}
+juce::String Parameter::getName() const
+{
+    return name;
+}
+juce::String Parameter::getLabel() const
+{
+    return label;
+}
+unsigned Parameter::getFlags() const
+{
+    return flags;
+}
 
 float Parameter::getNormalizedValue() const
 {
@@ -85,7 +99,7 @@ void Parameter::setNormalizedValue (float value, bool force, unsigned changedMas
 {
     const double logical = normalizedToLogical (value);
 
-    if (! force)
+    if (!force)
     {
         if (value == normalizedValue && logical == logicalValue)
             return;
@@ -112,7 +126,7 @@ float Parameter::getIncrement (bool visual) const
     if (visual)
         increment *= (visualMaxValue - visualMinValue) / (maxValue - minValue);
 
-    return (float) increment;
+    return (float)increment;
 }
 
 double Parameter::roundToPrecision (double value) const
@@ -128,7 +142,10 @@ double Parameter::roundToPrecision (double value, int decimals) const
     return round_to_precision (value, decimals);
 }
 
-int Parameter::getStepsCount() const { return 0; }
+int Parameter::getStepsCount() const
+{
+    return 0;
+}
 
 void Parameter::setNewRange (double min, double max, double defaultValueArg, int precisionArg, bool keepLogicalValue)
 {
@@ -180,28 +197,58 @@ void Parameter::setLogicalValue (double value, bool force)
 {
     const float normalized = logicalToNormalized (value);
 
-    if (! force && value == logicalValue && normalized == normalizedValue)
+    if (!force && value == logicalValue && normalized == normalizedValue)
         return;
 
     storeValue (normalized, value, changedForAll);
 }
 
-double Parameter::getValue() const { return roundToPrecision (getLogicalValue()); }
-int Parameter::getValueInt() const { return ParamText::roundHalfUp (getLogicalValue()); }
-bool Parameter::getValueBool() const { return getLogicalValue() >= 0.5; }
+double Parameter::getValue() const
+{
+    return roundToPrecision (getLogicalValue());
+}
+int Parameter::getValueInt() const
+{
+    return ParamText::roundHalfUp (getLogicalValue());
+}
+bool Parameter::getValueBool() const
+{
+    return getLogicalValue() >= 0.5;
+}
 
 double Parameter::getLogicalValue() const
 {
     return juce::jmin (visualMaxValue, juce::jmax (visualMinValue, logicalValue));
 }
 
-bool Parameter::isMin() const { return getLogicalValue() <= minValue; }
-bool Parameter::isMax() const { return getLogicalValue() >= maxValue; }
-bool Parameter::isMin (double value) const { return value <= minValue; }
-bool Parameter::isMax (double value) const { return value >= maxValue; }
-double Parameter::getMinValue() const { return minValue; }
-double Parameter::getMaxValue() const { return maxValue; }
-double Parameter::getDefaultValue() const { return defaultValue; }
+bool Parameter::isMin() const
+{
+    return getLogicalValue() <= minValue;
+}
+bool Parameter::isMax() const
+{
+    return getLogicalValue() >= maxValue;
+}
+bool Parameter::isMin (double value) const
+{
+    return value <= minValue;
+}
+bool Parameter::isMax (double value) const
+{
+    return value >= maxValue;
+}
+double Parameter::getMinValue() const
+{
+    return minValue;
+}
+double Parameter::getMaxValue() const
+{
+    return maxValue;
+}
+double Parameter::getDefaultValue() const
+{
+    return defaultValue;
+}
 
 void Parameter::setDefaultValueNormalized (float value)
 {
@@ -217,19 +264,34 @@ void Parameter::setDefaultValueLogical (double value)
     }
 }
 
-int Parameter::getMinValueInt() const { return ParamText::roundHalfUp (minValue); }
-int Parameter::getMaxValueInt() const { return ParamText::roundHalfUp (maxValue); }
-int Parameter::getDefaultValueInt() const { return ParamText::roundHalfUp (defaultValue); }
+int Parameter::getMinValueInt() const
+{
+    return ParamText::roundHalfUp (minValue);
+}
+int Parameter::getMaxValueInt() const
+{
+    return ParamText::roundHalfUp (maxValue);
+}
+int Parameter::getDefaultValueInt() const
+{
+    return ParamText::roundHalfUp (defaultValue);
+}
 
 //==============================================================================
-juce::String Parameter::getValueText() const { return logicalToText (getLogicalValue()); }
-juce::String Parameter::getValueTextLabel() const { return logicalToTextLabel (getLogicalValue()); }
+juce::String Parameter::getValueText() const
+{
+    return logicalToText (getLogicalValue());
+}
+juce::String Parameter::getValueTextLabel() const
+{
+    return logicalToTextLabel (getLogicalValue());
+}
 
 bool Parameter::setValueText (const juce::String& text)
 {
     double logical = 0.0;
 
-    if (! textToLogical (text, logical))
+    if (!textToLogical (text, logical))
         return false;
 
     // The logical value is stored as read, not through the float normalized
@@ -242,7 +304,7 @@ bool Parameter::setValueText (const juce::String& text)
 
 double Parameter::normalizedToLogical (float value) const
 {
-    double t = (double) interpolationMap.linear_to_interpolation (value);
+    double t = (double)interpolationMap.linear_to_interpolation (value);
 
     if ((flags & inverted) != 0)
         t = 1.0 - t;
@@ -264,11 +326,17 @@ float Parameter::logicalToNormalized (double value) const
     if ((flags & inverted) != 0)
         t = 1.0 - t;
 
-    return interpolationMap.interpolation_to_linear ((float) t);
+    return interpolationMap.interpolation_to_linear ((float)t);
 }
 
-juce::String Parameter::normalizedToText (float value) const { return logicalToText (normalizedToLogical (value)); }
-juce::String Parameter::normalizedToTextLabel (float value) const { return logicalToTextLabel (normalizedToLogical (value)); }
+juce::String Parameter::normalizedToText (float value) const
+{
+    return logicalToText (normalizedToLogical (value));
+}
+juce::String Parameter::normalizedToTextLabel (float value) const
+{
+    return logicalToTextLabel (normalizedToLogical (value));
+}
 
 juce::String Parameter::logicalToText (double value) const
 {
@@ -354,88 +422,92 @@ bool Parameter::textToNormalizedFromUI (const juce::String& text, float& value) 
 }
 
 //==============================================================================
-bool Parameter::isChanged (unsigned mask) const { return (changedBits & mask) != 0; }
+bool Parameter::isChanged (unsigned mask) const
+{
+    return (changedBits & mask) != 0;
+}
 
 bool Parameter::isChangedReset (unsigned mask)
 {
-    if (! isChanged (mask))
+    if (!isChanged (mask))
         return false;
 
     changedBits &= ~mask;
     return true;
 }
 
-void Parameter::forceChanged (unsigned mask) { changedBits |= mask; }
+void Parameter::forceChanged (unsigned mask)
+{
+    changedBits |= mask;
+}
 
 //==============================================================================
 namespace
 {
-    // The step item of a range: its leading number and its suffix letter.
-    struct RangeStep
-    {
-        double amount = 0.0;
-        juce::juce_wchar suffix = 0;
-    };
+// The step item of a range: its leading number and its suffix letter.
+struct RangeStep
+{
+    double amount = 0.0;
+    juce::juce_wchar suffix = 0;
+};
 
-    RangeStep readRangeStep (const juce::String& item)
-    {
-        RangeStep step;
-        const auto trimmed = item.trim();
-        step.suffix = trimmed.getLastCharacter();
-        double number = 0.0;
+RangeStep readRangeStep (const juce::String& item)
+{
+    RangeStep step;
+    const auto trimmed = item.trim();
+    step.suffix = trimmed.getLastCharacter();
+    double number = 0.0;
 
-        if (ParamText::readNumber (trimmed, number))
-            step.amount = number;
+    if (ParamText::readNumber (trimmed, number))
+        step.amount = number;
 
-        return step;
-    }
-
-    // Appends values while the position stays within 'high'. Refuses (false)
-    // a walk that does not advance or that would pass the length cap, so a
-    // bad list from a user-edited file can neither hang nor exhaust memory.
-    template <typename Append>
-    bool walk (double start, double high, double step, Append append)
-    {
-        if (! (step > 0.0))
-            return start > high; // nothing to append is fine; an endless walk is not
-
-        int appended = 0;
-
-        for (double p = start; p <= high; p += step)
-        {
-            if (p + step == p || ++appended > Parameter::maxSnapValues)
-                return false;
-
-            append (p);
-        }
-
-        return true;
-    }
-
-    // The same walk in float arithmetic, for knob-travel steps.
-    template <typename Append>
-    bool walkFloat (float start, float high, float step, Append append)
-    {
-        if (! (step > 0.0f))
-            return start > high;
-
-        int appended = 0;
-
-        for (float p = start; p <= high; p += step)
-        {
-            if (p + step == p || ++appended > Parameter::maxSnapValues)
-                return false;
-
-            append (p);
-        }
-
-        return true;
-    }
+    return step;
 }
+
+// Appends values while the position stays within 'high'. Refuses (false)
+// a walk that does not advance or that would pass the length cap, so a
+// bad list from a user-edited file can neither hang nor exhaust memory.
+template <typename Append> bool walk (double start, double high, double step, Append append)
+{
+    if (!(step > 0.0))
+        return start > high; // nothing to append is fine; an endless walk is not
+
+    int appended = 0;
+
+    for (double p = start; p <= high; p += step)
+    {
+        if (p + step == p || ++appended > Parameter::maxSnapValues)
+            return false;
+
+        append (p);
+    }
+
+    return true;
+}
+
+// The same walk in float arithmetic, for knob-travel steps.
+template <typename Append> bool walkFloat (float start, float high, float step, Append append)
+{
+    if (!(step > 0.0f))
+        return start > high;
+
+    int appended = 0;
+
+    for (float p = start; p <= high; p += step)
+    {
+        if (p + step == p || ++appended > Parameter::maxSnapValues)
+            return false;
+
+        append (p);
+    }
+
+    return true;
+}
+} // namespace
 
 void Parameter::setSnapValues (const juce::String& list)
 {
-    if (! list.startsWith (":"))
+    if (!list.startsWith (":"))
     {
         const auto items = ParamText::split (list, ",");
 
@@ -448,7 +520,7 @@ void Parameter::setSnapValues (const juce::String& list)
         {
             double v = 0.0;
 
-            if (! textToLogical (items[i], v))
+            if (!textToLogical (items[i], v))
                 continue;
 
             if (i == 0 && v != getMinValue())
@@ -473,10 +545,10 @@ void Parameter::setSnapValues (const juce::String& list)
 
     double low = visualMinValue, high = visualMaxValue;
 
-    if (lowItem.isNotEmpty() && ! textToLogical (lowItem, low))
+    if (lowItem.isNotEmpty() && !textToLogical (lowItem, low))
         low = visualMinValue;
 
-    if (highItem.isNotEmpty() && ! textToLogical (highItem, high))
+    if (highItem.isNotEmpty() && !textToLogical (highItem, high))
         high = visualMaxValue;
 
     const auto step = readRangeStep (stepItem);
@@ -495,7 +567,7 @@ void Parameter::setSnapValues (const juce::String& list)
 
         const float a = logicalToNormalized (low);
         const float b = logicalToNormalized (high);
-        const float d = (b - a) / (float) count;
+        const float d = (b - a) / (float)count;
 
         if (b >= a)
         {
@@ -558,14 +630,20 @@ void Parameter::setAutoSnapValues()
     juce::StringArray items;
 
     for (double n = 0.0; n <= 1.0 && items.size() <= maxSnapValues; n += increment)
-        items.add (normalizedToText ((float) n));
+        items.add (normalizedToText ((float)n));
 
     setSnapValues (items.joinIntoString (","));
 }
 
-bool Parameter::isLinear() const { return true; }
+bool Parameter::isLinear() const
+{
+    return true;
+}
 
-Parameter* Parameter::duplicate() const { return new Parameter (*this); }
+Parameter* Parameter::duplicate() const
+{
+    return new Parameter (*this);
+}
 
 //==============================================================================
 void Parameter::getVisualRangeNormalized (float& low, float& high) const
@@ -655,10 +733,10 @@ void Parameter::setInterpolationMap (const juce::StringArray& values, const juce
 
         float interpolated = 0.0f;
 
-        if (i >= values.size() || ! textToNormalized (values[i], interpolated))
+        if (i >= values.size() || !textToNormalized (values[i], interpolated))
             interpolated = logicalToNormalized (logicalValue);
 
-        points.emplace_back ((float) linear, interpolated);
+        points.emplace_back ((float)linear, interpolated);
     }
 
     interpolationMap.points = std::move (points);
@@ -678,7 +756,7 @@ void Parameter::setInterpolationMap (const juce::String& values)
 
     for (int j = 0; j < n; ++j)
     {
-        const float position = n > 1 ? (float) j / (float) (n - 1) : 0.0f;
+        const float position = n > 1 ? (float)j / (float)(n - 1) : 0.0f;
         positions.add (ParamText::formatDecimals (position, 6));
     }
 
@@ -695,7 +773,7 @@ double Parameter::round_to_precision (double value, int decimals)
 double Parameter::beautifulStep (double x)
 {
     // Zero or an endless value would never leave the loops below.
-    if (! (x > 0.0) || ! std::isfinite (x))
+    if (!(x > 0.0) || !std::isfinite (x))
         return x;
 
     int e = 0;

@@ -55,9 +55,8 @@ public:
     static constexpr int maxSnapValues = 10000;
 
     //==============================================================================
-    Parameter (const juce::String& internalName, const juce::String& name, const juce::String& label,
-               double minValue, double maxValue, double defaultValue, int precision,
-               const juce::String& specialTexts, unsigned flags);
+    Parameter (const juce::String& internalName, const juce::String& name, const juce::String& label, double minValue,
+               double maxValue, double defaultValue, int precision, const juce::String& specialTexts, unsigned flags);
 
     virtual ~Parameter();
 

@@ -2,7 +2,10 @@
 
 PreciseFrequencyParameter::~PreciseFrequencyParameter() = default;
 
-double PreciseFrequencyParameter::getValue() const { return getLogicalValue(); }
+double PreciseFrequencyParameter::getValue() const
+{
+    return getLogicalValue();
+}
 
 juce::String PreciseFrequencyParameter::logicalToText2 (double value, bool) const
 {
@@ -19,4 +22,7 @@ bool PreciseFrequencyParameter::textToLogical (const juce::String& text, double&
     return preciseTextToLogical (text, value);
 }
 
-Parameter* PreciseFrequencyParameter::duplicate() const { return new PreciseFrequencyParameter (*this); }
+Parameter* PreciseFrequencyParameter::duplicate() const
+{
+    return new PreciseFrequencyParameter (*this);
+}

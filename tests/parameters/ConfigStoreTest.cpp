@@ -1,0 +1,242 @@
+#include "ConfigStore.h"
+#include "ProductParameterTable.h"
+#include "TempDataFolder.h"
+
+#include "BDPStruct.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace
+{
+/** Two plug-in instances of one process, each with its own parameters and store. */
+struct TwoInstances : ::testing::Test
+{
+    TempDataFolder temp;
+    std::unique_ptr<ParamManager> paramsA = ProductParameterTable::build();
+    std::unique_ptr<ParamManager> paramsB = ProductParameterTable::build();
+    ConfigStore a{*paramsA, "Solvrin.conf"};
+    ConfigStore b{*paramsB, "Solvrin.conf"};
+
+    juce::File conf() const { return temp.file ("Solvrin.conf"); }
+
+    juce::String read (ConfigStore& store, const juce::String& section, const juce::String& key)
+    {
+        juce::String out ("<none>");
+        store.getConfigValue (section, key, out);
+        return out;
+    }
+};
+
+std::vector<double> snapsOf (const Parameter& p)
+{
+    return {p.getSnapValueArray().begin(), p.getSnapValueArray().end()};
+}
+} // namespace
+
+TEST_F (TwoInstances, AValueStoredByOneIsReadByTheOtherAtOnce)
+{
+    a.setConfigValue ("theme", "selected", "Classic");
+    EXPECT_EQ (read (b, "theme", "selected"), "Classic");
+
+    b.isConfigModified (true, true);
+    a.setConfigValue ("ui_scale", "scale", "1.50");
+    EXPECT_EQ (read (b, "ui_scale", "scale"), "1.50");
+    EXPECT_TRUE (b.isConfigModified (true, true));
+    EXPECT_FALSE (b.isConfigModified (true, true));
+
+    auto root = juce::parseXML (conf());
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getChildByName ("ui_scale")->getStringAttribute ("scale"), "1.50");
+}
+
+TEST_F (TwoInstances, FirstReadCreatesTheFolderButNotTheFile)
+{
+    juce::String out;
+    EXPECT_FALSE (a.getConfigValue ("rendering", "always_highest_quality", out));
+    EXPECT_TRUE (temp.dataFolder().isDirectory());
+    EXPECT_FALSE (conf().exists());
+
+    a.setConfigValue ("rendering", "always_highest_quality", "no");
+    auto root = juce::parseXML (conf());
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getNumChildElements(), 1);
+    EXPECT_EQ (root->getChildByName ("rendering")->getStringAttribute ("always_highest_quality"), "no");
+}
+
+TEST_F (TwoInstances, StoringAnEqualValueWritesNothing)
+{
+    a.setConfigValue ("theme", "selected", "Classic");
+    const auto before = conf().getLastModificationTime();
+    conf().setLastModificationTime (before - juce::RelativeTime::seconds (10));
+    a.syncConfigValues();
+    const auto stamped = conf().getLastModificationTime();
+    const int revision = ConfigStore::config_root_revision.load();
+
+    a.setConfigValue ("theme", "selected", "Classic");
+    EXPECT_EQ (conf().getLastModificationTime(), stamped);
+    EXPECT_EQ (ConfigStore::config_root_revision.load(), revision);
+
+    a.setConfigValue ("theme", "selected", "classic"); // case counts
+    EXPECT_NE (conf().getLastModificationTime(), stamped);
+}
+
+TEST_F (TwoInstances, ADeletedFileStartsAgainFromAnEmptyTree)
+{
+    a.setConfigValue ("theme", "selected", "Classic");
+    a.setConfigValue ("ui_scale", "scale", "2.00");
+    conf().deleteFile();
+
+    b.setConfigValue ("refreshRate", "fps", "60");
+    auto root = juce::parseXML (conf());
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getNumChildElements(), 1);
+    EXPECT_NE (root->getChildByName ("refreshRate"), nullptr);
+}
+
+TEST_F (TwoInstances, ACorruptFileGivesNoTreeAndIsLeftUntouched)
+{
+    temp.dataFolder().createDirectory();
+    const juce::String garbage ("<QuillonBraeLabs><theme selected=\"Cla");
+    conf().replaceWithText (garbage);
+
+    juce::String out ("kept");
+    EXPECT_FALSE (a.getConfigValue ("theme", "selected", out));
+    EXPECT_EQ (out, "kept");
+    EXPECT_EQ (ConfigStore::config_root, nullptr);
+
+    a.setConfigValue ("theme", "selected", "Classic");
+    EXPECT_FALSE (b.getConfigValue ("theme", "selected", out));
+    EXPECT_EQ (conf().loadFileAsString(), garbage);
+}
+
+TEST_F (TwoInstances, ChangesFromOutsideAreSeenAfterTheTreeIsDroppedOrTheFileMoves)
+{
+    a.setConfigValue ("theme", "selected", "Classic");
+
+    // Another process rewrites the file.
+    ParamManager::setConfigValue_slow ("Solvrin.conf", "theme", "selected", "Dark");
+    conf().setLastModificationTime (conf().getLastModificationTime() + juce::RelativeTime::seconds (5));
+    EXPECT_EQ (read (a, "theme", "selected"), "Classic"); // the tree is not compared with the file on reads
+
+    EXPECT_TRUE (b.isConfigModified (true, false));
+    EXPECT_EQ (read (a, "theme", "selected"), "Dark");
+
+    ParamManager::setConfigValue_slow ("Solvrin.conf", "theme", "selected", "Light");
+    a.cleanupLastInstance();
+    EXPECT_EQ (read (b, "theme", "selected"), "Light");
+}
+
+TEST_F (TwoInstances, AlternativeKeyIsANameNotADefault)
+{
+    a.setConfigValue ("ui_scale", "legacy_scale", "1.25");
+    juce::String out;
+    EXPECT_TRUE (b.getConfigValue ("ui_scale", "scale", "legacy_scale", out));
+    EXPECT_EQ (out, "1.25");
+    EXPECT_FALSE (b.getConfigValue ("ui_scale", "scale", "", out));
+}
+
+TEST_F (TwoInstances, SnapOverridesReplaceTheGivenListButNotTheKnobMap)
+{
+    a.setConfigValue (ConfigStore::SNAP_SECTION, "knob_depth_param", "0,6,12");
+    a.setConfigValue (ConfigStore::SNAP_SECTION, "knob_freq_param", "100,1k");
+    ProductParameterTable::registerKnobMaps (a);
+
+    EXPECT_EQ (snapsOf (*(*paramsA)[BDP.depth]), (std::vector<double>{0, 6, 12, 20}));
+    EXPECT_EQ (snapsOf (*(*paramsA)[BDP.freq]), (std::vector<double>{50, 100, 1000, 12000}));
+    EXPECT_EQ ((*paramsA)[BDP.freq]->getInterpolationMap().points.size(), 21u);
+
+    // An empty stored list counts as present.
+    b.setConfigValue (ConfigStore::SNAP_SECTION, "knob_depth_param", "");
+    b.setSnapValues (BDP.depth, ProductParameterTable::depthSnap, true);
+    EXPECT_EQ (snapsOf (*(*paramsB)[BDP.depth]), (std::vector<double>{20}));
+
+    b.setSnapValues (BDP.depth, "5", false);
+    EXPECT_EQ (snapsOf (*(*paramsB)[BDP.depth]), (std::vector<double>{0, 5, 20}));
+}
+
+TEST_F (TwoInstances, AnEndlessSnapRangeInTheFileIsIgnoredAtLoad)
+{
+    for (const char* bad : {":0:20:-1", ":0:20:0.0000001", ":0:20:-5S"})
+    {
+        a.setConfigValue (ConfigStore::SNAP_SECTION, "knob_depth_param", bad);
+        auto fresh = ProductParameterTable::build();
+        ConfigStore store (*fresh, "Solvrin.conf");
+        const auto automatic = snapsOf (*(*fresh)[BDP.depth]);
+        store.setSnapValues (BDP.depth, ProductParameterTable::depthSnap, true);
+        EXPECT_EQ (snapsOf (*(*fresh)[BDP.depth]), automatic) << bad;
+    }
+}
+
+TEST_F (TwoInstances, DumpWritesSnapListsWithoutOverwritingStoredOnes)
+{
+    ProductParameterTable::registerKnobMaps (a);
+    a.setConfigValue (ConfigStore::SNAP_SECTION, "knob_depth_param", "1,2");
+    a.dumpSnapValues (false);
+
+    EXPECT_EQ (read (b, ConfigStore::SNAP_SECTION, "knob_depth_param"), "1,2");
+    EXPECT_EQ (read (b, ConfigStore::SNAP_SECTION, "knob_q_param"), (*paramsA)[BDP.q]->getSnapValues());
+
+    a.dumpSnapValues (true);
+    EXPECT_EQ (read (b, ConfigStore::SNAP_SECTION, "knob_depth_param"), (*paramsA)[BDP.depth]->getSnapValues());
+}
+
+// The two process-wide locks were once taken in opposite orders by a reload
+// (tree lock, then file lock) and by a snap override (file lock, then tree
+// lock). Both paths run here from two threads; with the old order they
+// deadlock within a few iterations, and the watchdog ends the process.
+TEST_F (TwoInstances, ReloadAndSnapOverrideFromTwoThreadsNeverDeadlock)
+{
+    a.setConfigValue (ConfigStore::SNAP_SECTION, "knob_depth_param", "0,10");
+    constexpr int iterations = 2000;
+    std::atomic<int> running{2};
+    juce::WaitableEvent bothDone;
+
+    auto finish = [&]
+    {
+        if (--running == 0)
+            bothDone.signal();
+    };
+
+    std::thread reloader (
+        [&]
+        {
+            for (int i = 0; i < iterations; ++i)
+            {
+                a.cleanupLastInstance();
+                juce::String out;
+                a.getConfigValue (ConfigStore::SNAP_SECTION, "knob_depth_param", out);
+                a.isConfigModified (true, false);
+            }
+
+            finish();
+        });
+
+    std::thread snapper (
+        [&]
+        {
+            for (int i = 0; i < iterations; ++i)
+            {
+                b.setSnapValues (BDP.depth, ProductParameterTable::depthSnap, true);
+
+                if (i % 50 == 0)
+                    b.setConfigValue ("counter", "i", juce::String (i));
+            }
+
+            finish();
+        });
+
+    if (!bothDone.wait (60000))
+    {
+        std::fprintf (stderr, "Configuration store deadlocked\n");
+        std::_Exit (1); // the stuck threads cannot be joined
+    }
+
+    reloader.join();
+    snapper.join();
+    EXPECT_EQ (read (a, "counter", "i"), juce::String (iterations - 50));
+}

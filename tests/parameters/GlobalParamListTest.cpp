@@ -1,0 +1,170 @@
+#include "GlobalParamList.h"
+#include "TempDataFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** One instance's shared preferences with a hand-driven clock. */
+struct Instance
+{
+    explicit Instance (int randomId) : list (GlobalParamList::numSharedPreferences)
+    {
+        list.addSharedPreferences (randomId);
+        list.commit();
+        list.setClock ([this] { return now; });
+        list.setConfigFileName ("global.conf");
+    }
+
+    Parameter& pref (int index) { return *list[index]; }
+
+    juce::int64 now = 1'000'000;
+    GlobalParamList list;
+};
+
+// Modification times have whole-second resolution: move the file's time
+// on instead of waiting for the clock.
+void touchLater (const juce::File& f, int seconds = 5)
+{
+    f.setLastModificationTime (f.getLastModificationTime() + juce::RelativeTime::seconds (seconds));
+}
+} // namespace
+
+TEST (GlobalParamList, FirstInstanceWritesTheSevenPreferencesAndItsIdPersists)
+{
+    TempDataFolder temp;
+
+    // Large ids need all their digits to survive a reload.
+    for (int id : {12345678, 87654321, 99999999, 0})
+    {
+        temp.file ("global.conf").deleteFile();
+        Instance first (id);
+
+        auto root = juce::parseXML (temp.file ("global.conf"));
+        ASSERT_NE (root, nullptr);
+        EXPECT_EQ (root->getNumChildElements(), 7);
+
+        for (auto* name : {"sliderMode", "mouseSensitivity", "useOpenGL", "checkForUpdate", "showUpdateNotifications",
+                           "cacheAnalyzedAudioFiles", "id"})
+            EXPECT_NE (root->getChildByName (name), nullptr) << name;
+
+        EXPECT_EQ (root->getChildByName ("id")->getAllSubText(), juce::String (id));
+        EXPECT_EQ (root->getChildByName ("sliderMode")->getAllSubText(), "velocity");
+        EXPECT_EQ (root->getChildByName ("mouseSensitivity")->getAllSubText(), "100");
+
+        Instance later (4242);
+        EXPECT_EQ (later.pref (GlobalParamList::id).getValueInt(), id);
+        EXPECT_EQ (later.pref (GlobalParamList::id).getValueText(), juce::String (id));
+
+        later.list.saveConfig();
+        Instance third (1);
+        EXPECT_EQ (third.pref (GlobalParamList::id).getValueText(), juce::String (id));
+    }
+}
+
+TEST (GlobalParamList, OtherInstancesReloadAChangeButNotTheirOwnSave)
+{
+    TempDataFolder temp;
+    Instance a (7), b (7);
+
+    a.pref (GlobalParamList::sliderMode).setNormalizedValue (1.0f, true, 0xffff);
+    a.list.saveConfig();
+    touchLater (temp.file ("global.conf"));
+
+    a.pref (GlobalParamList::sliderMode).isChangedReset (0xffffffff);
+    b.pref (GlobalParamList::sliderMode).isChangedReset (0xffffffff);
+
+    // The save may land in the second b last saw; the touch stands for a
+    // later second.
+    b.now += 1000;
+    b.list.idleCheck();
+    EXPECT_EQ (b.pref (GlobalParamList::sliderMode).getValueInt(), 1);
+    EXPECT_TRUE (b.pref (GlobalParamList::sliderMode).isChanged (Parameter::changedForEditor));
+
+    // Nothing changed since: no reload, no marks.
+    b.pref (GlobalParamList::sliderMode).isChangedReset (0xffffffff);
+    b.now += 5000;
+    b.list.idleCheck();
+    EXPECT_EQ (b.pref (GlobalParamList::sliderMode).getChangedBits(), 0u);
+}
+
+TEST (GlobalParamList, OwnSaveIsNotTakenForAnOutsideChange)
+{
+    TempDataFolder temp;
+    Instance a (7);
+    touchLater (temp.file ("global.conf"), -30); // our save below lands in another second
+    a.list.idleCheck();
+    a.pref (GlobalParamList::mouseSensitivity).isChangedReset (0xffffffff);
+
+    a.pref (GlobalParamList::mouseSensitivity).setLogicalValue (150.0, true);
+    a.list.saveConfig();
+    a.pref (GlobalParamList::mouseSensitivity).isChangedReset (0xffffffff);
+
+    a.now += 2000;
+    a.list.idleCheck();
+    EXPECT_EQ (a.pref (GlobalParamList::mouseSensitivity).getChangedBits(), 0u);
+}
+
+TEST (GlobalParamList, LooksAtTheFileAtMostOnceASecond)
+{
+    TempDataFolder temp;
+    Instance a (7), b (7);
+    b.now += 1000;
+    b.list.idleCheck(); // the check happens now; nothing changed
+
+    a.pref (GlobalParamList::checkForUpdate).setLogicalValue (1.0, true);
+    a.list.saveConfig();
+    touchLater (temp.file ("global.conf"));
+
+    b.now += 999;
+    b.list.idleCheck();
+    EXPECT_EQ (b.pref (GlobalParamList::checkForUpdate).getValueInt(), 0);
+
+    b.now += 1;
+    b.list.idleCheck();
+    EXPECT_EQ (b.pref (GlobalParamList::checkForUpdate).getValueInt(), 1);
+}
+
+TEST (GlobalParamList, SavingKeepsSiblingElementsAndReplacesAForeignRoot)
+{
+    TempDataFolder temp;
+    temp.dataFolder().createDirectory();
+    temp.file ("global.conf")
+        .replaceWithText ("<QuillonBraeLabs><siblingPref>yes</siblingPref><id>555</id></QuillonBraeLabs>");
+
+    Instance a (7);
+    EXPECT_EQ (a.pref (GlobalParamList::id).getValueInt(), 555);
+    a.list.saveConfig();
+    auto root = juce::parseXML (temp.file ("global.conf"));
+    EXPECT_EQ (root->getNumChildElements(), 8);
+    EXPECT_EQ (root->getChildByName ("siblingPref")->getAllSubText(), "yes");
+
+    temp.file ("global.conf").replaceWithText ("<SomethingElse><siblingPref>yes</siblingPref></SomethingElse>");
+    a.list.saveConfig();
+    root = juce::parseXML (temp.file ("global.conf"));
+    EXPECT_EQ (root->getTagName(), "QuillonBraeLabs");
+    EXPECT_EQ (root->getNumChildElements(), 7);
+}
+
+TEST (GlobalParamList, RefusesGeneralParametersAndIndicesOutsideTheList)
+{
+    GlobalParamList list (7);
+    Parameter general ("g", "G", "", 0.0, 1.0, 0.0, 0, "", 0);
+    list.addParameter (0, &general);
+    EXPECT_EQ (list[0], &ParamList::fake_parameter);
+
+    DiscreteParameter outside ("o", "", "", 0, 1, 0, "", 0);
+    list.addParameter (7, &outside);
+    EXPECT_EQ (list[7], &ParamList::fake_parameter);
+}
+
+TEST (GlobalParamList, DeletedFileIsWrittenAgainOnTheNextCheck)
+{
+    TempDataFolder temp;
+    Instance a (31);
+    temp.file ("global.conf").deleteFile();
+    a.now += 1000;
+    a.list.idleCheck();
+    EXPECT_TRUE (temp.file ("global.conf").existsAsFile());
+    EXPECT_EQ (juce::parseXML (temp.file ("global.conf"))->getChildByName ("id")->getAllSubText(), "31");
+}

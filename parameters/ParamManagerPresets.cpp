@@ -463,10 +463,9 @@ void ParamManager::loadPresetValuesFromXml (Preset& preset, const juce::XmlEleme
         const auto internalName = p->getInternalName();
         double v = preset.getValue (i);
         bool found = false;
-        bool exact = false;
 
         if (logical != nullptr && XmlNumbers::getDouble (*logical, internalName, v))
-            found = exact = true;
+            found = true;
 
         if (element.hasAttribute (internalName))
         {
@@ -479,8 +478,9 @@ void ParamManager::loadPresetValuesFromXml (Preset& preset, const juce::XmlEleme
 
                 // The exact value stands when the text shows it. Comparing the
                 // text itself (not only whole-unit rounding) matters wherever a
-                // text is coarser than the precision, e.g. Freq above 2500 Hz.
-                const bool textShowsExact = exact && p->logicalToText (v) == text;
+                // text is coarser than the precision, e.g. Freq above 2500 Hz,
+                // where 3150 reads "3200" and must not become 3200 on a reload.
+                const bool textShowsExact = p->logicalToText (v) == text;
 
                 if (t != p->roundToPrecision (v) && ! textShowsExact)
                     v = t;
@@ -535,9 +535,10 @@ void ParamManager::loadPresetsFromXml (const juce::XmlElement& presetsElement, b
         if (! child->hasTagName (presetTag) || child->getBoolAttribute (PRESET_DELETED_ATTRIBUTE, false))
             continue;
 
-        const int index = child->hasAttribute (PRESET_NUMBER_ATTRIBUTE)
-                              ? presetAttributeToIndex (XmlNumbers::getInt (*child, PRESET_NUMBER_ATTRIBUTE, 0))
-                              : running;
+        const int number = child->hasAttribute (PRESET_NUMBER_ATTRIBUTE)
+                               ? XmlNumbers::getInt (*child, PRESET_NUMBER_ATTRIBUTE, 0)
+                               : running;
+        const int index = presetAttributeToIndex (number);
 
         if (! presetIndexValid (index))
             continue;

@@ -29,7 +29,7 @@ struct PresetTable : ::testing::Test
     parameter with a legacy name, and two string parameters. */
 struct SmallList : ::testing::Test
 {
-    ParamManager pm { 3, 4, 2 };
+    ParamManager pm{3, 4, 2};
 
     SmallList()
     {
@@ -58,18 +58,18 @@ TEST_F (PresetTable, CommitNamesEveryPresetAndNumbersThemForDocuments)
     EXPECT_EQ (pm->num_user_presets, 20);
 
     // The document named three factory presets; the others keep their commit names.
-    const char* names[] = { "Default", "Masterbus", "Drums", "PRST003", "PRST004", "PRST005" };
+    const char* names[] = {"Default", "Masterbus", "Drums", "PRST003", "PRST004", "PRST005"};
 
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ (pm->presets[(size_t) i].name, names[i]);
+        EXPECT_EQ (pm->presets[(size_t)i].name, names[i]);
 
     for (int i = 6; i < 26; ++i)
     {
-        EXPECT_EQ (pm->presets[(size_t) i].name, juce::String::formatted ("USER%03d", i - 5));
-        EXPECT_FALSE (pm->presets[(size_t) i].saved);
+        EXPECT_EQ (pm->presets[(size_t)i].name, juce::String::formatted ("USER%03d", i - 5));
+        EXPECT_FALSE (pm->presets[(size_t)i].saved);
     }
 
-    const std::pair<int, int> numbers[] = { { 0, 1 }, { 5, 6 }, { 6, 1000 }, { 9, 1003 }, { 25, 1019 } };
+    const std::pair<int, int> numbers[] = {{0, 1}, {5, 6}, {6, 1000}, {9, 1003}, {25, 1019}};
 
     for (const auto& [index, number] : numbers)
     {
@@ -117,7 +117,7 @@ TEST_F (PresetTable, PresetsElementNumbersChildrenInDocumentOrderAndIgnoresBadNu
     EXPECT_TRUE (pm->preset_list_changed);
 
     for (const auto& preset : pm->presets)
-        for (const char* bad : { "not a preset", "gone", "zero", "negative", "past", "huge" })
+        for (const char* bad : {"not a preset", "gone", "zero", "negative", "past", "huge"})
             EXPECT_NE (preset.name, bad);
 }
 
@@ -147,19 +147,19 @@ TEST_F (SmallList, ExactValueSurvivesWhenTheDisplayedTextShowsIt)
     // Freq shows whole hertz up to 2500 Hz and 100 Hz steps above: 3150 is
     // written as "3200" and 3149.6 as "3100", and both must come back exactly.
     const Case cases[] = {
-        { "plain", "3149.5999999999999", "3150", 3149.6 },
-        { "plain", "3149.5999999999999", "4000", 4000.0 },
-        { "freq", "3150", "3200", 3150.0 },
-        { "freq", "3149.5999999999999", "3100", 3149.6 },
-        { "freq", "3150", "4000", 4000.0 },
-        { "freq", "1234.25", "1234", 1234.25 },
-        { "freq", "1234.25", "1300", 1300.0 },
+        {"plain", "3149.5999999999999", "3150", 3149.6},
+        {"plain", "3149.5999999999999", "4000", 4000.0},
+        {"freq", "3150", "3200", 3150.0},
+        {"freq", "3149.5999999999999", "3100", 3149.6},
+        {"freq", "3150", "4000", 4000.0},
+        {"freq", "1234.25", "1234", 1234.25},
+        {"freq", "1234.25", "1300", 1300.0},
     };
 
     for (const auto& c : cases)
     {
-        const auto xml = juce::String ("<e ") + c.attribute + "='" + c.text + "'><logical " + c.attribute + "='" + c.logical
-                       + "'/></e>";
+        const auto xml = juce::String ("<e ") + c.attribute + "='" + c.text + "'><logical " + c.attribute + "='" +
+                         c.logical + "'/></e>";
         const auto preset = read (xml.toRawUTF8(), ParamManager::Preset (3));
         const int index = juce::String (c.attribute) == "plain" ? 0 : 1;
         EXPECT_EQ (preset.getValue (index), c.expected) << c.attribute << " " << c.logical << " " << c.text;

@@ -33,7 +33,7 @@ TEST (SmoothParam1, RampLengthIsTheTimeInStepsRoundedUp)
     {
         double seconds, rate;
         juce::uint32 steps;
-    } cases[] = { { 0.1, 44100.0, 4410 }, { 0.1, 48000.0, 4800 }, { 0.0001, 44100.0, 5 }, { 0.004, 1000.0, 4 } };
+    } cases[] = {{0.1, 44100.0, 4410}, {0.1, 48000.0, 4800}, {0.0001, 44100.0, 5}, {0.004, 1000.0, 4}};
 
     for (const auto& c : cases)
     {
@@ -49,7 +49,7 @@ TEST (SmoothParam1, WorkedExampleFromRestToOneInFourSteps)
     auto s = fourStepEntry();
     s.setNewValue (1.0);
     const auto out = run (s, 7);
-    const std::vector<double> expected { 0.0, 0.15625, 0.5, 0.84375, 1.0, 1.0, 1.0 };
+    const std::vector<double> expected{0.0, 0.15625, 0.5, 0.84375, 1.0, 1.0, 1.0};
 
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_DOUBLE_EQ (out[i], expected[i]) << i;

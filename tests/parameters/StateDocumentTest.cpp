@@ -46,22 +46,24 @@ struct StateDocument : ::testing::Test
     }
 };
 
-const char* liveValues = "button_active_param=\"On\" knob_freq_param=\"3200\" knob_q_param=\"1.0\" knob_depth_param=\"0.0\" "
-                         "button_compensate_param=\"On\" button_focus_listen_param=\"Off\" mode_param=\"L/R\" "
-                         "bypass_master=\"Off\" oversampling=\"Off\" delta=\"Off\" delta_include_compensate=\"Off\"";
+const char* liveValues =
+    "button_active_param=\"On\" knob_freq_param=\"3200\" knob_q_param=\"1.0\" knob_depth_param=\"0.0\" "
+    "button_compensate_param=\"On\" button_focus_listen_param=\"Off\" mode_param=\"L/R\" "
+    "bypass_master=\"Off\" oversampling=\"Off\" delta=\"Off\" delta_include_compensate=\"Off\"";
 } // namespace
 
 TEST_F (StateDocument, FreshInstanceWritesTheGoldenState)
 {
-    const juce::String expected = juce::String ("<Solvrin ") + liveValues + ">"
-                                + "<logical button_active_param=\"1\" knob_freq_param=\"3150\" knob_q_param=\"1\" "
-                                  "knob_depth_param=\"0\" button_compensate_param=\"1\" button_focus_listen_param=\"0\" "
-                                  "mode_param=\"1\" bypass_master=\"0\" oversampling=\"0\" delta=\"0\" "
-                                  "delta_include_compensate=\"0\"/>"
-                                  "<presets active=\"1\"/>"
-                                  "<A _Active_=\"1\"/>"
-                                  "<B _Active_=\"0\" _Linked_=\"1\"/>"
-                                  "</Solvrin>";
+    const juce::String expected =
+        juce::String ("<Solvrin ") + liveValues + ">" +
+        "<logical button_active_param=\"1\" knob_freq_param=\"3150\" knob_q_param=\"1\" "
+        "knob_depth_param=\"0\" button_compensate_param=\"1\" button_focus_listen_param=\"0\" "
+        "mode_param=\"1\" bypass_master=\"0\" oversampling=\"0\" delta=\"0\" "
+        "delta_include_compensate=\"0\"/>"
+        "<presets active=\"1\"/>"
+        "<A _Active_=\"1\"/>"
+        "<B _Active_=\"0\" _Linked_=\"1\"/>"
+        "</Solvrin>";
     EXPECT_EQ (save(), expected);
 }
 
@@ -80,7 +82,8 @@ TEST_F (StateDocument, EditedInstanceWritesTheGoldenState)
         "knob_depth_param=\"0.10000000000000001\" button_compensate_param=\"1\" button_focus_listen_param=\"0\" "
         "mode_param=\"1\" bypass_master=\"0\" oversampling=\"0\" delta=\"0\" delta_include_compensate=\"0\"/>"
         "<presets active=\"2\">"
-        "<preset _No_=\"3\" _Name_=\"Loud Drums\" button_active_param=\"On\" knob_freq_param=\"4000\" knob_q_param=\"0.7\" "
+        "<preset _No_=\"3\" _Name_=\"Loud Drums\" button_active_param=\"On\" knob_freq_param=\"4000\" "
+        "knob_q_param=\"0.7\" "
         "knob_depth_param=\"8.0\" button_compensate_param=\"Off\" button_focus_listen_param=\"Off\" mode_param=\"L/R\" "
         "bypass_master=\"Off\" oversampling=\"Off\" delta=\"Off\" delta_include_compensate=\"Off\">"
         "<logical button_active_param=\"1\" knob_freq_param=\"4000\" knob_q_param=\"0.69999999999999996\" "
@@ -89,7 +92,8 @@ TEST_F (StateDocument, EditedInstanceWritesTheGoldenState)
         "</preset>"
         "</presets>"
         "<A _Active_=\"1\"/>"
-        "<B _Active_=\"0\" button_active_param=\"On\" knob_freq_param=\"3200\" knob_q_param=\"0.7\" knob_depth_param=\"6.0\" "
+        "<B _Active_=\"0\" button_active_param=\"On\" knob_freq_param=\"3200\" knob_q_param=\"0.7\" "
+        "knob_depth_param=\"6.0\" "
         "button_compensate_param=\"On\" button_focus_listen_param=\"Off\" mode_param=\"L/R\" bypass_master=\"Off\" "
         "oversampling=\"Off\" delta=\"Off\" delta_include_compensate=\"Off\">"
         "<logical button_active_param=\"1\" knob_freq_param=\"3150\" knob_q_param=\"0.69999999999999996\" "
@@ -103,8 +107,8 @@ TEST_F (StateDocument, EditedInstanceWritesTheGoldenState)
 TEST_F (StateDocument, ActivePresetNumberIsMappedAndClampedIntoTheTable)
 {
     const std::pair<const char*, int> cases[] = {
-        { "1003", 9 }, { "0", 0 }, { "5000", 25 }, { "6", 5 }, { "-7", 0 }, { "1019", 25 }, { "abc", 0 },
-        { "99999999999999999999", 25 },
+        {"1003", 9}, {"0", 0},     {"5000", 25}, {"6", 5},
+        {"-7", 0},   {"1019", 25}, {"abc", 0},   {"99999999999999999999", 25},
     };
 
     for (const auto& [number, index] : cases)
@@ -195,7 +199,7 @@ TEST_F (StateDocument, CurrentUserSlotComesBackWithNameAndValuesButUnsaved)
 
 TEST_F (StateDocument, ExactValuesComeBackUnchangedSoNothingLooksModified)
 {
-    const double values[] = { 3150.0, 3149.6, 2500.4, 4321.987654321, 50.000000000000007, 12000.0 };
+    const double values[] = {3150.0, 3149.6, 2500.4, 4321.987654321, 50.000000000000007, 12000.0};
 
     for (const double v : values)
     {
@@ -220,7 +224,8 @@ TEST_F (StateDocument, UntrustedStatesNeverCrashOrSmuggleInNonFiniteValues)
         "<Solvrin><logical knob_depth_param='nan' knob_freq_param='inf'/></Solvrin>",
         "<Solvrin knob_depth_param='1e999'><logical knob_q_param='-inf'/></Solvrin>",
         "<Solvrin _Bands_='2147483647'/>",
-        "<Solvrin><presets active='-2147483648'><preset _No_='-2147483648'/><preset _No_='2147483647'/></presets></Solvrin>",
+        "<Solvrin><presets active='-2147483648'><preset _No_='-2147483648'/><preset "
+        "_No_='2147483647'/></presets></Solvrin>",
         "<Solvrin><A _Active_='0'><logical knob_depth_param='nan'/></A><B _Active_='1'/></Solvrin>",
         "<Solvrin><B/><A/><presets><preset><QuillonBraeLabs knob_depth_param='x'/></preset></presets></Solvrin>",
         "<Solvrin><presets/><presets active='3'/></Solvrin>",

@@ -35,7 +35,7 @@ struct Front : ::testing::Test
 
 TEST_F (Front, FreshFrontMarksPluginLoadAndLooksUpNames)
 {
-    EXPECT_EQ (front->getParamChangeFlags (-1), (unsigned) UberParamManager::PLUGIN_LOAD);
+    EXPECT_EQ (front->getParamChangeFlags (-1), (unsigned)UberParamManager::PLUGIN_LOAD);
     EXPECT_EQ (front->indexByName ("knob_depth_param"), BDP.depth);
     EXPECT_EQ (front->indexByName ("no such name"), 0);
     EXPECT_FALSE (front->canUndo());
@@ -54,7 +54,7 @@ TEST_F (Front, HostValuesChangeOnlyWhatDiffersAndRecordNoUndo)
     front->setParameterFromHost (BDP.depth, 0.5f);
     EXPECT_TRUE (at (BDP.depth).isChanged (Parameter::changedForDsp | Parameter::changedForEditor));
     EXPECT_FALSE (at (BDP.depth).isChanged (Parameter::changedForHost));
-    EXPECT_EQ (front->getParamChangeFlags (BDP.depth), (unsigned) UberParamManager::FROM_HOST);
+    EXPECT_EQ (front->getParamChangeFlags (BDP.depth), (unsigned)UberParamManager::FROM_HOST);
     EXPECT_TRUE (front->isChangedByUserCached());
     EXPECT_FALSE (front->canUndo());
 }
@@ -65,7 +65,7 @@ TEST_F (Front, EditorChangeToTheSameValueIsStillWrittenButNotRecorded)
     front->changeParameterFromUI (BDP.depth, norm (BDP.depth));
     EXPECT_FALSE (front->canUndo());
     EXPECT_TRUE (at (BDP.depth).isChanged (Parameter::changedForHost));
-    EXPECT_EQ (front->getParamChangeFlags (BDP.depth), (unsigned) UberParamManager::FROM_UI);
+    EXPECT_EQ (front->getParamChangeFlags (BDP.depth), (unsigned)UberParamManager::FROM_UI);
     EXPECT_FALSE (front->isABEqualCached());
 }
 
@@ -79,10 +79,10 @@ TEST_F (Front, AGestureIsOneUndoStepHoldingTheValueFromBeforeTheTouch)
     };
 
     const Case cases[] = {
-        { BDP.depth, { 3.0, 7.0, 11.0 }, 1 },
-        { BDP.depth, { 3.0, 7.0, 0.0 }, 0 },  // released where it began
-        { BDP.active, { 0.0 }, 0 },           // kept out of the history
-        { BDP.delta, { 1.0, 0.0, 1.0 }, 0 },
+        {BDP.depth, {3.0, 7.0, 11.0}, 1},
+        {BDP.depth, {3.0, 7.0, 0.0}, 0}, // released where it began
+        {BDP.active, {0.0}, 0},          // kept out of the history
+        {BDP.delta, {1.0, 0.0, 1.0}, 0},
     };
 
     for (const auto& c : cases)
@@ -120,7 +120,7 @@ TEST_F (Front, ChangesOfSeveralParametersGlueWithinFiftyMilliseconds)
         int steps;
     };
 
-    for (const auto& c : { Case { 30, 1 }, Case { 49, 1 }, Case { 50, 2 } })
+    for (const auto& c : {Case{30, 1}, Case{49, 1}, Case{50, 2}})
     {
         while (front->undo_info.canUndo())
             front->undo_info.popUndoEntry();
@@ -201,7 +201,7 @@ TEST_F (Front, UndoTextsDescribeWhatUndoingRestores)
     clock.advance (2000);
 
     // Every recordable product parameter glued into one step, in index order.
-    const int five[] = { BDP.q, BDP.depth, BDP.ch_mode, BDP.oversampling, BDP.freq };
+    const int five[] = {BDP.q, BDP.depth, BDP.ch_mode, BDP.oversampling, BDP.freq};
 
     for (const int index : five)
         front->changeParameterFromUI (index, 0.9f);
@@ -240,7 +240,7 @@ TEST_F (Front, EqualStringValuesHaveNoEffect)
     front->setStringValue ("title", "x", true);
     clearMarks();
     const int steps = undoCount();
-    front->setStringValuesList ({ { "title", "x" } }, true);
+    front->setStringValuesList ({{"title", "x"}}, true);
     EXPECT_EQ (undoCount(), steps);
     EXPECT_EQ (front->getParamChangeFlags (-1), 0u);
 }
@@ -378,7 +378,7 @@ TEST_F (Front, LoadedHistoryFollowsTheCurrentPosition)
 TEST_F (Front, AudioDeliveryIsBoundedAndNeverWaitsForTheLock)
 {
     clearMarks();
-    const int changed[] = { BDP.freq, BDP.q, BDP.depth, BDP.ch_mode, BDP.delta };
+    const int changed[] = {BDP.freq, BDP.q, BDP.depth, BDP.ch_mode, BDP.delta};
 
     for (const int index : changed)
         front->setParameterFromHost (index, 0.9f);
@@ -393,17 +393,18 @@ TEST_F (Front, AudioDeliveryIsBoundedAndNeverWaitsForTheLock)
 
     // While another thread holds the lock, the audio thread delivers nothing and goes on.
     front->setParameterFromHost (BDP.depth, 0.75f);
-    std::atomic<bool> held { false }, release { false };
-    std::thread holder ([&]
-    {
-        const juce::ScopedLock sl (front->getLock());
-        held = true;
+    std::atomic<bool> held{false}, release{false};
+    std::thread holder (
+        [&]
+        {
+            const juce::ScopedLock sl (front->getLock());
+            held = true;
 
-        while (! release)
-            std::this_thread::yield();
-    });
+            while (!release)
+                std::this_thread::yield();
+        });
 
-    while (! held)
+    while (!held)
         std::this_thread::yield();
 
     EXPECT_EQ (front->deliverChangesToDsp (8, deliver), 0);
@@ -426,5 +427,5 @@ TEST_F (Front, ADeliveryThatChangesAnotherParameterIsPickedUpInTheNextPass)
     };
 
     EXPECT_EQ (front->deliverChangesToDsp (11, chain), 2);
-    EXPECT_EQ (delivered, (std::vector<int> { BDP.q, BDP.active }));
+    EXPECT_EQ (delivered, (std::vector<int>{BDP.q, BDP.active}));
 }

@@ -12,7 +12,7 @@ constexpr int numPresets = 26;
 struct UndoRing : ::testing::Test
 {
     FakeClock clock;
-    UndoInfo undo { numParams, 256 };
+    UndoInfo undo{numParams, 256};
 
     UndoRing() { undo.setNumPresets (numPresets); }
 
@@ -35,16 +35,16 @@ struct UndoRing : ::testing::Test
 
 bool sameEntry (const UndoInfo::UndoEntry& a, const UndoInfo::UndoEntry& b)
 {
-    return a.op == b.op && a.name == b.name && a.param_index == b.param_index && a.param_value == b.param_value
-        && a.values == b.values && a.preset_index == b.preset_index && a.is_b == b.is_b && a.ab_linked == b.ab_linked
-        && a.param_values == b.param_values && a.string_values == b.string_values;
+    return a.op == b.op && a.name == b.name && a.param_index == b.param_index && a.param_value == b.param_value &&
+           a.values == b.values && a.preset_index == b.preset_index && a.is_b == b.is_b && a.ab_linked == b.ab_linked &&
+           a.param_values == b.param_values && a.string_values == b.string_values;
 }
 } // namespace
 
 TEST_F (UndoRing, TwoHundredFiftySixSlotsHoldTwoHundredFiftyFiveEntries)
 {
     for (int i = 0; i < 256; ++i)
-        undo.pushChangeParameter (0, (float) i / 1000.0f);
+        undo.pushChangeParameter (0, (float)i / 1000.0f);
 
     EXPECT_EQ (undo.getUndoItemsCount(), 255);
     EXPECT_EQ (undo.getUndoItem (254).param_value, 1.0f / 1000.0f); // the first push is gone
@@ -85,23 +85,23 @@ TEST_F (UndoRing, GluingTurnsOneParameterIntoSeveralAndKeepsTheEarliestValues)
     EXPECT_TRUE (undo.glueChangeParameter (1, 0.7f));
     const auto e = undo.getUndoItem (0);
     EXPECT_EQ (e.op, UndoInfo::opChangeParameters);
-    EXPECT_EQ (e.param_values, (std::map<int, float> { { 0, 0.1f }, { 1, 0.2f } }));
+    EXPECT_EQ (e.param_values, (std::map<int, float>{{0, 0.1f}, {1, 0.2f}}));
     EXPECT_EQ (undo.getUndoItemsCount(), 1);
 }
 
 TEST_F (UndoRing, HistoryWithUndoableAndRedoableEntriesSurvivesTheDocument)
 {
-    const double values[numParams] = { 0.1, 1.0 / 3.0, 3149.6 };
+    const double values[numParams] = {0.1, 1.0 / 3.0, 3149.6};
     undo.pushChangeParameter (2, 0.1f);
-    undo.pushResetPreset ("Masterbus", values, { { "title", "t" } });
+    undo.pushResetPreset ("Masterbus", values, {{"title", "t"}});
     undo.pushCopyAB (values, {}, false);
     undo.pushCopyBA (values, {}, true);
     undo.pushSetAB (true);
     undo.pushRenamePreset ("Old name");
-    undo.pushChangeStringParameters ({ { "a", "x" }, { "b", "" } });
+    undo.pushChangeStringParameters ({{"a", "x"}, {"b", ""}});
     UndoInfo::UndoEntry glued;
     glued.op = UndoInfo::opChangeParameters;
-    glued.param_values = { { 0, 0.25f }, { 2, 1.0f / 3.0f } };
+    glued.param_values = {{0, 0.25f}, {2, 1.0f / 3.0f}};
     undo.pushUndoEntry (glued);
     undo.pushChangePreset (9);
 
@@ -155,28 +155,28 @@ TEST_F (UndoRing, EntriesThatCouldNotBeAppliedSafelyAreDroppedWhenRead)
     };
 
     const Case cases[] = {
-        { "<ui op='3' pn='p' ab='0' pvl0='1' pvl1='2' pvl2='3'/>", true },
-        { "<ui op='3' pn='p' ab='0' pvl0='1' pvl1='2'/>", false },                    // too few values
-        { "<ui op='3' pn='p' ab='0' pvl0='1' pvl1='2' pvl2='3' pvl3='4'/>", false },  // too many
-        { "<ui op='3' pn='p' ab='1'/>", false },                                      // no values at all
-        { "<ui op='5' ab='0' pvl0='1' pvl1='nan' pvl2='3'/>", false },                // non-finite
-        { "<ui op='5' ab='1'/>", true },
-        { "<ui op='6' ab='0' pvl0='1' pvl1='2' pvlx='3'/>", false },
-        { "<ui op='2' pi='25'/>", true },
-        { "<ui op='2' pi='26'/>", false },                                            // no such preset
-        { "<ui op='2' pi='-1'/>", false },
-        { "<ui op='1' pi='2' nv='0.5'/>", true },
-        { "<ui op='1' pi='3' nv='0.5'/>", false },                                    // no such parameter
-        { "<ui op='1' pi='0' nv='inf'/>", false },
-        { "<ui op='1' pi='0' nv='1e999'/>", false },
-        { "<ui op='8' n='2' p0='0' v0='0.1' p1='2' v1='0.2'/>", true },
-        { "<ui op='8' n='2000000000' p0='0' v0='0.1'/>", false },                     // forged count
-        { "<ui op='8' n='2' p0='0' v0='0.1' x='1' y='2'/>", false },                  // a pair missing
-        { "<ui op='8' n='1' p0='-4' v0='0.1'/>", false },
-        { "<ui op='8' n='1' p0='1' v0='nan'/>", false },
-        { "<ui op='11' pi='1000' n='0'/>", false },
-        { "<ui op='9'><sp a='1'/></ui>", true },
-        { "<ui op='42'/>", true },                                                    // meaningless: kept, does nothing
+        {"<ui op='3' pn='p' ab='0' pvl0='1' pvl1='2' pvl2='3'/>", true},
+        {"<ui op='3' pn='p' ab='0' pvl0='1' pvl1='2'/>", false},                   // too few values
+        {"<ui op='3' pn='p' ab='0' pvl0='1' pvl1='2' pvl2='3' pvl3='4'/>", false}, // too many
+        {"<ui op='3' pn='p' ab='1'/>", false},                                     // no values at all
+        {"<ui op='5' ab='0' pvl0='1' pvl1='nan' pvl2='3'/>", false},               // non-finite
+        {"<ui op='5' ab='1'/>", true},
+        {"<ui op='6' ab='0' pvl0='1' pvl1='2' pvlx='3'/>", false},
+        {"<ui op='2' pi='25'/>", true},
+        {"<ui op='2' pi='26'/>", false}, // no such preset
+        {"<ui op='2' pi='-1'/>", false},
+        {"<ui op='1' pi='2' nv='0.5'/>", true},
+        {"<ui op='1' pi='3' nv='0.5'/>", false}, // no such parameter
+        {"<ui op='1' pi='0' nv='inf'/>", false},
+        {"<ui op='1' pi='0' nv='1e999'/>", false},
+        {"<ui op='8' n='2' p0='0' v0='0.1' p1='2' v1='0.2'/>", true},
+        {"<ui op='8' n='2000000000' p0='0' v0='0.1'/>", false},    // forged count
+        {"<ui op='8' n='2' p0='0' v0='0.1' x='1' y='2'/>", false}, // a pair missing
+        {"<ui op='8' n='1' p0='-4' v0='0.1'/>", false},
+        {"<ui op='8' n='1' p0='1' v0='nan'/>", false},
+        {"<ui op='11' pi='1000' n='0'/>", false},
+        {"<ui op='9'><sp a='1'/></ui>", true},
+        {"<ui op='42'/>", true}, // meaningless: kept, does nothing
     };
 
     for (const auto& c : cases)

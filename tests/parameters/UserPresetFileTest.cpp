@@ -23,8 +23,8 @@ struct UserPresets : ::testing::Test
     void writeConf (const juce::String& presetEntries)
     {
         temp.dataFolder().createDirectory();
-        conf().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QuillonBraeLabs><presets>" + presetEntries
-                                + "</presets></QuillonBraeLabs>\r\n");
+        conf().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QuillonBraeLabs><presets>" +
+                                presetEntries + "</presets></QuillonBraeLabs>\r\n");
     }
 
     std::unique_ptr<juce::XmlElement> readConf() const { return juce::parseXML (conf()); }
@@ -217,17 +217,19 @@ TEST (UserPresetFailures, AFailedSaveIsReportedAndLeavesThePresetUnsaved)
     };
 
     const Case cases[] = {
-        { "unreadable file", [] (TempDataFolder& t)
-          {
-              t.dataFolder().createDirectory();
-              t.file ("Solvrin.conf").replaceWithText ("<QuillonBraeLabs><presets>");
-          } },
-        { "folder in place of the file", [] (TempDataFolder& t) { t.file ("Solvrin.conf").createDirectory(); } },
-        { "data folder cannot be made", [] (TempDataFolder& t)
-          {
-              t.dataFolder().getParentDirectory().createDirectory();
-              t.dataFolder().replaceWithText ("a file where the folder belongs");
-          } },
+        {"unreadable file",
+         [] (TempDataFolder& t)
+         {
+             t.dataFolder().createDirectory();
+             t.file ("Solvrin.conf").replaceWithText ("<QuillonBraeLabs><presets>");
+         }},
+        {"folder in place of the file", [] (TempDataFolder& t) { t.file ("Solvrin.conf").createDirectory(); }},
+        {"data folder cannot be made",
+         [] (TempDataFolder& t)
+         {
+             t.dataFolder().getParentDirectory().createDirectory();
+             t.dataFolder().replaceWithText ("a file where the folder belongs");
+         }},
     };
 
     for (const auto& c : cases)

@@ -87,15 +87,16 @@ TEST_F (EditorScenario, EveryStepUndoesAndRedoesAndTheStateTravelsWhole)
 {
     const auto start = liveValues (pm);
 
-    drag (BDP.depth, { 2.0, 4.0, 5.0 });
+    drag (BDP.depth, {2.0, 4.0, 5.0});
     act ([&] { front->selectPresetFromUI (2); }); // "Vocals"
     act ([&] { front->copyABFromUI(); });
     act ([&] { front->setBFromUI(); });
-    act ([&]
-    {
-        const auto code = juce::parseXML (pastedCode);
-        front->setStateFromPaste (*code, true);
-    });
+    act (
+        [&]
+        {
+            const auto code = juce::parseXML (pastedCode);
+            front->setStateFromPaste (*code, true);
+        });
 
     int slot = -1;
     {
@@ -106,13 +107,13 @@ TEST_F (EditorScenario, EveryStepUndoesAndRedoesAndTheStateTravelsWhole)
     ASSERT_TRUE (front->saveCurrentFactoryPresetAsUserFromUI (slot, "My Vocals"));
 
     const auto end = liveValues (pm);
-    EXPECT_EQ (end[(size_t) BDP.depth], 12.5);
-    EXPECT_EQ (end[(size_t) BDP.freq], 5500.0);
+    EXPECT_EQ (end[(size_t)BDP.depth], 12.5);
+    EXPECT_EQ (end[(size_t)BDP.freq], 5500.0);
     EXPECT_EQ (pm.current_preset, 6);
     EXPECT_TRUE (pm.b_active);
     EXPECT_FALSE (pm.ab_linked);
 
-    const std::vector<juce::String> stepsBack {
+    const std::vector<juce::String> stepsBack{
         "Restore \"Vocals\" preset values",
         "Restore A/B back to A",
         "Revert A>B to initial state",
@@ -131,7 +132,7 @@ TEST_F (EditorScenario, EveryStepUndoesAndRedoesAndTheStateTravelsWhole)
 
     // Undoing the paste renamed the then current preset (the user slot) back
     // to the name the paste step holds; redo restores the slot's own name.
-    const std::vector<juce::String> stepsForward {
+    const std::vector<juce::String> stepsForward{
         "Change \"Depth\" parameter value back to 0.0",
         "Change the current preset back to \"Vocals\"",
         "Restore overwritten values by copy A>B operation",
@@ -165,8 +166,8 @@ TEST_F (EditorScenario, EveryStepUndoesAndRedoesAndTheStateTravelsWhole)
 
     for (int i = 0; i < pm.getNumPresets(); ++i)
     {
-        EXPECT_EQ (other.presets[(size_t) i].name, pm.presets[(size_t) i].name) << i;
-        EXPECT_EQ (other.presets[(size_t) i].values, pm.presets[(size_t) i].values) << i;
+        EXPECT_EQ (other.presets[(size_t)i].name, pm.presets[(size_t)i].name) << i;
+        EXPECT_EQ (other.presets[(size_t)i].values, pm.presets[(size_t)i].values) << i;
     }
 
     EXPECT_EQ (other.preset_a.values, pm.preset_a.values);
@@ -184,9 +185,9 @@ TEST_F (EditorScenario, EveryStepUndoesAndRedoesAndTheStateTravelsWhole)
 
 TEST_F (EditorScenario, AHalfUndoneHistoryComesBackHalfUndone)
 {
-    drag (BDP.depth, { 3.0 });
-    drag (BDP.q, { 4.0 });
-    drag (BDP.freq, { 1000.0 });
+    drag (BDP.depth, {3.0});
+    drag (BDP.q, {4.0});
+    drag (BDP.freq, {1000.0});
     front->undo();
     front->undo();
 

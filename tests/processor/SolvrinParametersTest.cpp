@@ -23,18 +23,22 @@ struct Row
 };
 
 const Row factoryPresets[] = {
-    { "Default", "3150", "1.0", "0.0", "On", "On", "Off", "L/R" },
-    { "Masterbus", "3150", "0.7", "6.0", "On", "On", "Off", "L/R" },
-    { "Vocals", "7000", "2.0", "7.0", "On", "On", "Off", "L/R" },
-    { "Drums", "4000", "0.7", "8.0", "On", "Off", "Off", "L/R" },
-    { "Electric Guitar", "2300", "1.0", "8.0", "On", "On", "Off", "L/R" },
-    { "Acoustic Guitar", "3150", "0.7", "6.0", "On", "On", "Off", "L/R" },
+    {"Default", "3150", "1.0", "0.0", "On", "On", "Off", "L/R"},
+    {"Masterbus", "3150", "0.7", "6.0", "On", "On", "Off", "L/R"},
+    {"Vocals", "7000", "2.0", "7.0", "On", "On", "Off", "L/R"},
+    {"Drums", "4000", "0.7", "8.0", "On", "Off", "Off", "L/R"},
+    {"Electric Guitar", "2300", "1.0", "8.0", "On", "On", "Off", "L/R"},
+    {"Acoustic Guitar", "3150", "0.7", "6.0", "On", "On", "Off", "L/R"},
 };
 
-const char* listedIds[] = { "knob_freq_param", "knob_q_param", "knob_depth_param", "button_active_param",
-                            "button_compensate_param", "button_focus_listen_param", "mode_param" };
+const char* listedIds[] = {
+    "knob_freq_param",           "knob_q_param", "knob_depth_param", "button_active_param", "button_compensate_param",
+    "button_focus_listen_param", "mode_param"};
 
-std::vector<const char*> texts (const Row& r) { return { r.freq, r.q, r.depth, r.active, r.compensate, r.focus, r.mode }; }
+std::vector<const char*> texts (const Row& r)
+{
+    return {r.freq, r.q, r.depth, r.active, r.compensate, r.focus, r.mode};
+}
 } // namespace
 
 TEST (FactoryPresetDocument, IsZeroTerminatedUtf8WithCrLfLineEnds)
@@ -42,7 +46,7 @@ TEST (FactoryPresetDocument, IsZeroTerminatedUtf8WithCrLfLineEnds)
     const juce::String text (SolvrinParameters::getFactoryPresetDocument());
     ASSERT_GT (BinaryData::presets_xmlSize, 0);
     EXPECT_EQ (BinaryData::presets_xml[BinaryData::presets_xmlSize], 0);
-    EXPECT_EQ (std::strlen (BinaryData::presets_xml), (size_t) BinaryData::presets_xmlSize);
+    EXPECT_EQ (std::strlen (BinaryData::presets_xml), (size_t)BinaryData::presets_xmlSize);
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
 
     for (int i = 0; i < text.length(); ++i)
@@ -81,7 +85,7 @@ TEST (FactoryPresetDocument, HoldsTheSixPresetsWithTheirDisplayTextsInOrder)
         for (int a = 0; a < 7; ++a)
         {
             EXPECT_EQ (values->getAttributeName (a), listedIds[a]);
-            EXPECT_EQ (values->getAttributeValue (a), expected[(size_t) a]) << factoryPresets[i].name;
+            EXPECT_EQ (values->getAttributeValue (a), expected[(size_t)a]) << factoryPresets[i].name;
         }
     }
 }
@@ -99,17 +103,17 @@ TEST (SolvrinParameters, ElevenParametersWithTheirIdsRangesDefaultsAndFlags)
     };
 
     const Param table[] = {
-        { BDP.active, "button_active_param", "Active", 0, 1, 1, 0x10, "On" },
-        { BDP.freq, "knob_freq_param", "Freq", 50, 12000, 3150, 0x8, "3200" },
-        { BDP.q, "knob_q_param", "Q", 0.1, 10, 1, 0, "1.0" },
-        { BDP.depth, "knob_depth_param", "Depth", 0, 20, 0, 0, "0.0" },
-        { BDP.compensate, "button_compensate_param", "Compensate", 0, 1, 1, 0x10, "On" },
-        { BDP.focus_listen, "button_focus_listen_param", "Focus Listen", 0, 1, 0, 0x10, "Off" },
-        { BDP.ch_mode, "mode_param", "Ch Mode", 0, 4, 1, 0, "L/R" },
-        { BDP.bypass_master, "bypass_master", "Bypass Master", 0, 1, 0, 0x1110, "Off" },
-        { BDP.oversampling, "oversampling", "Quality", 0, 2, 0, 0x100, "Off" },
-        { BDP.delta, "delta", "Delta", 0, 1, 0, 0x110, "Off" },
-        { BDP.delta_include_compensate, "delta_include_compensate", "Delta Include Compensate", 0, 1, 0, 0x110, "Off" },
+        {BDP.active, "button_active_param", "Active", 0, 1, 1, 0x10, "On"},
+        {BDP.freq, "knob_freq_param", "Freq", 50, 12000, 3150, 0x8, "3200"},
+        {BDP.q, "knob_q_param", "Q", 0.1, 10, 1, 0, "1.0"},
+        {BDP.depth, "knob_depth_param", "Depth", 0, 20, 0, 0, "0.0"},
+        {BDP.compensate, "button_compensate_param", "Compensate", 0, 1, 1, 0x10, "On"},
+        {BDP.focus_listen, "button_focus_listen_param", "Focus Listen", 0, 1, 0, 0x10, "Off"},
+        {BDP.ch_mode, "mode_param", "Ch Mode", 0, 4, 1, 0, "L/R"},
+        {BDP.bypass_master, "bypass_master", "Bypass Master", 0, 1, 0, 0x1110, "Off"},
+        {BDP.oversampling, "oversampling", "Quality", 0, 2, 0, 0x100, "Off"},
+        {BDP.delta, "delta", "Delta", 0, 1, 0, 0x110, "Off"},
+        {BDP.delta_include_compensate, "delta_include_compensate", "Delta Include Compensate", 0, 1, 0, 0x110, "Off"},
     };
 
     std::unique_ptr<ParamManager> pm (SolvrinParameters::createParamManager());
@@ -134,12 +138,12 @@ TEST (SolvrinParameters, ElevenParametersWithTheirIdsRangesDefaultsAndFlags)
 TEST (SolvrinParameters, FactoryPresetsHoldExactlyTheTabledValues)
 {
     std::unique_ptr<ParamManager> pm (SolvrinParameters::createParamManager());
-    const int listed[] = { BDP.freq, BDP.q, BDP.depth, BDP.active, BDP.compensate, BDP.focus_listen, BDP.ch_mode };
-    const int unlisted[] = { BDP.bypass_master, BDP.oversampling, BDP.delta, BDP.delta_include_compensate };
+    const int listed[] = {BDP.freq, BDP.q, BDP.depth, BDP.active, BDP.compensate, BDP.focus_listen, BDP.ch_mode};
+    const int unlisted[] = {BDP.bypass_master, BDP.oversampling, BDP.delta, BDP.delta_include_compensate};
 
     for (int i = 0; i < 6; ++i)
     {
-        const auto& preset = pm->presets[(size_t) i];
+        const auto& preset = pm->presets[(size_t)i];
         EXPECT_EQ (preset.name, factoryPresets[i].name);
         const auto expected = texts (factoryPresets[i]);
 
@@ -147,7 +151,7 @@ TEST (SolvrinParameters, FactoryPresetsHoldExactlyTheTabledValues)
         {
             const auto& param = *(*pm)[listed[a]];
             double value = -1.0;
-            ASSERT_TRUE (param.textToLogical (expected[(size_t) a], value));
+            ASSERT_TRUE (param.textToLogical (expected[(size_t)a], value));
             EXPECT_EQ (preset.getValue (listed[a]), value) << preset.name << " " << listedIds[a];
         }
 
@@ -178,7 +182,7 @@ TEST (SolvrinParameters, DrumsTurnsCompensateOffAndLeavesTheSwitchesOutsidePrese
     UberParamManager front (SolvrinParameters::createParamManager(), "Solvrin.conf");
     auto& pm = front.getParamManager();
 
-    for (const int index : { BDP.bypass_master, BDP.oversampling, BDP.delta, BDP.delta_include_compensate })
+    for (const int index : {BDP.bypass_master, BDP.oversampling, BDP.delta, BDP.delta_include_compensate})
         front.setParameterFromHost (index, 1.0f);
 
     front.selectPresetFromUI (3);
@@ -195,16 +199,17 @@ TEST (SolvrinParameters, StoredSnapListsReplaceTheGivenOnesButNotTheFreqMap)
     TempDataFolder temp;
     temp.dataFolder().createDirectory();
     temp.file ("Solvrin.conf")
-        .replaceWithText ("<QuillonBraeLabs><snap knob_depth_param=\"0,5,10\" knob_freq_param=\"100,1000\"/></QuillonBraeLabs>");
+        .replaceWithText (
+            "<QuillonBraeLabs><snap knob_depth_param=\"0,5,10\" knob_freq_param=\"100,1000\"/></QuillonBraeLabs>");
 
     UberParamManager front (SolvrinParameters::createParamManager(), "Solvrin.conf");
     SolvrinParameters::registerKnobMaps (front);
     auto& pm = front.getParamManager();
 
     // The stored lists, completed with the range ends.
-    EXPECT_EQ (pm[BDP.depth]->getSnapValueArray(), juce::Array<double> ({ 0.0, 5.0, 10.0, 20.0 }));
+    EXPECT_EQ (pm[BDP.depth]->getSnapValueArray(), juce::Array<double> ({0.0, 5.0, 10.0, 20.0}));
     EXPECT_EQ (pm[BDP.depth]->snapLogicalValue (6.0), 5.0);
-    EXPECT_EQ (pm[BDP.freq]->getSnapValueArray(), juce::Array<double> ({ 50.0, 100.0, 1000.0, 12000.0 }));
+    EXPECT_EQ (pm[BDP.freq]->getSnapValueArray(), juce::Array<double> ({50.0, 100.0, 1000.0, 12000.0}));
     EXPECT_EQ (pm[BDP.freq]->getInterpolationMap().points.size(), 21u);
     EXPECT_EQ (pm[BDP.q]->getSnapValueArray().size(), 13);
 

@@ -168,10 +168,12 @@ FilterDesigns::Second FilterDesigns::bessel2 (double f, bool normalise) noexcept
 
 FilterDesigns::Second FilterDesigns::tilt2 (double f, double gain) noexcept
 {
-    // Above half the sample rate tan (pi f) turns negative and the poles leave
-    // the unit circle; at 0.5 the pivot sits at the top, which is the limit.
-    if (f > 0.5)
-        f = 0.5;
+    // With the pivot at the top the whole band gets the DC gain: the formula
+    // reaches that only through a double pole on z = -1 cancelled by a double
+    // zero, and above 0.5 tan (pi f) turns negative and the poles leave the
+    // unit circle. So from 0.5 on the filter is that plain gain.
+    if (f >= 0.5)
+        return passThrough (1.0 / gain);
 
     const double k = 1.0 / std::tan (pi * f);
     const double k2 = k * k;

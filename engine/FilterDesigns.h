@@ -61,7 +61,7 @@ struct FilterDesigns
     /** Second-order Bessel low-pass, optionally with f moved so that it lies near the -3 dB point. */
     static Second bessel2 (double f, bool normalise) noexcept;
 
-    /** Tilt about f: 1/gain at DC, gain at the top, 1 at f. */
+    /** Tilt about f: 1/gain at DC, gain at the top, 1 at f; from 0.5 on the plain gain 1/gain. */
     static Second tilt2 (double f, double gain) noexcept;
 
     /** Third-order Bessel low-pass, -3 dB at f; pass-through from 0.5 on. */

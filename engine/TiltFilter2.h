@@ -5,8 +5,8 @@
 
 /**
     Tilt about f: gain 1/gain at 0 Hz, gain at half the sample rate, 1 at f.
-    f above 0.5 is taken as 0.5 (the pivot at the top, a plain 1/gain), since
-    the design turns unstable there.
+    From f = 0.5 on (the pivot at the top) it is the plain gain 1/gain, the
+    limit of the design, which turns marginal at 0.5 and unstable above.
 
     The constructor sets the coefficients and clears the state; nothing
     allocates; processing is the base's, on any thread that owns the filter.

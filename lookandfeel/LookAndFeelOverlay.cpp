@@ -220,7 +220,12 @@ void LookAndFeelOverlay::drawAwesomeButtonBackground (juce::Graphics& g, float x
 
 void LookAndFeelOverlay::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    g.setFont (getTextButtonFont (button));
+    drawCaptionWithWhiteCopy (g, button, getTextButtonFont (button));
+}
+
+void LookAndFeelOverlay::drawCaptionWithWhiteCopy (juce::Graphics& g, juce::TextButton& button, const juce::Font& font)
+{
+    g.setFont (font);
 
     const int yIndent = juce::jmin (4, button.proportionOfHeight (0.3f));
     const int dy = (int) (1.5f * scale);
@@ -231,10 +236,15 @@ void LookAndFeelOverlay::drawButtonText (juce::Graphics& g, juce::TextButton& bu
     g.setColour (juce::Colours::white);
     g.drawFittedText (text, 1, yIndent + dy, textWidth, textHeight, juce::Justification::centred, 2);
 
+    g.setColour (captionColour (button));
+    g.drawFittedText (text, 1, yIndent + dy - 1, textWidth, textHeight, juce::Justification::centred, 2);
+}
+
+juce::Colour LookAndFeelOverlay::captionColour (juce::Button& button)
+{
     const auto colourId = button.getToggleState() ? juce::TextButton::textColourOnId
                                                   : juce::TextButton::textColourOffId;
-    g.setColour (button.findColour (colourId, false).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
-    g.drawFittedText (text, 1, yIndent + dy - 1, textWidth, textHeight, juce::Justification::centred, 2);
+    return button.findColour (colourId, false).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f);
 }
 
 void LookAndFeelOverlay::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,

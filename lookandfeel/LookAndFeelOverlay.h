@@ -125,6 +125,15 @@ public:
                                     juce::Image* image, const juce::Colour* textColour);
     using juce::LookAndFeel_V4::drawPopupMenuItem;
 
+protected:
+    /** Draws a text button's caption in `font`, centred with the vertical indent
+        of the overlay buttons, over an opaque white copy one pixel lower. */
+    void drawCaptionWithWhiteCopy (juce::Graphics&, juce::TextButton&, const juce::Font& font);
+
+    /** The caption colour for the button's toggle state, at half alpha when the
+        button is disabled. */
+    static juce::Colour captionColour (juce::Button&);
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeelOverlay)
 };

@@ -1,5 +1,5 @@
-// Renders every element that the overlay look-and-feel paints into one PNG
-// sheet per user-interface scale (1, 1.25, 1.5, 2), for looking at.
+// Renders every element that the overlay look-and-feel and its variants paint
+// into one PNG sheet per user-interface scale (1, 1.25, 1.5, 2), for looking at.
 //
 // Usage: solvrin_gallery [output folder]   (default: ./gallery)
 // Alert boxes are real JUCE alert windows and need an X display; without one
@@ -7,7 +7,16 @@
 
 #include "FontAwesomeIcons.h"
 #include "FontManager.h"
+#include "LfBubbleTextEditor.h"
+#include "LfColourComboButton.h"
+#include "LfTextEditor.h"
+#include "LookAndFeelBigLabel.h"
 #include "LookAndFeelOverlay.h"
+#include "LookAndFeelOverlayButton.h"
+#include "LookAndFeelOverlayButtonDark.h"
+#include "LookAndFeelOverlayCheckbox.h"
+#include "LookAndFeelOverlayComboButton.h"
+#include "LookAndFeelOverlaySymbol.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,7 +28,7 @@ namespace
 class Sheet
 {
 public:
-    Sheet (float s) : scale (s), image (juce::Image::ARGB, (int) (1100 * s), (int) (1800 * s), true), g (image)
+    Sheet (float s) : scale (s), image (juce::Image::ARGB, (int) (1100 * s), (int) (3200 * s), true), g (image)
     {
         g.fillAll (juce::Colour (0xFFEDEDED));
     }
@@ -45,7 +54,7 @@ public:
         juce::Point<int> origin ((int) x, (int) y);
         g.setColour (juce::Colour (0xFF777777));
         g.setFont (FontManager::getInstance()->getRegularFont (10.0f * scale, false));
-        g.drawText (caption, juce::Rectangle<float> (x, y + (float) h + 2, (float) juce::jmax (w, 60), 12 * scale),
+        g.drawText (caption, juce::Rectangle<float> (x, y + (float) h + 2, juce::jmax ((float) w, 70 * scale), 12 * scale),
                     juce::Justification::topLeft);
         x += (float) juce::jmax (w, (int) (70 * scale)) + 14 * scale;
         rowHeight = juce::jmax (rowHeight, (float) h + 16 * scale);
@@ -57,6 +66,14 @@ public:
         y += rowHeight;
         x = 10 * scale;
         rowHeight = 0;
+    }
+
+    /** A white panel behind a cell, for elements made to sit on white overlay panels. */
+    void whitePanel (juce::Point<int> at, int w, int h)
+    {
+        const auto margin = (int) (4 * scale);
+        g.setColour (juce::Colours::white);
+        g.fillRect (at.x - margin, at.y - margin, w + 2 * margin, h + 2 * margin);
     }
 
     void drawComponent (juce::Component& c, juce::Point<int> at)
@@ -370,6 +387,285 @@ void renderIcons (Sheet& sheet, float s)
         FontAwesomeIcons::drawIcon (sheet.g, code, 14.0f * s, juce::Rectangle<int> (at.x, at.y, box, box).toFloat());
     }
 }
+//==============================================================================
+// The variants
+
+struct ButtonLook
+{
+    const char* name;
+    bool over, down, enabled, toggled;
+};
+
+const ButtonLook buttonLooks[] = { { "normal", false, false, true, false }, { "hover", true, false, true, false },
+                                   { "down", true, true, true, false },     { "disabled", false, false, false, false },
+                                   { "toggled on", false, false, true, true } };
+
+/** Paints a text button through `lf` in the given look, in a new cell. */
+void textButtonCell (Sheet& sheet, juce::LookAndFeel& lf, juce::TextButton& button, const ButtonLook& look,
+                     const juce::String& caption)
+{
+    button.setLookAndFeel (&lf);
+    button.setEnabled (look.enabled);
+    button.setToggleState (look.toggled, juce::dontSendNotification);
+
+    auto at = sheet.cell (button.getWidth(), button.getHeight(), caption);
+    {
+        juce::Graphics::ScopedSaveState save (sheet.g);
+        sheet.g.setOrigin (at);
+        sheet.g.reduceClipRegion (button.getLocalBounds());
+        lf.drawButtonBackground (sheet.g, button, {}, look.over, look.down);
+        lf.drawButtonText (sheet.g, button, look.over, look.down);
+    }
+    button.setLookAndFeel (nullptr);
+}
+
+/** Paints a toggle button through `lf` in the given look, in a new cell. */
+void toggleButtonCell (Sheet& sheet, juce::LookAndFeel& lf, juce::ToggleButton& button, const ButtonLook& look,
+                       const juce::String& caption)
+{
+    button.setLookAndFeel (&lf);
+    button.setEnabled (look.enabled);
+    button.setToggleState (look.toggled, juce::dontSendNotification);
+
+    auto at = sheet.cell (button.getWidth(), button.getHeight(), caption);
+    {
+        juce::Graphics::ScopedSaveState save (sheet.g);
+        sheet.g.setOrigin (at);
+        sheet.g.reduceClipRegion (button.getLocalBounds());
+        lf.drawToggleButton (sheet.g, button, look.over, look.down);
+    }
+    button.setLookAndFeel (nullptr);
+}
+
+/** Paints a component with `lf` installed, in a new cell. */
+void componentCell (Sheet& sheet, juce::LookAndFeel& lf, juce::Component& component, const juce::String& caption)
+{
+    component.setLookAndFeel (&lf);
+    auto at = sheet.cell (component.getWidth(), component.getHeight(), caption);
+    sheet.drawComponent (component, at);
+    component.setLookAndFeel (nullptr);
+}
+
+void renderOverlayButtons (Sheet& sheet, float s)
+{
+    sheet.heading ("Overlay-button and big-label look-and-feels");
+
+    LookAndFeelOverlayButton lf;
+    lf.scale = s;
+
+    for (auto& look : buttonLooks)
+    {
+        juce::TextButton button ("Delete all");
+        button.setSize (sz (100.5f, s), sz (24.5f, s));
+        textButtonCell (sheet, lf, button, look, look.name);
+    }
+
+    sheet.newRow();
+    const ButtonLook toggleLooks[] = { { "off", false, false, true, false }, { "off hover", true, false, true, false },
+                                       { "on", false, false, true, true }, { "off disabled", false, false, false, false } };
+
+    for (auto& look : toggleLooks)
+    {
+        juce::ToggleButton toggle ("General");
+        toggle.setSize (sz (120.5f, s), sz (24.5f, s));
+        toggleButtonCell (sheet, lf, toggle, look, look.name);
+    }
+
+    sheet.newRow();
+
+    for (bool enabled : { true, false })
+    {
+        juce::Label label ("label", "Show tooltips");
+        label.setBorderSize ({});
+        label.setEnabled (enabled);
+        label.setSize (sz (160.5f, s), sz (24.5f, s));
+        componentCell (sheet, lf, label, enabled ? "setting label" : "setting label disabled");
+    }
+
+    LookAndFeelBigLabel big;
+    big.scale = s;
+    juce::Label title ("title", "Solvrin");
+    title.setBorderSize ({});
+    title.setSize (sz (200.5f, s), sz (40.5f, s));
+    componentCell (sheet, big, title, "big label");
+}
+
+void renderDarkButtons (Sheet& sheet, float s)
+{
+    sheet.heading ("Dark overlay buttons");
+
+    LookAndFeelOverlayButtonDark lf;
+    lf.scale = s;
+
+    for (auto& look : buttonLooks)
+    {
+        juce::TextButton button ("Linked");
+        button.setSize (sz (90.5f, s), sz (30.5f, s));
+        textButtonCell (sheet, lf, button, look, look.name);
+    }
+
+    juce::TextButton disabledOn ("Linked");
+    disabledOn.setSize (sz (90.5f, s), sz (30.5f, s));
+    textButtonCell (sheet, lf, disabledOn, { "", false, false, false, true }, "on disabled");
+}
+
+void renderSymbols (Sheet& sheet, float s)
+{
+    sheet.heading ("Symbol buttons");
+
+    LookAndFeelOverlaySymbol lf;
+    lf.scale = s;
+
+    const std::pair<int, const char*> glyphs[] = { { 0xF1F8, "F1F8 bin" }, { 0xF07C, "F07C folder" },
+                                                   { 0xF0AC, "F0AC globe" }, { 0xF09A, "F09A social" } };
+
+    for (auto& [code, name] : glyphs)
+    {
+        juce::TextButton button (juce::String::charToString ((juce::juce_wchar) code));
+        button.setSize (sz (30.5f, s), sz (28.5f, s));
+        textButtonCell (sheet, lf, button, buttonLooks[0], name);
+    }
+
+    for (auto& look : buttonLooks)
+    {
+        juce::TextButton button (juce::String::charToString ((juce::juce_wchar) 0xF1F8));
+        button.setSize (sz (30.5f, s), sz (28.5f, s));
+        textButtonCell (sheet, lf, button, look, juce::String ("bin ") + look.name);
+    }
+
+    sheet.newRow();
+    const std::pair<int, const char*> toggles[] = { { 0xF00D, "F00D close (11)" }, { 0xF060, "F060 (10)" },
+                                                    { 0xF061, "F061 (10)" },      { 0xF062, "F062 (10)" },
+                                                    { 0xF063, "F063 (10)" },      { 0xF0D8, "F0D8 (10)" },
+                                                    { 0xF0D7, "F0D7 (11)" } };
+
+    for (auto& [code, name] : toggles)
+    {
+        juce::ToggleButton toggle (juce::String::charToString ((juce::juce_wchar) code));
+        toggle.setSize (sz (20.5f, s), sz (20.5f, s));
+        toggleButtonCell (sheet, lf, toggle, buttonLooks[0], name);
+    }
+
+    juce::ToggleButton disabledClose (juce::String::charToString ((juce::juce_wchar) 0xF00D));
+    disabledClose.setSize (sz (20.5f, s), sz (20.5f, s));
+    toggleButtonCell (sheet, lf, disabledClose, buttonLooks[3], "close disabled");
+}
+
+void renderTextEditorLooks (Sheet& sheet, float s)
+{
+    sheet.heading ("Text-editor look-and-feels");
+
+    LfTextEditor textEditor;
+    LfBubbleTextEditor bubble;
+    textEditor.scale = bubble.scale = s;
+
+    const std::pair<LookAndFeelOverlay*, const char*> looks[] = { { &textEditor, "code field" }, { &bubble, "bubble field" } };
+
+    for (auto& [lf, name] : looks)
+        for (bool enabled : { true, false })
+        {
+            juce::TextEditor editor;
+            editor.setLookAndFeel (lf);
+            editor.setMultiLine (true);
+            editor.setReadOnly (lf == &textEditor);
+            editor.setFont (FontManager::getInstance()->getRegularFont (14.0f * s, false));
+            editor.setText ("<Solvrin freq=\"5200\" q=\"1.4\" depth=\"6\"/>");
+            editor.setEnabled (enabled);
+            editor.setSize (sz (200.5f, s), sz (44.5f, s));
+            auto at = sheet.cell (editor.getWidth(), editor.getHeight(), juce::String (name) + (enabled ? "" : " disabled"));
+
+            if (lf == &textEditor) // the share-code field sits on a white panel
+                sheet.whitePanel (at, editor.getWidth(), editor.getHeight());
+
+            sheet.drawComponent (editor, at);
+            editor.setLookAndFeel (nullptr);
+        }
+
+    sheet.newRow();
+
+    for (auto& [lf, name] : looks)
+        for (bool enabled : { true, false })
+        {
+            juce::Label label ("label", "Share code");
+            label.setEnabled (enabled);
+            label.setSize (sz (120.5f, s), sz (24.5f, s));
+            componentCell (sheet, *lf, label, juce::String (lf == &textEditor ? "label" : "bubble label")
+                                                  + (enabled ? "" : " disabled"));
+        }
+
+    // The field's right-click menu.
+    const char* items[] = { "Cut", "Copy", "Paste", "Select All" };
+    const int itemHeight = sz (24.5f, s), width = sz (140.5f, s);
+    auto at = sheet.cell (width, itemHeight * 4, "right-click menu");
+    juce::Graphics::ScopedSaveState save (sheet.g);
+    sheet.g.setOrigin (at);
+    sheet.g.reduceClipRegion (0, 0, width, itemHeight * 4);
+    textEditor.drawPopupMenuBackground (sheet.g, width, itemHeight * 4);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        juce::Graphics::ScopedSaveState itemSave (sheet.g);
+        textEditor.juce::LookAndFeel_V4::drawPopupMenuItem (sheet.g, { 0, i * itemHeight, width, itemHeight }, false, i != 0,
+                                                            i == 1, false, false, items[i], {}, nullptr, nullptr);
+    }
+}
+
+void renderCheckboxes (Sheet& sheet, float s)
+{
+    sheet.heading ("Check boxes");
+
+    LookAndFeelOverlayCheckbox lf;
+    lf.scale = s;
+
+    for (bool on : { false, true })
+        for (bool enabled : { true, false })
+            for (bool down : { false, true })
+            {
+                juce::ToggleButton toggle ("Check for updates");
+                toggle.setSize (sz (160.5f, s), sz (24.5f, s));
+                toggleButtonCell (sheet, lf, toggle, { "", false, down, enabled, on },
+                                  juce::String (on ? "on" : "off") + (enabled ? "" : " disabled") + (down ? " down" : ""));
+            }
+}
+
+void renderComboButtons (Sheet& sheet, float s)
+{
+    sheet.heading ("Combo and colour buttons");
+
+    LookAndFeelOverlayComboButton combo;
+    combo.scale = s;
+
+    for (int i = 0; i < 4; ++i)
+    {
+        juce::TextButton button ("Mid/Side");
+        button.setSize (sz (120.5f, s), sz (28.5f, s));
+        textButtonCell (sheet, combo, button, buttonLooks[i], juce::String ("combo ") + buttonLooks[i].name);
+    }
+
+    juce::TextButton longButton ("A preset name far too long to fit");
+    longButton.setSize (sz (120.5f, s), sz (28.5f, s));
+    textButtonCell (sheet, combo, longButton, buttonLooks[0], "combo, long text");
+
+    sheet.newRow();
+    LfColourComboButton colour;
+    colour.scale = s;
+    const juce::uint32 swatches[] = { 0xFF111111, 0xFFD04020, 0xFF2080D0, 0xFF40A040 };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        juce::TextButton button ("colour");
+        button.setSize (sz (60.5f, s), sz (28.5f, s));
+
+        if (i > 0)
+            button.setColour (juce::TextButton::textColourOnId, juce::Colour (swatches[i]));
+
+        textButtonCell (sheet, colour, button, buttonLooks[i == 2 ? 2 : 0], i == 0 ? "colour (table)" : i == 2 ? "colour down" : "colour");
+    }
+
+    juce::TextButton tiny ("colour");
+    tiny.setSize (sz (12.0f, s), sz (28.5f, s));
+    textButtonCell (sheet, colour, tiny, buttonLooks[0], "12 s wide: no swatch");
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -396,6 +692,12 @@ int main (int argc, char** argv)
         renderMenus (sheet, lf, s);
         renderFields (sheet, lf, s);
         renderIcons (sheet, s);
+        renderOverlayButtons (sheet, s);
+        renderDarkButtons (sheet, s);
+        renderSymbols (sheet, s);
+        renderTextEditorLooks (sheet, s);
+        renderCheckboxes (sheet, s);
+        renderComboButtons (sheet, s);
 
         const auto file = folder.getChildFile ("overlay_scale_" + juce::String (s).replaceCharacter ('.', '_') + ".png");
         file.deleteFile();

@@ -98,8 +98,8 @@ public:
     int presetIndexToAttribute (int index) const noexcept;
     int presetAttributeToIndex (int number) const noexcept;
 
-    bool presetIndexValid (int index) const noexcept { return index >= 0 && index < (int) presets.size(); }
-    int getNumPresets() const noexcept { return (int) presets.size(); }
+    bool presetIndexValid (int index) const noexcept { return index >= 0 && index < (int)presets.size(); }
+    int getNumPresets() const noexcept { return (int)presets.size(); }
     bool isUserPreset (int index) const noexcept { return index >= num_factory_presets && presetIndexValid (index); }
 
     juce::String getPresetName (int index) const;

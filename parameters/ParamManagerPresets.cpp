@@ -8,26 +8,24 @@
 
 namespace
 {
-    constexpr const char* presetsTag = "presets";
-    constexpr const char* presetTag = "preset";
-    constexpr const char* activeAttribute = "active";
-    constexpr const char* logicalTag = "logical";
+constexpr const char* presetsTag = "presets";
+constexpr const char* presetTag = "preset";
+constexpr const char* activeAttribute = "active";
+constexpr const char* logicalTag = "logical";
 
-    // A band count beyond what band-coded indices can address is nonsense.
-    constexpr int maxBands = 99;
+// A band count beyond what band-coded indices can address is nonsense.
+constexpr int maxBands = 99;
 
-    bool sameStrings (const std::map<juce::String, juce::String>& a, const std::map<juce::String, juce::String>& b)
-    {
-        return a == b;
-    }
+bool sameStrings (const std::map<juce::String, juce::String>& a, const std::map<juce::String, juce::String>& b)
+{
+    return a == b;
 }
+} // namespace
 
 //==============================================================================
 ParamManager::Preset::Preset (int numValues)
-    : values ((size_t) juce::jmax (0, numValues), 0.0),
-      present ((size_t) juce::jmax (0, numValues), false),
-      defaults ((size_t) juce::jmax (0, numValues), 0.0),
-      num_values (juce::jmax (0, numValues))
+    : values ((size_t)juce::jmax (0, numValues), 0.0), present ((size_t)juce::jmax (0, numValues), false),
+      defaults ((size_t)juce::jmax (0, numValues), 0.0), num_values (juce::jmax (0, numValues))
 {
 }
 
@@ -59,32 +57,32 @@ bool ParamManager::Preset::setName (const juce::String& newName)
 
 void ParamManager::Preset::setLogicalValue (int index, double value, bool isPresent)
 {
-    if (index < 0 || index >= (int) values.size())
+    if (index < 0 || index >= (int)values.size())
         return;
 
-    if (values[(size_t) index] != value)
+    if (values[(size_t)index] != value)
     {
-        values[(size_t) index] = value;
+        values[(size_t)index] = value;
         modified = true;
     }
 
-    if (index < (int) present.size())
-        present[(size_t) index] = isPresent;
+    if (index < (int)present.size())
+        present[(size_t)index] = isPresent;
 }
 
 double ParamManager::Preset::getValue (int index) const noexcept
 {
-    return index >= 0 && index < (int) values.size() ? values[(size_t) index] : 0.0;
+    return index >= 0 && index < (int)values.size() ? values[(size_t)index] : 0.0;
 }
 
 double ParamManager::Preset::getDefault (int index) const noexcept
 {
-    return index >= 0 && index < (int) defaults.size() ? defaults[(size_t) index] : 0.0;
+    return index >= 0 && index < (int)defaults.size() ? defaults[(size_t)index] : 0.0;
 }
 
 bool ParamManager::Preset::isPresent (int index) const noexcept
 {
-    return index >= 0 && index < (int) present.size() && present[(size_t) index];
+    return index >= 0 && index < (int)present.size() && present[(size_t)index];
 }
 
 //==============================================================================
@@ -97,7 +95,7 @@ void ParamManager::commit()
 
     factory_defaults = string_parameters;
 
-    for (int i = 0; i < (int) presets.size(); ++i)
+    for (int i = 0; i < (int)presets.size(); ++i)
     {
         juce::String presetName;
 
@@ -108,8 +106,8 @@ void ParamManager::commit()
         else
             presetName = juce::String::formatted ("USER%03d", i - num_factory_presets + 1);
 
-        presets[(size_t) i].setName (presetName);
-        copyStateToPreset (presets[(size_t) i]);
+        presets[(size_t)i].setName (presetName);
+        copyStateToPreset (presets[(size_t)i]);
     }
 
     for (auto& preset : presets)
@@ -120,7 +118,7 @@ void ParamManager::commit()
 
     pristine_presets = presets;
 
-    if (! presets.empty())
+    if (!presets.empty())
         preset_a = preset_b = presets[0];
 }
 
@@ -136,11 +134,11 @@ void ParamManager::setFactoryDefaults (const juce::XmlElement& presetsRoot)
 
     pristine_presets = presets;
 
-    if (! presetIndexValid (current_preset))
+    if (!presetIndexValid (current_preset))
         return;
 
-    copyParamsFromPreset (presets[(size_t) current_preset], false, true);
-    preset_a = preset_b = presets[(size_t) current_preset];
+    copyParamsFromPreset (presets[(size_t)current_preset], false, true);
+    preset_a = preset_b = presets[(size_t)current_preset];
 
     for (int i = 0; i < getNumParameters(); ++i)
         (*this)[i]->setDefaultValueLogical (presets[0].getDefault (i));
@@ -173,15 +171,15 @@ int ParamManager::presetAttributeToIndex (int number) const noexcept
 
 juce::String ParamManager::getPresetName (int index) const
 {
-    return presetIndexValid (index) ? presets[(size_t) index].name : juce::String();
+    return presetIndexValid (index) ? presets[(size_t)index].name : juce::String();
 }
 
 bool ParamManager::setPresetName (int index, const juce::String& newName)
 {
-    if (! presetIndexValid (index) || (index == 0 && ! current_preset_set))
+    if (!presetIndexValid (index) || (index == 0 && !current_preset_set))
         return false;
 
-    if (! presets[(size_t) index].setName (newName))
+    if (!presets[(size_t)index].setName (newName))
         return false;
 
     preset_list_changed = true;
@@ -204,7 +202,7 @@ void ParamManager::copyParamsToPreset (Preset& preset)
 
 void ParamManager::copyParamsFromPreset (const Preset& preset, bool respectFlags, bool force)
 {
-    if (! respectFlags)
+    if (!respectFlags)
     {
         for (int i = 0; i < getNumParameters(); ++i)
         {
@@ -224,7 +222,7 @@ void ParamManager::copyParamsFromPreset (const Preset& preset, bool respectFlags
         if ((p->getFlags() & Parameter::notInPresets) != 0)
             continue;
 
-        if (preset.partial && ! preset.isPresent (i))
+        if (preset.partial && !preset.isPresent (i))
             continue;
 
         p->setLogicalValue (preset.getValue (i), force);
@@ -240,7 +238,7 @@ void ParamManager::copyParamsFromPreset (const Preset& preset, bool respectFlags
 void ParamManager::setStateFromPreset (const Preset& preset)
 {
     for (int i = 0; i < getNumParameters(); ++i)
-        if (! preset.partial || preset.isPresent (i))
+        if (!preset.partial || preset.isPresent (i))
             (*this)[i]->setLogicalValue (preset.getValue (i), true);
 
     if (preset.partial)
@@ -252,7 +250,7 @@ void ParamManager::setStateFromPreset (const Preset& preset)
 void ParamManager::syncPresetFromParameters (bool includeFactory)
 {
     if ((includeFactory || current_preset >= num_factory_presets) && presetIndexValid (current_preset))
-        copyStateToPreset (presets[(size_t) current_preset]);
+        copyStateToPreset (presets[(size_t)current_preset]);
 
     if (ab_linked)
     {
@@ -267,13 +265,14 @@ void ParamManager::syncPresetFromParameters (bool includeFactory)
 
 void ParamManager::setCurrentPreset (int index, bool respectFlags)
 {
-    if (! presetIndexValid (index) || (index == current_preset && current_preset_set))
+    if (!presetIndexValid (index) || (index == current_preset && current_preset_set))
         return;
 
     syncPresetFromParameters (false);
 
     const bool pristineSource = index > 0 && index < num_factory_presets;
-    copyParamsFromPreset (pristineSource ? pristine_presets[(size_t) index] : presets[(size_t) index], respectFlags, true);
+    copyParamsFromPreset (pristineSource ? pristine_presets[(size_t)index] : presets[(size_t)index], respectFlags,
+                          true);
 
     if (index != current_preset)
     {
@@ -287,8 +286,8 @@ void ParamManager::setCurrentPreset (int index, bool respectFlags)
 //==============================================================================
 int ParamManager::getNextPreset() const
 {
-    for (int i = current_preset + 1; i < (int) presets.size(); ++i)
-        if (i < num_factory_presets || presets[(size_t) i].saved)
+    for (int i = current_preset + 1; i < (int)presets.size(); ++i)
+        if (i < num_factory_presets || presets[(size_t)i].saved)
             return i;
 
     return -1;
@@ -296,15 +295,21 @@ int ParamManager::getNextPreset() const
 
 int ParamManager::getPrevPreset() const
 {
-    for (int i = juce::jmin (current_preset, (int) presets.size()) - 1; i >= 0; --i)
-        if (i < num_factory_presets || presets[(size_t) i].saved)
+    for (int i = juce::jmin (current_preset, (int)presets.size()) - 1; i >= 0; --i)
+        if (i < num_factory_presets || presets[(size_t)i].saved)
             return i;
 
     return -1;
 }
 
-bool ParamManager::canNextPreset() const { return getNextPreset() >= 0; }
-bool ParamManager::canPrevPreset() const { return getPrevPreset() >= 0; }
+bool ParamManager::canNextPreset() const
+{
+    return getNextPreset() >= 0;
+}
+bool ParamManager::canPrevPreset() const
+{
+    return getPrevPreset() >= 0;
+}
 
 bool ParamManager::nextPreset()
 {
@@ -333,7 +338,7 @@ bool ParamManager::isEmptyUserPreset (int index) const
     if (index < num_factory_presets)
         return false;
 
-    return ! presetIndexValid (index) || ! presets[(size_t) index].saved;
+    return !presetIndexValid (index) || !presets[(size_t)index].saved;
 }
 
 //==============================================================================
@@ -341,13 +346,13 @@ bool ParamManager::isEmptyUserPreset (int index) const
 // memory); any other factory preset answers whether its name changed back.
 bool ParamManager::resetCurrentPreset()
 {
-    if (! presetIndexValid (current_preset))
+    if (!presetIndexValid (current_preset))
         return false;
 
-    auto& preset = presets[(size_t) current_preset];
-    const bool nameChanged = preset.name != pristine_presets[(size_t) current_preset].name;
+    auto& preset = presets[(size_t)current_preset];
+    const bool nameChanged = preset.name != pristine_presets[(size_t)current_preset].name;
 
-    preset = pristine_presets[(size_t) current_preset];
+    preset = pristine_presets[(size_t)current_preset];
 
     if (nameChanged)
         preset_list_changed = true;
@@ -366,11 +371,11 @@ bool ParamManager::resetCurrentPreset()
 
 void ParamManager::resetCurrentPresetPartially (int first, int last)
 {
-    if (first > last || ! presetIndexValid (current_preset))
+    if (first > last || !presetIndexValid (current_preset))
         return;
 
-    auto& preset = presets[(size_t) current_preset];
-    const auto& pristine = pristine_presets[(size_t) current_preset];
+    auto& preset = presets[(size_t)current_preset];
+    const auto& pristine = pristine_presets[(size_t)current_preset];
 
     for (int i = first; i <= last; ++i)
         preset.setLogicalValue (i, pristine.getValue (i), true);
@@ -386,19 +391,19 @@ void ParamManager::resetCurrentPresetPartially (int first, int last)
 
 bool ParamManager::isChangedByUser() const
 {
-    if (! presetIndexValid (current_preset))
+    if (!presetIndexValid (current_preset))
         return false;
 
-    const auto& pristine = pristine_presets[(size_t) current_preset];
+    const auto& pristine = pristine_presets[(size_t)current_preset];
 
-    if (presets[(size_t) current_preset].name != pristine.name)
+    if (presets[(size_t)current_preset].name != pristine.name)
         return true;
 
     for (int i = 0; i < getNumParameters(); ++i)
         if ((*this)[i]->getLogicalValue() != pristine.getValue (i))
             return true;
 
-    return ! sameStrings (getStringParameters(), pristine.string_values);
+    return !sameStrings (getStringParameters(), pristine.string_values);
 }
 
 bool ParamManager::isPresetListChanged (bool reset)
@@ -435,7 +440,7 @@ void ParamManager::savePresetValuesToXml (const Preset& preset, juce::XmlElement
     for (const auto& [name, text] : preset.string_values)
         element.setAttribute (name, text);
 
-    if (! withLogical)
+    if (!withLogical)
         return;
 
     auto* logical = element.getChildByName (logicalTag);
@@ -463,10 +468,9 @@ void ParamManager::loadPresetValuesFromXml (Preset& preset, const juce::XmlEleme
         const auto internalName = p->getInternalName();
         double v = preset.getValue (i);
         bool found = false;
-        bool exact = false;
 
         if (logical != nullptr && XmlNumbers::getDouble (*logical, internalName, v))
-            found = exact = true;
+            found = true;
 
         if (element.hasAttribute (internalName))
         {
@@ -479,10 +483,11 @@ void ParamManager::loadPresetValuesFromXml (Preset& preset, const juce::XmlEleme
 
                 // The exact value stands when the text shows it. Comparing the
                 // text itself (not only whole-unit rounding) matters wherever a
-                // text is coarser than the precision, e.g. Freq above 2500 Hz.
-                const bool textShowsExact = exact && p->logicalToText (v) == text;
+                // text is coarser than the precision, e.g. Freq above 2500 Hz,
+                // where 3150 reads "3200" and must not become 3200 on a reload.
+                const bool textShowsExact = p->logicalToText (v) == text;
 
-                if (t != p->roundToPrecision (v) && ! textShowsExact)
+                if (t != p->roundToPrecision (v) && !textShowsExact)
                     v = t;
             }
             else
@@ -491,7 +496,7 @@ void ParamManager::loadPresetValuesFromXml (Preset& preset, const juce::XmlEleme
             }
         }
 
-        if (! found && p->hasLegacyInternalName())
+        if (!found && p->hasLegacyInternalName())
         {
             const auto legacyName = p->getLegacyInternalName();
 
@@ -504,11 +509,11 @@ void ParamManager::loadPresetValuesFromXml (Preset& preset, const juce::XmlEleme
                     v = t;
             }
 
-            if (! found && logical != nullptr && XmlNumbers::getDouble (*logical, legacyName, v))
+            if (!found && logical != nullptr && XmlNumbers::getDouble (*logical, legacyName, v))
                 found = true;
         }
 
-        preset.setLogicalValue (i, v, found || ! preset.partial);
+        preset.setLogicalValue (i, v, found || !preset.partial);
     }
 
     if (preset.partial)
@@ -532,17 +537,18 @@ void ParamManager::loadPresetsFromXml (const juce::XmlElement& presetsElement, b
 
     for (const auto* child : presetsElement.getChildIterator())
     {
-        if (! child->hasTagName (presetTag) || child->getBoolAttribute (PRESET_DELETED_ATTRIBUTE, false))
+        if (!child->hasTagName (presetTag) || child->getBoolAttribute (PRESET_DELETED_ATTRIBUTE, false))
             continue;
 
-        const int index = child->hasAttribute (PRESET_NUMBER_ATTRIBUTE)
-                              ? presetAttributeToIndex (XmlNumbers::getInt (*child, PRESET_NUMBER_ATTRIBUTE, 0))
-                              : running;
+        const int number = child->hasAttribute (PRESET_NUMBER_ATTRIBUTE)
+                               ? XmlNumbers::getInt (*child, PRESET_NUMBER_ATTRIBUTE, 0)
+                               : running;
+        const int index = presetAttributeToIndex (number);
 
-        if (! presetIndexValid (index))
+        if (!presetIndexValid (index))
             continue;
 
-        auto& preset = presets[(size_t) index];
+        auto& preset = presets[(size_t)index];
 
         if (preset.setName (child->getStringAttribute (PRESET_NAME_ATTRIBUTE)))
             preset_list_changed = true;
@@ -569,7 +575,7 @@ bool ParamManager::isABEqual() const
     const auto& inactive = b_active ? preset_a : preset_b;
 
     for (int i = 0; i < getNumParameters(); ++i)
-        if (! ((*this)[i]->getLogicalValue() == inactive.getValue (i)))
+        if (!((*this)[i]->getLogicalValue() == inactive.getValue (i)))
             return false;
 
     return sameStrings (getStringParameters(), inactive.string_values);
@@ -591,7 +597,7 @@ void ParamManager::copyBA()
     syncPresetFromParameters (false);
     preset_a = preset_b;
 
-    if (! b_active)
+    if (!b_active)
         copyParamsFromPreset (preset_a, false, true);
 
     ab_linked = false;
@@ -609,11 +615,11 @@ void ParamManager::saveState (juce::XmlElement& element)
     auto* presetsElement = element.createNewChildElement (presetsTag);
     presetsElement->setAttribute (activeAttribute, presetIndexToAttribute (current_preset));
 
-    for (int i = 0; i < (int) presets.size(); ++i)
+    for (int i = 0; i < (int)presets.size(); ++i)
     {
-        const auto& preset = presets[(size_t) i];
+        const auto& preset = presets[(size_t)i];
 
-        if (! preset.modified)
+        if (!preset.modified)
             continue;
 
         auto* presetElement = presetsElement->createNewChildElement (presetTag);
@@ -638,7 +644,7 @@ void ParamManager::saveState (juce::XmlElement& element)
             savePresetValuesToXml (snapshot, *child, true);
     };
 
-    writeSnapshot ("A", preset_a, ! b_active);
+    writeSnapshot ("A", preset_a, !b_active);
     writeSnapshot ("B", preset_b, b_active);
 }
 
@@ -650,8 +656,9 @@ void ParamManager::loadState (const juce::XmlElement& element)
     {
         loadPresetsFromXml (*presetsElement, true);
 
-        const int index = juce::jlimit (0, juce::jmax (0, (int) presets.size() - 1),
-                                        presetAttributeToIndex (XmlNumbers::getInt (*presetsElement, activeAttribute, 1)));
+        const int index =
+            juce::jlimit (0, juce::jmax (0, (int)presets.size() - 1),
+                          presetAttributeToIndex (XmlNumbers::getInt (*presetsElement, activeAttribute, 1)));
 
         if (index != current_preset && presetIndexValid (index))
         {
@@ -659,7 +666,7 @@ void ParamManager::loadState (const juce::XmlElement& element)
             current_preset_changed = true;
 
             for (int i = 0; i < getNumParameters(); ++i)
-                (*this)[i]->setDefaultValueLogical (presets[(size_t) index].getDefault (i));
+                (*this)[i]->setDefaultValueLogical (presets[(size_t)index].getDefault (i));
         }
     }
 
@@ -667,26 +674,26 @@ void ParamManager::loadState (const juce::XmlElement& element)
     {
         const bool active = a->getBoolAttribute (AB_ACTIVE_ATTRIBUTE, false);
 
-        if (! active)
+        if (!active)
         {
             ab_linked = a->getBoolAttribute (AB_LINKED_ATTRIBUTE, false);
 
-            if (! ab_linked)
+            if (!ab_linked)
                 loadPresetValuesFromXml (preset_a, *a);
         }
 
-        b_active = ! active;
+        b_active = !active;
     }
 
     if (const auto* b = element.getChildByName ("B"))
     {
         const bool active = b->getBoolAttribute (AB_ACTIVE_ATTRIBUTE, false);
 
-        if (! active)
+        if (!active)
         {
             ab_linked = b->getBoolAttribute (AB_LINKED_ATTRIBUTE, false);
 
-            if (! ab_linked)
+            if (!ab_linked)
                 loadPresetValuesFromXml (preset_b, *b);
         }
 
@@ -712,7 +719,7 @@ void ParamManager::loadActiveValues (const juce::XmlElement& element, bool reset
     for (int i = 0; i < getNumParameters(); ++i)
     {
         const auto* p = (*this)[i];
-        const bool reset = resetMissing && ! partial && (p->getFlags() & Parameter::notSaved) == 0;
+        const bool reset = resetMissing && !partial && (p->getFlags() & Parameter::notSaved) == 0;
         temp.setLogicalValue (i, reset ? p->getRangeDefaultValue() : p->getLogicalValue(), true);
     }
 

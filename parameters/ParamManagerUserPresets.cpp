@@ -9,65 +9,65 @@
 
 namespace
 {
-    constexpr const char* presetsTag = "presets";
-    constexpr const char* presetTag = "preset";
+constexpr const char* presetsTag = "presets";
+constexpr const char* presetTag = "preset";
 
-    struct PresetDocument
-    {
-        juce::File file;
-        std::unique_ptr<juce::XmlElement> root;
-    };
+struct PresetDocument
+{
+    juce::File file;
+    std::unique_ptr<juce::XmlElement> root;
+};
 
-    /** The file and its parsed root; root stays null for a missing or unreadable file. */
-    PresetDocument readDocument (const juce::String& fileName)
-    {
-        PresetDocument doc;
-        doc.file = juce::File (ParamList::getConfigFileFullPath (fileName));
+/** The file and its parsed root; root stays null for a missing or unreadable file. */
+PresetDocument readDocument (const juce::String& fileName)
+{
+    PresetDocument doc;
+    doc.file = juce::File (ParamList::getConfigFileFullPath (fileName));
 
-        if (doc.file.existsAsFile())
-            doc.root = juce::parseXML (doc.file);
+    if (doc.file.existsAsFile())
+        doc.root = juce::parseXML (doc.file);
 
-        return doc;
-    }
-
-    int entryNumber (const juce::XmlElement& entry)
-    {
-        return XmlNumbers::getInt (entry, ParamManager::PRESET_NUMBER_ATTRIBUTE, 0);
-    }
-
-    bool isDeleted (const juce::XmlElement& entry)
-    {
-        return entry.getBoolAttribute (ParamManager::PRESET_DELETED_ATTRIBUTE, false);
-    }
-
-    bool isPresetEntry (const juce::XmlElement& element)
-    {
-        return element.getTagName().equalsIgnoreCase (presetTag);
-    }
-
-    /** Writes the document and makes the configuration store re-read the file
-        before its next write. File times have whole-second resolution, so the
-        store would otherwise take a preset written within the second of its
-        last load for no change and write its stale tree over it. */
-    bool writeDocument (juce::File& file, juce::XmlElement& root)
-    {
-        const bool written = ParamManager::saveConfig (file, &root);
-
-        const juce::ScopedLock lock (ConfigStore::config_root_guard);
-        ConfigStore::config_file_modification = juce::Time();
-        return written;
-    }
+    return doc;
 }
+
+int entryNumber (const juce::XmlElement& entry)
+{
+    return XmlNumbers::getInt (entry, ParamManager::PRESET_NUMBER_ATTRIBUTE, 0);
+}
+
+bool isDeleted (const juce::XmlElement& entry)
+{
+    return entry.getBoolAttribute (ParamManager::PRESET_DELETED_ATTRIBUTE, false);
+}
+
+bool isPresetEntry (const juce::XmlElement& element)
+{
+    return element.getTagName().equalsIgnoreCase (presetTag);
+}
+
+/** Writes the document and makes the configuration store re-read the file
+    before its next write. File times have whole-second resolution, so the
+    store would otherwise take a preset written within the second of its
+    last load for no change and write its stale tree over it. */
+bool writeDocument (juce::File& file, juce::XmlElement& root)
+{
+    const bool written = ParamManager::saveConfig (file, &root);
+
+    const juce::ScopedLock lock (ConfigStore::config_root_guard);
+    ConfigStore::config_file_modification = juce::Time();
+    return written;
+}
+} // namespace
 
 //==============================================================================
 bool ParamManager::writePresetEntries (const juce::String& fileName, const std::vector<int>& indices)
 {
     const juce::File folder (getConfigFileFullPath ({}));
 
-    if (! folder.isDirectory())
+    if (!folder.isDirectory())
         folder.createDirectory();
 
-    if (! folder.isDirectory())
+    if (!folder.isDirectory())
         return false;
 
     auto doc = readDocument (fileName);
@@ -85,10 +85,10 @@ bool ParamManager::writePresetEntries (const juce::String& fileName, const std::
 
     for (const int index : indices)
     {
-        if (! presetIndexValid (index))
+        if (!presetIndexValid (index))
             continue;
 
-        const auto& preset = presets[(size_t) index];
+        const auto& preset = presets[(size_t)index];
         const int number = presetIndexToAttribute (index);
         juce::XmlElement* entry = nullptr;
 
@@ -121,17 +121,17 @@ bool ParamManager::writePresetEntries (const juce::String& fileName, const std::
 
 bool ParamManager::saveCurrentPreset (const juce::String& fileName)
 {
-    if (! presetIndexValid (current_preset))
+    if (!presetIndexValid (current_preset))
         return false;
 
     syncPresetFromParameters (false);
 
-    if (! writePresetEntries (fileName, { current_preset }))
+    if (!writePresetEntries (fileName, {current_preset}))
         return false;
 
-    auto& preset = presets[(size_t) current_preset];
+    auto& preset = presets[(size_t)current_preset];
 
-    if (! preset.saved)
+    if (!preset.saved)
     {
         preset.saved = true;
         preset_list_changed = true;
@@ -142,10 +142,10 @@ bool ParamManager::saveCurrentPreset (const juce::String& fileName)
 
 bool ParamManager::saveCurrentPresetAs (const juce::String& fileName, int slot, const juce::String& name)
 {
-    if (! isUserPreset (slot))
+    if (!isUserPreset (slot))
         return false;
 
-    auto& target = presets[(size_t) slot];
+    auto& target = presets[(size_t)slot];
     copyStateToPreset (target);
     target.setName (name);
 
@@ -174,7 +174,7 @@ bool ParamManager::saveCurrentPresetAsDefault (const juce::String& fileName)
 
     copyStateToPreset (presets[0]);
 
-    if (current_preset != 0 || ! current_preset_set)
+    if (current_preset != 0 || !current_preset_set)
     {
         syncPresetFromParameters (false);
         copyParamsFromPreset (presets[0], false, true);
@@ -222,7 +222,7 @@ bool ParamManager::revertDefaultPresetFromUI (const juce::String& fileName)
     if (presets.empty())
         return false;
 
-    if (current_preset != 0 || ! current_preset_set)
+    if (current_preset != 0 || !current_preset_set)
     {
         syncPresetFromParameters (false);
         copyParamsFromPreset (presets[0], false, true);
@@ -249,21 +249,21 @@ int ParamManager::getFreeUserPreset (const juce::String& fileName) const
     if (section == nullptr)
         return num_user_presets > 0 ? firstUser : -1;
 
-    std::vector<bool> used ((size_t) getNumPresets(), false);
+    std::vector<bool> used ((size_t)getNumPresets(), false);
 
     for (const auto* child : section->getChildIterator())
     {
-        if (! isPresetEntry (*child) || isDeleted (*child))
+        if (!isPresetEntry (*child) || isDeleted (*child))
             continue;
 
         const int index = presetAttributeToIndex (entryNumber (*child));
 
         if (presetIndexValid (index))
-            used[(size_t) index] = true;
+            used[(size_t)index] = true;
     }
 
     for (int i = firstUser; i < getNumPresets(); ++i)
-        if (! used[(size_t) i])
+        if (!used[(size_t)i])
             return i;
 
     return -1;
@@ -273,10 +273,10 @@ void ParamManager::loadCurrentPreset (const juce::String& fileName)
 {
     resetCurrentPreset();
 
-    if (! presetIndexValid (current_preset))
+    if (!presetIndexValid (current_preset))
         return;
 
-    auto& preset = presets[(size_t) current_preset];
+    auto& preset = presets[(size_t)current_preset];
     const auto doc = readDocument (fileName);
 
     if (doc.root != nullptr && isConfigRoot (doc.root.get()))
@@ -287,7 +287,7 @@ void ParamManager::loadCurrentPreset (const juce::String& fileName)
 
             for (const auto* child : section->getChildIterator())
             {
-                if (! isPresetEntry (*child) || isDeleted (*child) || entryNumber (*child) != number)
+                if (!isPresetEntry (*child) || isDeleted (*child) || entryNumber (*child) != number)
                     continue;
 
                 if (preset.setName (child->getStringAttribute (PRESET_NAME_ATTRIBUTE)))
@@ -308,7 +308,8 @@ void ParamManager::loadCurrentPreset (const juce::String& fileName)
 bool ParamManager::hasGlobalPresets (const juce::String& fileName) const
 {
     const auto doc = readDocument (fileName);
-    return doc.root != nullptr && isConfigRoot (doc.root.get()) && findChildIgnoringCase (*doc.root, presetsTag) != nullptr;
+    return doc.root != nullptr && isConfigRoot (doc.root.get()) &&
+           findChildIgnoringCase (*doc.root, presetsTag) != nullptr;
 }
 
 bool ParamManager::saveGlobalPresets (const juce::String& fileName)
@@ -316,7 +317,7 @@ bool ParamManager::saveGlobalPresets (const juce::String& fileName)
     std::vector<int> indices;
 
     for (int i = num_factory_presets; i < getNumPresets(); ++i)
-        if (presets[(size_t) i].saved)
+        if (presets[(size_t)i].saved)
             indices.push_back (i);
 
     return writePresetEntries (fileName, indices);
@@ -324,7 +325,7 @@ bool ParamManager::saveGlobalPresets (const juce::String& fileName)
 
 void ParamManager::loadGlobalPresets (const juce::String& fileName)
 {
-    if (! hasGlobalPresets (fileName))
+    if (!hasGlobalPresets (fileName))
         return;
 
     const auto doc = readDocument (fileName);
@@ -341,11 +342,11 @@ void ParamManager::loadGlobalPresets (const juce::String& fileName)
         preset.defaults = preset.values;
     }
 
-    if (! presetIndexValid (current_preset))
+    if (!presetIndexValid (current_preset))
         return;
 
-    copyParamsFromPreset (presets[(size_t) current_preset], false, true);
-    preset_a = preset_b = presets[(size_t) current_preset];
+    copyParamsFromPreset (presets[(size_t)current_preset], false, true);
+    preset_a = preset_b = presets[(size_t)current_preset];
 
     for (int i = 0; i < getNumParameters(); ++i)
         (*this)[i]->setDefaultValueLogical (presets[0].getDefault (i));

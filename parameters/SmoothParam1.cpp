@@ -20,8 +20,8 @@ void SmoothParam1::refresh() noexcept
 {
     // At least one step, so the increment stays finite for a zero time or rate.
     const double steps = std::ceil (smoothingTime * sampleRate);
-    rampSteps = steps >= 1.0 ? (steps < 4294967295.0 ? (juce::uint32) steps : 4294967295u) : 1u;
-    rampIncrement = 1.0 / (double) rampSteps;
+    rampSteps = steps >= 1.0 ? (steps < 4294967295.0 ? (juce::uint32)steps : 4294967295u) : 1u;
+    rampIncrement = 1.0 / (double)rampSteps;
 }
 
 void SmoothParam1::setNewValue (double target) noexcept
@@ -32,8 +32,8 @@ void SmoothParam1::setNewValue (double target) noexcept
     targetValue = target;
 
     const double t = rampPosition;
-    const double slope = isSmoothing ? coefficients[1] + 2.0 * coefficients[2] * t + 3.0 * coefficients[3] * t * t
-                                     : 0.0;
+    const double slope =
+        isSmoothing ? coefficients[1] + 2.0 * coefficients[2] * t + 3.0 * coefficients[3] * t * t : 0.0;
 
     isSmoothing = true;
     rampPosition = 0.0;
@@ -47,7 +47,7 @@ void SmoothParam1::setNewValue (double target) noexcept
 
 void SmoothParam1::applySmoothing() noexcept
 {
-    if (! isSmoothing)
+    if (!isSmoothing)
         return;
 
     ++stepCounter;

@@ -45,7 +45,7 @@ private:
     juce::uint32 rampSteps = 0;
     double rampPosition = 0.0;
     double rampIncrement = 0.0;
-    double coefficients[4] {};
+    double coefficients[4]{};
     double currentValue = 0.0;
     double targetValue = 0.0;
 };

@@ -7,35 +7,32 @@
 
 namespace
 {
-    // The change-source words are plain members of Parameter, written under
-    // the front's lock and read by the editor's timer without it: access them
-    // atomically (relaxed, as nothing else is ordered by them).
-    void orFlags (Parameter& p, unsigned flags) noexcept
-    {
-        __atomic_fetch_or (&p.paramChangeFlags, flags, __ATOMIC_RELAXED);
-    }
-
-    unsigned loadFlags (const Parameter& p) noexcept
-    {
-        return __atomic_load_n (&p.paramChangeFlags, __ATOMIC_RELAXED);
-    }
-
-    void storeFlags (Parameter& p, unsigned flags) noexcept
-    {
-        __atomic_store_n (&p.paramChangeFlags, flags, __ATOMIC_RELAXED);
-    }
+// The change-source words are plain members of Parameter, written under
+// the front's lock and read by the editor's timer without it: access them
+// atomically (relaxed, as nothing else is ordered by them).
+void orFlags (Parameter& p, unsigned flags) noexcept
+{
+    __atomic_fetch_or (&p.paramChangeFlags, flags, __ATOMIC_RELAXED);
 }
+
+unsigned loadFlags (const Parameter& p) noexcept
+{
+    return __atomic_load_n (&p.paramChangeFlags, __ATOMIC_RELAXED);
+}
+
+void storeFlags (Parameter& p, unsigned flags) noexcept
+{
+    __atomic_store_n (&p.paramChangeFlags, flags, __ATOMIC_RELAXED);
+}
+} // namespace
 
 juce::CriticalSection& UberParamManager::config_root_guard = ConfigStore::config_root_guard;
 juce::CriticalSection& UberParamManager::file_guard = ConfigStore::file_guard;
 
 //==============================================================================
 UberParamManager::UberParamManager (ParamManager* manager, const juce::String& configFileName)
-    : param_manager (manager),
-      undo_info (manager->getNumParameters(), UNDO_SLOTS),
-      config_file_name (configFileName),
-      config_store (*manager, configFileName),
-      smoother (manager->getNumParameters(), 0.1)
+    : param_manager (manager), undo_info (manager->getNumParameters(), UNDO_SLOTS), config_file_name (configFileName),
+      config_store (*manager, configFileName), smoother (manager->getNumParameters(), 0.1)
 {
     undo_info.setNumPresets (manager->getNumPresets());
     setParamChangeFlags (PLUGIN_LOAD, -1);
@@ -160,7 +157,7 @@ bool UberParamManager::changeParameterFromUI (int index, float value)
     const bool held = touched[index];
     const float current = p.getNormalizedValue();
 
-    if (! held && undo_enabled && (p.getFlags() & Parameter::notInUndo) == 0 && current != value)
+    if (!held && undo_enabled && (p.getFlags() & Parameter::notInUndo) == 0 && current != value)
         recordParameterChange (index, current, value);
 
     p.setNormalizedValue (value, true, Parameter::changedForAll);
@@ -179,8 +176,8 @@ void UberParamManager::releaseParameterFromUI (int index)
     {
         const auto& newest = undo_info.newestUndoEntry();
 
-        if (newest.op == UndoInfo::opChangeParameter && newest.param_index == index
-            && newest.param_value == p.getNormalizedValue() && (p.getFlags() & Parameter::notInUndo) == 0)
+        if (newest.op == UndoInfo::opChangeParameter && newest.param_index == index &&
+            newest.param_value == p.getNormalizedValue() && (p.getFlags() & Parameter::notInUndo) == 0)
         {
             undo_info.popUndoEntry();
             ab_equal = param_manager->isABEqual();
@@ -199,7 +196,7 @@ void UberParamManager::recordParameterChange (int index, float currentValue, flo
         undo_redo_changed = true;
     };
 
-    if (! undo_info.canUndo())
+    if (!undo_info.canUndo())
     {
         push();
         return;
@@ -210,38 +207,37 @@ void UberParamManager::recordParameterChange (int index, float currentValue, flo
 
     switch (newest.op)
     {
-        case UndoInfo::opChangeParameter:
-        case UndoInfo::opChangeParameters:
+    case UndoInfo::opChangeParameter:
+    case UndoInfo::opChangeParameters:
+    {
+        if (elapsed <= 49)
         {
-            if (elapsed <= 49)
-            {
-                undo_info.glueChangeParameter (index, currentValue);
-                return;
-            }
-
-            const bool sameParameter = newest.op == UndoInfo::opChangeParameter
-                                           ? newest.param_index == index
-                                           : newest.param_values.count (index) != 0;
-
-            if (sameParameter && elapsed <= 999)
-                undo_info.touchUndoEntry();
-            else
-                push();
-
+            undo_info.glueChangeParameter (index, currentValue);
             return;
         }
 
-        case UndoInfo::opRemoveDynamicBand:
-            if (elapsed <= 49)
-                undo_info.glueChangeParameter (index, newValue);
-            else
-                push();
+        const bool sameParameter = newest.op == UndoInfo::opChangeParameter ? newest.param_index == index
+                                                                            : newest.param_values.count (index) != 0;
 
-            return;
-
-        default:
+        if (sameParameter && elapsed <= 999)
+            undo_info.touchUndoEntry();
+        else
             push();
-            return;
+
+        return;
+    }
+
+    case UndoInfo::opRemoveDynamicBand:
+        if (elapsed <= 49)
+            undo_info.glueChangeParameter (index, newValue);
+        else
+            push();
+
+        return;
+
+    default:
+        push();
+        return;
     }
 }
 
@@ -292,9 +288,9 @@ void UberParamManager::setStringValuesList (const StringMap& values, bool record
     {
         if (undo_enabled)
         {
-            const bool glue = undo_info.canUndo()
-                           && undo_info.newestUndoEntry().op == UndoInfo::opChangeStringParameters
-                           && UndoInfo::now() - undo_info.newestUndoEntry().timestamp <= 49;
+            const bool glue = undo_info.canUndo() &&
+                              undo_info.newestUndoEntry().op == UndoInfo::opChangeStringParameters &&
+                              UndoInfo::now() - undo_info.newestUndoEntry().timestamp <= 49;
 
             if (glue)
             {
@@ -320,7 +316,7 @@ void UberParamManager::setStringValuesList (const StringMap& values, bool record
 
 void UberParamManager::setStringValue (const juce::String& name, const juce::String& value, bool recordUndo)
 {
-    setStringValuesList ({ { name, value } }, recordUndo);
+    setStringValuesList ({{name, value}}, recordUndo);
 }
 
 void UberParamManager::setNewVisualRange (int index, double min, double max, double defaultValue, int precision)
@@ -360,10 +356,10 @@ void UberParamManager::setDAWTranslationTable (const std::vector<int>& table)
         const auto found = std::find (table.begin(), table.end(), i);
 
         if (found != table.end())
-            daw_inverse_table.set (i, (int) (found - table.begin()));
+            daw_inverse_table.set (i, (int)(found - table.begin()));
 
-        if (i < (int) table.size())
-            daw_table.set (i, table[(size_t) i]);
+        if (i < (int)table.size())
+            daw_table.set (i, table[(size_t)i]);
     }
 
     daw_table_set = true;
@@ -430,10 +426,10 @@ void UberParamManager::setStateFromPaste (const juce::XmlElement& element, bool 
 void UberParamManager::pushResetPresetStep()
 {
     auto& pm = *param_manager;
-    std::vector<double> values ((size_t) getNumParameters());
+    std::vector<double> values ((size_t)getNumParameters());
 
     for (int i = 0; i < getNumParameters(); ++i)
-        values[(size_t) i] = param (i).getLogicalValue();
+        values[(size_t)i] = param (i).getLogicalValue();
 
     undo_info.pushResetPreset (pm.getPresetName (pm.current_preset), values.data(), pm.getStringParameters());
 }
@@ -487,7 +483,8 @@ void UberParamManager::setInterpolationMap (int index, const juce::String& list,
     config_store.setInterpolationMap (index, list, withSnap);
 }
 
-void UberParamManager::setInterpolationMap (int index, const juce::String& list1, const juce::String& list2, bool withSnap)
+void UberParamManager::setInterpolationMap (int index, const juce::String& list1, const juce::String& list2,
+                                            bool withSnap)
 {
     const juce::ScopedLock sl (lock);
     config_store.setInterpolationMap (index, list1, list2, withSnap);

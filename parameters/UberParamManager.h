@@ -146,8 +146,7 @@ public:
         another pass follows only when this one delivered something (deliver
         may change other parameters). Returns the number delivered.
         deliver must be noexcept and must not allocate. */
-    template <typename Deliver>
-    int deliverChangesToDsp (int limit, Deliver&& deliver) noexcept
+    template <typename Deliver> int deliverChangesToDsp (int limit, Deliver&& deliver) noexcept
     {
         int delivered = 0;
 
@@ -155,7 +154,7 @@ public:
         {
             const juce::ScopedTryLock tryLock (lock);
 
-            if (! tryLock.isLocked())
+            if (!tryLock.isLocked())
                 break;
 
             const int before = delivered;
@@ -170,8 +169,7 @@ public:
 
     /** The same delivery for callers that may wait (prepare, message thread):
         one pass without a limit, under the lock. */
-    template <typename Deliver>
-    int deliverAllChangesToDsp (Deliver&& deliver)
+    template <typename Deliver> int deliverAllChangesToDsp (Deliver&& deliver)
     {
         const juce::ScopedLock sl (lock);
         int delivered = 0;
@@ -233,8 +231,8 @@ public:
     //==============================================================================
     // Configuration store (process-wide tree, see ConfigStore).
     void setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value);
-    bool getConfigValue (const juce::String& section, const juce::String& key,
-                         const juce::String& alternativeKey, juce::String& out);
+    bool getConfigValue (const juce::String& section, const juce::String& key, const juce::String& alternativeKey,
+                         juce::String& out);
     bool getConfigValue (const juce::String& section, const juce::String& key, juce::String& out);
     bool getConfigValueByHash (int sectionHash, int keyHash, juce::String& out);
     void syncConfigValues();
@@ -257,8 +255,7 @@ public:
     const bool undo_enabled = true;
 
 private:
-    template <typename Deliver>
-    void deliverChangedLocked (int limit, int& delivered, Deliver& deliver) noexcept
+    template <typename Deliver> void deliverChangedLocked (int limit, int& delivered, Deliver& deliver) noexcept
     {
         auto& pm = *param_manager;
 
@@ -293,11 +290,11 @@ private:
     std::unordered_map<juce::String, int> index_by_name;
     const juce::String config_file_name;
     ConfigStore config_store;
-    std::atomic<bool> ab_equal { false };
-    std::atomic<bool> changed_by_user { false };
+    std::atomic<bool> ab_equal{false};
+    std::atomic<bool> changed_by_user{false};
     std::map<int, bool> touched;
-    std::atomic<bool> undo_redo_changed { false };
-    std::atomic<double> sample_rate { 0.0 };
+    std::atomic<bool> undo_redo_changed{false};
+    std::atomic<double> sample_rate{0.0};
     ParamSmoother1 smoother;
     bool daw_table_set = false;
     juce::Array<int> daw_table, daw_inverse_table;

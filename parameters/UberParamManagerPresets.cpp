@@ -91,8 +91,8 @@ void UberParamManager::resetCurrentPresetFromUI()
         undo_redo_changed = true;
     }
 
-    const bool stored = pm.isUserPreset (pm.current_preset)
-                     || (pm.current_preset == 0 && ! pm.presets.empty() && pm.presets[0].saved);
+    const bool stored =
+        pm.isUserPreset (pm.current_preset) || (pm.current_preset == 0 && !pm.presets.empty() && pm.presets[0].saved);
 
     if (stored)
     {
@@ -204,7 +204,7 @@ void UberParamManager::deleteCurrentUserPreset()
     auto& pm = *param_manager;
     const int current = pm.current_preset;
 
-    if (! pm.isUserPreset (current))
+    if (!pm.isUserPreset (current))
         return;
 
     pm.deleteUserPreset (config_file_name, current);
@@ -232,10 +232,10 @@ void UberParamManager::renamePresetLocked (int index, const juce::String& name)
 {
     auto& pm = *param_manager;
 
-    if (! pm.presetIndexValid (index))
+    if (!pm.presetIndexValid (index))
         return;
 
-    auto& preset = pm.presets[(size_t) index];
+    auto& preset = pm.presets[(size_t)index];
     const bool renamable = (index != 0 || pm.current_preset_set) && preset.name != name;
 
     if (index == pm.current_preset)
@@ -246,7 +246,7 @@ void UberParamManager::renamePresetLocked (int index, const juce::String& name)
             undo_redo_changed = true;
         }
 
-        if (! renamable)
+        if (!renamable)
         {
             if (undo_enabled)
                 undo_info.popUndoEntry();
@@ -254,7 +254,7 @@ void UberParamManager::renamePresetLocked (int index, const juce::String& name)
             return;
         }
     }
-    else if (! renamable)
+    else if (!renamable)
     {
         return;
     }
@@ -329,10 +329,10 @@ void UberParamManager::copyABFromUI()
 
     if (undo_enabled)
     {
-        std::vector<double> values ((size_t) getNumParameters());
+        std::vector<double> values ((size_t)getNumParameters());
 
         for (int i = 0; i < getNumParameters(); ++i)
-            values[(size_t) i] = pm.preset_b.getValue (i);
+            values[(size_t)i] = pm.preset_b.getValue (i);
 
         undo_info.pushCopyAB (values.data(), pm.preset_b.string_values, pm.ab_linked);
         undo_redo_changed = true;
@@ -349,10 +349,10 @@ void UberParamManager::copyBAFromUI()
 
     if (undo_enabled)
     {
-        std::vector<double> values ((size_t) getNumParameters());
+        std::vector<double> values ((size_t)getNumParameters());
 
         for (int i = 0; i < getNumParameters(); ++i)
-            values[(size_t) i] = pm.preset_a.getValue (i);
+            values[(size_t)i] = pm.preset_a.getValue (i);
 
         undo_info.pushCopyBA (values.data(), pm.preset_a.string_values, pm.ab_linked);
         undo_redo_changed = true;

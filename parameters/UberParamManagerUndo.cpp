@@ -5,19 +5,19 @@
 
 namespace
 {
-    const juce::String quote ("\"");
+const juce::String quote ("\"");
 
-    juce::String labelPart (const Parameter& p)
-    {
-        const auto label = p.getLabel();
-        return label.isNotEmpty() ? " " + label : juce::String();
-    }
-
-    juce::String valueWithLabel (const Parameter& p, float normalized)
-    {
-        return p.normalizedToText (normalized) + labelPart (p);
-    }
+juce::String labelPart (const Parameter& p)
+{
+    const auto label = p.getLabel();
+    return label.isNotEmpty() ? " " + label : juce::String();
 }
+
+juce::String valueWithLabel (const Parameter& p, float normalized)
+{
+    return p.normalizedToText (normalized) + labelPart (p);
+}
+} // namespace
 
 //==============================================================================
 bool UberParamManager::undo()
@@ -25,7 +25,7 @@ bool UberParamManager::undo()
     const juce::ScopedLock sl (lock);
     UndoEntry e;
 
-    if (! undo_enabled || ! undo_info.peekUndoEntry (e))
+    if (!undo_enabled || !undo_info.peekUndoEntry (e))
         return false;
 
     UndoEntry inverse;
@@ -44,7 +44,7 @@ bool UberParamManager::redo()
     const juce::ScopedLock sl (lock);
     UndoEntry e;
 
-    if (! undo_enabled || ! undo_info.peekRedoEntry (e))
+    if (!undo_enabled || !undo_info.peekRedoEntry (e))
         return false;
 
     UndoEntry inverse;
@@ -88,88 +88,89 @@ juce::String UberParamManager::undoEntryToText (const UndoEntry& e, bool) const
 {
     switch (e.op)
     {
-        case UndoInfo::opChangeParameter:
+    case UndoInfo::opChangeParameter:
+    {
+        const auto& p = param (e.param_index);
+        return "Change " + quote + p.getName() + quote + " parameter value back to " +
+               valueWithLabel (p, e.param_value);
+    }
+
+    case UndoInfo::opChangePreset:
+        // A stored entry may name a preset that does not exist: no name then.
+        return "Change the current preset back to " + quote + param_manager->getPresetName (e.preset_index) + quote;
+
+    case UndoInfo::opResetPreset:
+        return "Restore " + quote + e.name + quote + " preset values";
+
+    case UndoInfo::opSetAB:
+        return juce::String ("Restore A/B back to ") + (e.is_b ? "B" : "A");
+
+    case UndoInfo::opCopyAB:
+        return e.ab_linked ? "Revert A>B to initial state" : "Restore overwritten values by copy A>B operation";
+
+    case UndoInfo::opCopyBA:
+        return e.ab_linked ? "Revert B>A to initial state" : "Restore overwritten values by copy B>A operation";
+
+    case UndoInfo::opRenamePreset:
+        return "Restore the preset name back to " + quote + e.name + quote;
+
+    case UndoInfo::opChangeParameters:
+    {
+        juce::String text;
+        int written = 0;
+
+        for (const auto& [index, value] : e.param_values)
         {
-            const auto& p = param (e.param_index);
-            return "Change " + quote + p.getName() + quote + " parameter value back to " + valueWithLabel (p, e.param_value);
+            const auto& p = param (index);
+            text << (written == 0 ? "Change " : " and ") << quote << p.getName() << quote << " to "
+                 << valueWithLabel (p, value);
+
+            if (++written == 6)
+            {
+                text << " <...>";
+                break;
+            }
         }
 
-        case UndoInfo::opChangePreset:
-            // A stored entry may name a preset that does not exist: no name then.
-            return "Change the current preset back to " + quote + param_manager->getPresetName (e.preset_index) + quote;
+        return text;
+    }
 
-        case UndoInfo::opResetPreset:
-            return "Restore " + quote + e.name + quote + " preset values";
+    case UndoInfo::opChangeStringParameters:
+    {
+        juce::String text;
+        int written = 0;
 
-        case UndoInfo::opSetAB:
-            return juce::String ("Restore A/B back to ") + (e.is_b ? "B" : "A");
-
-        case UndoInfo::opCopyAB:
-            return e.ab_linked ? "Revert A>B to initial state" : "Restore overwritten values by copy A>B operation";
-
-        case UndoInfo::opCopyBA:
-            return e.ab_linked ? "Revert B>A to initial state" : "Restore overwritten values by copy B>A operation";
-
-        case UndoInfo::opRenamePreset:
-            return "Restore the preset name back to " + quote + e.name + quote;
-
-        case UndoInfo::opChangeParameters:
+        for (const auto& [name, value] : e.string_values)
         {
-            juce::String text;
-            int written = 0;
-
-            for (const auto& [index, value] : e.param_values)
+            if (value.isNotEmpty())
             {
-                const auto& p = param (index);
-                text << (written == 0 ? "Change " : " and ") << quote << p.getName() << quote << " to "
-                     << valueWithLabel (p, value);
-
-                if (++written == 6)
-                {
-                    text << " <...>";
-                    break;
-                }
+                const auto shown = value.length() > 15 ? value.substring (0, 16) + "..." : value;
+                text << (written == 0 ? "Set " : " and set ") << quote << name << quote << " parameter value back to "
+                     << quote << shown << quote;
+            }
+            else
+            {
+                text << (written == 0 ? "Remove " : " and remove ") << quote << name << quote << " parameter value";
             }
 
-            return text;
-        }
-
-        case UndoInfo::opChangeStringParameters:
-        {
-            juce::String text;
-            int written = 0;
-
-            for (const auto& [name, value] : e.string_values)
+            if (++written == 7)
             {
-                if (value.isNotEmpty())
-                {
-                    const auto shown = value.length() > 15 ? value.substring (0, 16) + "..." : value;
-                    text << (written == 0 ? "Set " : " and set ") << quote << name << quote
-                         << " parameter value back to " << quote << shown << quote;
-                }
-                else
-                {
-                    text << (written == 0 ? "Remove " : " and remove ") << quote << name << quote << " parameter value";
-                }
-
-                if (++written == 7)
-                {
-                    text << " <...>";
-                    break;
-                }
+                text << " <...>";
+                break;
             }
-
-            return text;
         }
 
-        case UndoInfo::opRemoveDynamicBand:
-            return "Remove dynamic band " + juce::String (e.preset_index + 1);
+        return text;
+    }
 
-        case UndoInfo::opRestoreDynamicBand:
-            return "Restore dynamic band " + juce::String (e.preset_index + 1);
+    case UndoInfo::opRemoveDynamicBand:
+        return "Remove dynamic band " + juce::String (e.preset_index + 1);
 
-        default:
-            return {};
+    case UndoInfo::opRestoreDynamicBand:
+        return "Restore dynamic band " + juce::String (e.preset_index + 1);
+
+    default:
+        return {};
     }
 }
 
@@ -186,12 +187,12 @@ void UberParamManager::saveStateToUndoEntry (UndoEntry& out, const UndoEntry& e)
     {
         out.ab_linked = pm.ab_linked;
 
-        if (! pm.ab_linked)
+        if (!pm.ab_linked)
         {
-            out.values.resize ((size_t) n);
+            out.values.resize ((size_t)n);
 
             for (int i = 0; i < n; ++i)
-                out.values[(size_t) i] = snapshot.getValue (i);
+                out.values[(size_t)i] = snapshot.getValue (i);
 
             out.string_values = snapshot.string_values;
         }
@@ -199,62 +200,62 @@ void UberParamManager::saveStateToUndoEntry (UndoEntry& out, const UndoEntry& e)
 
     switch (e.op)
     {
-        case UndoInfo::opChangeParameter:
-            out.param_index = e.param_index;
-            out.param_value = param (e.param_index).getNormalizedValue();
-            break;
+    case UndoInfo::opChangeParameter:
+        out.param_index = e.param_index;
+        out.param_value = param (e.param_index).getNormalizedValue();
+        break;
 
-        case UndoInfo::opChangePreset:
-            out.preset_index = pm.current_preset;
-            break;
+    case UndoInfo::opChangePreset:
+        out.preset_index = pm.current_preset;
+        break;
 
-        case UndoInfo::opResetPreset:
-            out.values.resize ((size_t) n);
+    case UndoInfo::opResetPreset:
+        out.values.resize ((size_t)n);
 
-            for (int i = 0; i < n; ++i)
-                out.values[(size_t) i] = param (i).getLogicalValue();
+        for (int i = 0; i < n; ++i)
+            out.values[(size_t)i] = param (i).getLogicalValue();
 
-            out.name = pm.getPresetName (pm.current_preset);
-            out.string_values = pm.getStringParameters();
-            break;
+        out.name = pm.getPresetName (pm.current_preset);
+        out.string_values = pm.getStringParameters();
+        break;
 
-        case UndoInfo::opSetAB:
-            out.is_b = pm.b_active;
-            break;
+    case UndoInfo::opSetAB:
+        out.is_b = pm.b_active;
+        break;
 
-        case UndoInfo::opCopyAB:
-            snapshotInto (pm.preset_b);
-            break;
+    case UndoInfo::opCopyAB:
+        snapshotInto (pm.preset_b);
+        break;
 
-        case UndoInfo::opCopyBA:
-            snapshotInto (pm.preset_a);
-            break;
+    case UndoInfo::opCopyBA:
+        snapshotInto (pm.preset_a);
+        break;
 
-        case UndoInfo::opRenamePreset:
-            out.name = pm.getPresetName (pm.current_preset);
-            break;
+    case UndoInfo::opRenamePreset:
+        out.name = pm.getPresetName (pm.current_preset);
+        break;
 
-        case UndoInfo::opChangeParameters:
-            for (const auto& [index, value] : e.param_values)
-                out.param_values[index] = param (index).getNormalizedValue();
+    case UndoInfo::opChangeParameters:
+        for (const auto& [index, value] : e.param_values)
+            out.param_values[index] = param (index).getNormalizedValue();
 
-            break;
+        break;
 
-        case UndoInfo::opChangeStringParameters:
-            for (const auto& [name, value] : e.string_values)
-                out.string_values[name] = pm.getStringParameter (name);
+    case UndoInfo::opChangeStringParameters:
+        for (const auto& [name, value] : e.string_values)
+            out.string_values[name] = pm.getStringParameter (name);
 
-            break;
+        break;
 
-        case UndoInfo::opRemoveDynamicBand:
-        case UndoInfo::opRestoreDynamicBand:
-            out.op = e.op == UndoInfo::opRemoveDynamicBand ? UndoInfo::opRestoreDynamicBand : UndoInfo::opRemoveDynamicBand;
-            out.preset_index = e.preset_index;
-            out.param_values = e.param_values;
-            break;
+    case UndoInfo::opRemoveDynamicBand:
+    case UndoInfo::opRestoreDynamicBand:
+        out.op = e.op == UndoInfo::opRemoveDynamicBand ? UndoInfo::opRestoreDynamicBand : UndoInfo::opRemoveDynamicBand;
+        out.preset_index = e.preset_index;
+        out.param_values = e.param_values;
+        break;
 
-        default:
-            break;
+    default:
+        break;
     }
 }
 
@@ -267,15 +268,15 @@ void UberParamManager::loadStateFromUndoEntry (const UndoEntry& e)
     // are parameters: the parameters without a value are left alone.
     auto setLiveValues = [&]
     {
-        for (int i = 0; i < n && i < (int) e.values.size(); ++i)
-            param (i).setLogicalValue (e.values[(size_t) i], true);
+        for (int i = 0; i < n && i < (int)e.values.size(); ++i)
+            param (i).setLogicalValue (e.values[(size_t)i], true);
     };
 
     auto renameCurrent = [&]
     {
         if ((pm.current_preset != 0 || pm.current_preset_set) && pm.presetIndexValid (pm.current_preset))
         {
-            auto& preset = pm.presets[(size_t) pm.current_preset];
+            auto& preset = pm.presets[(size_t)pm.current_preset];
 
             if (preset.name != e.name)
             {
@@ -300,67 +301,67 @@ void UberParamManager::loadStateFromUndoEntry (const UndoEntry& e)
             return;
         }
 
-        for (int i = 0; i < n && i < (int) e.values.size(); ++i)
-            target.setLogicalValue (i, e.values[(size_t) i], true);
+        for (int i = 0; i < n && i < (int)e.values.size(); ++i)
+            target.setLogicalValue (i, e.values[(size_t)i], true);
 
         target.string_values = e.string_values;
     };
 
     switch (e.op)
     {
-        case UndoInfo::opChangeParameter:
-            param (e.param_index).setNormalizedValue (e.param_value, true, Parameter::changedForAll);
-            break;
+    case UndoInfo::opChangeParameter:
+        param (e.param_index).setNormalizedValue (e.param_value, true, Parameter::changedForAll);
+        break;
 
-        case UndoInfo::opChangePreset:
-            pm.setCurrentPreset (e.preset_index, true);
-            break;
+    case UndoInfo::opChangePreset:
+        pm.setCurrentPreset (e.preset_index, true);
+        break;
 
-        case UndoInfo::opResetPreset:
-            setLiveValues();
-            renameCurrent();
-            pm.setStringParameters (e.string_values);
-            break;
+    case UndoInfo::opResetPreset:
+        setLiveValues();
+        renameCurrent();
+        pm.setStringParameters (e.string_values);
+        break;
 
-        case UndoInfo::opSetAB:
-            pm.setAB (e.is_b);
-            break;
+    case UndoInfo::opSetAB:
+        pm.setAB (e.is_b);
+        break;
 
-        case UndoInfo::opCopyAB:
-            restoreSnapshot (pm.b_active, pm.preset_b);
-            break;
+    case UndoInfo::opCopyAB:
+        restoreSnapshot (pm.b_active, pm.preset_b);
+        break;
 
-        case UndoInfo::opCopyBA:
-            restoreSnapshot (! pm.b_active, pm.preset_a);
-            break;
+    case UndoInfo::opCopyBA:
+        restoreSnapshot (!pm.b_active, pm.preset_a);
+        break;
 
-        case UndoInfo::opRenamePreset:
-            renameCurrent();
-            break;
+    case UndoInfo::opRenamePreset:
+        renameCurrent();
+        break;
 
-        case UndoInfo::opChangeParameters:
-            for (const auto& [index, value] : e.param_values)
-                param (index).setNormalizedValue (value, true, Parameter::changedForAll);
+    case UndoInfo::opChangeParameters:
+        for (const auto& [index, value] : e.param_values)
+            param (index).setNormalizedValue (value, true, Parameter::changedForAll);
 
-            break;
+        break;
 
-        case UndoInfo::opChangeStringParameters:
-            pm.setStringParameters (e.string_values);
-            break;
+    case UndoInfo::opChangeStringParameters:
+        pm.setStringParameters (e.string_values);
+        break;
 
-        case UndoInfo::opRemoveDynamicBand:
-            pm.removeLastBand();
-            break;
+    case UndoInfo::opRemoveDynamicBand:
+        pm.removeLastBand();
+        break;
 
-        case UndoInfo::opRestoreDynamicBand:
-            pm.addDynamicBand();
+    case UndoInfo::opRestoreDynamicBand:
+        pm.addDynamicBand();
 
-            for (const auto& [index, value] : e.param_values)
-                param (index).setNormalizedValue (value, true, Parameter::changedForAll);
+        for (const auto& [index, value] : e.param_values)
+            param (index).setNormalizedValue (value, true, Parameter::changedForAll);
 
-            break;
+        break;
 
-        default:
-            break;
+    default:
+        break;
     }
 }

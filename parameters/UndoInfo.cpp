@@ -6,31 +6,31 @@
 
 namespace
 {
-    // Highest band number a band-coded parameter index can carry.
-    constexpr int maxBand = 99;
+// Highest band number a band-coded parameter index can carry.
+constexpr int maxBand = 99;
 
-    bool validParameterIndex (int index, int numParams) noexcept
-    {
-        return (index >= 0 && index < numParams) || (index >= 10000 && index <= 19999);
-    }
-
-    void readStrings (const juce::XmlElement& ui, UndoInfo::StringMap& out)
-    {
-        if (const auto* sp = ui.getChildByName ("sp"))
-            for (int i = 0; i < sp->getNumAttributes(); ++i)
-                out[sp->getAttributeName (i)] = sp->getAttributeValue (i);
-    }
-
-    void writeStrings (juce::XmlElement& ui, const UndoInfo::StringMap& strings)
-    {
-        auto* sp = ui.createNewChildElement ("sp");
-
-        for (const auto& [name, text] : strings)
-            sp->setAttribute (name, text);
-    }
+bool validParameterIndex (int index, int numParams) noexcept
+{
+    return (index >= 0 && index < numParams) || (index >= 10000 && index <= 19999);
 }
 
-std::atomic<UndoInfo::Clock> UndoInfo::clock { &UndoInfo::defaultClock };
+void readStrings (const juce::XmlElement& ui, UndoInfo::StringMap& out)
+{
+    if (const auto* sp = ui.getChildByName ("sp"))
+        for (int i = 0; i < sp->getNumAttributes(); ++i)
+            out[sp->getAttributeName (i)] = sp->getAttributeValue (i);
+}
+
+void writeStrings (juce::XmlElement& ui, const UndoInfo::StringMap& strings)
+{
+    auto* sp = ui.createNewChildElement ("sp");
+
+    for (const auto& [name, text] : strings)
+        sp->setAttribute (name, text);
+}
+} // namespace
+
+std::atomic<UndoInfo::Clock> UndoInfo::clock{&UndoInfo::defaultClock};
 
 juce::uint32 UndoInfo::defaultClock()
 {
@@ -48,10 +48,7 @@ juce::uint32 UndoInfo::now() noexcept
 }
 
 //==============================================================================
-UndoInfo::UndoEntry::UndoEntry()
-    : timestamp (UndoInfo::now())
-{
-}
+UndoInfo::UndoEntry::UndoEntry() : timestamp (UndoInfo::now()) {}
 
 UndoInfo::UndoEntry::~UndoEntry() = default;
 
@@ -94,10 +91,9 @@ void UndoInfo::UndoEntry::glueParameterChange (int index, float value)
 
 //==============================================================================
 UndoInfo::UndoInfo (int numParams, int sizeToUse)
-    : size (juce::jmax (2, sizeToUse)),
-      num_params (juce::jmax (0, numParams))
+    : size (juce::jmax (2, sizeToUse)), num_params (juce::jmax (0, numParams))
 {
-    entries.resize ((size_t) size);
+    entries.resize ((size_t)size);
 }
 
 UndoInfo::~UndoInfo() = default;
@@ -105,7 +101,7 @@ UndoInfo::~UndoInfo() = default;
 void UndoInfo::pushUndoEntry (const UndoEntry& entry)
 {
     const int pos = position.load();
-    auto& slot = entries[(size_t) pos];
+    auto& slot = entries[(size_t)pos];
     slot.reset();
     slot = entry;
 
@@ -158,7 +154,7 @@ void UndoInfo::pushCopyAB (const double* values, const StringMap& strings, bool 
     e.op = opCopyAB;
     e.ab_linked = linked;
 
-    if (! linked)
+    if (!linked)
     {
         e.values.assign (values, values + num_params);
         e.string_values = strings;
@@ -173,7 +169,7 @@ void UndoInfo::pushCopyBA (const double* values, const StringMap& strings, bool 
     e.op = opCopyBA;
     e.ab_linked = linked;
 
-    if (! linked)
+    if (!linked)
     {
         e.values.assign (values, values + num_params);
         e.string_values = strings;
@@ -200,7 +196,7 @@ void UndoInfo::pushChangeStringParameters (const StringMap& strings)
 
 void UndoInfo::pushChangeStringParameter (juce::String name, juce::String text)
 {
-    pushChangeStringParameters ({ { name, text } });
+    pushChangeStringParameters ({{name, text}});
 }
 
 void UndoInfo::popUndoEntry()
@@ -215,12 +211,12 @@ void UndoInfo::popUndoEntry()
 
 UndoInfo::UndoEntry& UndoInfo::newestUndoEntry() noexcept
 {
-    return entries[(size_t) prev (position.load())];
+    return entries[(size_t)prev (position.load())];
 }
 
 bool UndoInfo::touchUndoEntry()
 {
-    if (! canUndo())
+    if (!canUndo())
         return false;
 
     newestUndoEntry().timestamp = now();
@@ -229,7 +225,7 @@ bool UndoInfo::touchUndoEntry()
 
 bool UndoInfo::glueChangeParameter (int index, float value)
 {
-    if (! canUndo())
+    if (!canUndo())
         return false;
 
     auto& e = newestUndoEntry();
@@ -240,7 +236,7 @@ bool UndoInfo::glueChangeParameter (int index, float value)
 
 bool UndoInfo::glueChangeStringParameters (const StringMap& previous)
 {
-    if (! canUndo())
+    if (!canUndo())
         return false;
 
     auto& e = newestUndoEntry();
@@ -269,7 +265,7 @@ UndoInfo::UndoEntry UndoInfo::getUndoItem (int i) const
     if (i < 0 || i >= getUndoItemsCount())
         i = 0;
 
-    return entries[(size_t) ((position.load() - 1 - i + 2 * size) % size)];
+    return entries[(size_t)((position.load() - 1 - i + 2 * size) % size)];
 }
 
 UndoInfo::UndoEntry UndoInfo::getRedoItem (int i) const
@@ -277,45 +273,45 @@ UndoInfo::UndoEntry UndoInfo::getRedoItem (int i) const
     if (i < 0 || i >= getRedoItemsCount())
         i = 0;
 
-    return entries[(size_t) ((position.load() + i) % size)];
+    return entries[(size_t)((position.load() + i) % size)];
 }
 
 bool UndoInfo::peekUndoEntry (UndoEntry& out) const
 {
-    if (! canUndo())
+    if (!canUndo())
         return false;
 
-    out = entries[(size_t) prev (position.load())];
+    out = entries[(size_t)prev (position.load())];
     return true;
 }
 
 bool UndoInfo::peekRedoEntry (UndoEntry& out) const
 {
-    if (! canRedo())
+    if (!canRedo())
         return false;
 
-    out = entries[(size_t) position.load()];
+    out = entries[(size_t)position.load()];
     return true;
 }
 
 bool UndoInfo::applyUndo (const UndoEntry& e)
 {
-    if (! canUndo())
+    if (!canUndo())
         return false;
 
     const int before = prev (position.load());
-    entries[(size_t) before] = e;
+    entries[(size_t)before] = e;
     position.store (before);
     return true;
 }
 
 bool UndoInfo::applyRedo (const UndoEntry& e)
 {
-    if (! canRedo())
+    if (!canRedo())
         return false;
 
     const int pos = position.load();
-    entries[(size_t) pos] = e;
+    entries[(size_t)pos] = e;
     position.store (next (pos));
     return true;
 }
@@ -327,7 +323,7 @@ int UndoInfo::erradicatePresetFromHistory (int preset)
 
     const int count = getUndoItemsCount();
     const int s = start.load();
-    auto at = [this, s] (int k) -> UndoEntry& { return entries[(size_t) ((s + k) % size)]; };
+    auto at = [this, s] (int k) -> UndoEntry& { return entries[(size_t)((s + k) % size)]; };
 
     int tracked = preset;
     int fallback = -1;
@@ -345,8 +341,8 @@ int UndoInfo::erradicatePresetFromHistory (int preset)
             else if (fallback < 0)
                 fallback = tracked;
         }
-        else if (e.op == opChangeParameter || e.op == opResetPreset || e.op == opRenamePreset
-                 || e.op == opChangeParameters)
+        else if (e.op == opChangeParameter || e.op == opResetPreset || e.op == opRenamePreset ||
+                 e.op == opChangeParameters)
         {
             if (tracked == preset)
                 e.op = opEmpty;
@@ -369,13 +365,13 @@ int UndoInfo::erradicatePresetFromHistory (int preset)
     }
 
     std::vector<UndoEntry> kept;
-    kept.reserve ((size_t) count);
+    kept.reserve ((size_t)count);
 
     for (int k = 0; k < count; ++k)
         if (at (k).op != opEmpty)
             kept.push_back (at (k));
 
-    if (! kept.empty() && kept.back().op == opChangePreset && kept.back().preset_index == fallback)
+    if (!kept.empty() && kept.back().op == opChangePreset && kept.back().preset_index == fallback)
         kept.pop_back();
 
     for (auto& e : entries)
@@ -385,8 +381,8 @@ int UndoInfo::erradicatePresetFromHistory (int preset)
         entries[k] = kept[k];
 
     start.store (0);
-    end.store ((int) kept.size());
-    position.store ((int) kept.size());
+    end.store ((int)kept.size());
+    position.store ((int)kept.size());
 
     return fallback >= 0 ? fallback : 0;
 }
@@ -400,79 +396,79 @@ void UndoInfo::saveToXml (juce::XmlElement& state) const
 
     for (int i = s; i != e; i = next (i))
     {
-        const auto& entry = entries[(size_t) i];
+        const auto& entry = entries[(size_t)i];
         auto* ui = undo->createNewChildElement ("ui");
         ui->setAttribute ("op", entry.op);
 
         switch (entry.op)
         {
-            case opChangeParameter:
-                ui->setAttribute ("pi", entry.param_index);
-                XmlNumbers::setDouble (*ui, "nv", (double) entry.param_value);
-                break;
+        case opChangeParameter:
+            ui->setAttribute ("pi", entry.param_index);
+            XmlNumbers::setDouble (*ui, "nv", (double)entry.param_value);
+            break;
 
-            case opChangePreset:
-                ui->setAttribute ("pi", entry.preset_index);
-                break;
+        case opChangePreset:
+            ui->setAttribute ("pi", entry.preset_index);
+            break;
 
-            case opResetPreset:
-            case opCopyAB:
-            case opCopyBA:
-            {
-                const bool linked = entry.op != opResetPreset && entry.ab_linked;
+        case opResetPreset:
+        case opCopyAB:
+        case opCopyBA:
+        {
+            const bool linked = entry.op != opResetPreset && entry.ab_linked;
 
-                if (entry.op == opResetPreset)
-                    ui->setAttribute ("pn", entry.name);
-
-                ui->setAttribute ("ab", linked ? "1" : "0");
-
-                if (! linked)
-                {
-                    for (int k = 0; k < num_params; ++k)
-                        XmlNumbers::setDouble (*ui, "pvl" + juce::String (k),
-                                               k < (int) entry.values.size() ? entry.values[(size_t) k] : 0.0);
-
-                    if (! entry.string_values.empty())
-                        writeStrings (*ui, entry.string_values);
-                }
-
-                break;
-            }
-
-            case opSetAB:
-                ui->setAttribute ("is_b", entry.is_b ? "1" : "0");
-                break;
-
-            case opRenamePreset:
+            if (entry.op == opResetPreset)
                 ui->setAttribute ("pn", entry.name);
-                break;
 
-            case opChangeStringParameters:
-                writeStrings (*ui, entry.string_values);
-                break;
+            ui->setAttribute ("ab", linked ? "1" : "0");
 
-            case opRemoveDynamicBand:
-            case opRestoreDynamicBand:
-            case opChangeParameters:
+            if (!linked)
             {
-                if (entry.op != opChangeParameters)
-                    ui->setAttribute ("pi", entry.preset_index);
+                for (int k = 0; k < num_params; ++k)
+                    XmlNumbers::setDouble (*ui, "pvl" + juce::String (k),
+                                           k < (int)entry.values.size() ? entry.values[(size_t)k] : 0.0);
 
-                ui->setAttribute ("n", (int) entry.param_values.size());
-                int k = 0;
-
-                for (const auto& [index, value] : entry.param_values)
-                {
-                    ui->setAttribute ("p" + juce::String (k), index);
-                    XmlNumbers::setDouble (*ui, "v" + juce::String (k), (double) value);
-                    ++k;
-                }
-
-                break;
+                if (!entry.string_values.empty())
+                    writeStrings (*ui, entry.string_values);
             }
 
-            default:
-                break;
+            break;
+        }
+
+        case opSetAB:
+            ui->setAttribute ("is_b", entry.is_b ? "1" : "0");
+            break;
+
+        case opRenamePreset:
+            ui->setAttribute ("pn", entry.name);
+            break;
+
+        case opChangeStringParameters:
+            writeStrings (*ui, entry.string_values);
+            break;
+
+        case opRemoveDynamicBand:
+        case opRestoreDynamicBand:
+        case opChangeParameters:
+        {
+            if (entry.op != opChangeParameters)
+                ui->setAttribute ("pi", entry.preset_index);
+
+            ui->setAttribute ("n", (int)entry.param_values.size());
+            int k = 0;
+
+            for (const auto& [index, value] : entry.param_values)
+            {
+                ui->setAttribute ("p" + juce::String (k), index);
+                XmlNumbers::setDouble (*ui, "v" + juce::String (k), (double)value);
+                ++k;
+            }
+
+            break;
+        }
+
+        default:
+            break;
         }
 
         if (i == newest)
@@ -490,106 +486,106 @@ bool UndoInfo::readEntry (const juce::XmlElement& ui, UndoEntry& e) const
     {
         double v = 0.0;
 
-        if (ui.hasAttribute (name) && ! XmlNumbers::getDouble (ui, name, v))
+        if (ui.hasAttribute (name) && !XmlNumbers::getDouble (ui, name, v))
             return false; // present but not a finite number
 
-        out = (float) v;
+        out = (float)v;
         return std::isfinite (out);
     };
 
     switch (e.op)
     {
-        case opChangeParameter:
-            e.param_index = XmlNumbers::getInt (ui, "pi", 0);
-            return validParameterIndex (e.param_index, num_params) && readFloat ("nv", e.param_value);
+    case opChangeParameter:
+        e.param_index = XmlNumbers::getInt (ui, "pi", 0);
+        return validParameterIndex (e.param_index, num_params) && readFloat ("nv", e.param_value);
 
-        case opChangePreset:
-            e.preset_index = XmlNumbers::getInt (ui, "pi", 0);
-            return num_presets < 0 || (e.preset_index >= 0 && e.preset_index < num_presets);
+    case opChangePreset:
+        e.preset_index = XmlNumbers::getInt (ui, "pi", 0);
+        return num_presets < 0 || (e.preset_index >= 0 && e.preset_index < num_presets);
 
-        case opResetPreset:
-        case opCopyAB:
-        case opCopyBA:
-        {
-            if (e.op == opResetPreset)
-                e.name = ui.getStringAttribute ("pn");
-
-            e.ab_linked = ui.getBoolAttribute ("ab", false);
-
-            if (e.ab_linked)
-                return e.op != opResetPreset || num_params == 0; // a reset without values cannot be applied
-
-            // Exactly one finite value per parameter, no more, no fewer.
-            int stored = 0;
-
-            for (int i = 0; i < ui.getNumAttributes(); ++i)
-                if (ui.getAttributeName (i).startsWith ("pvl"))
-                    ++stored;
-
-            if (stored != num_params)
-                return false;
-
-            e.values.assign ((size_t) num_params, 0.0);
-
-            for (int k = 0; k < num_params; ++k)
-                if (! XmlNumbers::getDouble (ui, "pvl" + juce::String (k), e.values[(size_t) k]))
-                    return false;
-
-            readStrings (ui, e.string_values);
-            return true;
-        }
-
-        case opSetAB:
-            e.is_b = ui.getBoolAttribute ("is_b", false);
-            return true;
-
-        case opRenamePreset:
+    case opResetPreset:
+    case opCopyAB:
+    case opCopyBA:
+    {
+        if (e.op == opResetPreset)
             e.name = ui.getStringAttribute ("pn");
-            return true;
 
-        case opChangeStringParameters:
-            readStrings (ui, e.string_values);
-            return true;
+        e.ab_linked = ui.getBoolAttribute ("ab", false);
 
-        case opRemoveDynamicBand:
-        case opRestoreDynamicBand:
-        case opChangeParameters:
-        {
-            if (e.op != opChangeParameters)
-            {
-                e.preset_index = XmlNumbers::getInt (ui, "pi", 0);
+        if (e.ab_linked)
+            return e.op != opResetPreset || num_params == 0; // a reset without values cannot be applied
 
-                if (e.preset_index < 0 || e.preset_index > maxBand)
-                    return false;
-            }
+        // Exactly one finite value per parameter, no more, no fewer.
+        int stored = 0;
 
-            const int n = XmlNumbers::getInt (ui, "n", 0);
+        for (int i = 0; i < ui.getNumAttributes(); ++i)
+            if (ui.getAttributeName (i).startsWith ("pvl"))
+                ++stored;
 
-            // Each pair takes two attributes: a larger count is a forgery.
-            if (n < 0 || n > ui.getNumAttributes() / 2)
+        if (stored != num_params)
+            return false;
+
+        e.values.assign ((size_t)num_params, 0.0);
+
+        for (int k = 0; k < num_params; ++k)
+            if (!XmlNumbers::getDouble (ui, "pvl" + juce::String (k), e.values[(size_t)k]))
                 return false;
 
-            for (int k = 0; k < n; ++k)
-            {
-                const juce::String pName ("p" + juce::String (k)), vName ("v" + juce::String (k));
+        readStrings (ui, e.string_values);
+        return true;
+    }
 
-                if (! ui.hasAttribute (pName) || ! ui.hasAttribute (vName))
-                    return false;
+    case opSetAB:
+        e.is_b = ui.getBoolAttribute ("is_b", false);
+        return true;
 
-                const int index = XmlNumbers::getInt (ui, pName, -1);
-                float value = 0.0f;
+    case opRenamePreset:
+        e.name = ui.getStringAttribute ("pn");
+        return true;
 
-                if (! validParameterIndex (index, num_params) || ! readFloat (vName, value))
-                    return false;
+    case opChangeStringParameters:
+        readStrings (ui, e.string_values);
+        return true;
 
-                e.param_values[index] = value;
-            }
+    case opRemoveDynamicBand:
+    case opRestoreDynamicBand:
+    case opChangeParameters:
+    {
+        if (e.op != opChangeParameters)
+        {
+            e.preset_index = XmlNumbers::getInt (ui, "pi", 0);
 
-            return true;
+            if (e.preset_index < 0 || e.preset_index > maxBand)
+                return false;
         }
 
-        default:
-            return true; // a code without a meaning does nothing when applied
+        const int n = XmlNumbers::getInt (ui, "n", 0);
+
+        // Each pair takes two attributes: a larger count is a forgery.
+        if (n < 0 || n > ui.getNumAttributes() / 2)
+            return false;
+
+        for (int k = 0; k < n; ++k)
+        {
+            const juce::String pName ("p" + juce::String (k)), vName ("v" + juce::String (k));
+
+            if (!ui.hasAttribute (pName) || !ui.hasAttribute (vName))
+                return false;
+
+            const int index = XmlNumbers::getInt (ui, pName, -1);
+            float value = 0.0f;
+
+            if (!validParameterIndex (index, num_params) || !readFloat (vName, value))
+                return false;
+
+            e.param_values[index] = value;
+        }
+
+        return true;
+    }
+
+    default:
+        return true; // a code without a meaning does nothing when applied
     }
 }
 
@@ -604,12 +600,12 @@ void UndoInfo::loadFromXml (const juce::XmlElement& state)
 
     for (const auto* ui : undo->getChildIterator())
     {
-        if (! ui->hasTagName ("ui"))
+        if (!ui->hasTagName ("ui"))
             continue;
 
         UndoEntry entry;
 
-        if (! readEntry (*ui, entry))
+        if (!readEntry (*ui, entry))
             continue;
 
         pushUndoEntry (entry);

@@ -109,8 +109,14 @@ public:
     /** Glues previous string texts into the newest undoable entry; false when there is none. */
     bool glueChangeStringParameters (const StringMap& previous);
 
-    bool canUndo() const noexcept { return position.load (std::memory_order_relaxed) != start.load (std::memory_order_relaxed); }
-    bool canRedo() const noexcept { return position.load (std::memory_order_relaxed) != end.load (std::memory_order_relaxed); }
+    bool canUndo() const noexcept
+    {
+        return position.load (std::memory_order_relaxed) != start.load (std::memory_order_relaxed);
+    }
+    bool canRedo() const noexcept
+    {
+        return position.load (std::memory_order_relaxed) != end.load (std::memory_order_relaxed);
+    }
 
     int getUndoItemsCount() const noexcept;
     int getRedoItemsCount() const noexcept;
@@ -159,9 +165,9 @@ private:
     int size = 0;
     int num_params = 0;
     int num_presets = -1;
-    std::atomic<int> end { 0 };
-    std::atomic<int> position { 0 };
-    std::atomic<int> start { 0 };
+    std::atomic<int> end{0};
+    std::atomic<int> position{0};
+    std::atomic<int> start{0};
     static std::atomic<Clock> clock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UndoInfo)

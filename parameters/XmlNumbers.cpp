@@ -7,7 +7,7 @@ juce::String XmlNumbers::doubleToText (double value)
 {
     char buffer[64];
     const auto result = std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::general, 17);
-    return juce::String (buffer, (size_t) (result.ptr - buffer));
+    return juce::String (buffer, (size_t)(result.ptr - buffer));
 }
 
 bool XmlNumbers::textToDouble (const juce::String& text, double& value)
@@ -22,7 +22,7 @@ bool XmlNumbers::textToDouble (const juce::String& text, double& value)
     double parsed = 0.0;
     const auto [ptr, ec] = std::from_chars (p, end, parsed, std::chars_format::general);
 
-    if (ec != std::errc() || ptr == p || ! std::isfinite (parsed))
+    if (ec != std::errc() || ptr == p || !std::isfinite (parsed))
         return false;
 
     value = parsed;
@@ -41,7 +41,7 @@ bool XmlNumbers::getDouble (const juce::XmlElement& element, const juce::String&
 
 int XmlNumbers::getInt (const juce::XmlElement& element, const juce::String& name, int fallback)
 {
-    if (! element.hasAttribute (name))
+    if (!element.hasAttribute (name))
         return fallback;
 
     const auto utf8 = element.getStringAttribute (name).trim().toStdString();
@@ -58,7 +58,7 @@ int XmlNumbers::getInt (const juce::XmlElement& element, const juce::String& nam
     long long magnitude = 0;
 
     for (; p < end && *p >= '0' && *p <= '9'; ++p)
-        magnitude = std::min<long long> (magnitude * 10 + (*p - '0'), (long long) maxMagnitude);
+        magnitude = std::min<long long> (magnitude * 10 + (*p - '0'), (long long)maxMagnitude);
 
-    return (int) (negative ? -magnitude : magnitude);
+    return (int)(negative ? -magnitude : magnitude);
 }

@@ -19,7 +19,8 @@ struct SolvrinParameters
     static constexpr int numPresets = 26;
     static constexpr int numUserPresets = 20;
 
-    static constexpr const char* freqMap = "50,70,90,120,150,200,250,350,450,625,800,1.05k,1.3k,1.8k,2.3k,3.15k,4k,5.5k,7k,9.5k,12k";
+    static constexpr const char* freqMap =
+        "50,70,90,120,150,200,250,350,450,625,800,1.05k,1.3k,1.8k,2.3k,3.15k,4k,5.5k,7k,9.5k,12k";
     static constexpr const char* qMap = "0.1,0.2,0.3,0.4,0.5,0.7,1.0,1.5,2,3.5,5,7.5,10";
     static constexpr const char* depthSnap = "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20";
 

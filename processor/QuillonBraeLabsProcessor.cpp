@@ -75,6 +75,7 @@ QuillonBraeLabsAudioProcessor::~QuillonBraeLabsAudioProcessor()
     }
 
     latencyUpdater.cancelPendingUpdate();
+    hostValueNotifier.cancelPendingUpdate();
     juce::AudioProcessor::setPlayHead (nullptr);
     playHead.reset();
 }
@@ -170,6 +171,9 @@ void QuillonBraeLabsAudioProcessor::setCurrentProgram (int index)
         return;
     uberParamManager.selectPresetFromHost (index);
     deliverImmediately();
+    // Tell the host the preset's values, so its automation lanes and generic
+    // views do not keep showing the previous ones.
+    hostValueNotifier.triggerAsyncUpdate();
 }
 
 const juce::String QuillonBraeLabsAudioProcessor::getProgramName (int index)
@@ -380,6 +384,11 @@ void QuillonBraeLabsAudioProcessor::notifyHost()
         const juce::ScopedLock sl (getCallbackLock());
         processMetaParametersChange();
     }
+    sendChangedValuesToHost();
+}
+
+void QuillonBraeLabsAudioProcessor::sendChangedValuesToHost()
+{
     auto& pm = uberParamManager.getParamManager();
     for (int i = 0; i < pm.getNumParameters(); ++i)
         if (pm[i]->isChangedReset (Parameter::changedForHost))

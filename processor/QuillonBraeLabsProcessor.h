@@ -112,6 +112,22 @@ public:
         QuillonBraeLabsAudioProcessor& processor;
     };
 
+    /**
+        Sends the values of parameters whose host bit is set, later, on the
+        message thread: the VST3 client ignores value reports made while it is
+        itself inside a parameter change (a host program change arrives that way).
+    */
+    class HostValueNotifier : public juce::AsyncUpdater
+    {
+    public:
+        explicit HostValueNotifier (QuillonBraeLabsAudioProcessor& owner) : processor (owner) {}
+        ~HostValueNotifier() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { processor.sendChangedValuesToHost(); }
+
+    private:
+        QuillonBraeLabsAudioProcessor& processor;
+    };
+
     //==============================================================================
     QuillonBraeLabsAudioProcessor (ParamManager* manager, int numDataSlots, int ignoredCount,
                                    std::initializer_list<DataInterface::MeterInfo> meters,
@@ -213,6 +229,7 @@ private:
     friend class QuillonBraeLabsAudioProcessorParameter;
 
     void deliverImmediately();
+    void sendChangedValuesToHost();
     void sendToHost (int index, float normalizedValue, bool withGesture);
     void readRenderingSetting (bool writeWhenMissing);
     QuillonBraeLabsAudioProcessor* findInstanceLocked (const juce::String& name) const;
@@ -230,6 +247,7 @@ private:
     void* reaperExtensions = nullptr;
     std::unique_ptr<QuillonBraeLabsAudioPlayHead> playHead;
     LatencyAsyncUpdater latencyUpdater { *this };
+    HostValueNotifier hostValueNotifier { *this };
     std::atomic<bool> hostBypass { false };
     int numBands = 0;
 

@@ -280,6 +280,8 @@ private:
 
     /** Pushes a reset-preset entry with the live state (lock held). */
     void pushResetPresetStep();
+    /** Previous or next preset as one undoable step; false when there is none. */
+    bool stepPresetFromUI (bool forward);
 
     /** Rename of the current or another preset (lock held). */
     void renamePresetLocked (int index, const juce::String& name);

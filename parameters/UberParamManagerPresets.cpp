@@ -35,28 +35,15 @@ void UberParamManager::selectPresetFromHost (int index)
 
 bool UberParamManager::prevPresetFromUI()
 {
-    const juce::ScopedLock sl (lock);
-    auto& pm = *param_manager;
-
-    if (undo_enabled)
-    {
-        undo_info.pushChangePreset (pm.current_preset);
-        undo_redo_changed = true;
-    }
-
-    const int found = pm.getPrevPreset();
-
-    if (found >= 0)
-        pm.setCurrentPreset (found, true);
-    else if (undo_enabled)
-        undo_info.popUndoEntry();
-
-    refreshCached();
-    setParamChangeFlags (SELECT_PRESET, -1);
-    return found >= 0;
+    return stepPresetFromUI (false);
 }
 
 bool UberParamManager::nextPresetFromUI()
+{
+    return stepPresetFromUI (true);
+}
+
+bool UberParamManager::stepPresetFromUI (bool forward)
 {
     const juce::ScopedLock sl (lock);
     auto& pm = *param_manager;
@@ -67,7 +54,7 @@ bool UberParamManager::nextPresetFromUI()
         undo_redo_changed = true;
     }
 
-    const int found = pm.getNextPreset();
+    const int found = forward ? pm.getNextPreset() : pm.getPrevPreset();
 
     if (found >= 0)
         pm.setCurrentPreset (found, true);

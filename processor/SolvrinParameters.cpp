@@ -11,6 +11,14 @@
 
 ParamManager* SolvrinParameters::createParamManager()
 {
+    std::unique_ptr<ParamManager> pm (createParameterList());
+    if (const auto document = juce::parseXML (getFactoryPresetDocument()))
+        pm->setFactoryDefaults (*document);
+    return pm.release();
+}
+
+ParamManager* SolvrinParameters::createParameterList()
+{
     auto pm = std::make_unique<ParamManager> (BDP.numParams, numPresets, numUserPresets);
     const juce::String onOff ("Off|On");
 
@@ -32,10 +40,6 @@ ParamManager* SolvrinParameters::createParamManager()
         BDP.delta_include_compensate,
         new BooleanParameter ("delta_include_compensate", "Delta Include Compensate", "", false, onOff, 0x110));
     pm->commit();
-
-    if (const auto document = juce::parseXML (getFactoryPresetDocument()))
-        pm->setFactoryDefaults (*document);
-
     return pm.release();
 }
 

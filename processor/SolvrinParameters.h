@@ -28,6 +28,10 @@ struct SolvrinParameters
         factory presets loaded (every default taken from "Default"). */
     static ParamManager* createParamManager();
 
+    /** The eleven parameters alone, committed, without the factory presets
+        (what createParamManager starts from). */
+    static ParamManager* createParameterList();
+
     /** The factory preset document as embedded. */
     static juce::String getFactoryPresetDocument();
 

@@ -1,0 +1,190 @@
+#include "ProcessorRig.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+using namespace ProcessorRig;
+
+namespace
+{
+/** Records every index that reaches the product, then hands it on. */
+struct RecordingProcessor : SolvrinProcessor
+{
+    RecordingProcessor() { delivered.reserve (256); }
+
+    void processParameterChange (int index) override
+    {
+        delivered.push_back (index);
+        SolvrinProcessor::processParameterChange (index);
+    }
+
+    std::vector<int> take()
+    {
+        auto d = delivered;
+        delivered.clear();
+        return d;
+    }
+
+    std::vector<int> delivered;
+};
+
+/** Holds a lock on another thread, as a running audio block (or a message-thread operation) does. */
+struct LockHeldElsewhere
+{
+    explicit LockHeldElsewhere (const juce::CriticalSection& lock)
+        : thread (
+              [this, &lock]
+              {
+                  const juce::ScopedLock sl (lock);
+                  held.signal();
+                  release.wait();
+              })
+    {
+        held.wait();
+    }
+
+    ~LockHeldElsewhere()
+    {
+        release.signal();
+        thread.join();
+    }
+
+    juce::WaitableEvent held, release;
+    std::thread thread;
+};
+
+/** Five parameters changed at once by the host: Freq, Q, Depth, Ch Mode, Delta. */
+void changeFive (SolvrinProcessor& p)
+{
+    setFromHost (p, BDP.freq, 1000.0);
+    setFromHost (p, BDP.q, 2.0);
+    setFromHost (p, BDP.depth, 6.0);
+    setFromHost (p, BDP.ch_mode, 0.0);
+    setFromHost (p, BDP.delta, 1.0);
+}
+
+using Deliveries = std::vector<std::vector<int>>;
+
+Deliveries runBlocks (RecordingProcessor& p, int blockSize, int blocks)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    Deliveries d;
+    for (int block = 0; block < blocks; ++block)
+    {
+        fill (buffer, (long long)block * blockSize, 44100.0);
+        p.processBlock (buffer, midi, false);
+        d.push_back (p.take());
+    }
+    return d;
+}
+} // namespace
+
+using SolvrinDelivery = ProcessorTest;
+
+TEST_F (SolvrinDelivery, AudioThreadDeliversAtMostBlockSizeOver32PerBlockInIndexOrder)
+{
+    struct Row
+    {
+        int blockSize;
+        Deliveries perBlock;
+    };
+    const Row rows[] = {
+        {64, {{1, 2}, {3, 6}, {9}, {}}},     {100, {{1, 2, 3}, {6, 9}, {}}},
+        {32, {{1}, {2}, {3}, {6}, {9}, {}}}, {16, {{1, 2, 3, 6, 9}, {}}}, // under 32: no budget
+        {31, {{1, 2, 3, 6, 9}, {}}},
+    };
+
+    for (const auto& r : rows)
+    {
+        RecordingProcessor p;
+        prepare (p, 44100, r.blockSize, 2);
+        ASSERT_TRUE (p.take().size() > 0) << "preparation delivers everything pending";
+
+        changeFive (p);
+        EXPECT_EQ (runBlocks (p, r.blockSize, (int)r.perBlock.size()), r.perBlock) << "block size " << r.blockSize;
+
+        EXPECT_EQ (mainStackValue (p, BDP.freq), 1000.0f);
+        EXPECT_EQ (mainStackValue (p, BDP.q), 2.0f);
+        EXPECT_EQ (mainStackValue (p, BDP.depth), 6.0f);
+        EXPECT_EQ (mainStackValue (p, BDP.ch_mode), 0.0f);
+        EXPECT_EQ (mainStackValue (p, BDP.delta), 1.0f);
+    }
+}
+
+TEST_F (SolvrinDelivery, MessageThreadDeliversAllAtOnceUnlessAnAudioBlockHoldsTheCallbackLock)
+{
+    struct Row
+    {
+        const char* name;
+        bool callbackLockHeld;
+        std::function<void (SolvrinProcessor&)> action;
+        std::vector<int> immediately;
+        Deliveries atTheNextBlocks;
+    };
+    auto editorChange = [] (SolvrinProcessor& p)
+    {
+        setFromHost (p, BDP.freq, 1000.0);
+        setFromHost (p, BDP.q, 2.0);
+        p.setParameterNotifyingHost (BDP.depth, param (p, BDP.depth).logicalToNormalized (6.0));
+    };
+    // "Drums": a preset selection marks every parameter that presets carry (0 to 6).
+    auto programChange = [] (SolvrinProcessor& p) { p.setCurrentProgram (3); };
+
+    const Row rows[] = {
+        {"editor change", false, editorChange, {1, 2, 3}, {{}}},
+        {"editor change during a block", true, editorChange, {}, {{1, 2}, {3}, {}}},
+        {"program change", false, programChange, {0, 1, 2, 3, 4, 5, 6}, {{}}},
+        {"program change during a block", true, programChange, {}, {{0, 1}, {2, 3}, {4, 5}, {6}, {}}},
+    };
+
+    for (const auto& r : rows)
+    {
+        RecordingProcessor p;
+        prepare (p, 44100, 64, 2);
+        runBlocks (p, 64, 1); // the audio has started: the budget applies to audio-thread deliveries
+
+        {
+            std::unique_ptr<LockHeldElsewhere> block;
+            if (r.callbackLockHeld)
+                block = std::make_unique<LockHeldElsewhere> (p.getCallbackLock());
+            r.action (p);
+            EXPECT_EQ (p.take(), r.immediately) << r.name;
+        }
+        EXPECT_EQ (runBlocks (p, 64, (int)r.atTheNextBlocks.size()), r.atTheNextBlocks) << r.name;
+    }
+}
+
+TEST_F (SolvrinDelivery, ABlockNeverWaitsForTheFrontsLockAndDeliversOnceItIsFree)
+{
+    RecordingProcessor p;
+    prepare (p, 44100, 64, 2);
+    runBlocks (p, 64, 1);
+    setFromHost (p, BDP.depth, 6.0);
+
+    {
+        // A message-thread preset or file operation holds the front's lock.
+        LockHeldElsewhere operation (p.getUberParamManager().getLock());
+
+        juce::WaitableEvent blockDone;
+        std::thread audio (
+            [&]
+            {
+                juce::AudioBuffer<float> buffer (2, 64);
+                fill (buffer, 0, 44100.0);
+                p.processBlock (buffer, midi, false);
+                blockDone.signal();
+            });
+        const bool finished = blockDone.wait (10000);
+        EXPECT_TRUE (finished) << "the audio block waited for the front's lock";
+        operation.release.signal();
+        audio.join();
+    }
+    EXPECT_TRUE (p.take().empty());
+    EXPECT_EQ (mainStackValue (p, BDP.depth), 0.0f);
+
+    EXPECT_EQ (runBlocks (p, 64, 1), Deliveries ({{3}}));
+    EXPECT_EQ (mainStackValue (p, BDP.depth), 6.0f);
+}

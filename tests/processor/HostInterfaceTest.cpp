@@ -1,0 +1,291 @@
+#include "ProcessorRig.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace ProcessorRig;
+
+using SolvrinHostParameters = ProcessorTest;
+
+TEST_F (SolvrinHostParameters, BypassWrapperReportsHostBypassOrBypassMasterAndNeverChangesBypassMaster)
+{
+    struct Row
+    {
+        float hostValue;
+        bool bypassMaster;
+        float reported;
+    };
+    const Row rows[] = {
+        {0.0f, false, 0.0f}, {1.0f, false, 1.0f}, {0.7f, false, 1.0f},
+        {0.0f, true, 1.0f},  {1.0f, true, 1.0f},  {std::numeric_limits<float>::quiet_NaN(), false, 1.0f},
+    };
+
+    SolvrinProcessor p;
+    auto* bypass = p.getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass, p.getHostParameter (BDP.bypass_master));
+
+    for (const auto& r : rows)
+    {
+        setBypassMaster (p, r.bypassMaster);
+        bypass->setValue (r.hostValue);
+        EXPECT_EQ (bypass->getValue(), r.reported) << "host " << r.hostValue << ", Bypass Master " << r.bypassMaster;
+        EXPECT_EQ (param (p, BDP.bypass_master).getValueBool(), r.bypassMaster) << "host " << r.hostValue;
+        EXPECT_EQ (p.isHostBypassed(), r.hostValue != 0.0f) << "host " << r.hostValue;
+    }
+}
+
+TEST_F (SolvrinHostParameters, WrappersDescribeTheirParametersToTheHost)
+{
+    struct Row
+    {
+        int index;
+        const char* name;
+        const char* label;
+        bool discrete, boolean;
+        int steps;
+        juce::StringArray valueStrings;
+    };
+    const juce::StringArray onOff{"Off", "On"};
+    const Row rows[] = {
+        {BDP.active, "Active", "", true, true, 2, onOff},
+        {BDP.freq, "Freq", "Hz", false, false, 2147483647, {}},
+        {BDP.q, "Q", "", false, false, 2147483647, {}},
+        {BDP.depth, "Depth", "", false, false, 2147483647, {}},
+        {BDP.ch_mode, "Ch Mode", "", true, false, 5, {"L+R", "L/R", "M/S", "M", "S"}},
+        {BDP.bypass_master, "Bypass Master", "", true, true, 2, onOff},
+        {BDP.oversampling, "Quality", "", true, false, 3, {"Off", "Normal", "High"}},
+        {BDP.delta_include_compensate, "Delta Include Compensate", "", true, true, 2, onOff},
+    };
+
+    SolvrinProcessor p;
+    EXPECT_EQ (p.getParameters().size(), 11);
+    for (const auto& r : rows)
+    {
+        const auto* w = p.getHostParameter (r.index);
+        ASSERT_NE (w, nullptr);
+        EXPECT_EQ (w->getName (4), r.name) << "the length limit is not applied";
+        EXPECT_EQ (w->getLabel(), r.label) << r.name;
+        EXPECT_EQ (w->isDiscrete(), r.discrete) << r.name;
+        EXPECT_EQ (w->isBoolean(), r.boolean) << r.name;
+        EXPECT_EQ (w->getNumSteps(), r.steps) << r.name;
+        EXPECT_EQ (w->getAllValueStrings(), r.valueStrings) << r.name;
+        EXPECT_TRUE (w->isAutomatable()) << r.name;
+        EXPECT_FALSE (w->isMetaParameter()) << r.name;
+    }
+}
+
+TEST_F (SolvrinHostParameters, UnreadableTextNeverReachesTheHostAsAValueOutsideZeroToOne)
+{
+    SolvrinProcessor p;
+    const char* garbage[] = {"", "abc", "--", "Hz", "nan", "-nan", "inf", "-inf", "1e999", "On/Off"};
+
+    for (auto* w : p.getParameters())
+        for (const char* text : garbage)
+        {
+            const float v = w->getValueForText (text);
+            EXPECT_TRUE (std::isfinite (v) && v >= 0.0f && v <= 1.0f)
+                << w->getName (100) << " for \"" << text << "\" gave " << v;
+        }
+
+    // Readable texts still map to their values.
+    EXPECT_FLOAT_EQ (p.getHostParameter (BDP.freq)->getValueForText ("1000"),
+                     param (p, BDP.freq).logicalToNormalized (1000.0));
+    EXPECT_FLOAT_EQ (p.getHostParameter (BDP.ch_mode)->getValueForText ("M/S"),
+                     param (p, BDP.ch_mode).logicalToNormalized (2.0));
+}
+
+TEST_F (SolvrinHostParameters, ProgramIndicesOutsideThePresetTableAreRefused)
+{
+    SolvrinProcessor p;
+    auto& front = p.getUberParamManager();
+    ASSERT_EQ (p.getNumPrograms(), 26);
+    p.setCurrentProgram (3); // "Drums"
+    ASSERT_EQ (p.getCurrentProgram(), 3);
+    ASSERT_EQ (p.getProgramName (3), "Drums");
+    const double freq = param (p, BDP.freq).getLogicalValue();
+    const auto lastUndo = front.getUndoItemText (0);
+
+    for (int index : {-1, -26, std::numeric_limits<int>::min(), 26, 27, std::numeric_limits<int>::max()})
+    {
+        front.resetParamChangeFlags (-1);
+        p.setCurrentProgram (index);
+        EXPECT_EQ (p.getCurrentProgram(), 3) << "program " << index;
+        EXPECT_EQ (param (p, BDP.freq).getLogicalValue(), freq) << "program " << index;
+        EXPECT_EQ (front.getParamChangeFlags (-1), 0u) << "program " << index << " marked a change";
+        EXPECT_EQ (front.getUndoItemText (0), lastUndo) << "program " << index << " recorded a step";
+        EXPECT_EQ (p.getProgramName (index), juce::String()) << "program " << index;
+        p.changeProgramName (index, "Renamed");
+    }
+    for (int i = 0; i < 26; ++i)
+        EXPECT_NE (p.getProgramName (i), "Renamed");
+}
+
+//==============================================================================
+using SolvrinHostState = ProcessorTest;
+
+TEST_F (SolvrinHostState, StateSavedFromOneInstanceRestoresIntoAnother)
+{
+    SolvrinProcessor source;
+    setFromHost (source, BDP.freq, 5500.0);
+    setFromHost (source, BDP.q, 2.0);
+    setFromHost (source, BDP.depth, 7.5);
+    setFromHost (source, BDP.compensate, 0.0);
+    setFromHost (source, BDP.ch_mode, 2.0);
+    setFromHost (source, BDP.oversampling, 2.0);
+    setFromHost (source, BDP.delta, 1.0);
+    setBypassMaster (source, true);
+
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+
+    SolvrinProcessor restored;
+    prepare (restored, 44100, 256, 2);
+    restored.setStateInformation (block.getData(), (int)block.getSize());
+
+    for (int i = 0; i < BDP.numParams; ++i)
+        EXPECT_EQ (param (restored, i).getLogicalValue(), param (source, i).getLogicalValue())
+            << param (source, i).getName();
+
+    // The restored values reach the signal path within the next blocks' budgets.
+    juce::AudioBuffer<float> buffer (2, 256);
+    for (int i = 0; i < 3; ++i)
+    {
+        fill (buffer, i * 256, 44100.0);
+        restored.processBlock (buffer, midi, false);
+    }
+    EXPECT_EQ (mainStackValue (restored, BDP.depth), 7.5f);
+    EXPECT_EQ (mainStackValue (restored, BDP.ch_mode), 2.0f);
+    EXPECT_EQ (restored.getEngine().getOversamplingFactor(), 4);
+}
+
+TEST_F (SolvrinHostState, ABlockThatIsNotOursResetsToFactoryDefaults)
+{
+    // Another product of the maker may well use the same attribute names.
+    juce::MemoryBlock otherProduct;
+    {
+        juce::XmlElement other ("OtherPlugin");
+        other.setAttribute ("knob_freq_param", "5500");
+        other.setAttribute ("knob_depth_param", "12.0");
+        juce::AudioProcessor::copyXmlToBinary (other, otherProduct);
+    }
+    juce::MemoryBlock truncated;
+    {
+        SolvrinProcessor source;
+        source.getStateInformation (truncated);
+        truncated.setSize (truncated.getSize() / 2);
+    }
+    const juce::String text ("this is not a state");
+
+    struct Row
+    {
+        const char* name;
+        const void* data;
+        int size;
+    };
+    const Row rows[] = {
+        {"another product", otherProduct.getData(), (int)otherProduct.getSize()},
+        {"truncated", truncated.getData(), (int)truncated.getSize()},
+        {"text", text.toRawUTF8(), (int)text.getNumBytesAsUTF8()},
+        {"empty", "", 0},
+        {"null", nullptr, 0},
+    };
+
+    for (const auto& r : rows)
+    {
+        SolvrinProcessor fresh, p;
+        setFromHost (p, BDP.freq, 5500.0);
+        setFromHost (p, BDP.depth, 12.0);
+        setFromHost (p, BDP.ch_mode, 4.0);
+        setBypassMaster (p, true);
+
+        p.setStateInformation (r.data, r.size);
+        for (int i = 0; i < BDP.numParams; ++i)
+            EXPECT_EQ (param (p, i).getLogicalValue(), param (fresh, i).getLogicalValue())
+                << r.name << ": " << param (p, i).getName();
+    }
+}
+
+//==============================================================================
+using SolvrinInstanceNames = ProcessorTest;
+
+TEST_F (SolvrinInstanceNames, NewInstancesTakeTheSmallestFreeNumber)
+{
+    ASSERT_TRUE (QuillonBraeLabsAudioProcessor::enumerateInstances().isEmpty());
+
+    auto first = std::make_unique<SolvrinProcessor>();
+    auto second = std::make_unique<SolvrinProcessor>();
+    auto third = std::make_unique<SolvrinProcessor>();
+    EXPECT_EQ (first->getInstanceName(), "Solvrin (1)");
+    EXPECT_EQ (second->getInstanceName(), "Solvrin (2)");
+    EXPECT_EQ (third->getInstanceName(), "Solvrin (3)");
+    EXPECT_TRUE (first->isAutoInstanceName());
+
+    first.reset();
+    SolvrinProcessor fourth;
+    EXPECT_EQ (fourth.getInstanceName(), "Solvrin (1)");
+    EXPECT_EQ (QuillonBraeLabsAudioProcessor::enumerateInstances().size(), 3);
+}
+
+TEST_F (SolvrinInstanceNames, RenamingFollowsTheCollisionRules)
+{
+    struct Row
+    {
+        const char* other;     // the other instance's name
+        const char* requested; // nullptr: the instance's own current name
+        const char* expected;  // nullptr: unchanged
+    };
+    const Row rows[] = {
+        // clang-format off
+        { "Bass 2", "Bass 2", "Bass (1)" }, // collision with a trailing number: renumbered from its stem
+        { "Bass",   "Bass 2", "Bass 2" },
+        { "Bass",   "Bass",   nullptr },    // collision without a number: refused
+        { "Bass 2", "Bass2",  "Bass2" },
+        { "Lead",   nullptr,  nullptr },    // its own name is free for itself
+        // clang-format on
+    };
+
+    for (const auto& r : rows)
+    {
+        SolvrinProcessor other, p;
+        other.setInstanceName (r.other, false);
+        ASSERT_EQ (other.getInstanceName(), r.other);
+
+        const auto before = p.getInstanceName();
+        const juce::String requested = r.requested != nullptr ? juce::String (r.requested) : before;
+        p.setInstanceName (requested, false);
+        EXPECT_EQ (p.getInstanceName(), r.expected != nullptr ? juce::String (r.expected) : before)
+            << "\"" << requested << "\" next to \"" << r.other << "\"";
+    }
+
+    SolvrinProcessor p;
+    EXPECT_FALSE (p.isInstanceNameUnique (p.getInstanceName())) << "the instance itself counts";
+    EXPECT_TRUE (p.isInstanceNameUnique ("Nobody"));
+}
+
+TEST_F (SolvrinInstanceNames, TheHostTrackNameNamesAnUnnamedInstanceOnce)
+{
+    SolvrinProcessor p;
+    const auto generated = p.getInstanceName();
+
+    p.updateTrackProperties ({});
+    EXPECT_EQ (p.getInstanceName(), generated);
+    EXPECT_TRUE (p.isAutoInstanceName());
+
+    juce::AudioProcessor::TrackProperties vocals;
+    vocals.name = "Vocals";
+    p.updateTrackProperties (vocals);
+    EXPECT_EQ (p.getInstanceName(), "Vocals (1)");
+    EXPECT_FALSE (p.isAutoInstanceName());
+
+    juce::AudioProcessor::TrackProperties drums;
+    drums.name = "Drums";
+    p.updateTrackProperties (drums);
+    EXPECT_EQ (p.getInstanceName(), "Vocals (1)");
+
+    SolvrinProcessor userNamed;
+    userNamed.setInstanceName ("Lead", false);
+    userNamed.updateTrackProperties (drums);
+    EXPECT_EQ (userNamed.getInstanceName(), "Lead");
+}

@@ -1,0 +1,179 @@
+#include "ProcessorRig.h"
+
+#include <gtest/gtest.h>
+
+using namespace ProcessorRig;
+
+namespace
+{
+struct FactorRow
+{
+    int rate, step, factor, latency;
+};
+
+const FactorRow factorTable[] = {
+    {44100, 0, 1, 0}, {44100, 1, 2, 61}, {44100, 2, 4, 92}, {48000, 1, 2, 61}, {48000, 2, 4, 92}, {96000, 0, 1, 0},
+    {96000, 1, 1, 0}, {96000, 2, 2, 61}, {192000, 0, 1, 0}, {192000, 1, 1, 0}, {192000, 2, 1, 0},
+};
+} // namespace
+
+TEST (SolvrinProcessorFactor, FollowsTheQualityTableByRate)
+{
+    struct Row
+    {
+        int step, rate, factor;
+    };
+    const Row rows[] = {
+        {0, 44100, 1}, {1, 44100, 2}, {2, 44100, 4},  {3, 44100, 8},  {3, 48000, 8},
+        {0, 48001, 1}, {1, 48001, 1}, {2, 48001, 2},  {3, 96000, 4},  {2, 96000, 2},
+        {2, 96001, 1}, {3, 96001, 2}, {3, 192000, 2}, {-1, 44100, 1}, {4, 44100, 1},
+    };
+
+    for (const auto& r : rows)
+        EXPECT_EQ (SolvrinProcessor::oversamplingFactorFor (r.step, r.rate), r.factor)
+            << "step " << r.step << " at " << r.rate << " Hz";
+}
+
+using SolvrinProcessorPreparation = ProcessorTest;
+
+TEST_F (SolvrinProcessorPreparation, ReportsTheEngineLatencyOfEachQualityAndRate)
+{
+    for (const auto& r : factorTable)
+    {
+        SolvrinProcessor p;
+        setFromHost (p, BDP.oversampling, r.step);
+        prepare (p, r.rate, 512, 2);
+
+        const auto where = "Quality " + std::to_string (r.step) + " at " + std::to_string (r.rate) + " Hz";
+        EXPECT_EQ (p.getEngine().getOversamplingFactor(), r.factor) << where;
+        EXPECT_EQ (mainStackValue (p, BDP.oversampling), (float)r.factor) << where;
+        EXPECT_EQ (mainStackValue (p, BDP.hostSampleRate), (float)r.rate) << where;
+        EXPECT_EQ (p.getLatencySamples(), r.latency) << where;
+        EXPECT_EQ (p.getReportedLatency(), r.latency) << where;
+        EXPECT_EQ (p.getTailLengthSeconds(), 0.0) << where;
+    }
+}
+
+TEST_F (SolvrinProcessorPreparation, OfflineRenderingWithHighestQualityPreparesTheHighRow)
+{
+    struct Row
+    {
+        const char* setting;
+        bool offline;
+        int rate, expectedFactor;
+    };
+    const Row rows[] = {
+        {"yes", true, 44100, 4}, {"yes", true, 96000, 2},   {"yes", false, 44100, 1},
+        {"no", true, 44100, 1},  {nullptr, true, 44100, 1},
+    };
+
+    for (const auto& r : rows)
+    {
+        temp.file ("Solvrin.conf").deleteFile();
+        TempDataFolder::dropStoreTree();
+
+        SolvrinProcessor p; // Quality "Off"
+        if (r.setting != nullptr)
+            p.getUberParamManager().setConfigValue ("rendering", "always_highest_quality", r.setting);
+        p.setNonRealtime (r.offline);
+        prepare (p, r.rate, 512, 2);
+
+        const auto where = std::string (r.setting != nullptr ? r.setting : "(missing)") +
+                           (r.offline ? " offline at " : " realtime at ") + std::to_string (r.rate);
+        EXPECT_EQ (p.getEngine().getOversamplingFactor(), r.expectedFactor) << where;
+        EXPECT_EQ (p.getLatencySamples(), BD_Plugin<BD_Solvrin_Algorithm>::latencyForFactor (r.expectedFactor))
+            << where;
+    }
+}
+
+TEST_F (SolvrinProcessorPreparation, AQualityChangeDuringAnOfflineRunFollowsItsOwnStep)
+{
+    SolvrinProcessor p;
+    p.getUberParamManager().setConfigValue ("rendering", "always_highest_quality", "yes");
+    p.setNonRealtime (true);
+    prepare (p, 44100, 256, 2);
+    ASSERT_EQ (p.getEngine().getOversamplingFactor(), 4);
+
+    setFromHost (p, BDP.oversampling, 1); // "Normal"
+    juce::AudioBuffer<float> buffer (2, 256);
+    for (int block = 0; block < 2; ++block)
+    {
+        fill (buffer, block * 256, 44100);
+        p.processBlock (buffer, midi, false);
+    }
+
+    EXPECT_EQ (p.getEngine().getOversamplingFactor(), 2);
+    EXPECT_EQ (p.getLatencySamples(), 61);
+}
+
+TEST_F (SolvrinProcessorPreparation, ANewInstanceStartsAtTheStoredDefaultQuality)
+{
+    struct Row
+    {
+        const char* stored;
+        int expectedStep;
+    };
+    const Row rows[] = {{"2", 2}, {"1", 1}, {"0", 0}, {"3", 0}, {"-1", 0}, {"2x", 2}, {"high", 0}};
+
+    for (const auto& r : rows)
+    {
+        SolvrinProcessor first;
+        first.getUberParamManager().setConfigValue ("oversampling", "default", r.stored);
+
+        SolvrinProcessor p;
+        EXPECT_EQ (param (p, BDP.oversampling).getValueInt(), r.expectedStep) << "stored \"" << r.stored << "\"";
+
+        prepare (p, 44100, 512, 2);
+        EXPECT_EQ (p.getLatencySamples(), BD_Plugin<BD_Solvrin_Algorithm>::latencyForFactor (1 << r.expectedStep))
+            << "stored \"" << r.stored << "\"";
+    }
+}
+
+TEST_F (SolvrinProcessorPreparation, RaisesLatencyChangedOnlyWhenThePreparedLatencyMoves)
+{
+    struct Step
+    {
+        int quality;
+        double rate;
+        bool raised;
+    };
+    // Fresh instances report 0 before the first preparation.
+    const Step steps[] = {
+        {0, 44100, false},                   // 0 -> 0
+        {1, 44100, true},                    // factor 1 -> 2
+        {1, 44100, false},                   // same factor again
+        {1, 96000, true},                    // 61 -> 0
+        {2, 96000, true},                    // 0 -> 61
+        {2, 96000, false}, {0, 44100, true}, // 61 -> 0
+    };
+
+    SolvrinProcessor p;
+    for (size_t i = 0; i < std::size (steps); ++i)
+    {
+        setFromHost (p, BDP.oversampling, steps[i].quality);
+        prepare (p, steps[i].rate, 512, 2);
+        EXPECT_EQ (p.m_latencyChanged.exchange (false), steps[i].raised) << "preparation " << i;
+    }
+}
+
+TEST_F (SolvrinProcessorPreparation, AQualityChangeWhilePlayingReportsTheNewLatencyWithoutTheEditorFlag)
+{
+    SolvrinProcessor p;
+    prepare (p, 44100, 256, 2);
+    p.m_latencyChanged = false;
+
+    setFromHost (p, BDP.oversampling, 2);
+    juce::AudioBuffer<double> buffer (2, 256);
+
+    // The engine re-initialises inside the block that delivers the change;
+    // the next block start tells the host.
+    fill (buffer, 0, 44100);
+    p.processBlock (buffer, midi, false);
+    EXPECT_EQ (p.getEngine().getLatency(), 92);
+    EXPECT_EQ (p.getLatencySamples(), 0);
+
+    fill (buffer, 256, 44100);
+    p.processBlock (buffer, midi, false);
+    EXPECT_EQ (p.getLatencySamples(), 92);
+    EXPECT_FALSE (p.m_latencyChanged.load());
+}

@@ -1,0 +1,306 @@
+#include "ProcessorRig.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <optional>
+
+//==============================================================================
+// The whole test binary allocates through these; they count only on a thread
+// that has switched counting on, so everything else runs as usual.
+namespace
+{
+thread_local bool countOnThisThread = false;
+std::atomic<long> newCalls{0}, deleteCalls{0};
+
+void* allocate (std::size_t size)
+{
+    if (countOnThisThread)
+        ++newCalls;
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    if (countOnThisThread)
+        ++newCalls;
+    const auto a = juce::jmax ((std::size_t)alignment, sizeof (void*));
+    if (void* p = std::aligned_alloc (a, (juce::jmax (size, (std::size_t)1) + a - 1) / a * a))
+        return p;
+    throw std::bad_alloc();
+}
+
+void release (void* p) noexcept
+{
+    if (p == nullptr)
+        return;
+    if (countOnThisThread)
+        ++deleteCalls;
+    std::free (p);
+}
+
+/** Counts the calling thread's allocations for its lifetime. */
+struct CountingScope
+{
+    CountingScope() { countOnThisThread = true; }
+    ~CountingScope() { countOnThisThread = false; }
+};
+} // namespace
+
+void* operator new (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new (std::size_t size, std::align_val_t a)
+{
+    return allocateAligned (size, a);
+}
+void* operator new[] (std::size_t size, std::align_val_t a)
+{
+    return allocateAligned (size, a);
+}
+
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocateAligned (size, a);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocateAligned (size, a);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+void operator delete (void* p) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    release (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    release (p);
+}
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    release (p);
+}
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
+{
+    release (p);
+}
+void operator delete (void* p, const std::nothrow_t&) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p, const std::nothrow_t&) noexcept
+{
+    release (p);
+}
+void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    release (p);
+}
+
+//==============================================================================
+using namespace ProcessorRig;
+
+namespace
+{
+struct Scenario
+{
+    int quality; // 0, 1, 2: factors 1, 2, 4 at 44.1 kHz
+    bool doublePrecision;
+    int channels;
+};
+
+std::string scenarioName (const ::testing::TestParamInfo<Scenario>& info)
+{
+    return "Quality" + std::to_string (info.param.quality) + (info.param.doublePrecision ? "Double" : "Float") +
+           (info.param.channels == 1 ? "Mono" : "Stereo");
+}
+
+/**
+    Four cycles of 60 blocks of 512 samples of a host's life: playback
+    (restarted at every cycle start, which flushes), parameter changes of every
+    kind (plain values, the instance cross-fade of Ch Mode and Focus Listen, the
+    ramped Active switch, Delta), host bypass on and off, and a silent stretch
+    that puts the processor to sleep and a loud block that wakes it. Everything
+    the host does between blocks runs outside the count; returns the number of
+    allocations and releases made inside processBlock after the first cycle.
+*/
+template <typename Sample> long runHostCycles (SolvrinProcessor& p, FakePlayHead& head, int channels)
+{
+    constexpr int blockSize = 512, cycle = 60;
+    juce::AudioBuffer<Sample> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    newCalls = 0;
+    deleteCalls = 0;
+
+    for (int index = 0; index < 4 * cycle; ++index)
+    {
+        const int phase = index % cycle;
+        const bool flip = (index / cycle) % 2 == 1;
+
+        head.playing = phase < 50;
+        head.timeInSamples = phase == 0 ? 0 : head.timeInSamples + blockSize;
+
+        switch (phase)
+        {
+        case 3:
+            setFromHost (p, BDP.depth, flip ? 4.0 : 14.0);
+            break;
+        case 8:
+            setFromHost (p, BDP.ch_mode, flip ? 1.0 : 2.0);
+            break;
+        case 13:
+            setFromHost (p, BDP.active, 0.0);
+            break;
+        case 18:
+            setFromHost (p, BDP.active, 1.0);
+            break;
+        case 20:
+            p.getBypassParameter()->setValue (1.0f);
+            break;
+        case 25:
+            setFromHost (p, BDP.freq, flip ? 2300.0 : 7000.0);
+            break;
+        case 30:
+            p.getBypassParameter()->setValue (0.0f);
+            break;
+        case 33:
+            setFromHost (p, BDP.delta, 1.0);
+            break;
+        case 36:
+            setFromHost (p, BDP.delta, 0.0);
+            break;
+        case 38:
+            setFromHost (p, BDP.focus_listen, flip ? 0.0 : 1.0);
+            break;
+        default:
+            break;
+        }
+
+        if (phase >= 40 && phase < 56)
+            buffer.clear();
+        else
+            fill (buffer, (long long)index * blockSize, 44100.0);
+
+        // The first cycle takes every road once before counting starts.
+        std::optional<CountingScope> counting;
+        if (index >= cycle)
+            counting.emplace();
+        p.processBlock (buffer, midi);
+    }
+    return newCalls + deleteCalls;
+}
+} // namespace
+
+struct SolvrinRealtimeSafety : ProcessorTest, ::testing::WithParamInterface<Scenario>
+{
+};
+
+TEST_F (SolvrinRealtimeSafety, TheCounterSeesAllocationsOnlyWhereCountingIsOn)
+{
+    newCalls = 0;
+    deleteCalls = 0;
+    {
+        juce::String outside ("an allocation that is not counted, long enough for the heap");
+        outside << juce::String (42);
+    }
+    EXPECT_EQ (newCalls + deleteCalls, 0);
+    {
+        const CountingScope counting;
+        juce::String inside ("an allocation that is counted, long enough for the heap");
+        inside << juce::String (42);
+    }
+    EXPECT_GT (newCalls.load(), 0);
+    EXPECT_EQ (newCalls.load(), deleteCalls.load());
+}
+
+TEST_P (SolvrinRealtimeSafety, ProcessBlockNeitherAllocatesNorReleasesAtSteadyState)
+{
+    const auto& s = GetParam();
+    SolvrinProcessor p;
+    FakePlayHead head;
+    p.setPlayHead (&head);
+    setFromHost (p, BDP.oversampling, s.quality);
+    prepare (p, 44100, 512, s.channels);
+    ASSERT_EQ (p.getEngine().getOversamplingFactor(), 1 << s.quality);
+
+    const long calls =
+        s.doublePrecision ? runHostCycles<double> (p, head, s.channels) : runHostCycles<float> (p, head, s.channels);
+    EXPECT_EQ (calls, 0);
+    EXPECT_EQ (p.getEngine().getOversamplingFactor(), 1 << s.quality);
+    p.setPlayHead (nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P (FactorsTypesAndLayouts, SolvrinRealtimeSafety,
+                          ::testing::Values (Scenario{0, false, 1}, Scenario{0, false, 2}, Scenario{0, true, 1},
+                                             Scenario{0, true, 2}, Scenario{1, false, 1}, Scenario{1, false, 2},
+                                             Scenario{1, true, 1}, Scenario{1, true, 2}, Scenario{2, false, 1},
+                                             Scenario{2, false, 2}, Scenario{2, true, 1}, Scenario{2, true, 2}),
+                          scenarioName);

@@ -78,6 +78,9 @@ void SolvrinProcessor::initAlgoSpecific (int numChannels)
 
     m_plugin.setCrossfadeTimes (50.0f, (float) (2.0 * latency * m_msPerSample));
 
+    // Sized once for the longest latency the engine can report, so that a
+    // Quality change while playing resizes the delay without allocating.
+    m_dryBuffer.setSize (BD_Plugin<BD_Solvrin_Algorithm>::latencyForFactor (8) + 1, numChannels);
     m_dryBuffer.setSize (juce::jmax (latency + 1, 2), numChannels);
     m_dryBuffer.setDelay (latency);
     m_dryBuffer.flush();
@@ -177,14 +180,15 @@ void SolvrinProcessor::processBlockInner (Sample** inputs, Sample** outputs, int
     {
         m_latencySamples = m_plugin.getLatency();
         setNewLatencySamples (m_latencySamples);
-        // The one allocation the block path may make: the dry delay follows a
-        // Quality change made while playing.
+        // The dry delay follows a Quality change made while playing (within the
+        // capacity reserved at preparation).
         m_dryBuffer.setSize (juce::jmax (m_latencySamples + 1, 2), m_preparedChannels);
         m_dryBuffer.setDelay (m_latencySamples);
         m_dryBuffer.flush();
     }
 
-    if (s0 <= 0.0f || numSamples == 0 || n <= 0)
+    // Also refuses a block that arrives before the first preparation sized the dry delay.
+    if (s0 <= 0.0f || numSamples == 0 || n <= 0 || m_dryBuffer.getNumChannels() < n)
         return;
 
     for (int i = 0; i < numSamples; ++i)

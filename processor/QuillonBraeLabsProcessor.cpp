@@ -17,11 +17,11 @@ namespace
 //==============================================================================
 QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessor (ParamManager* manager, int numDataSlots,
                                                               int ignoredCount,
-                                                              std::initializer_list<DataInterface::MeterInfo> meters,
+                                                              std::initializer_list<DataInterface::MeterInfo> meterList,
                                                               const juce::AudioProcessor::BusesProperties& buses,
                                                               const std::vector<int>& dawTranslationTable)
     : juce::AudioProcessor (buses),
-      DataInterface (numDataSlots, ignoredCount, getCallbackLock(), meters, 8192),
+      DataInterface (numDataSlots, ignoredCount, getCallbackLock(), meterList, 8192),
       uberParamManager (manager, juce::String (PRODUCT_NAME) + ".conf"),
       globalParams (numGlobalPreferences)
 {
@@ -568,8 +568,8 @@ void QuillonBraeLabsAudioProcessor::setControlParamBroadcast (int id, const juce
 // Host parameter wrapper
 
 QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::QuillonBraeLabsAudioProcessorParameter (
-    QuillonBraeLabsAudioProcessor& owner, int parameterIndex)
-    : processor (&owner), paramIndex (parameterIndex)
+    QuillonBraeLabsAudioProcessor& owner, int wrappedIndex)
+    : processor (&owner), paramIndex (wrappedIndex)
 {
 }
 

@@ -46,7 +46,7 @@ public:
     class QuillonBraeLabsAudioProcessorParameter : public juce::AudioProcessorParameter
     {
     public:
-        QuillonBraeLabsAudioProcessorParameter (QuillonBraeLabsAudioProcessor& owner, int parameterIndex);
+        QuillonBraeLabsAudioProcessorParameter (QuillonBraeLabsAudioProcessor& owner, int wrappedIndex);
 
         float getValue() const override;
         void setValue (float newValue) override;
@@ -130,7 +130,7 @@ public:
 
     //==============================================================================
     QuillonBraeLabsAudioProcessor (ParamManager* manager, int numDataSlots, int ignoredCount,
-                                   std::initializer_list<DataInterface::MeterInfo> meters,
+                                   std::initializer_list<DataInterface::MeterInfo> meterList,
                                    const juce::AudioProcessor::BusesProperties& buses,
                                    const std::vector<int>& dawTranslationTable);
     ~QuillonBraeLabsAudioProcessor() override;

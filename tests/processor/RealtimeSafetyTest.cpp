@@ -187,12 +187,13 @@ std::string scenarioName (const ::testing::TestParamInfo<Scenario>& info)
     Four cycles of 60 blocks of 512 samples of a host's life: playback
     (restarted at every cycle start, which flushes), parameter changes of every
     kind (plain values, the instance cross-fade of Ch Mode and Focus Listen, the
-    ramped Active switch, Delta), host bypass on and off, and a silent stretch
+    ramped Active switch, Delta, a Quality change and back, which moves the
+    latency and resizes the dry delay), host bypass on and off, and a silent stretch
     that puts the processor to sleep and a loud block that wakes it. Everything
     the host does between blocks runs outside the count; returns the number of
     allocations and releases made inside processBlock after the first cycle.
 */
-template <typename Sample> long runHostCycles (SolvrinProcessor& p, FakePlayHead& head, int channels)
+template <typename Sample> long runHostCycles (SolvrinProcessor& p, FakePlayHead& head, int channels, int quality)
 {
     constexpr int blockSize = 512, cycle = 60;
     juce::AudioBuffer<Sample> buffer (channels, blockSize);
@@ -215,6 +216,12 @@ template <typename Sample> long runHostCycles (SolvrinProcessor& p, FakePlayHead
             break;
         case 8:
             setFromHost (p, BDP.ch_mode, flip ? 1.0 : 2.0);
+            break;
+        case 10:
+            setFromHost (p, BDP.oversampling, (quality + 1) % 3);
+            break;
+        case 16:
+            setFromHost (p, BDP.oversampling, quality);
             break;
         case 13:
             setFromHost (p, BDP.active, 0.0);
@@ -292,7 +299,8 @@ TEST_P (SolvrinRealtimeSafety, ProcessBlockNeitherAllocatesNorReleasesAtSteadySt
     ASSERT_EQ (p.getEngine().getOversamplingFactor(), 1 << s.quality);
 
     const long calls =
-        s.doublePrecision ? runHostCycles<double> (p, head, s.channels) : runHostCycles<float> (p, head, s.channels);
+        s.doublePrecision ? runHostCycles<double> (p, head, s.channels, s.quality)
+                          : runHostCycles<float> (p, head, s.channels, s.quality);
     EXPECT_EQ (calls, 0);
     EXPECT_EQ (p.getEngine().getOversamplingFactor(), 1 << s.quality);
     p.setPlayHead (nullptr);

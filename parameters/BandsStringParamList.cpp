@@ -27,13 +27,31 @@ BandsStringParamList::NameSet BandsStringParamList::getRegisteredStringParameter
     return result;
 }
 
+namespace
+{
+// The band count an incoming map asks for, when it holds one.
+bool wantedBandCount (const BandsStringParamList::StringMap& values, const juce::String& key, int& wanted)
+{
+    const auto it = values.find (key);
+
+    if (it == values.end())
+        return false;
+
+    wanted = it->second.getIntValue();
+    return true;
+}
+} // namespace
+
 void BandsStringParamList::setStringParameters (const StringMap& values)
 {
-    // The band count entry would add or remove dynamic bands here; with no
-    // band parameter registered it is an ordinary string parameter.
+    // The band count comes first: the entries of the bands it adds can only
+    // be applied once those bands exist.
+    if (int wanted = 0; hasBandParameters() && wantedBandCount (values, bands_key, wanted))
+        applyBandCount (wanted, false);
+
     for (const auto& [name, text] : values)
     {
-        if (setBandParamAsString (name, text))
+        if (setBandParamAsString (name, text) || isBandParamName (name))
             continue;
 
         if (linked_parameters.empty())
@@ -57,18 +75,21 @@ void BandsStringParamList::setStringParameters (const StringMap& values)
 
 void BandsStringParamList::overwriteStringParameters (const StringMap& values)
 {
-    if (values.count (bands_key) != 0)
-    {
-        StringMap kept;
+    int wanted = 0;
 
-        for (const auto& [name, text] : values)
-            if (!setBandParamAsString (name, text))
-                kept[name] = text;
-
-        string_parameters = std::move (kept);
-    }
-    else
+    if (!wantedBandCount (values, bands_key, wanted))
     {
         string_parameters = values;
+        return;
     }
+
+    applyBandCount (wanted, true);
+
+    StringMap kept;
+
+    for (const auto& [name, text] : values)
+        if (!setBandParamAsString (name, text) && !isBandParamName (name))
+            kept[name] = text;
+
+    string_parameters = std::move (kept);
 }

@@ -175,9 +175,22 @@ void ConfigStore::propagateBandSnapValues (int index, const juce::String& snapLi
 {
     int band = 0, p = 0;
 
-    // Only band 0 hands its list on, to the template that later copies start from.
-    if (params.decodeBandParameter (index, band, p) && band == 0)
-        params.setBaseBandParamSnapValues (p, snapList);
+    // Only band 0 hands its list on: to the template that later copies start
+    // from, and to the copies of every other band.
+    if (!params.decodeBandParameter (index, band, p) || band != 0 || params.getBandsParam (p) == nullptr)
+        return;
+
+    params.setBaseBandParamSnapValues (p, snapList);
+
+    for (const auto& [listIndex, pb] : params.static_bands)
+        if (pb.first == p && pb.second != 0)
+            params[listIndex]->setSnapValues (snapList);
+
+    auto& registered = *params.getBandsParam (p);
+
+    for (int j = 0; j < (int)registered.dynamic_params.size(); ++j)
+        if (registered.getBandOfPosition (j) != 0)
+            registered.dynamic_params[(size_t)j]->setSnapValues (snapList);
 }
 
 void ConfigStore::propagateBandInterpolationMap (int index, const juce::String& list1, const juce::String* list2)

@@ -3,6 +3,7 @@
 #include "ParamText.h"
 
 #include <cmath>
+#include <typeinfo>
 
 FrequencyParameter::FrequencyParameter (const juce::String& internalNameArg, const juce::String& nameArg, double min,
                                         double max, double defaultValueArg, int precisionArg,
@@ -154,6 +155,14 @@ bool FrequencyParameter::isLinear() const
 Parameter* FrequencyParameter::duplicate() const
 {
     return new FrequencyParameter (*this);
+}
+
+void FrequencyParameter::copyStateFrom (const Parameter& source)
+{
+    // Kinds derived from this one add no fields of their own, so the exact
+    // type check is all they need.
+    if (&source != this && typeid (source) == typeid (*this))
+        FrequencyParameter::operator= (static_cast<const FrequencyParameter&> (source));
 }
 
 juce::String FrequencyParameter::logicalToTextDisplay (double value)

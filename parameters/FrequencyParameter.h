@@ -29,6 +29,7 @@ public:
     bool textToLogicalFromUI (const juce::String& text, double& value) const override;
     bool isLinear() const override;
     Parameter* duplicate() const override;
+    void copyStateFrom (const Parameter& source) override;
 
     /** The value text; with kiloForm, kilohertz with one decimal above 2500 Hz. */
     virtual juce::String logicalToText2 (double value, bool kiloForm) const;
@@ -41,6 +42,7 @@ public:
 
 protected:
     FrequencyParameter (const FrequencyParameter&) = default;
+    FrequencyParameter& operator= (const FrequencyParameter&) = default;
 
     /** The minimum or maximum special text that applies to value, or an empty text. */
     juce::String specialTextFor (double value) const;

@@ -1,6 +1,7 @@
 #include "LogParameter.h"
 
 #include <cmath>
+#include <typeinfo>
 
 LogParameter::LogParameter (const juce::String& internalNameArg, const juce::String& nameArg,
                             const juce::String& labelArg, double min, double max, double defaultValueArg,
@@ -48,4 +49,12 @@ bool LogParameter::isLinear() const
 Parameter* LogParameter::duplicate() const
 {
     return new LogParameter (*this);
+}
+
+void LogParameter::copyStateFrom (const Parameter& source)
+{
+    // Kinds derived from this one add no fields of their own, so the exact
+    // type check is all they need.
+    if (&source != this && typeid (source) == typeid (*this))
+        LogParameter::operator= (static_cast<const LogParameter&> (source));
 }

@@ -22,9 +22,11 @@ public:
     float logicalToNormalized (double value) const override;
     bool isLinear() const override;
     Parameter* duplicate() const override;
+    void copyStateFrom (const Parameter& source) override;
 
 protected:
     LogParameter (const LogParameter&) = default;
+    LogParameter& operator= (const LogParameter&) = default;
 
     double logMinValue = 0.0;
     double logMaxValue = 0.0;

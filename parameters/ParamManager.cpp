@@ -1,5 +1,7 @@
 #include "ParamManager.h"
 
+#include <algorithm>
+
 ParamManager::ParamManager (int numParams, int numPresets, int numUserPresets)
     : ParamList (numParams), preset_a (juce::jmax (0, numParams)), preset_b (juce::jmax (0, numParams))
 {
@@ -44,7 +46,14 @@ bool ParamManager::decodeBandParameter (int index, int& band, int& p) const
         return true;
     }
 
-    return false; // no static band copies are registered
+    if (const auto it = static_bands.find (index); it != static_bands.end())
+    {
+        p = it->second.first;
+        band = it->second.second;
+        return true;
+    }
+
+    return false;
 }
 
 bool ParamManager::isParamVisibleToHost (int index, int& hostIndex) const
@@ -55,7 +64,112 @@ bool ParamManager::isParamVisibleToHost (int index, int& hostIndex) const
         return true;
     }
 
-    return false; // band-encoded indices would name static copies; there are none
+    if (index >= 10000 && index <= 19999)
+    {
+        const int k = index - 10000;
+        int listIndex = -1;
+
+        // Only a static band's copy is a host parameter; dynamic copies are not.
+        if (!isDynamicBandParam (k % 100, k / 100, listIndex) && paramIndexValid (listIndex))
+        {
+            hostIndex = listIndex;
+            return true;
+        }
+    }
+
+    return false;
+}
+
+//==============================================================================
+void ParamManager::registerBandsParameterAndParameter (int p, BandsParamList::Param* param,
+                                                       const std::vector<juce::String>& internalNames,
+                                                       const std::vector<juce::String>& names)
+{
+    if (param == nullptr || param->base == nullptr)
+        return;
+
+    const auto& indices = param->static_indices;
+
+    for (size_t k = 0; k < indices.size(); ++k)
+    {
+        std::unique_ptr<Parameter> copy (param->base->duplicate());
+        const int band = (int)k;
+        const auto internalName = k < internalNames.size() ? internalNames[k] : param->getDynamicParamName (band, true);
+        const auto name = k < names.size() ? names[k] : param->getDynamicParamName (band, false);
+
+        copy->setBandIdentity (internalName, name, 0);
+
+        // addParameter ignores an index outside the list and leaves the copy to us.
+        if (paramIndexValid (indices[k]))
+            addParameter (indices[k], copy.release());
+    }
+
+    registerBandsParameter (p, param);
+
+    for (size_t k = 0; k < indices.size(); ++k)
+        if (paramIndexValid (indices[k]))
+            static_bands[indices[k]] = {p, (int)k};
+}
+
+bool ParamManager::isChangedResetBand (int p, int& band, unsigned bits)
+{
+    if (getBandsParam (p) == nullptr)
+        return false;
+
+    for (int b = 0; b < getNumBands(); ++b)
+    {
+        auto* copy = (*this)[bandIndex (b, p)];
+
+        if (copy != &fake_parameter && copy->isChangedReset (bits))
+        {
+            band = b;
+            return true;
+        }
+    }
+
+    return false;
+}
+
+void ParamManager::forceChangedBand (int band, unsigned bits)
+{
+    for (const auto& [listIndex, pb] : static_bands)
+        if (pb.second == band)
+            (*this)[listIndex]->forceChanged (bits);
+
+    for (const auto& [p, param] : band_params)
+        for (int j = 0; j < (int)param->dynamic_params.size(); ++j)
+            if (param->getBandOfPosition (j) == band)
+                param->dynamic_params[(size_t)j]->forceChanged (bits);
+}
+
+bool ParamManager::isGroupInOrder (const std::vector<int>& indices) const
+{
+    for (size_t k = 1; k < indices.size(); ++k)
+        if ((*this)[indices[k]]->getNormalizedValue() < (*this)[indices[k - 1]]->getNormalizedValue())
+            return false;
+
+    return true;
+}
+
+std::vector<std::pair<int, float>> ParamManager::orderGroupHelper (const std::vector<int>& indices, int from,
+                                                                   int to) const
+{
+    std::vector<std::pair<float, int>> sorted;
+    sorted.reserve (indices.size());
+
+    for (const int index : indices)
+        sorted.emplace_back ((*this)[index]->getNormalizedValue(), index);
+
+    std::stable_sort (sorted.begin(), sorted.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    // Every value is read before any is written: the caller applies them all.
+    std::vector<std::pair<int, float>> assignments;
+
+    for (size_t k = 0; k < indices.size(); ++k)
+        for (int o = from; o <= to; ++o)
+            assignments.emplace_back (indices[k] + o, (*this)[sorted[k].second + o]->getNormalizedValue());
+
+    return assignments;
 }
 
 //==============================================================================

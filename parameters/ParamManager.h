@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 /**
@@ -225,15 +226,61 @@ public:
     bool current_preset_changed = true;
 
     /** Parameter by index; band-encoded indices (10000 + band * 100 + p)
-        resolve through the band registry. */
+        resolve through the band registry: an active dynamic band gives its
+        copy, a static band the list parameter, anything else the placeholder. */
     Parameter* operator[] (int index);
     const Parameter* operator[] (int index) const;
 
-    /** Splits a band-encoded index, or finds a static band copy; false otherwise. */
+    //==============================================================================
+    // Bands and parameter ordering (see BandsParamList).
+
+    /** The band-encoded index of band parameter p in band number band. */
+    static constexpr int bandIndex (int band, int p) noexcept { return 10000 + band * 100 + p; }
+
+    /** Registers band parameter p (before commit): installs one copy of its
+        template per static band at the list indices param names, named by the
+        given lists or, for an empty list, by the band name rule. Takes
+        ownership of param. */
+    void registerBandsParameterAndParameter (int p, BandsParamList::Param* param,
+                                             const std::vector<juce::String>& internalNames,
+                                             const std::vector<juce::String>& names);
+
+    /** Splits a band-encoded index, or finds a static band copy by its list
+        index; false for any other index. */
     bool decodeBandParameter (int index, int& band, int& p) const;
 
-    /** True for a list index (hostIndex = index) and for a static band copy. */
+    /** True for a list index (hostIndex = index) and for the band-encoded
+        index of a static band (hostIndex = the copy's list index). */
     bool isParamVisibleToHost (int index, int& hostIndex) const;
+
+    /** The first band whose copy of p has one of bits changed: those bits are
+        cleared and band is set; false when no band's copy has them. */
+    bool isChangedResetBand (int p, int& band, unsigned bits);
+
+    /** forceChanged (bits) on every copy (static and dynamic) of one band. */
+    void forceChangedBand (int band, unsigned bits);
+
+    /** The normalized values at indices (band-encoded or plain) do not
+        decrease in the given order; true for none or one. */
+    bool isGroupInOrder (const std::vector<int>& indices) const;
+
+    /** The assignments (index, normalized value) that sort the group: the
+        parameters from offset `from` to `to` around each entry of indices
+        take the values of the entry whose group value is k-th smallest. */
+    std::vector<std::pair<int, float>> orderGroupHelper (const std::vector<int>& indices, int from, int to) const;
+
+    /** Every active dynamic band copy, in band order and ascending p, with
+        its band-encoded index. Allocates nothing. */
+    template <typename Fn> void forEachDynamicBandParam (Fn&& fn) const
+    {
+        for (int j = 0; j < getNumDynamicBands(); ++j)
+            for (const auto& [p, param] : band_params)
+                if (j < param->count && j < (int)param->dynamic_params.size())
+                    fn (bandIndex (param->getBandOfPosition (j), p), *param->dynamic_params[(size_t)j]);
+    }
+
+    /** List index of each static band copy to its (p, band). */
+    std::map<int, std::pair<int, int>> static_bands;
 
     //==============================================================================
     /** Locates fileName in the data folder and parses it into root (creating

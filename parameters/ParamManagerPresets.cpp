@@ -13,9 +13,6 @@ constexpr const char* presetTag = "preset";
 constexpr const char* activeAttribute = "active";
 constexpr const char* logicalTag = "logical";
 
-// A band count beyond what band-coded indices can address is nonsense.
-constexpr int maxBands = 99;
-
 bool sameStrings (const std::map<juce::String, juce::String>& a, const std::map<juce::String, juce::String>& b)
 {
     return a == b;
@@ -521,7 +518,7 @@ void ParamManager::loadPresetValuesFromXml (Preset& preset, const juce::XmlEleme
     else
         preset.string_values = getFactoryDefaultsStringParameters();
 
-    const int bands = juce::jlimit (0, maxBands, XmlNumbers::getInt (element, bands_key, 0));
+    const int bands = juce::jlimit (0, BandsParamList::MAX_BANDS, XmlNumbers::getInt (element, bands_key, 0));
 
     for (const auto& name : getRegisteredStringParameters (bands))
         if (element.hasAttribute (name))
@@ -731,11 +728,17 @@ void ParamManager::loadActiveValues (const juce::XmlElement& element, bool reset
 void ParamManager::setSampleRate (double rate)
 {
     ParamList::setSampleRate (rate);
-    // Dynamic band copies would be marked here too; this product registers none.
+
+    forEachDynamicBandParam (
+        [] (int, Parameter& p)
+        {
+            if ((p.getFlags() & Parameter::sampleRateDependent) != 0)
+                p.forceChanged (Parameter::changedForAll);
+        });
 }
 
 void ParamManager::forceChanged (unsigned bits)
 {
     ParamList::forceChanged (bits);
-    // Dynamic band copies would be marked here too; this product registers none.
+    forEachDynamicBandParam ([bits] (int, Parameter& p) { p.forceChanged (bits); });
 }

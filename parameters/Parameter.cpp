@@ -3,6 +3,7 @@
 #include "ParamText.h"
 
 #include <cmath>
+#include <typeinfo>
 
 //==============================================================================
 Parameter::Parameter (const juce::String& internalNameArg, const juce::String& nameArg, const juce::String& labelArg,
@@ -646,6 +647,20 @@ bool Parameter::isLinear() const
 Parameter* Parameter::duplicate() const
 {
     return new Parameter (*this);
+}
+
+void Parameter::copyStateFrom (const Parameter& source)
+{
+    if (&source != this && typeid (source) == typeid (*this))
+        Parameter::operator= (source);
+}
+
+void Parameter::setBandIdentity (const juce::String& newInternalName, const juce::String& newName,
+                                 unsigned extraFlags)
+{
+    internalName = newInternalName;
+    name = newName;
+    flags |= extraFlags;
 }
 
 //==============================================================================

@@ -128,6 +128,15 @@ public:
     /** A full copy of the same kind, owned by the caller. */
     virtual Parameter* duplicate() const;
 
+    /** Takes every field of source, which must be of exactly this kind (a
+        kept band copy returning to its template's state, so that pointers to
+        the copy stay valid); a source of another kind changes nothing. */
+    virtual void copyStateFrom (const Parameter& source);
+
+    /** Renames a per-band copy and adds flags to it (dynamicBand). Used only
+        by the band registry while it makes or reuses copies. */
+    void setBandIdentity (const juce::String& newInternalName, const juce::String& newName, unsigned extraFlags);
+
     //==============================================================================
     void getVisualRangeNormalized (float& low, float& high) const;
     void setEnabled (bool enabled);

@@ -61,7 +61,14 @@ bool UberParamManager::isChangedAny (unsigned mask) const
         if (param (i).isChanged (mask))
             return true;
 
-    return false; // dynamic band parameters would be asked too; this product has none
+    if (!param_manager->hasBandParameters())
+        return false;
+
+    // Bands come and go under the lock; only products with bands pay for it.
+    const juce::ScopedLock sl (lock);
+    bool changed = false;
+    param_manager->forEachDynamicBandParam ([&] (int, const Parameter& p) { changed = changed || p.isChanged (mask); });
+    return changed;
 }
 
 void UberParamManager::setParamChangeFlags (unsigned flags, int index)
@@ -328,6 +335,83 @@ void UberParamManager::setNewVisualRange (int index, double min, double max, dou
 
     if (param_manager->decodeBandParameter (index, band, p) && band == 0)
         param_manager->setBaseBandParamNewVisualRange (p, min, max, defaultValue, precision);
+}
+
+//==============================================================================
+bool UberParamManager::addNewDynamicBand (int& band)
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+    const int before = pm.getNumBands();
+
+    if (before >= BandsParamList::MAX_BANDS)
+        return false;
+
+    pm.addDynamicBand();
+
+    // Nothing registered: there is no band to add.
+    if (pm.getNumBands() == before)
+        return false;
+
+    band = pm.getNumBands() - 1;
+
+    if (undo_enabled)
+    {
+        UndoEntry e;
+        e.op = UndoInfo::opRemoveDynamicBand;
+        e.preset_index = band;
+        undo_info.pushUndoEntry (e);
+        undo_redo_changed = true;
+    }
+
+    ab_equal = pm.isABEqual();
+    changed_by_user = true;
+    setParamChangeFlags (ADD_DYNAMIC_BAND, -1);
+    return true;
+}
+
+bool UberParamManager::removeLastDynamicBand()
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+    const int bands = pm.getNumBands();
+
+    if (bands == 0 || bands - 1 < pm.static_band_count)
+        return false;
+
+    UndoEntry e;
+    e.op = UndoInfo::opRestoreDynamicBand;
+    e.preset_index = bands - 1;
+
+    for (const auto& [p, registered] : pm.band_params)
+    {
+        const int code = ParamManager::bandIndex (e.preset_index, p);
+
+        if (int listIndex = -1; pm.isDynamicBandParam (p, e.preset_index, listIndex))
+            e.param_values[code] = param (code).getNormalizedValue();
+    }
+
+    if (undo_enabled)
+    {
+        undo_info.pushUndoEntry (e);
+        undo_redo_changed = true;
+    }
+
+    pm.removeLastBand();
+    ab_equal = pm.isABEqual();
+    changed_by_user = true;
+    setParamChangeFlags (DEL_DYNAMIC_BAND, -1);
+    return true;
+}
+
+void UberParamManager::orderGroup (const std::vector<int>& indices, int from, int to)
+{
+    // Read and applied under one holding of the lock, so that nothing
+    // changes the group between reading its values and writing them back.
+    const juce::ScopedLock sl (lock);
+
+    for (const auto& [index, value] : param_manager->orderGroupHelper (indices, from, to))
+        changeParameterFromUI (index, value);
 }
 
 void UberParamManager::setSampleRate (double rate)

@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <limits>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -173,9 +174,26 @@ public:
     {
         const juce::ScopedLock sl (lock);
         int delivered = 0;
-        deliverChangedLocked (getNumParameters(), delivered, deliver);
+        deliverChangedLocked (std::numeric_limits<int>::max(), delivered, deliver);
         return delivered;
     }
+
+    //==============================================================================
+    // Dynamic bands and parameter ordering.
+
+    /** Adds a dynamic band as one undoable step (ADD_DYNAMIC_BAND); band is
+        set to its number. False, changing nothing, at BandsParamList::MAX_BANDS
+        bands or when no band parameter is registered. */
+    bool addNewDynamicBand (int& band);
+
+    /** Removes the last dynamic band as one undoable step (DEL_DYNAMIC_BAND)
+        that keeps its values; false when the last band is static or there is none. */
+    bool removeLastDynamicBand();
+
+    /** Sorts a group of band parameters as one or more ordinary editor
+        changes: whole bands (offsets from..to around each group entry) move so
+        that the group's values ascend over the group's band positions. */
+    void orderGroup (const std::vector<int>& indices, int from, int to);
 
     //==============================================================================
     // Undo and redo.
@@ -270,7 +288,17 @@ private:
                 ++delivered;
             }
         }
-        // Dynamic band parameters would follow here; this product registers none.
+
+        pm.forEachDynamicBandParam (
+            [&] (int code, Parameter& p) noexcept
+            {
+                if (delivered < limit && p.isChanged (Parameter::changedForDsp))
+                {
+                    deliver (code);
+                    p.isChangedReset (Parameter::changedForDsp);
+                    ++delivered;
+                }
+            });
     }
 
     Parameter& param (int index) const { return *(*param_manager)[index]; }

@@ -354,12 +354,18 @@ void UberParamManager::loadStateFromUndoEntry (const UndoEntry& e)
         break;
 
     case UndoInfo::opRestoreDynamicBand:
+    {
+        const int before = pm.getNumBands();
         pm.addDynamicBand();
 
-        for (const auto& [index, value] : e.param_values)
-            param (index).setNormalizedValue (value, true, Parameter::changedForAll);
+        // At the band limit (a stored history can ask for more) nothing was
+        // added, and the values have no band to go to.
+        if (pm.getNumBands() != before)
+            for (const auto& [index, value] : e.param_values)
+                param (index).setNormalizedValue (value, true, Parameter::changedForAll);
 
         break;
+    }
 
     default:
         break;

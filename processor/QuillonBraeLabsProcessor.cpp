@@ -1,6 +1,7 @@
 #include "QuillonBraeLabsProcessor.h"
 
 #include "FontManager.h"
+#include "ReaperExtensions.h"
 
 #include <cmath>
 
@@ -73,6 +74,8 @@ QuillonBraeLabsAudioProcessor::~QuillonBraeLabsAudioProcessor()
             uberParamManager.cleanupLastInstance();
         }
     }
+
+    delete reaperExtensions.exchange (nullptr);
 
     latencyUpdater.cancelPendingUpdate();
     hostValueNotifier.cancelPendingUpdate();
@@ -229,6 +232,197 @@ void QuillonBraeLabsAudioProcessor::setPlayHead (juce::AudioPlayHead* newPlayHea
     auto wrapper = std::make_unique<QuillonBraeLabsAudioPlayHead> (*this, newPlayHead);
     juce::AudioProcessor::setPlayHead (wrapper.get());
     playHead = std::move (wrapper);
+}
+
+//==============================================================================
+// Host extension hooks
+
+bool QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioPlayHead::canControlTransport()
+{
+    return processor->reaperExtensions.load() != nullptr;
+}
+
+void QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioPlayHead::transportPlay (bool shouldStartPlaying)
+{
+    const auto& api = juce::ReaperExtensions::native;
+    if (processor->reaperExtensions.load() == nullptr || api.OnPlayButton == nullptr || api.OnStopButton == nullptr)
+        return;
+    if (shouldStartPlaying)
+        api.OnPlayButton();
+    else
+        api.OnStopButton();
+}
+
+void QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioPlayHead::transportRecord (bool shouldStartRecording)
+{
+    const auto& api = juce::ReaperExtensions::native;
+    if (processor->reaperExtensions.load() == nullptr || api.CSurf_OnRecord == nullptr || api.CSurf_OnStop == nullptr)
+        return;
+    if (shouldStartRecording)
+        api.CSurf_OnRecord();
+    else
+        api.CSurf_OnStop();
+}
+
+void QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioPlayHead::transportRewind()
+{
+    const auto& api = juce::ReaperExtensions::native;
+    if (processor->reaperExtensions.load() != nullptr && api.CSurf_GoStart != nullptr)
+        api.CSurf_GoStart();
+}
+
+void QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioPlayHead::transportSetCursorPosition (double seconds)
+{
+    const auto& api = juce::ReaperExtensions::native;
+    if (processor->reaperExtensions.load() != nullptr && api.SetEditCurPos != nullptr)
+        api.SetEditCurPos (seconds, true, true);
+}
+
+bool QuillonBraeLabsAudioProcessor::isAudioStarted() const noexcept
+{
+    // Also asked on the audio thread: reads one atomic and calls the host only.
+    const auto isRunning = juce::ReaperExtensions::native.Audio_IsRunning;
+    if (reaperExtensions.load() != nullptr && isRunning != nullptr)
+        return isRunning() != 0;
+    return audioStarted.load();
+}
+
+void QuillonBraeLabsAudioProcessor::extension_VST3_setIHostApplication (void* hostApplication)
+{
+    if (hostApplication == nullptr)
+        return;
+
+    void* answer = nullptr;
+    auto* unknown = static_cast<ReaperHost::Unknown*> (hostApplication);
+    if (unknown->queryInterface (IReaperHostApplication::iid.data(), &answer) != ReaperHost::resultOk
+        || answer == nullptr)
+        return;
+
+    auto* extensions = new juce::ReaperExtensions (static_cast<IReaperHostApplication*> (answer),
+                                                   juce::ReaperExtensions::getAPI_VST3);
+    juce::ReaperExtensions::Native::REAPERAPI_LoadAPI (*extensions);
+
+    // A second connection replaces the first, whose host reference goes with it.
+    delete reaperExtensions.exchange (extensions);
+
+    // A host without the cursor query is not one whose API these hooks know.
+    if (juce::ReaperExtensions::native.GetCursorPosition == nullptr)
+        delete reaperExtensions.exchange (nullptr);
+}
+
+bool QuillonBraeLabsAudioProcessor::extension_isMarkerAPIAvailable() const
+{
+    return reaperExtensions.load() != nullptr && juce::ReaperExtensions::native.hasMarkerAPI();
+}
+
+bool QuillonBraeLabsAudioProcessor::extension_isRegionAPIAvailable() const
+{
+    return extension_isMarkerAPIAvailable();
+}
+
+int QuillonBraeLabsAudioProcessor::extension_AddProjectMarker (double position, const juce::String& name, int wantIndex,
+                                                               juce::Colour colour)
+{
+    const auto& api = juce::ReaperExtensions::native;
+    if (reaperExtensions.load() == nullptr || api.EnumProjects == nullptr || api.ColorToNative == nullptr
+        || api.AddProjectMarker2 == nullptr)
+        return -1;
+    return api.AddProjectMarker2 (juce::ReaperExtensions::currentProject(), false, position, 0.0, name.toRawUTF8(),
+                                  wantIndex, juce::ReaperExtensions::toNativeColour (colour));
+}
+
+bool QuillonBraeLabsAudioProcessor::extension_SetProjectMarker (int index, double position, const juce::String& name,
+                                                                juce::Colour colour)
+{
+    const auto& api = juce::ReaperExtensions::native;
+    if (reaperExtensions.load() == nullptr || api.EnumProjects == nullptr || api.ColorToNative == nullptr
+        || api.SetProjectMarker3 == nullptr)
+        return false;
+    return api.SetProjectMarker3 (juce::ReaperExtensions::currentProject(), index, false, position, 0.0,
+                                  name.toRawUTF8(), juce::ReaperExtensions::toNativeColour (colour));
+}
+
+bool QuillonBraeLabsAudioProcessor::extension_DeleteProjectMarker (int index)
+{
+    const auto& api = juce::ReaperExtensions::native;
+    if (reaperExtensions.load() == nullptr || api.EnumProjects == nullptr || api.DeleteProjectMarker == nullptr)
+        return false;
+    return api.DeleteProjectMarker (juce::ReaperExtensions::currentProject(), index, false);
+}
+
+int QuillonBraeLabsAudioProcessor::extension_AddProjectRegion (double start, double end, const juce::String& name,
+                                                               int wantIndex, juce::Colour colour)
+{
+    const auto& api = juce::ReaperExtensions::native;
+    if (reaperExtensions.load() == nullptr || api.EnumProjects == nullptr || api.ColorToNative == nullptr
+        || api.AddProjectMarker2 == nullptr)
+        return -1;
+    return api.AddProjectMarker2 (juce::ReaperExtensions::currentProject(), true, start, end, name.toRawUTF8(),
+                                  wantIndex, juce::ReaperExtensions::toNativeColour (colour));
+}
+
+bool QuillonBraeLabsAudioProcessor::extension_DeleteProjectRegion (int index)
+{
+    const auto& api = juce::ReaperExtensions::native;
+    if (reaperExtensions.load() == nullptr || api.EnumProjects == nullptr || api.DeleteProjectMarker == nullptr)
+        return false;
+    return api.DeleteProjectMarker (juce::ReaperExtensions::currentProject(), index, true);
+}
+
+namespace
+{
+    /**
+        Calls visit (isRegion, start, end, name, number) for each marker and
+        region of the host's current project, in the host's order. An entry the
+        host no longer has (the list shrank while it was read) ends the walk
+        rather than being reported with made-up values.
+    */
+    template <typename Visitor>
+    void forEachProjectMarker (Visitor&& visit)
+    {
+        const auto& api = juce::ReaperExtensions::native;
+        if (api.EnumProjects == nullptr || api.CountProjectMarkers == nullptr || api.EnumProjectMarkers2 == nullptr)
+            return;
+
+        auto* project = juce::ReaperExtensions::currentProject();
+        int markers = 0, regions = 0;
+        api.CountProjectMarkers (project, &markers, &regions);
+
+        for (int i = 0; i < markers + regions; ++i)
+        {
+            bool isRegion = false;
+            double position = 0.0, end = 0.0;
+            const char* name = nullptr;
+            int number = 0;
+            if (api.EnumProjectMarkers2 (project, i, &isRegion, &position, &end, &name, &number) == 0)
+                break;
+            visit (isRegion, position, end, juce::String::fromUTF8 (name != nullptr ? name : ""), number);
+        }
+    }
+} // namespace
+
+std::vector<QuillonBraeLabsAudioProcessor::extension_Marker> QuillonBraeLabsAudioProcessor::extension_EnumProjectMarkers() const
+{
+    std::vector<extension_Marker> list;
+    if (reaperExtensions.load() != nullptr)
+        forEachProjectMarker ([&list] (bool isRegion, double position, double, const juce::String& name, int number)
+                              {
+                                  if (! isRegion)
+                                      list.push_back ({ position, name, number });
+                              });
+    return list;
+}
+
+std::vector<QuillonBraeLabsAudioProcessor::extension_Region> QuillonBraeLabsAudioProcessor::extension_EnumProjectRegions() const
+{
+    std::vector<extension_Region> list;
+    if (reaperExtensions.load() != nullptr)
+        forEachProjectMarker ([&list] (bool isRegion, double start, double end, const juce::String& name, int number)
+                              {
+                                  if (isRegion)
+                                      list.push_back ({ start, end, name, number });
+                              });
+    return list;
 }
 
 juce::AudioProcessorParameter* QuillonBraeLabsAudioProcessor::getHostParameter (int hostIndex) const

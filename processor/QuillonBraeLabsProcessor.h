@@ -11,6 +11,11 @@
 #include <set>
 #include <vector>
 
+namespace juce
+{
+class ReaperExtensions;
+}
+
 /**
     The maker's audio processor base: the juce::AudioProcessor that JUCE's VST3
     client talks to.
@@ -77,7 +82,11 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillonBraeLabsAudioProcessorParameter)
     };
 
-    /** The host's play head as the product sees it; transport requests are refused without a host extension. */
+    /**
+        The host's play head as the product sees it. The transport operations
+        drive the host's transport through the host extension API when the
+        processor is connected to it, and do nothing otherwise. Message thread.
+    */
     class QuillonBraeLabsAudioPlayHead : public juce::AudioPlayHead
     {
     public:
@@ -87,11 +96,12 @@ public:
         }
 
         juce::Optional<PositionInfo> getPosition() const override;
-        bool canControlTransport() override { return false; }
-        void transportPlay (bool) override {}
-        void transportRecord (bool) override {}
-        void transportRewind() override {}
-        void transportSetCursorPosition (double) {}
+        bool canControlTransport() override;
+        void transportPlay (bool shouldStartPlaying) override;
+        void transportRecord (bool shouldStartRecording) override;
+        void transportRewind() override;
+        /** Moves the host's edit cursor (and the view and playback with it). */
+        void transportSetCursorPosition (double seconds);
 
         juce::AudioPlayHead* getHostPlayHead() const noexcept { return hostPlayHead; }
 
@@ -205,7 +215,8 @@ public:
 
     //==============================================================================
     bool isNonRealtime() const noexcept { return juce::AudioProcessor::isNonRealtime(); }
-    bool isAudioStarted() const noexcept { return audioStarted.load(); }
+    /** Whether the host's audio engine runs when the host extension says so, else whether blocks arrived since preparing. */
+    bool isAudioStarted() const noexcept;
     UberParamManager& getUberParamManager() noexcept { return uberParamManager; }
     GlobalParamList& getGlobalParams() noexcept { return globalParams; }
     double getStoredSampleRate() const noexcept { return sampleRate; }
@@ -216,6 +227,42 @@ public:
     juce::AudioProcessorParameter* getHostParameter (int hostIndex) const;
 
     static double stringVersionToDouble (const juce::String& version);
+
+    //==============================================================================
+    // Host extension hooks: reach the host's own API when the host hands it
+    // out. Nothing connects them in this product, so every one of them takes
+    // its fallback. Message thread.
+
+    /** A project marker as the host lists it. */
+    struct extension_Marker
+    {
+        double position = 0.0; // seconds
+        juce::String name;
+        int number = 0;
+    };
+
+    /** A project region as the host lists it. */
+    struct extension_Region
+    {
+        double start = 0.0, end = 0.0; // seconds
+        juce::String name;
+        int number = 0;
+    };
+
+    /** Connects to the host extension API through the host's application object (a VST3 host interface). */
+    void extension_VST3_setIHostApplication (void* hostApplication);
+    bool extension_isMarkerAPIAvailable() const;
+    bool extension_isRegionAPIAvailable() const;
+    /** The new marker's number, or -1. A colour of ARGB 0 leaves the host's default colour. */
+    int extension_AddProjectMarker (double position, const juce::String& name, int wantIndex, juce::Colour colour);
+    bool extension_SetProjectMarker (int index, double position, const juce::String& name, juce::Colour colour);
+    bool extension_DeleteProjectMarker (int index);
+    /** The new region's number, or -1. */
+    int extension_AddProjectRegion (double start, double end, const juce::String& name, int wantIndex,
+                                    juce::Colour colour);
+    bool extension_DeleteProjectRegion (int index);
+    std::vector<extension_Marker> extension_EnumProjectMarkers() const;
+    std::vector<extension_Region> extension_EnumProjectRegions() const;
 
     static std::set<QuillonBraeLabsAudioProcessor*> m_valid_processors;
     static juce::CriticalSection m_valid_processors_lock;
@@ -244,7 +291,8 @@ private:
     bool alwaysHighestQuality = false;
     juce::String instanceName;
     bool autoInstanceName = true;
-    void* reaperExtensions = nullptr;
+    /** Owned; null unless the host extension API is connected. */
+    std::atomic<juce::ReaperExtensions*> reaperExtensions { nullptr };
     std::unique_ptr<QuillonBraeLabsAudioPlayHead> playHead;
     LatencyAsyncUpdater latencyUpdater { *this };
     HostValueNotifier hostValueNotifier { *this };

@@ -525,6 +525,23 @@ void QuillonBraeLabsAudioProcessor::processParametersChangeFast (int numSamples)
         }
     }
 
+    // One band parameter per call as well, rotating over every band's copies.
+    if (pm.static_band_count > 0)
+    {
+        const int bands = pm.getNumBands();
+        const int registered = (int) pm.band_params.size();
+        if (bands > 0 && registered > 0)
+        {
+            const int e = (fastDeliveryCounter / 32) % (bands * registered);
+            const int code = 10000 + (e / registered) * 100 + (e % registered);
+            if (auto* p = pm[code]; p != nullptr && p->isChanged (Parameter::changedForDsp))
+            {
+                processParameterChange (code);
+                p->isChangedReset (Parameter::changedForDsp);
+            }
+        }
+    }
+
     produceData_Fast();
 }
 

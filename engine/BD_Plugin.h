@@ -90,12 +90,6 @@ public:
         instances[0].setParameters (mainStack);
         instances[1].setParameters (mainStack);
         mainStack.clearChanges();
-
-        // A stack's list of running ramps never holds more indices than it has
-        // entries: reserve that now, so the first smoothed change that reaches
-        // an instance on the audio thread does not allocate.
-        for (auto& instance : instances)
-            instance.stack.activeList.reserve (instance.stack.entries.size());
     }
 
     /**

@@ -87,6 +87,8 @@ public:
             ch.downsampler4xFor8x = std::make_unique<Downsampler4xBase<double>> (halfBandTaps);
         }
 
+        stereoStagesMatch = channels[0].hasSameCoefficients (channels[1]);
+
         instances[0].setParameters (mainStack);
         instances[1].setParameters (mainStack);
         mainStack.clearChanges();
@@ -176,8 +178,7 @@ public:
     {
         const int factor = oversamplingFactor;
         double subL[maxOversampling], subR[maxOversampling];
-        const int n = upsample (channels[0], factor, inL, subL);
-        upsample (channels[1], factor, inR, subR);
+        const int n = upsampleStereo (factor, inL, inR, subL, subR);
 
         for (int j = 0; j < n; ++j)
         {
@@ -190,8 +191,7 @@ public:
                           &subL[j], &subR[j]);
         }
 
-        outL = downsample (channels[0], factor, subL);
-        outR = downsample (channels[1], factor, subR);
+        downsampleStereo (factor, subL, subR, outL, outR);
     }
 
     /** Mono with a side-chain sample, which goes through the right-channel up-sampler. */
@@ -309,6 +309,17 @@ private:
         std::unique_ptr<Upsampler4xBase<double>> upsampler4xFor8x;
         std::unique_ptr<Downsampler4xBase<double>> downsampler4xFor8x;
 
+        /** Whether every stage matches its counterpart, so that the stereo helpers may pair them. */
+        bool hasSameCoefficients (const ChannelResamplers& other) const noexcept
+        {
+            return upsampler2x->hasSameCoefficients (*other.upsampler2x)
+                && downsampler2x->hasSameCoefficients (*other.downsampler2x)
+                && upsampler4x->hasSameCoefficients (*other.upsampler4x)
+                && downsampler4x->hasSameCoefficients (*other.downsampler4x)
+                && upsampler4xFor8x->hasSameCoefficients (*other.upsampler4xFor8x)
+                && downsampler4xFor8x->hasSameCoefficients (*other.downsampler4xFor8x);
+        }
+
         void reset() noexcept
         {
             if (upsampler2x != nullptr)          upsampler2x->reset();
@@ -319,6 +330,76 @@ private:
             if (downsampler4xFor8x != nullptr)   downsampler4xFor8x->reset();
         }
     };
+
+    /**
+        Both channels of a host frame to sub-samples; returns the sub-sample
+        count. With matching stages each convolution pass serves both
+        channels; the results are those of upsample() per channel.
+    */
+    int upsampleStereo (int factor, double xL, double xR, double* subL, double* subR) noexcept
+    {
+        if (factor <= 1 || ! stereoStagesMatch)
+        {
+            const int n = upsample (channels[0], factor, xL, subL);
+            upsample (channels[1], factor, xR, subR);
+            return n;
+        }
+
+        auto& l = channels[0];
+        auto& r = channels[1];
+
+        if (factor == 2)
+        {
+            FirFilterHalfBandBase<double, double>::processSampleStereo (*l.upsampler2x, *r.upsampler2x, xL, xR, subL, subR);
+            return 2;
+        }
+
+        if (factor == 4)
+        {
+            Upsampler4xBase<double>::processSampleStereo (*l.upsampler4x, *r.upsampler4x, xL, xR, subL, subR);
+            return 4;
+        }
+
+        double halfL[2], halfR[2];
+        FirFilterHalfBandBase<double, double>::processSampleStereo (*l.upsampler2x, *r.upsampler2x, xL, xR, halfL, halfR);
+        Upsampler4xBase<double>::processSampleStereo (*l.upsampler4xFor8x, *r.upsampler4xFor8x, halfL[0], halfR[0], subL, subR);
+        Upsampler4xBase<double>::processSampleStereo (*l.upsampler4xFor8x, *r.upsampler4xFor8x, halfL[1], halfR[1],
+                                                      subL + 4, subR + 4);
+        return 8;
+    }
+
+    /** Both channels' sub-samples back to one host frame; the results are those of downsample() per channel. */
+    void downsampleStereo (int factor, const double* subL, const double* subR, double& outL, double& outR) noexcept
+    {
+        if (factor <= 1 || ! stereoStagesMatch)
+        {
+            outL = downsample (channels[0], factor, subL);
+            outR = downsample (channels[1], factor, subR);
+            return;
+        }
+
+        auto& l = channels[0];
+        auto& r = channels[1];
+
+        if (factor == 2)
+        {
+            Downsampler2xBase<double>::processSampleStereo (*l.downsampler2x, *r.downsampler2x, subL, subR, outL, outR);
+            return;
+        }
+
+        if (factor == 4)
+        {
+            Downsampler4xBase<double>::processSampleStereo (*l.downsampler4x, *r.downsampler4x, subL, subR, outL, outR);
+            return;
+        }
+
+        double midL[2], midR[2];
+        Downsampler4xBase<double>::processSampleStereo (*l.downsampler4xFor8x, *r.downsampler4xFor8x, subL, subR,
+                                                        midL[0], midR[0]);
+        Downsampler4xBase<double>::processSampleStereo (*l.downsampler4xFor8x, *r.downsampler4xFor8x, subL + 4, subR + 4,
+                                                        midL[1], midR[1]);
+        Downsampler2xBase<double>::processSampleStereo (*l.downsampler2x, *r.downsampler2x, midL, midR, outL, outR);
+    }
 
     /** Host sample to sub-samples on the given road; returns the sub-sample count. */
     static int upsample (ChannelResamplers& ch, int factor, double x, double* sub) noexcept
@@ -444,6 +525,8 @@ private:
     float msPerSubSample = 1000.0f / 44100.0f;
     int bridgedInstance = -1;
     std::array<ChannelResamplers, 2> channels;
+    /** The two channels' stages compute the same filters (always, as init builds them): stereo frames pair them. */
+    bool stereoStagesMatch = false;
     int oversamplingFactor = 1;
     int latency = 0;
 };

@@ -32,19 +32,30 @@ public:
     /** in[0], in[1]: two consecutive higher-rate samples; returns one lower-rate sample. */
     SampleType processSample (const SampleType* in) noexcept
     {
-        SampleType d = in[0];
-
-        if (delayLength > 0)
-        {
-            d = delayLine[delayPosition];
-            delayLine[delayPosition] = in[0];
-
-            if (++delayPosition >= delayLength)
-                delayPosition = 0;
-        }
-
+        const SampleType d = delay (in[0]);
         this->history.pushSample (in[1]);
         return centre * d + this->fast_convolve (this->history.newest(), this->branch.get(), this->branchLength);
+    }
+
+    /**
+        processSample() on a left and a right stage at once, with one pass over
+        the coefficients (`left`'s: the stages must be built alike, see
+        hasSameCoefficients). Each result is bit-identical to processSample()
+        on its own stage.
+    */
+    static void processSampleStereo (Downsampler2xBase& left, Downsampler2xBase& right, const SampleType* inL,
+                                     const SampleType* inR, SampleType& outL, SampleType& outR) noexcept
+    {
+        const SampleType dL = left.delay (inL[0]);
+        const SampleType dR = right.delay (inR[0]);
+        left.history.pushSample (inL[1]);
+        right.history.pushSample (inR[1]);
+
+        SampleType convL, convR;
+        left.fast_convolve_stereo (left.history.newest(), right.history.newest(), left.branch.get(), left.branchLength,
+                                   convL, convR);
+        outL = left.centre * dL + convL;
+        outR = left.centre * dR + convR;
     }
 
     /** Back to the state of a newly built stage. */
@@ -58,6 +69,21 @@ public:
     uint32_t getDelayLength() const noexcept { return delayLength; }
 
 private:
+    /** The centre tap's input: x goes into the delay line, the value it had D calls ago comes out. */
+    SampleType delay (SampleType x) noexcept
+    {
+        if (delayLength == 0)
+            return x;
+
+        const SampleType d = delayLine[delayPosition];
+        delayLine[delayPosition] = x;
+
+        if (++delayPosition >= delayLength)
+            delayPosition = 0;
+
+        return d;
+    }
+
     static uint32_t delayLengthFor (uint32_t k) noexcept
     {
         const uint32_t d = (k + 1) / 2;

@@ -7,7 +7,8 @@
 
     The second stage pairs each call's first 2x-rate sample with the previous
     call's second one (kept in heldSample); that phase gives the 4x and 8x roads
-    a whole number of host samples of delay.
+    a whole number of host samples of delay. processSampleStereo() runs a left
+    and a right down-sampler together.
 
     Built (and allocating) only at initialisation; processSample() and reset()
     run on the audio thread and never allocate.
@@ -33,6 +34,26 @@ public:
         return result;
     }
 
+    /** processSample() on a left and a right down-sampler built alike, both channels per convolution pass. */
+    static void processSampleStereo (Downsampler4xBase& left, Downsampler4xBase& right, const SampleType* inL,
+                                     const SampleType* inR, SampleType& outL, SampleType& outR) noexcept
+    {
+        SampleType r0L, r0R, r1L, r1R;
+        Stage::processSampleStereo (left.inputStage, right.inputStage, inL, inR, r0L, r0R);
+        Stage::processSampleStereo (left.inputStage, right.inputStage, inL + 2, inR + 2, r1L, r1R);
+        const SampleType pairL[2] = { left.heldSample, r0L };
+        const SampleType pairR[2] = { right.heldSample, r0R };
+        Stage::processSampleStereo (left.outputStage, right.outputStage, pairL, pairR, outL, outR);
+        left.heldSample = r1L;
+        right.heldSample = r1R;
+    }
+
+    /** Whether every stage matches the other's, so that processSampleStereo() may pair them. */
+    bool hasSameCoefficients (const Downsampler4xBase& other) const noexcept
+    {
+        return inputStage.hasSameCoefficients (other.inputStage) && outputStage.hasSameCoefficients (other.outputStage);
+    }
+
     void reset() noexcept
     {
         outputStage.reset();
@@ -41,7 +62,9 @@ public:
     }
 
 private:
-    Downsampler2xBase<SampleType> outputStage;  // 2x to the lower rate
-    Downsampler2xBase<SampleType> inputStage;   // 4x to 2x
+    using Stage = Downsampler2xBase<SampleType>;
+
+    Stage outputStage;  // 2x to the lower rate
+    Stage inputStage;   // 4x to 2x
     SampleType heldSample = SampleType (0);
 };

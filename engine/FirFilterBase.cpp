@@ -31,6 +31,15 @@ double FirFilterBase<double, double>::fast_convolve (const double* x, const doub
     return avxAvailable ? convolveAvx (x, c, n) : convolveSse2 (x, c, n);
 }
 
+void FirFilterBase<double, double>::fast_convolve_stereo (const double* xL, const double* xR, const double* c,
+                                                          unsigned int n, double& outL, double& outR) noexcept
+{
+    if (avxAvailable)
+        convolveStereoAvx (xL, xR, c, n, outL, outR);
+    else
+        convolveStereoSse2 (xL, xR, c, n, outL, outR);
+}
+
 double FirFilterBase<double, double>::convolveBlocked (const double* x, const double* c, unsigned int n) noexcept
 {
     if (n == 0)
@@ -92,4 +101,72 @@ double FirFilterBase<double, double>::convolveAvx (const double* x, const double
     const __m128d s4567 = _mm_add_pd (_mm256_castpd256_pd128 (a4567), _mm256_extractf128_pd (a4567, 1));
     const __m128d s = _mm_add_pd (s0123, s4567);
     return _mm_cvtsd_f64 (_mm_add_sd (s, _mm_unpackhi_pd (s, s)));
+}
+
+void FirFilterBase<double, double>::convolveStereoSse2 (const double* xL, const double* xR, const double* c,
+                                                        unsigned int n, double& outL, double& outR) noexcept
+{
+    if (n == 0)
+    {
+        outL = outR = 0.0;
+        return;
+    }
+
+    const unsigned int n8 = (n + 7u) & ~7u;
+    __m128d l01 = _mm_setzero_pd(), l23 = _mm_setzero_pd(), l45 = _mm_setzero_pd(), l67 = _mm_setzero_pd();
+    __m128d r01 = _mm_setzero_pd(), r23 = _mm_setzero_pd(), r45 = _mm_setzero_pd(), r67 = _mm_setzero_pd();
+
+    for (unsigned int i = 0; i < n8; i += 8)
+    {
+        const __m128d c01 = _mm_loadu_pd (c + i);
+        const __m128d c23 = _mm_loadu_pd (c + i + 2);
+        const __m128d c45 = _mm_loadu_pd (c + i + 4);
+        const __m128d c67 = _mm_loadu_pd (c + i + 6);
+        l01 = _mm_add_pd (l01, _mm_mul_pd (_mm_loadu_pd (xL + i),     c01));
+        r01 = _mm_add_pd (r01, _mm_mul_pd (_mm_loadu_pd (xR + i),     c01));
+        l23 = _mm_add_pd (l23, _mm_mul_pd (_mm_loadu_pd (xL + i + 2), c23));
+        r23 = _mm_add_pd (r23, _mm_mul_pd (_mm_loadu_pd (xR + i + 2), c23));
+        l45 = _mm_add_pd (l45, _mm_mul_pd (_mm_loadu_pd (xL + i + 4), c45));
+        r45 = _mm_add_pd (r45, _mm_mul_pd (_mm_loadu_pd (xR + i + 4), c45));
+        l67 = _mm_add_pd (l67, _mm_mul_pd (_mm_loadu_pd (xL + i + 6), c67));
+        r67 = _mm_add_pd (r67, _mm_mul_pd (_mm_loadu_pd (xR + i + 6), c67));
+    }
+
+    const __m128d sl = _mm_add_pd (_mm_add_pd (l01, l23), _mm_add_pd (l45, l67));
+    const __m128d sr = _mm_add_pd (_mm_add_pd (r01, r23), _mm_add_pd (r45, r67));
+    outL = _mm_cvtsd_f64 (_mm_add_sd (sl, _mm_unpackhi_pd (sl, sl)));
+    outR = _mm_cvtsd_f64 (_mm_add_sd (sr, _mm_unpackhi_pd (sr, sr)));
+}
+
+__attribute__ ((target ("avx")))
+void FirFilterBase<double, double>::convolveStereoAvx (const double* xL, const double* xR, const double* c,
+                                                       unsigned int n, double& outL, double& outR) noexcept
+{
+    if (n == 0)
+    {
+        outL = outR = 0.0;
+        return;
+    }
+
+    const unsigned int n8 = (n + 7u) & ~7u;
+    __m256d l0123 = _mm256_setzero_pd(), l4567 = _mm256_setzero_pd();
+    __m256d r0123 = _mm256_setzero_pd(), r4567 = _mm256_setzero_pd();
+
+    for (unsigned int i = 0; i < n8; i += 8)
+    {
+        const __m256d c0123 = _mm256_loadu_pd (c + i);
+        const __m256d c4567 = _mm256_loadu_pd (c + i + 4);
+        l0123 = _mm256_add_pd (l0123, _mm256_mul_pd (_mm256_loadu_pd (xL + i),     c0123));
+        r0123 = _mm256_add_pd (r0123, _mm256_mul_pd (_mm256_loadu_pd (xR + i),     c0123));
+        l4567 = _mm256_add_pd (l4567, _mm256_mul_pd (_mm256_loadu_pd (xL + i + 4), c4567));
+        r4567 = _mm256_add_pd (r4567, _mm256_mul_pd (_mm256_loadu_pd (xR + i + 4), c4567));
+    }
+
+    // Per channel the order of the mono kernel: (0-1 + 2-3) + (4-5 + 6-7), then the two lanes.
+    const __m128d sl = _mm_add_pd (_mm_add_pd (_mm256_castpd256_pd128 (l0123), _mm256_extractf128_pd (l0123, 1)),
+                                   _mm_add_pd (_mm256_castpd256_pd128 (l4567), _mm256_extractf128_pd (l4567, 1)));
+    const __m128d sr = _mm_add_pd (_mm_add_pd (_mm256_castpd256_pd128 (r0123), _mm256_extractf128_pd (r0123, 1)),
+                                   _mm_add_pd (_mm256_castpd256_pd128 (r4567), _mm256_extractf128_pd (r4567, 1)));
+    outL = _mm_cvtsd_f64 (_mm_add_sd (sl, _mm_unpackhi_pd (sl, sl)));
+    outR = _mm_cvtsd_f64 (_mm_add_sd (sr, _mm_unpackhi_pd (sr, sr)));
 }

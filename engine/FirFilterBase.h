@@ -14,6 +14,12 @@
     the result is bit-identical whichever instruction set computes it, and
     whether or not x is aligned.
 
+    fast_convolve_stereo does the two dot products of a stereo pair of stages
+    (two histories, one set of coefficients) in one pass over the
+    coefficients; each result is summed in exactly the order above, so it is
+    bit-identical to fast_convolve of its own channel. The two independent
+    sums also keep the arithmetic units busier than one sum alone can.
+
     For doubles the work is done with SSE2, or with AVX when the processor
     supports it (decided once, at load time, by a run-time check). Stateless;
     callable from any thread; never allocates.
@@ -25,6 +31,13 @@ public:
     static SampleType fast_convolve (const SampleType* x, const CoeffType* c, unsigned int n) noexcept
     {
         return convolveBlocked (x, c, n);
+    }
+
+    static void fast_convolve_stereo (const SampleType* xL, const SampleType* xR, const CoeffType* c, unsigned int n,
+                                      SampleType& outL, SampleType& outR) noexcept
+    {
+        outL = convolveBlocked (xL, c, n);
+        outR = convolveBlocked (xR, c, n);
     }
 
     /** Portable scalar form of the blocked dot product, with the same order of additions. */
@@ -52,12 +65,20 @@ class FirFilterBase<double, double>
 {
 public:
     static double fast_convolve (const double* x, const double* c, unsigned int n) noexcept;
+    static void fast_convolve_stereo (const double* xL, const double* xR, const double* c, unsigned int n,
+                                      double& outL, double& outR) noexcept;
 
     static double convolveBlocked (const double* x, const double* c, unsigned int n) noexcept;
     static double convolveSse2 (const double* x, const double* c, unsigned int n) noexcept;
 
+    static void convolveStereoSse2 (const double* xL, const double* xR, const double* c, unsigned int n,
+                                    double& outL, double& outR) noexcept;
+
     /** Only to be called when hasAvx() is true. */
     static double convolveAvx (const double* x, const double* c, unsigned int n) noexcept;
+    /** Only to be called when hasAvx() is true. */
+    static void convolveStereoAvx (const double* xL, const double* xR, const double* c, unsigned int n,
+                                   double& outL, double& outR) noexcept;
 
     /** True when the processor and the OS support AVX, so fast_convolve uses it. */
     static bool hasAvx() noexcept;

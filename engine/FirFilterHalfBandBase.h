@@ -19,6 +19,9 @@
     host-rate input, getSamples() gives the two outputs at twice the rate; with
     the gain 2.0 each output phase has a DC gain of 1.
 
+    processSampleStereo() runs the left and right stage of a stereo road
+    together, with one pass over the coefficients for both convolutions.
+
     Built (and allocating) only at initialisation; pushSample(), getSamples()
     and reset() run on the audio thread and never allocate.
 */
@@ -107,6 +110,39 @@ public:
     {
         pushSample (x);
         getSamples (out);
+    }
+
+    /**
+        processSample() on a left and a right stage at once. The branch of
+        `left` serves both convolutions, so the stages must be built alike
+        (hasSameCoefficients); each output is then bit-identical to that of
+        processSample() on its own stage.
+    */
+    static void processSampleStereo (FirFilterHalfBandBase& left, FirFilterHalfBandBase& right, SampleType xL,
+                                     SampleType xR, SampleType* outL, SampleType* outR) noexcept
+    {
+        left.pushSample (xL);
+        right.pushSample (xR);
+        const SampleType* newestL = left.history.newest();
+        const SampleType* newestR = right.history.newest();
+        const uint32_t half = left.history.getLength() / 2;
+        outL[0] = left.centre * newestL[half];
+        outR[0] = left.centre * newestR[half];
+        left.fast_convolve_stereo (newestL, newestR, left.branch.get(), left.branchLength, outL[1], outR[1]);
+    }
+
+    /** Whether both stages compute the same filter, so that one's coefficients can serve the other. */
+    bool hasSameCoefficients (const FirFilterHalfBandBase& other) const noexcept
+    {
+        if (branchLength != other.branchLength || centre != other.centre
+            || history.getLength() != other.history.getLength() || branch.getSize() != other.branch.getSize())
+            return false;
+
+        for (std::size_t i = 0; i < branch.getSize(); ++i)
+            if (branch[i] != other.branch[i])
+                return false;
+
+        return true;
     }
 
     /** Back to the state of a newly built stage. */

@@ -5,7 +5,8 @@
 /**
     4x up-sampler: two half-band 2x stages in a chain.
 
-    One input gives four outputs in time order. Built (and allocating) only at
+    One input gives four outputs in time order; processSampleStereo() runs a
+    left and a right up-sampler together. Built (and allocating) only at
     initialisation; processSample() and reset() run on the audio thread and
     never allocate.
 */
@@ -27,6 +28,22 @@ public:
         outputStage.processSample (ab[1], out + 2);
     }
 
+    /** processSample() on a left and a right up-sampler built alike, both channels per convolution pass. */
+    static void processSampleStereo (Upsampler4xBase& left, Upsampler4xBase& right, SampleType xL, SampleType xR,
+                                     SampleType* outL, SampleType* outR) noexcept
+    {
+        SampleType abL[2], abR[2];
+        Stage::processSampleStereo (left.inputStage, right.inputStage, xL, xR, abL, abR);
+        Stage::processSampleStereo (left.outputStage, right.outputStage, abL[0], abR[0], outL, outR);
+        Stage::processSampleStereo (left.outputStage, right.outputStage, abL[1], abR[1], outL + 2, outR + 2);
+    }
+
+    /** Whether every stage matches the other's, so that processSampleStereo() may pair them. */
+    bool hasSameCoefficients (const Upsampler4xBase& other) const noexcept
+    {
+        return inputStage.hasSameCoefficients (other.inputStage) && outputStage.hasSameCoefficients (other.outputStage);
+    }
+
     void reset() noexcept
     {
         inputStage.reset();
@@ -34,6 +51,8 @@ public:
     }
 
 private:
-    FirFilterHalfBandBase<SampleType, SampleType> inputStage;   // host rate to 2x
-    FirFilterHalfBandBase<SampleType, SampleType> outputStage;  // 2x to 4x
+    using Stage = FirFilterHalfBandBase<SampleType, SampleType>;
+
+    Stage inputStage;   // host rate to 2x
+    Stage outputStage;  // 2x to 4x
 };

@@ -169,6 +169,28 @@ INSTANTIATE_TEST_SUITE_P (EveryFactor, BD_PluginRoad,
                           ::testing::Values (RoadCase { 1, 0 }, RoadCase { 2, 61 }, RoadCase { 4, 92 }, RoadCase { 8, 107 }),
                           [] (const auto& testInfo) { return "Factor" + std::to_string (testInfo.param.factor); });
 
+TEST_P (BD_PluginRoad, StereoFramesGiveEachChannelExactlyWhatAMonoRoadGivesIt)
+{
+    // Stereo frames run both channels' resampling stages together; each
+    // channel must come out bit for bit as it does alone on the mono road.
+    const int factor = GetParam().factor;
+    ScaleRig stereo (48000.0f, factor, 50.0f, 10.0f), monoLeft (48000.0f, factor, 50.0f, 10.0f),
+        monoRight (48000.0f, factor, 50.0f, 10.0f);
+
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<double> dist (-1.0, 1.0);
+
+    for (int n = 0; n < 3000; ++n) // many wraps of every stage's history
+    {
+        double l = dist (rng), r = dist (rng), outL = 0, outR = 0, expectedL = 0, expectedR = 0;
+        stereo.host.processStereo (l, r, outL, outR);
+        monoLeft.host.processMono (l, expectedL);
+        monoRight.host.processMono (r, expectedR);
+        ASSERT_EQ (outL, expectedL) << "frame " << n;
+        ASSERT_EQ (outR, expectedR) << "frame " << n;
+    }
+}
+
 TEST (BD_Plugin, LatencyFollowsTheFactorOfTheLastFlush)
 {
     EXPECT_EQ (BD_Plugin<ScaleAlgorithm>::latencyForFactor (1), 0);

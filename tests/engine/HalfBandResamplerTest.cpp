@@ -191,6 +191,43 @@ TEST (FirFilterBase, EveryKernelMatchesANaiveDotProductBitForBitAcrossLengthsAnd
     }
 }
 
+TEST (FirFilterBase, StereoKernelGivesEachChannelExactlyTheMonoResult)
+{
+    const auto left = noise (128, 6);
+    const auto right = noise (128, 7);
+    auto c = noise (72, 8);
+
+    for (unsigned int n : { 0u, 1u, 7u, 8u, 9u, 62u, 64u })
+    {
+        std::vector<double> cn (c.begin(), c.end());
+        std::fill (cn.begin() + n, cn.end(), 0.0);
+
+        for (unsigned int offset : { 0u, 1u, 3u })
+        {
+            const double* xl = left.data() + offset;
+            const double* xr = right.data() + 2 * offset + 1; // the two histories need not be aligned alike
+            const double expectedL = Kernel::convolveBlocked (xl, cn.data(), n);
+            const double expectedR = Kernel::convolveBlocked (xr, cn.data(), n);
+
+            double l = -1, r = -1;
+            Kernel::convolveStereoSse2 (xl, xr, cn.data(), n, l, r);
+            EXPECT_EQ (l, expectedL) << "SSE2, n " << n << " offset " << offset;
+            EXPECT_EQ (r, expectedR) << "SSE2, n " << n << " offset " << offset;
+
+            Kernel::fast_convolve_stereo (xl, xr, cn.data(), n, l, r);
+            EXPECT_EQ (l, expectedL) << "n " << n << " offset " << offset;
+            EXPECT_EQ (r, expectedR) << "n " << n << " offset " << offset;
+
+            if (Kernel::hasAvx())
+            {
+                Kernel::convolveStereoAvx (xl, xr, cn.data(), n, l, r);
+                EXPECT_EQ (l, expectedL) << "AVX, n " << n << " offset " << offset;
+                EXPECT_EQ (r, expectedR) << "AVX, n " << n << " offset " << offset;
+            }
+        }
+    }
+}
+
 TEST (FirFilterBase, StageOutputEqualsANaiveConvolutionOverManyHistoryWraps)
 {
     // 1000 pushes wrap the 63-value history about 16 times; the stage must

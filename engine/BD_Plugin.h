@@ -163,12 +163,13 @@ public:
         double sub[maxOversampling];
         const int n = upsample (channels[0], factor, in, sub);
 
-        for (int j = 0; j < n; ++j)
-        {
-            double x = sub[j];
-            runSubSample ([&x] (Algorithm& algo, double* y) { double xin = x; algo.processMono (xin, y[0]); },
-                          &sub[j], nullptr);
-        }
+        runSubSamples (n,
+                       [&sub] (Algorithm& algo, int j, double* y)
+                       {
+                           double x = sub[j];
+                           algo.processMono (x, y[0]);
+                       },
+                       sub, nullptr);
 
         out = downsample (channels[0], factor, sub);
     }
@@ -180,16 +181,13 @@ public:
         double subL[maxOversampling], subR[maxOversampling];
         const int n = upsampleStereo (factor, inL, inR, subL, subR);
 
-        for (int j = 0; j < n; ++j)
-        {
-            const double xl = subL[j], xr = subR[j];
-            runSubSample ([xl, xr] (Algorithm& algo, double* y)
-                          {
-                              double l = xl, r = xr;
-                              algo.processStereo (l, r, y[0], y[1]);
-                          },
-                          &subL[j], &subR[j]);
-        }
+        runSubSamples (n,
+                       [&subL, &subR] (Algorithm& algo, int j, double* y)
+                       {
+                           double l = subL[j], r = subR[j];
+                           algo.processStereo (l, r, y[0], y[1]);
+                       },
+                       subL, subR);
 
         downsampleStereo (factor, subL, subR, outL, outR);
     }
@@ -202,16 +200,13 @@ public:
         const int n = upsample (channels[0], factor, in, sub);
         upsample (channels[1], factor, sideChain, side);
 
-        for (int j = 0; j < n; ++j)
-        {
-            const double x = sub[j], s = side[j];
-            runSubSample ([x, s] (Algorithm& algo, double* y)
-                          {
-                              double xin = x, sc = s;
-                              algo.processMonoSidechain (xin, sc, y[0]);
-                          },
-                          &sub[j], nullptr);
-        }
+        runSubSamples (n,
+                       [&sub, &side] (Algorithm& algo, int j, double* y)
+                       {
+                           double x = sub[j], sc = side[j];
+                           algo.processMonoSidechain (x, sc, y[0]);
+                       },
+                       sub, nullptr);
 
         out = downsample (channels[0], factor, sub);
     }
@@ -226,16 +221,13 @@ public:
         upsample (channels[1], factor, inR, subR);
         const double sl = sideChainL, sr = sideChainR;
 
-        for (int j = 0; j < n; ++j)
-        {
-            const double xl = subL[j], xr = subR[j];
-            runSubSample ([xl, xr, sl, sr] (Algorithm& algo, double* y)
-                          {
-                              double l = xl, r = xr, scl = sl, scr = sr;
-                              algo.processStereoSidechain (l, r, scl, scr, y[0], y[1]);
-                          },
-                          &subL[j], &subR[j]);
-        }
+        runSubSamples (n,
+                       [&subL, &subR, sl, sr] (Algorithm& algo, int j, double* y)
+                       {
+                           double l = subL[j], r = subR[j], scl = sl, scr = sr;
+                           algo.processStereoSidechain (l, r, scl, scr, y[0], y[1]);
+                       },
+                       subL, subR);
 
         outL = downsample (channels[0], factor, subL);
         outR = downsample (channels[1], factor, subR);
@@ -481,35 +473,67 @@ private:
     }
 
     /**
-        One sub-sample: the host step, then each instance in play smooths its
-        stack and runs; the results are mixed by the cross-fade weight in place
-        of the sub-sample(s).
+        Whether the host step has nothing to do for a whole frame: no change
+        waits in the main stack, no switch is pending or running, and the
+        bridge already follows the leading instance. Only frames and the
+        processor's calls change any of that, so it holds for every sub-sample
+        of the frame, with the same instances in play and the same weight.
+    */
+    bool isAtRest() const noexcept
+    {
+        return mainStack.categoryChanges[2] == 0 && mainStack.categoryChanges[1] == 0 && ! switchPending
+            && crossfade.isFinished() && leadingInstance() == bridgedInstance;
+    }
+
+    /**
+        The frame's n sub-samples: for each, the host step, then each instance
+        in play smooths its stack and runs (run (instance, j, result)); the
+        results are mixed by the cross-fade weight into left[j] (and right[j]).
+        At rest the host step is skipped, since it would change nothing.
     */
     template <typename RunInstance>
-    void runSubSample (RunInstance&& run, double* left, double* right) noexcept
+    void runSubSamples (int n, RunInstance&& run, double* left, double* right) noexcept
     {
-        processCommonBase();
+        if (! isAtRest())
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                processCommonBase();
+                runInstances (run, j, isAInPlay(), isBInPlay(), left, right);
+            }
+            return;
+        }
 
+        const bool aInPlay = isAInPlay();
+        const bool bInPlay = isBInPlay();
+
+        for (int j = 0; j < n; ++j)
+            runInstances (run, j, aInPlay, bInPlay, left, right);
+    }
+
+    template <typename RunInstance>
+    void runInstances (RunInstance& run, int j, bool aInPlay, bool bInPlay, double* left, double* right) noexcept
+    {
         double a[2] = { 0.0, 0.0 };
         double b[2] = { 0.0, 0.0 };
 
-        if (isAInPlay())
+        if (aInPlay)
         {
             instances[0].stack.smoothAll();
-            run (instances[0], a);
+            run (instances[0], j, a);
         }
 
-        if (isBInPlay())
+        if (bInPlay)
         {
             instances[1].stack.smoothAll();
-            run (instances[1], b);
+            run (instances[1], j, b);
         }
 
         const double f = (double) crossfade.getValue();
-        *left = a[0] * f + b[0] * (1.0 - f);
+        left[j] = a[0] * f + b[0] * (1.0 - f);
 
         if (right != nullptr)
-            *right = a[1] * f + b[1] * (1.0 - f);
+            right[j] = a[1] * f + b[1] * (1.0 - f);
     }
 
     //==============================================================================

@@ -156,6 +156,7 @@ void BD_Solvrin_Algorithm::findParameterChanges() noexcept
         if (stack.isChanged (BDP.ch_mode))
             applyChannelMode ((int) stack.entries[(size_t) BDP.ch_mode].value);
 
+        updateListenState();
         stack.clearChanges();
     }
 
@@ -164,6 +165,16 @@ void BD_Solvrin_Algorithm::findParameterChanges() noexcept
         flush();
         flushPending = false;
     }
+}
+
+void BD_Solvrin_Algorithm::updateListenState() noexcept
+{
+    // Every write to the stack counts a change, so values read here stay
+    // current until the next pass.
+    const double delta = stack.valueOr (BDP.delta, 0.0f);
+    const auto* includeEntry = stack.find (BDP.delta_include_compensate);
+    focusTarget = (paramFocusListen > 0.5 && delta <= 0.5) ? 1.0 : 0.0;
+    compensationHeard = delta <= 0.5 || (includeEntry != nullptr && includeEntry->value >= 0.5f);
 }
 
 void BD_Solvrin_Algorithm::init (int rate, int channels)
@@ -252,6 +263,7 @@ void BD_Solvrin_Algorithm::flush() noexcept
     focusMix = 0.0;
     smoothedMaxReduction = maxReduction;
     smoothedTargetDistance = targetDistance;
+    updateListenState();
 }
 
 //==============================================================================
@@ -353,9 +365,6 @@ void BD_Solvrin_Algorithm::processCommon (const double* in, double* out) noexcep
     for (int ch = 0; ch < N; ++ch)
         frame[ch] = in[ch];
 
-    const double delta = stack.valueOr (BDP.delta, 0.0f);
-    const double focusTarget = (paramFocusListen > 0.5 && delta <= 0.5) ? 1.0 : 0.0;
-
     if constexpr (N == 2)
     {
         if (channelMode > 1)
@@ -394,9 +403,6 @@ void BD_Solvrin_Algorithm::processCommon (const double* in, double* out) noexcep
     focusMix += (focusTarget - focusMix) * focusMixCoeff;
     focusGainTarget = 1.0 + 0.2 * paramQ;
     focusGain += (focusGainTarget - focusGain) * focusGainCoeff;
-
-    const auto* includeEntry = stack.find (BDP.delta_include_compensate);
-    const bool compensationHeard = delta <= 0.5 || (includeEntry != nullptr && includeEntry->value >= 0.5f);
 
     for (int ch = 0; ch < N; ++ch)
     {

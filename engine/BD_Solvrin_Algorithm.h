@@ -146,6 +146,7 @@ private:
     void applyFreqAndQ() noexcept;
     void applyChannelMode (int mode) noexcept;
     void updateNoReductionRatio() noexcept;
+    void updateListenState() noexcept;
     void computeGain (size_t ch, double x) noexcept;
     void followGain (size_t ch) noexcept;
     void resetMeterMinimum() noexcept;
@@ -161,4 +162,8 @@ private:
     double noReductionTargetDistance = 0.0;
     double noReductionActive = 0.0;
     bool noReductionValid = false;
+
+    /** From Focus Listen, Delta and Delta Include Compensate, re-read whenever the stack reports a change. */
+    double focusTarget = 0.0;
+    bool compensationHeard = true;
 };

@@ -58,6 +58,33 @@ public:
         outR = left.centre * dR + convR;
     }
 
+    /**
+        Two consecutive calls of processSampleStereo() (in0 then in1 per
+        channel) with all four convolutions in one pass over the
+        coefficients; bit for bit the same results.
+    */
+    static void processPairStereo (Downsampler2xBase& left, Downsampler2xBase& right, const SampleType* in0L,
+                                   const SampleType* in0R, const SampleType* in1L, const SampleType* in1R,
+                                   SampleType* outL, SampleType* outR) noexcept
+    {
+        const SampleType d0L = left.delay (in0L[0]);
+        const SampleType d0R = right.delay (in0R[0]);
+        const SampleType d1L = left.delay (in1L[0]);
+        const SampleType d1R = right.delay (in1R[0]);
+        left.history.pushSample (in0L[1]);
+        right.history.pushSample (in0R[1]);
+        left.history.pushSample (in1L[1]);
+        right.history.pushSample (in1R[1]);
+
+        SampleType convL[2], convR[2];
+        left.fast_convolve_stereo_pair (left.history.newest(), right.history.newest(), left.branch.get(),
+                                        left.branchLength, convL, convR);
+        outL[0] = left.centre * d0L + convL[0];
+        outR[0] = left.centre * d0R + convR[0];
+        outL[1] = left.centre * d1L + convL[1];
+        outR[1] = left.centre * d1R + convR[1];
+    }
+
     /** Back to the state of a newly built stage. */
     void reset() noexcept
     {

@@ -38,14 +38,13 @@ public:
     static void processSampleStereo (Downsampler4xBase& left, Downsampler4xBase& right, const SampleType* inL,
                                      const SampleType* inR, SampleType& outL, SampleType& outR) noexcept
     {
-        SampleType r0L, r0R, r1L, r1R;
-        Stage::processSampleStereo (left.inputStage, right.inputStage, inL, inR, r0L, r0R);
-        Stage::processSampleStereo (left.inputStage, right.inputStage, inL + 2, inR + 2, r1L, r1R);
-        const SampleType pairL[2] = { left.heldSample, r0L };
-        const SampleType pairR[2] = { right.heldSample, r0R };
+        SampleType rL[2], rR[2];
+        Stage::processPairStereo (left.inputStage, right.inputStage, inL, inR, inL + 2, inR + 2, rL, rR);
+        const SampleType pairL[2] = { left.heldSample, rL[0] };
+        const SampleType pairR[2] = { right.heldSample, rR[0] };
         Stage::processSampleStereo (left.outputStage, right.outputStage, pairL, pairR, outL, outR);
-        left.heldSample = r1L;
-        right.heldSample = r1R;
+        left.heldSample = rL[1];
+        right.heldSample = rR[1];
     }
 
     /** Whether every stage matches the other's, so that processSampleStereo() may pair them. */

@@ -40,6 +40,21 @@ void FirFilterBase<double, double>::fast_convolve_stereo (const double* xL, cons
         convolveStereoSse2 (xL, xR, c, n, outL, outR);
 }
 
+void FirFilterBase<double, double>::fast_convolve_stereo_pair (const double* xL, const double* xR, const double* c,
+                                                               unsigned int n, double* outL, double* outR) noexcept
+{
+    if (avxAvailable)
+    {
+        convolveStereoPairAvx (xL, xR, c, n, outL, outR);
+    }
+    else
+    {
+        // Sixteen two-value sums do not fit the SSE2 registers: two passes.
+        convolveStereoSse2 (xL + 1, xR + 1, c, n, outL[0], outR[0]);
+        convolveStereoSse2 (xL, xR, c, n, outL[1], outR[1]);
+    }
+}
+
 double FirFilterBase<double, double>::convolveBlocked (const double* x, const double* c, unsigned int n) noexcept
 {
     if (n == 0)
@@ -169,4 +184,50 @@ void FirFilterBase<double, double>::convolveStereoAvx (const double* xL, const d
                                    _mm_add_pd (_mm256_castpd256_pd128 (r4567), _mm256_extractf128_pd (r4567, 1)));
     outL = _mm_cvtsd_f64 (_mm_add_sd (sl, _mm_unpackhi_pd (sl, sl)));
     outR = _mm_cvtsd_f64 (_mm_add_sd (sr, _mm_unpackhi_pd (sr, sr)));
+}
+
+namespace
+{
+    /** (0-1 + 2-3) + (4-5 + 6-7), then the two lanes: the order of every kernel here. */
+    __attribute__ ((target ("avx"))) inline double reduceBlocks (__m256d a0123, __m256d a4567) noexcept
+    {
+        const __m128d s0123 = _mm_add_pd (_mm256_castpd256_pd128 (a0123), _mm256_extractf128_pd (a0123, 1));
+        const __m128d s4567 = _mm_add_pd (_mm256_castpd256_pd128 (a4567), _mm256_extractf128_pd (a4567, 1));
+        const __m128d s = _mm_add_pd (s0123, s4567);
+        return _mm_cvtsd_f64 (_mm_add_sd (s, _mm_unpackhi_pd (s, s)));
+    }
+}
+
+__attribute__ ((target ("avx")))
+void FirFilterBase<double, double>::convolveStereoPairAvx (const double* xL, const double* xR, const double* c,
+                                                           unsigned int n, double* outL, double* outR) noexcept
+{
+    if (n == 0)
+    {
+        outL[0] = outL[1] = outR[0] = outR[1] = 0.0;
+        return;
+    }
+
+    const unsigned int n8 = (n + 7u) & ~7u;
+    __m256d l0a = _mm256_setzero_pd(), l0b = _mm256_setzero_pd(), l1a = _mm256_setzero_pd(), l1b = _mm256_setzero_pd();
+    __m256d r0a = _mm256_setzero_pd(), r0b = _mm256_setzero_pd(), r1a = _mm256_setzero_pd(), r1b = _mm256_setzero_pd();
+
+    for (unsigned int i = 0; i < n8; i += 8)
+    {
+        const __m256d c0123 = _mm256_loadu_pd (c + i);
+        const __m256d c4567 = _mm256_loadu_pd (c + i + 4);
+        l0a = _mm256_add_pd (l0a, _mm256_mul_pd (_mm256_loadu_pd (xL + i + 1), c0123));
+        r0a = _mm256_add_pd (r0a, _mm256_mul_pd (_mm256_loadu_pd (xR + i + 1), c0123));
+        l1a = _mm256_add_pd (l1a, _mm256_mul_pd (_mm256_loadu_pd (xL + i),     c0123));
+        r1a = _mm256_add_pd (r1a, _mm256_mul_pd (_mm256_loadu_pd (xR + i),     c0123));
+        l0b = _mm256_add_pd (l0b, _mm256_mul_pd (_mm256_loadu_pd (xL + i + 5), c4567));
+        r0b = _mm256_add_pd (r0b, _mm256_mul_pd (_mm256_loadu_pd (xR + i + 5), c4567));
+        l1b = _mm256_add_pd (l1b, _mm256_mul_pd (_mm256_loadu_pd (xL + i + 4), c4567));
+        r1b = _mm256_add_pd (r1b, _mm256_mul_pd (_mm256_loadu_pd (xR + i + 4), c4567));
+    }
+
+    outL[0] = reduceBlocks (l0a, l0b);
+    outR[0] = reduceBlocks (r0a, r0b);
+    outL[1] = reduceBlocks (l1a, l1b);
+    outR[1] = reduceBlocks (r1a, r1b);
 }

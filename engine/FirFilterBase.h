@@ -20,6 +20,13 @@
     bit-identical to fast_convolve of its own channel. The two independent
     sums also keep the arithmetic units busier than one sum alone can.
 
+    fast_convolve_stereo_pair serves two consecutive inputs of a stereo pair
+    of stages at once: with both pushed, it gives for each channel the dot
+    product over x + 1 (the window of the first input) and over x (that of
+    the second), four independent sums in one pass over the coefficients,
+    each again summed in the order above. It reads x[0 .. n8], one value more
+    than fast_convolve.
+
     For doubles the work is done with SSE2, or with AVX when the processor
     supports it (decided once, at load time, by a run-time check). Stateless;
     callable from any thread; never allocates.
@@ -38,6 +45,13 @@ public:
     {
         outL = convolveBlocked (xL, c, n);
         outR = convolveBlocked (xR, c, n);
+    }
+
+    static void fast_convolve_stereo_pair (const SampleType* xL, const SampleType* xR, const CoeffType* c,
+                                           unsigned int n, SampleType* outL, SampleType* outR) noexcept
+    {
+        fast_convolve_stereo (xL + 1, xR + 1, c, n, outL[0], outR[0]);
+        fast_convolve_stereo (xL, xR, c, n, outL[1], outR[1]);
     }
 
     /** Portable scalar form of the blocked dot product, with the same order of additions. */
@@ -67,6 +81,8 @@ public:
     static double fast_convolve (const double* x, const double* c, unsigned int n) noexcept;
     static void fast_convolve_stereo (const double* xL, const double* xR, const double* c, unsigned int n,
                                       double& outL, double& outR) noexcept;
+    static void fast_convolve_stereo_pair (const double* xL, const double* xR, const double* c, unsigned int n,
+                                           double* outL, double* outR) noexcept;
 
     static double convolveBlocked (const double* x, const double* c, unsigned int n) noexcept;
     static double convolveSse2 (const double* x, const double* c, unsigned int n) noexcept;
@@ -79,6 +95,9 @@ public:
     /** Only to be called when hasAvx() is true. */
     static void convolveStereoAvx (const double* xL, const double* xR, const double* c, unsigned int n,
                                    double& outL, double& outR) noexcept;
+    /** Only to be called when hasAvx() is true. */
+    static void convolveStereoPairAvx (const double* xL, const double* xR, const double* c, unsigned int n,
+                                       double* outL, double* outR) noexcept;
 
     /** True when the processor and the OS support AVX, so fast_convolve uses it. */
     static bool hasAvx() noexcept;

@@ -131,6 +131,37 @@ public:
         left.fast_convolve_stereo (newestL, newestR, left.branch.get(), left.branchLength, outL[1], outR[1]);
     }
 
+    /**
+        Two consecutive inputs of a left and a right stage (aL then bL, aR then
+        bR): the outputs are those of processSampleStereo() on a, then on b,
+        bit for bit, with all four convolutions in one pass over the
+        coefficients. Same requirement on the stages.
+    */
+    static void processPairStereo (FirFilterHalfBandBase& left, FirFilterHalfBandBase& right, SampleType aL,
+                                   SampleType aR, SampleType bL, SampleType bR, SampleType* outL, SampleType* outR) noexcept
+    {
+        left.pushSample (aL);
+        right.pushSample (aR);
+        left.pushSample (bL);
+        right.pushSample (bR);
+
+        // b is the newest input; a's window starts one value further on.
+        const SampleType* newestL = left.history.newest();
+        const SampleType* newestR = right.history.newest();
+        const uint32_t half = left.history.getLength() / 2;
+        SampleType convL[2], convR[2];
+        left.fast_convolve_stereo_pair (newestL, newestR, left.branch.get(), left.branchLength, convL, convR);
+
+        outL[0] = left.centre * newestL[half + 1];
+        outR[0] = left.centre * newestR[half + 1];
+        outL[1] = convL[0];
+        outR[1] = convR[0];
+        outL[2] = left.centre * newestL[half];
+        outR[2] = left.centre * newestR[half];
+        outL[3] = convL[1];
+        outR[3] = convR[1];
+    }
+
     /** Whether both stages compute the same filter, so that one's coefficients can serve the other. */
     bool hasSameCoefficients (const FirFilterHalfBandBase& other) const noexcept
     {
@@ -163,11 +194,15 @@ protected:
 
     static std::size_t paddedLength (uint32_t k) noexcept { return ((std::size_t) k + 7u) & ~(std::size_t) 7u; }
 
-    /** Slots beyond 2 * L a blocked convolution may read. */
+    /**
+        Slots beyond 2 * L a blocked convolution may read: it reads K8 values
+        from a window that starts at most at index L (L - 1 for the newest
+        input, L for the one before it, which the pair convolutions read).
+    */
     static uint32_t historyExtra (unsigned int tapCount) noexcept
     {
         const std::size_t l = tapCount / 2 + 1;
-        const std::size_t needed = l == 0 ? 0 : l - 1 + paddedLength (splitLength (tapCount));
+        const std::size_t needed = l == 0 ? 0 : l + paddedLength (splitLength (tapCount));
         return needed > 2 * l ? (uint32_t) (needed - 2 * l) : 0u;
     }
 

@@ -34,8 +34,7 @@ public:
     {
         SampleType abL[2], abR[2];
         Stage::processSampleStereo (left.inputStage, right.inputStage, xL, xR, abL, abR);
-        Stage::processSampleStereo (left.outputStage, right.outputStage, abL[0], abR[0], outL, outR);
-        Stage::processSampleStereo (left.outputStage, right.outputStage, abL[1], abR[1], outL + 2, outR + 2);
+        Stage::processPairStereo (left.outputStage, right.outputStage, abL[0], abR[0], abL[1], abR[1], outL, outR);
     }
 
     /** Whether every stage matches the other's, so that processSampleStereo() may pair them. */

@@ -191,7 +191,7 @@ TEST (FirFilterBase, EveryKernelMatchesANaiveDotProductBitForBitAcrossLengthsAnd
     }
 }
 
-TEST (FirFilterBase, StereoKernelGivesEachChannelExactlyTheMonoResult)
+TEST (FirFilterBase, StereoKernelsGiveEachChannelAndInputExactlyTheMonoResult)
 {
     const auto left = noise (128, 6);
     const auto right = noise (128, 7);
@@ -224,6 +224,16 @@ TEST (FirFilterBase, StereoKernelGivesEachChannelExactlyTheMonoResult)
                 EXPECT_EQ (l, expectedL) << "AVX, n " << n << " offset " << offset;
                 EXPECT_EQ (r, expectedR) << "AVX, n " << n << " offset " << offset;
             }
+
+            // Two consecutive inputs: the windows at x + 1 (the older input) and at x.
+            const double olderL = Kernel::convolveBlocked (xl + 1, cn.data(), n);
+            const double olderR = Kernel::convolveBlocked (xr + 1, cn.data(), n);
+            double pairL[2] = { -1, -1 }, pairR[2] = { -1, -1 };
+            Kernel::fast_convolve_stereo_pair (xl, xr, cn.data(), n, pairL, pairR);
+            EXPECT_EQ (pairL[0], olderL) << "pair, n " << n << " offset " << offset;
+            EXPECT_EQ (pairR[0], olderR) << "pair, n " << n << " offset " << offset;
+            EXPECT_EQ (pairL[1], expectedL) << "pair, n " << n << " offset " << offset;
+            EXPECT_EQ (pairR[1], expectedR) << "pair, n " << n << " offset " << offset;
         }
     }
 }

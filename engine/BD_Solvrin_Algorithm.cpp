@@ -339,7 +339,7 @@ inline void BD_Solvrin_Algorithm::followGain (size_t c) noexcept
 }
 
 template <int N>
-void BD_Solvrin_Algorithm::processCommon (const double* in, double* out) noexcept
+__attribute__ ((always_inline)) inline void BD_Solvrin_Algorithm::processCommon (const double* in, double* out) noexcept
 {
     if (stack.totalChanges > 0 || flushPending)
         findParameterChanges();

@@ -59,6 +59,24 @@ public:
     }
 
     /**
+        Two consecutive calls of processSample() (in0 then in1) with both
+        convolutions in one pass over the coefficients; bit for bit the same
+        results.
+    */
+    void processPair (const SampleType* in0, const SampleType* in1, SampleType* out) noexcept
+    {
+        const SampleType d0 = delay (in0[0]);
+        const SampleType d1 = delay (in1[0]);
+        this->history.pushSample (in0[1]);
+        this->history.pushSample (in1[1]);
+
+        SampleType conv[2];
+        this->fast_convolve_pair (this->history.newest(), this->branch.get(), this->branchLength, conv);
+        out[0] = centre * d0 + conv[0];
+        out[1] = centre * d1 + conv[1];
+    }
+
+    /**
         Two consecutive calls of processSampleStereo() (in0 then in1 per
         channel) with all four convolutions in one pass over the
         coefficients; bit for bit the same results.

@@ -26,11 +26,11 @@ public:
     /** in[0] ... in[3]: four consecutive 4x-rate samples; returns one lower-rate sample. */
     SampleType processSample (const SampleType* in) noexcept
     {
-        const SampleType r0 = inputStage.processSample (in);
-        const SampleType r1 = inputStage.processSample (in + 2);
-        const SampleType pair[2] = { heldSample, r0 };
+        SampleType r[2];
+        inputStage.processPair (in, in + 2, r);
+        const SampleType pair[2] = { heldSample, r[0] };
         const SampleType result = outputStage.processSample (pair);
-        heldSample = r1;
+        heldSample = r[1];
         return result;
     }
 

@@ -40,6 +40,15 @@ void FirFilterBase<double, double>::fast_convolve_stereo (const double* xL, cons
         convolveStereoSse2 (xL, xR, c, n, outL, outR);
 }
 
+void FirFilterBase<double, double>::fast_convolve_pair (const double* x, const double* c, unsigned int n,
+                                                        double* out) noexcept
+{
+    if (avxAvailable)
+        convolvePairAvx (x, c, n, out);
+    else
+        convolvePairSse2 (x, c, n, out);
+}
+
 void FirFilterBase<double, double>::fast_convolve_stereo_pair (const double* xL, const double* xR, const double* c,
                                                                unsigned int n, double* outL, double* outR) noexcept
 {
@@ -153,6 +162,42 @@ void FirFilterBase<double, double>::convolveStereoSse2 (const double* xL, const 
     outR = _mm_cvtsd_f64 (_mm_add_sd (sr, _mm_unpackhi_pd (sr, sr)));
 }
 
+void FirFilterBase<double, double>::convolvePairSse2 (const double* x, const double* c, unsigned int n,
+                                                      double* out) noexcept
+{
+    if (n == 0)
+    {
+        out[0] = out[1] = 0.0;
+        return;
+    }
+
+    // Window 0 starts at x + 1 (the older input), window 1 at x.
+    const unsigned int n8 = (n + 7u) & ~7u;
+    __m128d p01 = _mm_setzero_pd(), p23 = _mm_setzero_pd(), p45 = _mm_setzero_pd(), p67 = _mm_setzero_pd();
+    __m128d q01 = _mm_setzero_pd(), q23 = _mm_setzero_pd(), q45 = _mm_setzero_pd(), q67 = _mm_setzero_pd();
+
+    for (unsigned int i = 0; i < n8; i += 8)
+    {
+        const __m128d c01 = _mm_loadu_pd (c + i);
+        const __m128d c23 = _mm_loadu_pd (c + i + 2);
+        const __m128d c45 = _mm_loadu_pd (c + i + 4);
+        const __m128d c67 = _mm_loadu_pd (c + i + 6);
+        p01 = _mm_add_pd (p01, _mm_mul_pd (_mm_loadu_pd (x + i + 1), c01));
+        q01 = _mm_add_pd (q01, _mm_mul_pd (_mm_loadu_pd (x + i),     c01));
+        p23 = _mm_add_pd (p23, _mm_mul_pd (_mm_loadu_pd (x + i + 3), c23));
+        q23 = _mm_add_pd (q23, _mm_mul_pd (_mm_loadu_pd (x + i + 2), c23));
+        p45 = _mm_add_pd (p45, _mm_mul_pd (_mm_loadu_pd (x + i + 5), c45));
+        q45 = _mm_add_pd (q45, _mm_mul_pd (_mm_loadu_pd (x + i + 4), c45));
+        p67 = _mm_add_pd (p67, _mm_mul_pd (_mm_loadu_pd (x + i + 7), c67));
+        q67 = _mm_add_pd (q67, _mm_mul_pd (_mm_loadu_pd (x + i + 6), c67));
+    }
+
+    const __m128d sp = _mm_add_pd (_mm_add_pd (p01, p23), _mm_add_pd (p45, p67));
+    const __m128d sq = _mm_add_pd (_mm_add_pd (q01, q23), _mm_add_pd (q45, q67));
+    out[0] = _mm_cvtsd_f64 (_mm_add_sd (sp, _mm_unpackhi_pd (sp, sp)));
+    out[1] = _mm_cvtsd_f64 (_mm_add_sd (sq, _mm_unpackhi_pd (sq, sq)));
+}
+
 __attribute__ ((target ("avx")))
 void FirFilterBase<double, double>::convolveStereoAvx (const double* xL, const double* xR, const double* c,
                                                        unsigned int n, double& outL, double& outR) noexcept
@@ -230,4 +275,32 @@ void FirFilterBase<double, double>::convolveStereoPairAvx (const double* xL, con
     outR[0] = reduceBlocks (r0a, r0b);
     outL[1] = reduceBlocks (l1a, l1b);
     outR[1] = reduceBlocks (r1a, r1b);
+}
+
+__attribute__ ((target ("avx")))
+void FirFilterBase<double, double>::convolvePairAvx (const double* x, const double* c, unsigned int n,
+                                                     double* out) noexcept
+{
+    if (n == 0)
+    {
+        out[0] = out[1] = 0.0;
+        return;
+    }
+
+    const unsigned int n8 = (n + 7u) & ~7u;
+    __m256d p0123 = _mm256_setzero_pd(), p4567 = _mm256_setzero_pd();
+    __m256d q0123 = _mm256_setzero_pd(), q4567 = _mm256_setzero_pd();
+
+    for (unsigned int i = 0; i < n8; i += 8)
+    {
+        const __m256d c0123 = _mm256_loadu_pd (c + i);
+        const __m256d c4567 = _mm256_loadu_pd (c + i + 4);
+        p0123 = _mm256_add_pd (p0123, _mm256_mul_pd (_mm256_loadu_pd (x + i + 1), c0123));
+        q0123 = _mm256_add_pd (q0123, _mm256_mul_pd (_mm256_loadu_pd (x + i),     c0123));
+        p4567 = _mm256_add_pd (p4567, _mm256_mul_pd (_mm256_loadu_pd (x + i + 5), c4567));
+        q4567 = _mm256_add_pd (q4567, _mm256_mul_pd (_mm256_loadu_pd (x + i + 4), c4567));
+    }
+
+    out[0] = reduceBlocks (p0123, p4567);
+    out[1] = reduceBlocks (q0123, q4567);
 }

@@ -20,12 +20,12 @@
     bit-identical to fast_convolve of its own channel. The two independent
     sums also keep the arithmetic units busier than one sum alone can.
 
-    fast_convolve_stereo_pair serves two consecutive inputs of a stereo pair
-    of stages at once: with both pushed, it gives for each channel the dot
-    product over x + 1 (the window of the first input) and over x (that of
-    the second), four independent sums in one pass over the coefficients,
-    each again summed in the order above. It reads x[0 .. n8], one value more
-    than fast_convolve.
+    fast_convolve_pair serves two consecutive inputs of a stage at once: with
+    both pushed, it gives the dot product over x + 1 (the window of the first
+    input) and over x (that of the second), two independent sums in one pass
+    over the coefficients, each again summed in the order above. It reads
+    x[0 .. n8], one value more than fast_convolve. fast_convolve_stereo_pair
+    does the same for both channels of a stereo pair of stages.
 
     For doubles the work is done with SSE2, or with AVX when the processor
     supports it (decided once, at load time, by a run-time check). Stateless;
@@ -45,6 +45,12 @@ public:
     {
         outL = convolveBlocked (xL, c, n);
         outR = convolveBlocked (xR, c, n);
+    }
+
+    static void fast_convolve_pair (const SampleType* x, const CoeffType* c, unsigned int n, SampleType* out) noexcept
+    {
+        out[0] = convolveBlocked (x + 1, c, n);
+        out[1] = convolveBlocked (x, c, n);
     }
 
     static void fast_convolve_stereo_pair (const SampleType* xL, const SampleType* xR, const CoeffType* c,
@@ -81,6 +87,7 @@ public:
     static double fast_convolve (const double* x, const double* c, unsigned int n) noexcept;
     static void fast_convolve_stereo (const double* xL, const double* xR, const double* c, unsigned int n,
                                       double& outL, double& outR) noexcept;
+    static void fast_convolve_pair (const double* x, const double* c, unsigned int n, double* out) noexcept;
     static void fast_convolve_stereo_pair (const double* xL, const double* xR, const double* c, unsigned int n,
                                            double* outL, double* outR) noexcept;
 
@@ -89,12 +96,15 @@ public:
 
     static void convolveStereoSse2 (const double* xL, const double* xR, const double* c, unsigned int n,
                                     double& outL, double& outR) noexcept;
+    static void convolvePairSse2 (const double* x, const double* c, unsigned int n, double* out) noexcept;
 
     /** Only to be called when hasAvx() is true. */
     static double convolveAvx (const double* x, const double* c, unsigned int n) noexcept;
     /** Only to be called when hasAvx() is true. */
     static void convolveStereoAvx (const double* xL, const double* xR, const double* c, unsigned int n,
                                    double& outL, double& outR) noexcept;
+    /** Only to be called when hasAvx() is true. */
+    static void convolvePairAvx (const double* x, const double* c, unsigned int n, double* out) noexcept;
     /** Only to be called when hasAvx() is true. */
     static void convolveStereoPairAvx (const double* xL, const double* xR, const double* c, unsigned int n,
                                        double* outL, double* outR) noexcept;

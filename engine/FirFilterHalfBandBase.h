@@ -132,6 +132,28 @@ public:
     }
 
     /**
+        Two consecutive inputs (a then b): the outputs are those of
+        processSample() on a (out[0], out[1]) and then on b (out[2], out[3]),
+        bit for bit, with both convolutions in one pass over the coefficients.
+    */
+    void processPair (SampleType a, SampleType b, SampleType* out) noexcept
+    {
+        pushSample (a);
+        pushSample (b);
+
+        // b is the newest input; a's window starts one value further on.
+        const SampleType* newest = history.newest();
+        const uint32_t half = history.getLength() / 2;
+        SampleType conv[2];
+        this->fast_convolve_pair (newest, branch.get(), branchLength, conv);
+
+        out[0] = centre * newest[half + 1];
+        out[1] = conv[0];
+        out[2] = centre * newest[half];
+        out[3] = conv[1];
+    }
+
+    /**
         Two consecutive inputs of a left and a right stage (aL then bL, aR then
         bR): the outputs are those of processSampleStereo() on a, then on b,
         bit for bit, with all four convolutions in one pass over the

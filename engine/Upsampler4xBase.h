@@ -24,8 +24,7 @@ public:
     {
         SampleType ab[2];
         inputStage.processSample (x, ab);
-        outputStage.processSample (ab[0], out);
-        outputStage.processSample (ab[1], out + 2);
+        outputStage.processPair (ab[0], ab[1], out);
     }
 
     /** processSample() on a left and a right up-sampler built alike, both channels per convolution pass. */

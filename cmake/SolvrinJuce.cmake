@@ -64,3 +64,6 @@ solvrin_juce_library(solvrin_juce_gui
     MODULES juce_core juce_events juce_data_structures juce_audio_basics juce_audio_formats
             juce_graphics juce_gui_basics juce_gui_extra juce_audio_processors
     PUBLIC_DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_MODAL_LOOPS_PERMITTED=1)
+# Debian's JUCE decodes images with the system libpng/libjpeg, which only
+# juce_add_* targets link by themselves.
+target_link_libraries(solvrin_juce_gui INTERFACE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)

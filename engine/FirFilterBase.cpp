@@ -304,3 +304,227 @@ void FirFilterBase<double, double>::convolvePairAvx (const double* x, const doub
     out[0] = reduceBlocks (p0123, p4567);
     out[1] = reduceBlocks (q0123, q4567);
 }
+
+//==============================================================================
+void FirFilterBase<double, double>::fast_convolve_p3 (const double* x, const double* c, unsigned int n,
+                                                      double& out0, double& out1, double& out2) noexcept
+{
+    // Per phase two partial sums (inputs 0-1 and 2-3 of each group of four).
+    __m128d a0 = _mm_setzero_pd(), b0 = _mm_setzero_pd();
+    __m128d a1 = _mm_setzero_pd(), b1 = _mm_setzero_pd();
+    __m128d a2 = _mm_setzero_pd(), b2 = _mm_setzero_pd();
+
+    const unsigned int blocks = (n + 11u) / 12u;
+
+    for (unsigned int b = 0; b < blocks; ++b, x += 4, c += 12)
+    {
+        const __m128d x01 = _mm_loadu_pd (x);
+        const __m128d x23 = _mm_loadu_pd (x + 2);
+        a0 = _mm_add_pd (a0, _mm_mul_pd (x01, _mm_loadu_pd (c)));
+        b0 = _mm_add_pd (b0, _mm_mul_pd (x23, _mm_loadu_pd (c + 2)));
+        a1 = _mm_add_pd (a1, _mm_mul_pd (x01, _mm_loadu_pd (c + 4)));
+        b1 = _mm_add_pd (b1, _mm_mul_pd (x23, _mm_loadu_pd (c + 6)));
+        a2 = _mm_add_pd (a2, _mm_mul_pd (x01, _mm_loadu_pd (c + 8)));
+        b2 = _mm_add_pd (b2, _mm_mul_pd (x23, _mm_loadu_pd (c + 10)));
+    }
+
+    const auto horizontal = [] (__m128d s) { return _mm_cvtsd_f64 (_mm_add_sd (s, _mm_unpackhi_pd (s, s))); };
+    out0 = horizontal (_mm_add_pd (a0, b0));
+    out1 = horizontal (_mm_add_pd (a1, b1));
+    out2 = horizontal (_mm_add_pd (a2, b2));
+}
+
+//==============================================================================
+namespace
+{
+    inline __m128d loadStereo (const S_Sample* x) noexcept
+    {
+        return _mm_loadu_pd (reinterpret_cast<const double*> (x));
+    }
+
+    inline __m128d centreTerm (const S_Sample* x, const double* c, unsigned int n) noexcept
+    {
+        const unsigned int m = n / 2;
+        return _mm_mul_pd (loadStereo (x + m), _mm_set1_pd (c[m]));
+    }
+}
+
+S_Sample FirFilterBase<S_Sample, double>::fast_convolve (const S_Sample* x, const double* c, unsigned int n) noexcept
+{
+    if (n == 0)
+        return {};
+
+    const unsigned int n4 = (n + 3u) & ~3u;
+    __m128d a0 = _mm_setzero_pd(), a1 = _mm_setzero_pd(), a2 = _mm_setzero_pd(), a3 = _mm_setzero_pd();
+
+    for (unsigned int i = 0; i < n4; i += 4)
+    {
+        const __m128d c01 = _mm_loadu_pd (c + i);
+        const __m128d c23 = _mm_loadu_pd (c + i + 2);
+        a0 = _mm_add_pd (a0, _mm_mul_pd (loadStereo (x + i), _mm_unpacklo_pd (c01, c01)));
+        a1 = _mm_add_pd (a1, _mm_mul_pd (loadStereo (x + i + 1), _mm_unpackhi_pd (c01, c01)));
+        a2 = _mm_add_pd (a2, _mm_mul_pd (loadStereo (x + i + 2), _mm_unpacklo_pd (c23, c23)));
+        a3 = _mm_add_pd (a3, _mm_mul_pd (loadStereo (x + i + 3), _mm_unpackhi_pd (c23, c23)));
+    }
+
+    return S_Sample (_mm_add_pd (_mm_add_pd (a0, a1), _mm_add_pd (a2, a3)));
+}
+
+S_Sample FirFilterBase<S_Sample, double>::fast_convolve02 (const S_Sample* x, const double* c, unsigned int n) noexcept
+{
+    if (n == 0)
+        return {};
+
+    const unsigned int n4 = (n + 3u) & ~3u;
+    __m128d a1 = _mm_setzero_pd(), a3 = _mm_setzero_pd();
+
+    for (unsigned int i = 0; i < n4; i += 4)
+    {
+        a1 = _mm_add_pd (a1, _mm_mul_pd (loadStereo (x + i + 1), _mm_set1_pd (c[i + 1])));
+        a3 = _mm_add_pd (a3, _mm_mul_pd (loadStereo (x + i + 3), _mm_set1_pd (c[i + 3])));
+    }
+
+    __m128d sum = _mm_add_pd (a1, a3);
+
+    // The centre joins the sum unless the loop above already took it.
+    if (((n / 2) & 1u) == 0)
+        sum = _mm_add_pd (sum, centreTerm (x, c, n));
+
+    return S_Sample (sum);
+}
+
+S_Sample FirFilterBase<S_Sample, double>::fast_convolve04 (const S_Sample* x, const double* c, unsigned int n) noexcept
+{
+    if (n == 0)
+        return {};
+
+    const unsigned int n4 = (n + 3u) & ~3u;
+    __m128d a1 = _mm_setzero_pd(), a2 = _mm_setzero_pd(), a3 = _mm_setzero_pd();
+
+    for (unsigned int i = 0; i < n4; i += 4)
+    {
+        const __m128d c23 = _mm_loadu_pd (c + i + 2);
+        a1 = _mm_add_pd (a1, _mm_mul_pd (loadStereo (x + i + 1), _mm_set1_pd (c[i + 1])));
+        a2 = _mm_add_pd (a2, _mm_mul_pd (loadStereo (x + i + 2), _mm_unpacklo_pd (c23, c23)));
+        a3 = _mm_add_pd (a3, _mm_mul_pd (loadStereo (x + i + 3), _mm_unpackhi_pd (c23, c23)));
+    }
+
+    __m128d sum = _mm_add_pd (_mm_add_pd (a1, a2), a3);
+
+    if (((n / 2) & 3u) == 0)
+        sum = _mm_add_pd (sum, centreTerm (x, c, n));
+
+    return S_Sample (sum);
+}
+
+void FirFilterBase<S_Sample, double>::fast_convolve_p3 (const S_Sample* x, const double* c, unsigned int n,
+                                                        S_Sample& out0, S_Sample& out1, S_Sample& out2) noexcept
+{
+    // Per phase two partial sums (even and odd inputs of each group of four).
+    __m128d acc[3][2] = {};
+    const unsigned int blocks = (n + 11u) / 12u;
+
+    for (unsigned int b = 0; b < blocks; ++b, x += 4, c += 12)
+    {
+        const __m128d x0 = loadStereo (x), x1 = loadStereo (x + 1), x2 = loadStereo (x + 2), x3 = loadStereo (x + 3);
+
+        for (int p = 0; p < 3; ++p)
+        {
+            const __m128d c01 = _mm_loadu_pd (c + 4 * p);
+            const __m128d c23 = _mm_loadu_pd (c + 4 * p + 2);
+            acc[p][0] = _mm_add_pd (acc[p][0], _mm_mul_pd (x0, _mm_unpacklo_pd (c01, c01)));
+            acc[p][1] = _mm_add_pd (acc[p][1], _mm_mul_pd (x1, _mm_unpackhi_pd (c01, c01)));
+            acc[p][0] = _mm_add_pd (acc[p][0], _mm_mul_pd (x2, _mm_unpacklo_pd (c23, c23)));
+            acc[p][1] = _mm_add_pd (acc[p][1], _mm_mul_pd (x3, _mm_unpackhi_pd (c23, c23)));
+        }
+    }
+
+    out0 = S_Sample (_mm_add_pd (acc[0][0], acc[0][1]));
+    out1 = S_Sample (_mm_add_pd (acc[1][0], acc[1][1]));
+    out2 = S_Sample (_mm_add_pd (acc[2][0], acc[2][1]));
+}
+
+//==============================================================================
+namespace
+{
+    inline float horizontalSum (__m128 s) noexcept
+    {
+        const __m128 t = _mm_add_ps (s, _mm_movehl_ps (s, s));          // (0 + 2, 1 + 3, ...)
+        return _mm_cvtss_f32 (_mm_add_ss (t, _mm_shuffle_ps (t, t, 1)));
+    }
+}
+
+float FirFilterBase<float, float>::fast_convolve (const float* x, const float* c, unsigned int n) noexcept
+{
+    if (n == 0)
+        return 0.0f;
+
+    const unsigned int n16 = (n + 15u) & ~15u;
+    __m128 a0 = _mm_setzero_ps(), a1 = _mm_setzero_ps(), a2 = _mm_setzero_ps(), a3 = _mm_setzero_ps();
+
+    for (unsigned int i = 0; i < n16; i += 16)
+    {
+        a0 = _mm_add_ps (a0, _mm_mul_ps (_mm_loadu_ps (x + i),      _mm_loadu_ps (c + i)));
+        a1 = _mm_add_ps (a1, _mm_mul_ps (_mm_loadu_ps (x + i + 4),  _mm_loadu_ps (c + i + 4)));
+        a2 = _mm_add_ps (a2, _mm_mul_ps (_mm_loadu_ps (x + i + 8),  _mm_loadu_ps (c + i + 8)));
+        a3 = _mm_add_ps (a3, _mm_mul_ps (_mm_loadu_ps (x + i + 12), _mm_loadu_ps (c + i + 12)));
+    }
+
+    return horizontalSum (_mm_add_ps (_mm_add_ps (a0, a1), _mm_add_ps (a2, a3)));
+}
+
+void FirFilterBase<float, float>::fast_convolve_p3 (const float* x, const float* c, unsigned int n,
+                                                    float& out0, float& out1, float& out2) noexcept
+{
+    __m128 a0 = _mm_setzero_ps(), a1 = _mm_setzero_ps(), a2 = _mm_setzero_ps();
+    const unsigned int blocks = (n + 11u) / 12u;
+
+    for (unsigned int b = 0; b < blocks; ++b, x += 4, c += 12)
+    {
+        const __m128 xv = _mm_loadu_ps (x);
+        a0 = _mm_add_ps (a0, _mm_mul_ps (xv, _mm_loadu_ps (c)));
+        a1 = _mm_add_ps (a1, _mm_mul_ps (xv, _mm_loadu_ps (c + 4)));
+        a2 = _mm_add_ps (a2, _mm_mul_ps (xv, _mm_loadu_ps (c + 8)));
+    }
+
+    out0 = horizontalSum (a0);
+    out1 = horizontalSum (a1);
+    out2 = horizontalSum (a2);
+}
+
+//==============================================================================
+void FirFilterBase<F_Sample, float>::fast_convolve_p3 (const F_Sample* x, const float* c, unsigned int n,
+                                                       F_Sample& out0, F_Sample& out1, F_Sample& out2) noexcept
+{
+    // Four input pairs are two registers (l0 r0 l1 r1) and (l2 r2 l3 r3); each
+    // coefficient is doubled to meet both values of its pair.
+    __m128 acc[3][2] = {};
+    const unsigned int blocks = (n + 11u) / 12u;
+    const float* xf = reinterpret_cast<const float*> (x);
+
+    for (unsigned int b = 0; b < blocks; ++b, xf += 8, c += 12)
+    {
+        const __m128 x01 = _mm_loadu_ps (xf);
+        const __m128 x23 = _mm_loadu_ps (xf + 4);
+
+        for (int p = 0; p < 3; ++p)
+        {
+            const __m128 cp = _mm_loadu_ps (c + 4 * p);
+            acc[p][0] = _mm_add_ps (acc[p][0], _mm_mul_ps (x01, _mm_unpacklo_ps (cp, cp)));
+            acc[p][1] = _mm_add_ps (acc[p][1], _mm_mul_ps (x23, _mm_unpackhi_ps (cp, cp)));
+        }
+    }
+
+    const auto pairSum = [] (__m128 a, __m128 b)
+    {
+        const __m128 s = _mm_add_ps (a, b);                               // (l, r, l, r)
+        const __m128 t = _mm_add_ps (s, _mm_movehl_ps (s, s));
+        alignas (16) float v[4];
+        _mm_store_ps (v, t);
+        return F_Sample (v[0], v[1]);
+    };
+
+    out0 = pairSum (acc[0][0], acc[0][1]);
+    out1 = pairSum (acc[1][0], acc[1][1]);
+    out2 = pairSum (acc[2][0], acc[2][1]);
+}

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "F_Sample.h"
+#include "S_Sample.h"
+
 #include <cstdint>
 
 /**
-    The dot product shared by every FIR resampler stage.
+    FIR dot-product kernels. fast_convolve is the dot product shared by every
+    FIR resampler stage.
 
     fast_convolve(x, c, n) sums x[i] * c[i] over the first n values, read in
     blocks of eight: n is rounded up to a multiple of 8, so c must hold zeros
@@ -26,6 +30,12 @@
     over the coefficients, each again summed in the order above. It reads
     x[0 .. n8], one value more than fast_convolve. fast_convolve_stereo_pair
     does the same for both channels of a stereo pair of stages.
+
+    The specialisations below add the half-band (02), quarter-band (04) and
+    three-phase (_p3) forms for mono and stereo doubles and for floats. Every
+    kernel returns 0 for n = 0, reads its operands in whole blocks (so the
+    coefficient arrays must be zero-filled to the block size and the input
+    readable that far) and accepts an unaligned first operand.
 
     For doubles the work is done with SSE2, or with AVX when the processor
     supports it (decided once, at load time, by a run-time check). Stateless;
@@ -91,6 +101,29 @@ public:
     static void fast_convolve_stereo_pair (const double* xL, const double* xR, const double* c, unsigned int n,
                                            double* outL, double* outR) noexcept;
 
+    /** The same as fast_convolve (mono half-band filters convolve their full branch). */
+    static double fast_convolve02 (const double* x, const double* c, unsigned int n) noexcept
+    {
+        return fast_convolve (x, c, n);
+    }
+
+    /** The same as fast_convolve. */
+    static double fast_convolve04 (const double* x, const double* c, unsigned int n) noexcept
+    {
+        return fast_convolve (x, c, n);
+    }
+
+    /**
+        Three dot products over the same input, for a three-phase filter. The
+        coefficients of the phases are interleaved in groups of four: c[0..3]
+        phase 0, c[4..7] phase 1, c[8..11] phase 2, c[12..15] phase 0 again,
+        and so on, each group applying to the same four inputs. n counts all
+        coefficients; they are read in blocks of 12 (and the input in blocks
+        of 4), so pad c with zeros to a multiple of 12.
+    */
+    static void fast_convolve_p3 (const double* x, const double* c, unsigned int n,
+                                  double& out0, double& out1, double& out2) noexcept;
+
     static double convolveBlocked (const double* x, const double* c, unsigned int n) noexcept;
     static double convolveSse2 (const double* x, const double* c, unsigned int n) noexcept;
 
@@ -111,4 +144,71 @@ public:
 
     /** True when the processor and the OS support AVX, so fast_convolve uses it. */
     static bool hasAvx() noexcept;
+};
+
+/**
+    Stereo input, mono coefficients: both values of every S_Sample are
+    multiplied by the same coefficient. Blocks of 4 coefficients (12 for the
+    three-phase form). SSE2; stateless; never allocates.
+*/
+template <>
+class FirFilterBase<S_Sample, double>
+{
+public:
+    /** Sum of x[i] * c[i] over the first n values, four partial sums. */
+    static S_Sample fast_convolve (const S_Sample* x, const double* c, unsigned int n) noexcept;
+
+    /**
+        Half-band form: the odd-indexed terms plus the centre term
+        x[n/2] * c[n/2], for filters whose other even coefficients are zero.
+        The centre is added once even when it is itself odd-indexed.
+    */
+    static S_Sample fast_convolve02 (const S_Sample* x, const double* c, unsigned int n) noexcept;
+
+    /**
+        Quarter-band form: every term whose index is not a multiple of 4, plus
+        the centre term x[n/2] * c[n/2] (added once, whatever its index).
+    */
+    static S_Sample fast_convolve04 (const S_Sample* x, const double* c, unsigned int n) noexcept;
+
+    /** Three-phase form, coefficient layout as in FirFilterBase<double, double>::fast_convolve_p3. */
+    static void fast_convolve_p3 (const S_Sample* x, const double* c, unsigned int n,
+                                  S_Sample& out0, S_Sample& out1, S_Sample& out2) noexcept;
+};
+
+/**
+    Single precision: four-wide SSE arithmetic, blocks of 16 values (12
+    coefficients and 4 inputs for the three-phase form). Stateless; never
+    allocates.
+*/
+template <>
+class FirFilterBase<float, float>
+{
+public:
+    static float fast_convolve (const float* x, const float* c, unsigned int n) noexcept;
+
+    /** The same as fast_convolve. */
+    static float fast_convolve02 (const float* x, const float* c, unsigned int n) noexcept
+    {
+        return fast_convolve (x, c, n);
+    }
+
+    /** The same as fast_convolve. */
+    static float fast_convolve04 (const float* x, const float* c, unsigned int n) noexcept
+    {
+        return fast_convolve (x, c, n);
+    }
+
+    /** Three-phase form, coefficient layout as in FirFilterBase<double, double>::fast_convolve_p3. */
+    static void fast_convolve_p3 (const float* x, const float* c, unsigned int n,
+                                  float& out0, float& out1, float& out2) noexcept;
+};
+
+/** Float pairs: the three-phase form only (12 coefficients and 4 input pairs per block). */
+template <>
+class FirFilterBase<F_Sample, float>
+{
+public:
+    static void fast_convolve_p3 (const F_Sample* x, const float* c, unsigned int n,
+                                  F_Sample& out0, F_Sample& out1, F_Sample& out2) noexcept;
 };

@@ -1,6 +1,16 @@
 #include "ParamManager.h"
 
-ParamManager::ParamManager (int numParams, int, int) : ParamList (numParams) {}
+ParamManager::ParamManager (int numParams, int numPresets, int numUserPresets)
+    : ParamList (numParams), preset_a (juce::jmax (0, numParams)), preset_b (juce::jmax (0, numParams))
+{
+    numPresets = juce::jmax (0, numPresets);
+    numUserPresets = juce::jlimit (0, numPresets, numUserPresets);
+
+    presets.assign ((size_t)numPresets, Preset (juce::jmax (0, numParams)));
+    pristine_presets = presets;
+    num_factory_presets = numPresets - numUserPresets;
+    num_user_presets = numUserPresets;
+}
 
 ParamManager::~ParamManager() = default;
 

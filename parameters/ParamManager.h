@@ -3,19 +3,25 @@
 #include "BandsStringParamList.h"
 #include "ParamList.h"
 
+#include <map>
 #include <memory>
+#include <vector>
 
 /**
-    The parameter list of one plug-in instance, with its string parameters and
-    band registry, and the static functions that read and write configuration
-    files (a section store: root element, one child element per section, one
-    attribute per key).
+    The parameter list of one plug-in instance with its presets: a fixed table
+    of factory presets followed by user slots, a pristine copy of that table,
+    the two A/B snapshots, the state element written for the host, the user
+    presets kept in the product's configuration file, and the static functions
+    that read and write configuration files (a section store: root element,
+    one child element per section, one attribute per key).
 
-    Presets and A/B states join this class later; so far it carries the list,
-    the band-aware index access and the configuration functions. No lock of
-    its own: instances are used under the locked parameter front's lock, and
-    the configuration functions under the configuration store's locks. The
-    file functions read or rewrite a whole file on every call.
+    Owned by the instance's locked parameter front (UberParamManager). No lock
+    of its own: the front calls it under its lock, and the user preset file
+    operations additionally under UberParamManager::file_guard (front lock
+    first). The editor's timer reads the preset flags and indices directly.
+    Everything here allocates and belongs to the message thread or the host's
+    state and program threads, never to the audio thread. The file functions
+    read or rewrite a whole file on every call.
 */
 class ParamManager : public ParamList, public BandsStringParamList
 {
@@ -26,8 +32,197 @@ public:
     /** Root element of every configuration file. */
     static constexpr const char* XML_ROOT_TAG = "QuillonBraeLabs";
 
+    static constexpr const char* PRESET_NUMBER_ATTRIBUTE = "_No_";
+    static constexpr const char* PRESET_NAME_ATTRIBUTE = "_Name_";
+    static constexpr const char* PRESET_DELETED_ATTRIBUTE = "_Deleted_";
+    static constexpr const char* PRESET_PARTIAL_ATTRIBUTE = "_Partial_";
+    static constexpr const char* AB_ACTIVE_ATTRIBUTE = "_Active_";
+    static constexpr const char* AB_LINKED_ATTRIBUTE = "_Linked_";
+
+    //==============================================================================
+    /**
+        One preset, user slot or A/B snapshot; also the carrier of the live
+        values written into the host state and the share code.
+
+        Assignment copies values, present bits, defaults, name, the modified
+        and saved flags and the string texts, and keeps the target's
+        num_values and partial flag; the copy constructor copies everything.
+        A value read beyond the preset's size reads 0, a write there is skipped.
+    */
+    class Preset
+    {
+    public:
+        explicit Preset (int numValues = 0);
+        Preset (const Preset&) = default;
+        Preset& operator= (const Preset& other);
+
+        /** Stores a differing name and sets modified; true when it changed. */
+        bool setName (const juce::String& newName);
+
+        /** Stores a value (modified when it differs) and its present bit. */
+        void setLogicalValue (int index, double value, bool isPresent);
+
+        /** The value at index, 0 beyond the preset's size. */
+        double getValue (int index) const noexcept;
+        double getDefault (int index) const noexcept;
+        bool isPresent (int index) const noexcept;
+
+        std::map<juce::String, juce::String> string_values;
+        juce::String name;
+        std::vector<double> values;
+        std::vector<bool> present;
+        std::vector<double> defaults;
+        int num_values = 0;
+        bool modified = false;
+        bool saved = false;
+        bool partial = false;
+    };
+
+    //==============================================================================
     ParamManager (int numParams, int numPresets, int numUserPresets);
     ~ParamManager() override;
+
+    //==============================================================================
+    /** Finalises the list (after every addParameter) and fills every preset
+        with the current values, named "Default", PRST001..., USER001... */
+    void commit();
+
+    /** Reads the factory preset document (root "presets") into the table and
+        makes its first preset every parameter's default. */
+    void setFactoryDefaults (const juce::XmlElement& presetsRoot);
+
+    /** Table back to the pristine copy, preset 0 applied, A/B relinked. */
+    void resetToFactoryDefaults();
+
+    /** Preset numbers in documents: index + 1 for factory presets, index - F + 1000 for user slots. */
+    int presetIndexToAttribute (int index) const noexcept;
+    int presetAttributeToIndex (int number) const noexcept;
+
+    bool presetIndexValid (int index) const noexcept { return index >= 0 && index < (int)presets.size(); }
+    int getNumPresets() const noexcept { return (int)presets.size(); }
+    bool isUserPreset (int index) const noexcept { return index >= num_factory_presets && presetIndexValid (index); }
+
+    juce::String getPresetName (int index) const;
+
+    /** Renames a preset; refuses preset 0 until a preset was applied. */
+    bool setPresetName (int index, const juce::String& name);
+
+    //==============================================================================
+    /** Live values and string texts into a preset (present bits set). */
+    void copyStateToPreset (Preset& preset) const;
+    void copyParamsToPreset (Preset& preset);
+
+    /** A preset onto the parameters (values and defaults); with respectFlags
+        parameters kept out of presets are skipped and a partial preset
+        applies only what it carries. */
+    void copyParamsFromPreset (const Preset& preset, bool respectFlags, bool force);
+
+    /** A preset's values onto the parameters, forced; defaults untouched. */
+    void setStateFromPreset (const Preset& preset);
+
+    /** Selects a preset: factory presets other than 0 come back pristine. */
+    void setCurrentPreset (int index, bool respectFlags);
+
+    /** The live state into the current user slot (and factory preset with
+        includeFactory) and into the active snapshot (both when linked). */
+    void syncPresetFromParameters (bool includeFactory);
+
+    int getNextPreset() const;
+    int getPrevPreset() const;
+    bool canNextPreset() const;
+    bool canPrevPreset() const;
+    bool nextPreset();
+    bool prevPreset();
+    bool isEmptyUserPreset (int index) const;
+
+    /** The current preset back to its pristine copy; see the .cpp for the result. */
+    bool resetCurrentPreset();
+    void resetCurrentPresetPartially (int first, int last);
+
+    /** The live state differs from the pristine current preset (name, values or texts). */
+    bool isChangedByUser() const;
+
+    bool isPresetListChanged (bool reset);
+    bool isCurrentPresetChanged (bool reset);
+
+    //==============================================================================
+    /** Writes a preset values element: display texts, string texts and, with
+        withLogical, the exact values in a "logical" child. */
+    void savePresetValuesToXml (const Preset& preset, juce::XmlElement& element, bool withLogical) const;
+
+    /** Reads a preset values element (untrusted: unknown names ignored,
+        unreadable or non-finite numbers count as absent). */
+    void loadPresetValuesFromXml (Preset& preset, const juce::XmlElement& element) const;
+
+    /** Reads a presets element; skipActive leaves the values of the "active" preset alone. */
+    void loadPresetsFromXml (const juce::XmlElement& presetsElement, bool skipActive);
+
+    //==============================================================================
+    /** A/B: switches the parameters to snapshot B or A. */
+    void setAB (bool toB);
+
+    /** The live state equals the inactive snapshot. */
+    bool isABEqual() const;
+
+    void copyAB();
+    void copyBA();
+
+    /** The host state element: live values, edited presets, current preset, A/B. */
+    void saveState (juce::XmlElement& element);
+    void loadState (const juce::XmlElement& element);
+
+    /** The live values onto element (the share code form without logical). */
+    void saveActiveValues (juce::XmlElement& element, bool withLogical) const;
+
+    /** Applies values from an element; with resetMissing a complete element
+        resets every parameter it does not carry to its defined default. */
+    void loadActiveValues (const juce::XmlElement& element, bool resetMissing);
+
+    void setSampleRate (double rate);
+    void forceChanged (unsigned bits);
+
+    //==============================================================================
+    // User presets in the product's configuration file. Callers hold
+    // UberParamManager::file_guard. The writers report whether the file was
+    // written; a preset is marked saved only when it was.
+
+    /** Stores the current preset under its number; false when nothing was written. */
+    bool saveCurrentPreset (const juce::String& fileName);
+
+    /** Stores the live state as user slot `slot` named `name` and selects it. */
+    bool saveCurrentPresetAs (const juce::String& fileName, int slot, const juce::String& name);
+
+    /** Stores the live state as preset 0 (number 1) and selects it. */
+    bool saveCurrentPresetAsDefault (const juce::String& fileName);
+
+    /** Marks the entry of a preset deleted; the table is not touched. */
+    bool deleteUserPreset (const juce::String& fileName, int index);
+
+    /** Selects preset 0, drops its stored entry and resets it to the factory values. */
+    bool revertDefaultPresetFromUI (const juce::String& fileName);
+
+    /** The first user slot without a live entry in the file; -1 when none. */
+    int getFreeUserPreset (const juce::String& fileName) const;
+
+    /** Reloads the current preset from its live entry, or leaves it reset. */
+    void loadCurrentPreset (const juce::String& fileName);
+
+    bool hasGlobalPresets (const juce::String& fileName) const;
+    bool saveGlobalPresets (const juce::String& fileName);
+    void loadGlobalPresets (const juce::String& fileName);
+
+    //==============================================================================
+    std::vector<Preset> presets;
+    std::vector<Preset> pristine_presets;
+    int num_factory_presets = 0;
+    int num_user_presets = 0;
+    int current_preset = 0;
+    bool current_preset_set = false;
+    Preset preset_a, preset_b;
+    bool b_active = false;
+    bool ab_linked = true;
+    bool preset_list_changed = false;
+    bool current_preset_changed = true;
 
     /** Parameter by index; band-encoded indices (10000 + band * 100 + p)
         resolve through the band registry. */
@@ -73,5 +268,9 @@ public:
                                            juce::String& out);
 
 private:
+    /** Writes the entries of the given presets into the file (creating it
+        when missing); false when nothing was written. */
+    bool writePresetEntries (const juce::String& fileName, const std::vector<int>& indices);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamManager)
 };

@@ -167,7 +167,7 @@ void Parameter::setNewRange (double min, double max, double defaultValueArg, int
         setNormalizedValue (position, true, changedForAll);
     }
 
-    changedBits |= rangeChanged;
+    forceChanged (rangeChanged);
     defaultValue = rangeDefaultValue = defaultValueArg;
 }
 
@@ -177,7 +177,7 @@ void Parameter::setNewVisualRange (double min, double max, double defaultValueAr
     const float oldNormalized = getNormalizedValue();
 
     precision = precisionArg;
-    changedBits |= visualRangeChanged;
+    forceChanged (visualRangeChanged);
 
     visualMinValue = juce::jmax (minValue, min);
     visualMaxValue = juce::jmin (maxValue, max);
@@ -260,7 +260,7 @@ void Parameter::setDefaultValueLogical (double value)
     if (value != defaultValue)
     {
         defaultValue = value;
-        changedBits |= defaultChanged;
+        forceChanged (defaultChanged);
     }
 }
 
@@ -422,23 +422,26 @@ bool Parameter::textToNormalizedFromUI (const juce::String& text, float& value) 
 }
 
 //==============================================================================
+// The changed bits are shared by the audio thread (delivery), the message
+// thread (editor, host notification) and host threads (automation): every
+// access is atomic, and a test-and-clear is one read-modify-write so that a
+// change made between the test and the clear is never lost.
 bool Parameter::isChanged (unsigned mask) const
 {
-    return (changedBits & mask) != 0;
+    return (__atomic_load_n (&changedBits, __ATOMIC_ACQUIRE) & mask) != 0;
 }
 
 bool Parameter::isChangedReset (unsigned mask)
 {
-    if (!isChanged (mask))
+    if (! isChanged (mask))
         return false;
 
-    changedBits &= ~mask;
-    return true;
+    return (__atomic_fetch_and (&changedBits, ~mask, __ATOMIC_ACQ_REL) & mask) != 0;
 }
 
 void Parameter::forceChanged (unsigned mask)
 {
-    changedBits |= mask;
+    __atomic_fetch_or (&changedBits, mask, __ATOMIC_ACQ_REL);
 }
 
 //==============================================================================

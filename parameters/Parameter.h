@@ -152,7 +152,7 @@ public:
     const juce::String& getMaxText() const noexcept { return maxText; }
     const juce::String& getMiddleText() const noexcept { return middleText; }
     bool isEnabled() const noexcept { return enabled; }
-    unsigned getChangedBits() const noexcept { return changedBits; }
+    unsigned getChangedBits() const noexcept { return __atomic_load_n (&changedBits, __ATOMIC_ACQUIRE); }
     const juce::Array<double>& getSnapValueArray() const noexcept { return snapValues; }
     const InterpolationMap& getInterpolationMap() const noexcept { return interpolationMap; }
     float getStoredNormalizedValue() const noexcept { return normalizedValue; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include "ConfigStore.h"
 #include "ParamList.h"
 
@@ -18,8 +20,11 @@ class TempDataFolder
 {
 public:
     TempDataFolder()
+        // A name of its own per process: tests run in parallel processes, and two
+        // of them asking for the same "nonexistent" name at once would share it.
         : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("solvrin-params-test", "", false))
+                    .getChildFile ("solvrin-params-test-" + juce::String (::getpid()) + "-"
+                                   + juce::String::toHexString (juce::Random().nextInt64())))
     {
         root.getChildFile ("home").createDirectory();
         root.getChildFile ("xdg").createDirectory();

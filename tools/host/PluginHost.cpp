@@ -40,3 +40,8 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::load (const juce::File& b
         error.clear();
     return instance;
 }
+
+void PluginHost::pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}

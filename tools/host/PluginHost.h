@@ -20,4 +20,9 @@ struct PluginHost
     static std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize,
                                                             juce::String& error);
 
+    /**
+        Lets queued messages run for a while: the plug-in reports latency and
+        parameter changes to its host asynchronously, on the message thread.
+    */
+    static void pumpMessages (int milliseconds = 50);
 };

@@ -1,0 +1,41 @@
+# The VST3 module. JUCE's plug-in client and the modules it needs are compiled
+# here once, with the same settings as the rest of the project; our libraries
+# are linked in as they are.
+
+juce_add_plugin(Solvrin
+    PRODUCT_NAME "Solvrin"
+    COMPANY_NAME "Quillon Brae Labs"
+    VERSION 1.4.0
+    PLUGIN_MANUFACTURER_CODE Brdi
+    PLUGIN_CODE Bd01
+    FORMATS VST3
+    VST3_CATEGORIES Fx Dynamics
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+target_compile_definitions(Solvrin PUBLIC
+    # Replaces the VST2 build (unique ID 'Bd01'): VST2-compatible class IDs and
+    # the 'VstW'/'CcnK'/'FBCh' state layout, so old projects keep their settings.
+    JUCE_VST3_CAN_REPLACE_VST2=1
+    # VST3 parameter IDs are the parameter indices 0-10.
+    JUCE_FORCE_USE_LEGACY_PARAM_IDS=1
+    JUCE_MODAL_LOOPS_PERMITTED=0)
+
+# Debian's JUCE ships no VST2 headers: the bank layout is our own.
+target_include_directories(Solvrin PRIVATE ${PROJECT_SOURCE_DIR}/processor/vst2compat)
+
+target_link_libraries(Solvrin
+    PRIVATE
+        solvrin_processor
+        juce::juce_audio_processors
+        juce::juce_gui_extra
+        juce::juce_data_structures
+    PUBLIC
+        juce::juce_recommended_config_flags)
+
+set(SOLVRIN_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Solvrin_artefacts/${CMAKE_BUILD_TYPE}/VST3/Solvrin.vst3"
+    CACHE INTERNAL "The built VST3 bundle")

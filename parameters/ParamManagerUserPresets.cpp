@@ -1,0 +1,353 @@
+// ParamManager: user presets in the presets section of the product's
+// configuration file. Every operation reads the whole file and writes it back
+// as a whole; callers hold UberParamManager::file_guard.
+
+#include "ParamManager.h"
+
+#include "ConfigStore.h"
+#include "XmlNumbers.h"
+
+namespace
+{
+constexpr const char* presetsTag = "presets";
+constexpr const char* presetTag = "preset";
+
+struct PresetDocument
+{
+    juce::File file;
+    std::unique_ptr<juce::XmlElement> root;
+};
+
+/** The file and its parsed root; root stays null for a missing or unreadable file. */
+PresetDocument readDocument (const juce::String& fileName)
+{
+    PresetDocument doc;
+    doc.file = juce::File (ParamList::getConfigFileFullPath (fileName));
+
+    if (doc.file.existsAsFile())
+        doc.root = juce::parseXML (doc.file);
+
+    return doc;
+}
+
+int entryNumber (const juce::XmlElement& entry)
+{
+    return XmlNumbers::getInt (entry, ParamManager::PRESET_NUMBER_ATTRIBUTE, 0);
+}
+
+bool isDeleted (const juce::XmlElement& entry)
+{
+    return entry.getBoolAttribute (ParamManager::PRESET_DELETED_ATTRIBUTE, false);
+}
+
+bool isPresetEntry (const juce::XmlElement& element)
+{
+    return element.getTagName().equalsIgnoreCase (presetTag);
+}
+
+/** Writes the document and makes the configuration store re-read the file
+    before its next write. File times have whole-second resolution, so the
+    store would otherwise take a preset written within the second of its
+    last load for no change and write its stale tree over it. */
+bool writeDocument (juce::File& file, juce::XmlElement& root)
+{
+    const bool written = ParamManager::saveConfig (file, &root);
+
+    const juce::ScopedLock lock (ConfigStore::config_root_guard);
+    ConfigStore::config_file_modification = juce::Time();
+    return written;
+}
+} // namespace
+
+//==============================================================================
+bool ParamManager::writePresetEntries (const juce::String& fileName, const std::vector<int>& indices)
+{
+    const juce::File folder (getConfigFileFullPath ({}));
+
+    if (!folder.isDirectory())
+        folder.createDirectory();
+
+    if (!folder.isDirectory())
+        return false;
+
+    auto doc = readDocument (fileName);
+
+    if (doc.file.exists() && doc.root == nullptr)
+        return false; // present but unreadable: never overwrite what we cannot read
+
+    if (doc.root == nullptr)
+        doc.root = std::make_unique<juce::XmlElement> (XML_ROOT_TAG);
+
+    auto* section = findChildIgnoringCase (*doc.root, presetsTag);
+
+    if (section == nullptr)
+        section = doc.root->createNewChildElement (presetsTag);
+
+    for (const int index : indices)
+    {
+        if (!presetIndexValid (index))
+            continue;
+
+        const auto& preset = presets[(size_t)index];
+        const int number = presetIndexToAttribute (index);
+        juce::XmlElement* entry = nullptr;
+
+        for (auto* child : section->getChildIterator())
+        {
+            if (isPresetEntry (*child) && entryNumber (*child) == number)
+            {
+                entry = child;
+                break;
+            }
+        }
+
+        if (entry != nullptr)
+        {
+            if (isDeleted (*entry))
+                entry->setAttribute (PRESET_DELETED_ATTRIBUTE, 0);
+        }
+        else
+        {
+            entry = section->createNewChildElement (presetTag);
+            entry->setAttribute (PRESET_NUMBER_ATTRIBUTE, number);
+        }
+
+        entry->setAttribute (PRESET_NAME_ATTRIBUTE, preset.name);
+        savePresetValuesToXml (preset, *entry, true);
+    }
+
+    return writeDocument (doc.file, *doc.root);
+}
+
+bool ParamManager::saveCurrentPreset (const juce::String& fileName)
+{
+    if (!presetIndexValid (current_preset))
+        return false;
+
+    syncPresetFromParameters (false);
+
+    if (!writePresetEntries (fileName, {current_preset}))
+        return false;
+
+    auto& preset = presets[(size_t)current_preset];
+
+    if (!preset.saved)
+    {
+        preset.saved = true;
+        preset_list_changed = true;
+    }
+
+    return true;
+}
+
+bool ParamManager::saveCurrentPresetAs (const juce::String& fileName, int slot, const juce::String& name)
+{
+    if (!isUserPreset (slot))
+        return false;
+
+    auto& target = presets[(size_t)slot];
+    copyStateToPreset (target);
+    target.setName (name);
+
+    // The preset that was current drops its unsaved edits. When it is the slot
+    // being stored (an unsaved slot that is current, e.g. after a state load),
+    // there is nothing to drop: reloading it would throw the live state away.
+    if (slot != current_preset)
+    {
+        if (current_preset < num_factory_presets)
+            resetCurrentPreset();
+        else
+            loadCurrentPreset (fileName);
+    }
+
+    setCurrentPreset (slot, false);
+
+    const bool written = saveCurrentPreset (fileName);
+    preset_list_changed = true;
+    return written;
+}
+
+bool ParamManager::saveCurrentPresetAsDefault (const juce::String& fileName)
+{
+    if (presets.empty())
+        return false;
+
+    copyStateToPreset (presets[0]);
+
+    if (current_preset != 0 || !current_preset_set)
+    {
+        syncPresetFromParameters (false);
+        copyParamsFromPreset (presets[0], false, true);
+
+        if (current_preset != 0)
+        {
+            current_preset = 0;
+            current_preset_changed = true;
+        }
+
+        current_preset_set = true;
+    }
+
+    return saveCurrentPreset (fileName);
+}
+
+bool ParamManager::deleteUserPreset (const juce::String& fileName, int index)
+{
+    auto doc = readDocument (fileName);
+
+    if (doc.root == nullptr)
+        return false;
+
+    auto* section = findChildIgnoringCase (*doc.root, presetsTag);
+
+    if (section == nullptr)
+        return false;
+
+    const int number = presetIndexToAttribute (index);
+
+    for (auto* child : section->getChildIterator())
+    {
+        if (isPresetEntry (*child) && entryNumber (*child) == number)
+        {
+            child->setAttribute (PRESET_DELETED_ATTRIBUTE, 1);
+            break;
+        }
+    }
+
+    return writeDocument (doc.file, *doc.root);
+}
+
+bool ParamManager::revertDefaultPresetFromUI (const juce::String& fileName)
+{
+    if (presets.empty())
+        return false;
+
+    if (current_preset != 0 || !current_preset_set)
+    {
+        syncPresetFromParameters (false);
+        copyParamsFromPreset (presets[0], false, true);
+
+        if (current_preset != 0)
+        {
+            current_preset = 0;
+            current_preset_changed = true;
+        }
+
+        current_preset_set = true;
+    }
+
+    deleteUserPreset (fileName, 0);
+    return resetCurrentPreset();
+}
+
+int ParamManager::getFreeUserPreset (const juce::String& fileName) const
+{
+    const int firstUser = num_factory_presets;
+    const auto doc = readDocument (fileName);
+    const auto* section = doc.root != nullptr ? findChildIgnoringCase (*doc.root, presetsTag) : nullptr;
+
+    if (section == nullptr)
+        return num_user_presets > 0 ? firstUser : -1;
+
+    std::vector<bool> used ((size_t)getNumPresets(), false);
+
+    for (const auto* child : section->getChildIterator())
+    {
+        if (!isPresetEntry (*child) || isDeleted (*child))
+            continue;
+
+        const int index = presetAttributeToIndex (entryNumber (*child));
+
+        if (presetIndexValid (index))
+            used[(size_t)index] = true;
+    }
+
+    for (int i = firstUser; i < getNumPresets(); ++i)
+        if (!used[(size_t)i])
+            return i;
+
+    return -1;
+}
+
+void ParamManager::loadCurrentPreset (const juce::String& fileName)
+{
+    resetCurrentPreset();
+
+    if (!presetIndexValid (current_preset))
+        return;
+
+    auto& preset = presets[(size_t)current_preset];
+    const auto doc = readDocument (fileName);
+
+    if (doc.root != nullptr && isConfigRoot (doc.root.get()))
+    {
+        if (const auto* section = findChildIgnoringCase (*doc.root, presetsTag))
+        {
+            const int number = presetIndexToAttribute (current_preset);
+
+            for (const auto* child : section->getChildIterator())
+            {
+                if (!isPresetEntry (*child) || isDeleted (*child) || entryNumber (*child) != number)
+                    continue;
+
+                if (preset.setName (child->getStringAttribute (PRESET_NAME_ATTRIBUTE)))
+                    preset_list_changed = true;
+
+                const auto* valuesElement = child->getChildByName (XML_ROOT_TAG);
+                loadPresetValuesFromXml (preset, valuesElement != nullptr ? *valuesElement : *child);
+                preset.modified = false;
+                break;
+            }
+        }
+    }
+
+    copyParamsFromPreset (preset, false, true);
+}
+
+//==============================================================================
+bool ParamManager::hasGlobalPresets (const juce::String& fileName) const
+{
+    const auto doc = readDocument (fileName);
+    return doc.root != nullptr && isConfigRoot (doc.root.get()) &&
+           findChildIgnoringCase (*doc.root, presetsTag) != nullptr;
+}
+
+bool ParamManager::saveGlobalPresets (const juce::String& fileName)
+{
+    std::vector<int> indices;
+
+    for (int i = num_factory_presets; i < getNumPresets(); ++i)
+        if (presets[(size_t)i].saved)
+            indices.push_back (i);
+
+    return writePresetEntries (fileName, indices);
+}
+
+void ParamManager::loadGlobalPresets (const juce::String& fileName)
+{
+    if (!hasGlobalPresets (fileName))
+        return;
+
+    const auto doc = readDocument (fileName);
+
+    if (doc.root == nullptr)
+        return;
+
+    if (const auto* section = findChildIgnoringCase (*doc.root, presetsTag))
+        loadPresetsFromXml (*section, false);
+
+    for (auto& preset : presets)
+    {
+        preset.modified = false;
+        preset.defaults = preset.values;
+    }
+
+    if (!presetIndexValid (current_preset))
+        return;
+
+    copyParamsFromPreset (presets[(size_t)current_preset], false, true);
+    preset_a = preset_b = presets[(size_t)current_preset];
+
+    for (int i = 0; i < getNumParameters(); ++i)
+        (*this)[i]->setDefaultValueLogical (presets[0].getDefault (i));
+}

@@ -1,0 +1,497 @@
+// UberParamManager: construction, value changes from the host, the editor
+// and the signal path, string values, state, copy and paste, configuration.
+// Undo and redo are in UberParamManagerUndo.cpp, the preset and A/B actions
+// in UberParamManagerPresets.cpp.
+
+#include "UberParamManager.h"
+
+namespace
+{
+// The change-source words are plain members of Parameter, written under
+// the front's lock and read by the editor's timer without it: access them
+// atomically (relaxed, as nothing else is ordered by them).
+void orFlags (Parameter& p, unsigned flags) noexcept
+{
+    __atomic_fetch_or (&p.paramChangeFlags, flags, __ATOMIC_RELAXED);
+}
+
+unsigned loadFlags (const Parameter& p) noexcept
+{
+    return __atomic_load_n (&p.paramChangeFlags, __ATOMIC_RELAXED);
+}
+
+void storeFlags (Parameter& p, unsigned flags) noexcept
+{
+    __atomic_store_n (&p.paramChangeFlags, flags, __ATOMIC_RELAXED);
+}
+} // namespace
+
+juce::CriticalSection& UberParamManager::config_root_guard = ConfigStore::config_root_guard;
+juce::CriticalSection& UberParamManager::file_guard = ConfigStore::file_guard;
+
+//==============================================================================
+UberParamManager::UberParamManager (ParamManager* manager, const juce::String& configFileName)
+    : param_manager (manager), undo_info (manager->getNumParameters(), UNDO_SLOTS), config_file_name (configFileName),
+      config_store (*manager, configFileName), smoother (manager->getNumParameters(), 0.1)
+{
+    undo_info.setNumPresets (manager->getNumPresets());
+    setParamChangeFlags (PLUGIN_LOAD, -1);
+
+    for (int i = 0; i < getNumParameters(); ++i)
+        index_by_name[param (i).getInternalName()] = i;
+}
+
+UberParamManager::~UberParamManager() = default;
+
+//==============================================================================
+double UberParamManager::getValue (int index) const
+{
+    return param (index).getValue();
+}
+
+int UberParamManager::indexByName (const juce::String& name) const
+{
+    const auto it = index_by_name.find (name);
+    return it != index_by_name.end() ? it->second : 0;
+}
+
+bool UberParamManager::isChangedAny (unsigned mask) const
+{
+    for (int i = 0; i < getNumParameters(); ++i)
+        if (param (i).isChanged (mask))
+            return true;
+
+    return false; // dynamic band parameters would be asked too; this product has none
+}
+
+void UberParamManager::setParamChangeFlags (unsigned flags, int index)
+{
+    if (index != -1)
+    {
+        orFlags (param (index), flags);
+        return;
+    }
+
+    for (int i = 0; i < getNumParameters(); ++i)
+        orFlags (param (i), flags);
+}
+
+unsigned UberParamManager::getParamChangeFlags (int index) const
+{
+    if (index != -1)
+        return loadFlags (param (index));
+
+    unsigned all = 0;
+
+    for (int i = 0; i < getNumParameters(); ++i)
+        all |= loadFlags (param (i));
+
+    return all;
+}
+
+void UberParamManager::resetParamChangeFlags (int index)
+{
+    if (index != -1)
+    {
+        storeFlags (param (index), 0);
+        return;
+    }
+
+    for (int i = 0; i < getNumParameters(); ++i)
+        storeFlags (param (i), 0);
+}
+
+void UberParamManager::refreshCached()
+{
+    ab_equal = param_manager->isABEqual();
+    changed_by_user = param_manager->isChangedByUser();
+}
+
+//==============================================================================
+void UberParamManager::setParameterFromHost (int index, float value)
+{
+    const juce::ScopedLock sl (lock);
+    auto& p = param (index);
+
+    if (p.getNormalizedValue() == value)
+        return;
+
+    p.setNormalizedValue (value, false, 0xfffb);
+    ab_equal = false;
+    changed_by_user = true;
+    orFlags (p, FROM_HOST);
+}
+
+void UberParamManager::setParameterFromDSP (int index, float value)
+{
+    const juce::ScopedLock sl (lock);
+    auto& p = param (index);
+
+    if (p.getNormalizedValue() == value)
+        return;
+
+    p.setNormalizedValue (value, false, 0xfffe);
+    ab_equal = false;
+    changed_by_user = true;
+    orFlags (p, FROM_DSP);
+}
+
+void UberParamManager::touchParameterFromUI (int index)
+{
+    const juce::ScopedLock sl (lock);
+    auto& p = param (index);
+
+    if (undo_enabled && (p.getFlags() & Parameter::notInUndo) == 0)
+    {
+        undo_info.pushChangeParameter (index, p.getNormalizedValue());
+        undo_redo_changed = true;
+    }
+
+    touched[index] = true;
+}
+
+bool UberParamManager::changeParameterFromUI (int index, float value)
+{
+    const juce::ScopedLock sl (lock);
+    auto& p = param (index);
+    const bool held = touched[index];
+    const float current = p.getNormalizedValue();
+
+    if (!held && undo_enabled && (p.getFlags() & Parameter::notInUndo) == 0 && current != value)
+        recordParameterChange (index, current, value);
+
+    p.setNormalizedValue (value, true, Parameter::changedForAll);
+    ab_equal = false;
+    changed_by_user = true;
+    orFlags (p, FROM_UI);
+    return held;
+}
+
+void UberParamManager::releaseParameterFromUI (int index)
+{
+    const juce::ScopedLock sl (lock);
+    auto& p = param (index);
+
+    if (undo_enabled && undo_info.canUndo())
+    {
+        const auto& newest = undo_info.newestUndoEntry();
+
+        if (newest.op == UndoInfo::opChangeParameter && newest.param_index == index &&
+            newest.param_value == p.getNormalizedValue() && (p.getFlags() & Parameter::notInUndo) == 0)
+        {
+            undo_info.popUndoEntry();
+            ab_equal = param_manager->isABEqual();
+            undo_redo_changed = true;
+        }
+    }
+
+    touched[index] = false;
+}
+
+void UberParamManager::recordParameterChange (int index, float currentValue, float newValue)
+{
+    auto push = [&]
+    {
+        undo_info.pushChangeParameter (index, currentValue);
+        undo_redo_changed = true;
+    };
+
+    if (!undo_info.canUndo())
+    {
+        push();
+        return;
+    }
+
+    const auto& newest = undo_info.newestUndoEntry();
+    const juce::uint32 elapsed = UndoInfo::now() - newest.timestamp;
+
+    switch (newest.op)
+    {
+    case UndoInfo::opChangeParameter:
+    case UndoInfo::opChangeParameters:
+    {
+        if (elapsed <= 49)
+        {
+            undo_info.glueChangeParameter (index, currentValue);
+            return;
+        }
+
+        const bool sameParameter = newest.op == UndoInfo::opChangeParameter ? newest.param_index == index
+                                                                            : newest.param_values.count (index) != 0;
+
+        if (sameParameter && elapsed <= 999)
+            undo_info.touchUndoEntry();
+        else
+            push();
+
+        return;
+    }
+
+    case UndoInfo::opRemoveDynamicBand:
+        if (elapsed <= 49)
+            undo_info.glueChangeParameter (index, newValue);
+        else
+            push();
+
+        return;
+
+    default:
+        push();
+        return;
+    }
+}
+
+void UberParamManager::bulkParameterChange (const std::vector<std::pair<int, float>>& changes, bool fromUI)
+{
+    const juce::ScopedLock sl (lock);
+
+    for (const auto& [index, value] : changes)
+    {
+        if (fromUI)
+            changeParameterFromUI (index, value);
+        else
+            setParameterFromDSP (index, value);
+    }
+}
+
+void UberParamManager::setFlatGain()
+{
+    for (int i = 0; i < getNumParameters(); ++i)
+    {
+        const auto& p = param (i);
+
+        if ((p.getFlags() & Parameter::flatGain) != 0)
+            changeParameterFromUI (i, p.logicalToNormalized (p.getDefaultValue()));
+    }
+}
+
+void UberParamManager::setStringValuesList (const StringMap& values, bool recordUndo)
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+    StringMap previous;
+
+    for (const auto& [name, text] : values)
+    {
+        const auto& current = pm.getStringParameter (name);
+
+        if (current != text)
+            previous[name] = current;
+    }
+
+    if (previous.empty())
+        return;
+
+    pm.setStringParameters (values);
+
+    if (recordUndo)
+    {
+        if (undo_enabled)
+        {
+            const bool glue = undo_info.canUndo() &&
+                              undo_info.newestUndoEntry().op == UndoInfo::opChangeStringParameters &&
+                              UndoInfo::now() - undo_info.newestUndoEntry().timestamp <= 49;
+
+            if (glue)
+            {
+                undo_info.glueChangeStringParameters (previous);
+            }
+            else
+            {
+                undo_info.pushChangeStringParameters (previous);
+                undo_redo_changed = true;
+            }
+        }
+
+        setParamChangeFlags (FROM_UI, -1);
+    }
+    else
+    {
+        setParamChangeFlags (FROM_HOST, -1);
+    }
+
+    ab_equal = false;
+    changed_by_user = true;
+}
+
+void UberParamManager::setStringValue (const juce::String& name, const juce::String& value, bool recordUndo)
+{
+    setStringValuesList ({{name, value}}, recordUndo);
+}
+
+void UberParamManager::setNewVisualRange (int index, double min, double max, double defaultValue, int precision)
+{
+    const juce::ScopedLock sl (lock);
+    param (index).setNewVisualRange (min, max, defaultValue, precision);
+
+    int band = 0, p = 0;
+
+    if (param_manager->decodeBandParameter (index, band, p) && band == 0)
+        param_manager->setBaseBandParamNewVisualRange (p, min, max, defaultValue, precision);
+}
+
+void UberParamManager::setSampleRate (double rate)
+{
+    // Taken although the host prepares from one thread: the changed bits it
+    // sets are shared with the editor's actions.
+    const juce::ScopedLock sl (lock);
+
+    if (rate == sample_rate.load())
+        return;
+
+    param_manager->setSampleRate (rate);
+    smoother.setSampleRate (rate);
+    sample_rate = rate;
+}
+
+//==============================================================================
+void UberParamManager::setDAWTranslationTable (const std::vector<int>& table)
+{
+    const int n = getNumParameters();
+    daw_table.resize (n);
+    daw_inverse_table.resize (n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto found = std::find (table.begin(), table.end(), i);
+
+        if (found != table.end())
+            daw_inverse_table.set (i, (int)(found - table.begin()));
+
+        if (i < (int)table.size())
+            daw_table.set (i, table[(size_t)i]);
+    }
+
+    daw_table_set = true;
+}
+
+float UberParamManager::translateNormalizedValueFromDAW (int index, float value) const
+{
+    const auto it = daw_value_factors.find (index);
+    return it != daw_value_factors.end() ? value * it->second : value;
+}
+
+float UberParamManager::translateNormalizedValueToDAW (int index, float value) const
+{
+    const auto it = daw_value_factors.find (index);
+    return it != daw_value_factors.end() ? juce::jlimit (0.0f, 1.0f, value / it->second) : value;
+}
+
+//==============================================================================
+void UberParamManager::saveState (juce::XmlElement& state)
+{
+    const juce::ScopedLock sl (lock);
+    param_manager->saveState (state);
+    undo_info.saveToXml (state);
+}
+
+void UberParamManager::loadState (const juce::XmlElement& state)
+{
+    const juce::ScopedLock sl (lock);
+    param_manager->loadState (state);
+
+    if (undo_enabled)
+    {
+        undo_info.loadFromXml (state);
+        undo_redo_changed = true;
+    }
+
+    refreshCached();
+    setParamChangeFlags (LOAD_STATE, -1);
+}
+
+void UberParamManager::getStateForCopy (juce::XmlElement& element) const
+{
+    const juce::ScopedLock sl (lock);
+    ParamManager::Preset scratch (getNumParameters());
+    param_manager->copyStateToPreset (scratch);
+    param_manager->savePresetValuesToXml (scratch, element, false);
+}
+
+void UberParamManager::setStateFromPaste (const juce::XmlElement& element, bool resetMissing)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (undo_enabled)
+    {
+        pushResetPresetStep();
+        undo_redo_changed = true;
+    }
+
+    param_manager->loadActiveValues (element, resetMissing);
+    refreshCached();
+    setParamChangeFlags (PASTE_STATE, -1);
+}
+
+void UberParamManager::pushResetPresetStep()
+{
+    auto& pm = *param_manager;
+    std::vector<double> values ((size_t)getNumParameters());
+
+    for (int i = 0; i < getNumParameters(); ++i)
+        values[(size_t)i] = param (i).getLogicalValue();
+
+    undo_info.pushResetPreset (pm.getPresetName (pm.current_preset), values.data(), pm.getStringParameters());
+}
+
+//==============================================================================
+void UberParamManager::setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value)
+{
+    config_store.setConfigValue (section, key, value);
+}
+
+bool UberParamManager::getConfigValue (const juce::String& section, const juce::String& key,
+                                       const juce::String& alternativeKey, juce::String& out)
+{
+    return config_store.getConfigValue (section, key, alternativeKey, out);
+}
+
+bool UberParamManager::getConfigValue (const juce::String& section, const juce::String& key, juce::String& out)
+{
+    return config_store.getConfigValue (section, key, out);
+}
+
+bool UberParamManager::getConfigValueByHash (int sectionHash, int keyHash, juce::String& out)
+{
+    return config_store.getConfigValueByHash (sectionHash, keyHash, out);
+}
+
+void UberParamManager::syncConfigValues()
+{
+    config_store.syncConfigValues();
+}
+
+bool UberParamManager::isConfigModified (bool reset, bool quick)
+{
+    return config_store.isConfigModified (reset, quick);
+}
+
+void UberParamManager::cleanupLastInstance()
+{
+    config_store.cleanupLastInstance();
+}
+
+void UberParamManager::setSnapValues (int index, const juce::String& snapList, bool fromConfiguration)
+{
+    const juce::ScopedLock sl (lock);
+    config_store.setSnapValues (index, snapList, fromConfiguration);
+}
+
+void UberParamManager::setInterpolationMap (int index, const juce::String& list, bool withSnap)
+{
+    const juce::ScopedLock sl (lock);
+    config_store.setInterpolationMap (index, list, withSnap);
+}
+
+void UberParamManager::setInterpolationMap (int index, const juce::String& list1, const juce::String& list2,
+                                            bool withSnap)
+{
+    const juce::ScopedLock sl (lock);
+    config_store.setInterpolationMap (index, list1, list2, withSnap);
+}
+
+void UberParamManager::dumpSnapValues (bool overwrite)
+{
+    const juce::ScopedLock sl (lock);
+    config_store.dumpSnapValues (overwrite);
+}

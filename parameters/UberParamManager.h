@@ -1,0 +1,304 @@
+#pragma once
+
+#include "ConfigStore.h"
+#include "ParamManager.h"
+#include "ParamSmoother1.h"
+#include "UndoInfo.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+/**
+    The locked front of one plug-in instance: the one door through which the
+    host, the editor, presets, A/B, undo, paste and state change parameters.
+
+    Owns the instance's ParamManager (deleted last), the undo history, the
+    configuration store and one re-entrant lock that serialises every change.
+    Built by the processor base with the product's ParamManager and the
+    configuration file name ("Solvrin.conf").
+
+    Threads and locks:
+    - Message thread (editor actions, copy, paste, undo, presets, A/B), host
+      threads (automation through setParameterFromHost, state save and
+      restore, program change and rename): every operation that changes
+      something takes `lock` and holds it only for its own work. Preset file
+      operations take `lock`, then `file_guard`, then (inside the
+      configuration store) `config_root_guard`; nothing takes them the other
+      way round.
+    - Audio thread: only deliverChangesToDsp, which tries the lock and never
+      waits for it (a busy lock leaves the changes for the next block), and
+      allocates nothing.
+    - Lock-free reads for the editor's timer: getValue, isChangedAny, the
+      change-source words, isUndoRedoChanged, canUndo/canRedo and the cached
+      flags (atomic words).
+
+    Undo recording, strings, copy, paste, presets and state allocate.
+*/
+class UberParamManager
+{
+    // Declared first so that it is destroyed last.
+    std::unique_ptr<ParamManager> param_manager;
+
+public:
+    using UndoInfo = ::UndoInfo;
+    using UndoEntry = UndoInfo::UndoEntry;
+    using StringMap = std::map<juce::String, juce::String>;
+
+    /** Change-source bits ORed into Parameter::paramChangeFlags. */
+    enum ChangeSource : unsigned
+    {
+        PASTE_STATE = 0x1,
+        SELECT_PRESET = 0x2,
+        LOAD_STATE = 0x4,
+        FACTORY_DEFAULTS = 0x8,
+        FROM_UI = 0x10,
+        RESET_PRESET_FROM_UI = 0x20,
+        SET_AB_FROM_UI = 0x40,
+        INTERNAL_COPY = 0x80,
+        FROM_HOST = 0x100,
+        UNDO_FROM_UI = 0x200,
+        REDO_FROM_UI = 0x400,
+        PLUGIN_LOAD = 0x800,
+        FROM_DSP = 0x1000,
+        ADD_DYNAMIC_BAND = 0x2000,
+        DEL_DYNAMIC_BAND = 0x4000
+    };
+
+    /** Number of slots of the undo ring (it holds one entry fewer). */
+    static constexpr int UNDO_SLOTS = 256;
+
+    static constexpr const char* SNAP_SECTION = ConfigStore::SNAP_SECTION;
+
+    /** Process-wide locks of the configuration store (the store's own). */
+    static juce::CriticalSection& config_root_guard;
+    static juce::CriticalSection& file_guard;
+
+    //==============================================================================
+    /** Takes ownership of manager. */
+    UberParamManager (ParamManager* manager, const juce::String& configFileName);
+    ~UberParamManager();
+
+    ParamManager& getParamManager() noexcept { return *param_manager; }
+    const ParamManager& getParamManager() const noexcept { return *param_manager; }
+
+    /** The lock itself, for the processor's deliveries (never from the audio
+        thread except through tryEnter). */
+    juce::CriticalSection& getLock() noexcept { return lock; }
+
+    int getNumParameters() const noexcept { return param_manager->getNumParameters(); }
+
+    //==============================================================================
+    double getValue (int index) const;
+    int indexByName (const juce::String& name) const;
+    bool isChangedAny (unsigned mask) const;
+
+    void setParamChangeFlags (unsigned flags, int index);
+    unsigned getParamChangeFlags (int index) const;
+    void resetParamChangeFlags (int index);
+
+    //==============================================================================
+    void setParameterFromHost (int index, float value);
+    void setParameterFromDSP (int index, float value);
+
+    void touchParameterFromUI (int index);
+    /** Returns whether an editor gesture on the parameter was open. */
+    bool changeParameterFromUI (int index, float value);
+    void releaseParameterFromUI (int index);
+
+    void bulkParameterChange (const std::vector<std::pair<int, float>>& changes, bool fromUI);
+    void setFlatGain();
+
+    void setStringValuesList (const StringMap& values, bool recordUndo);
+    void setStringValue (const juce::String& name, const juce::String& value, bool recordUndo);
+
+    void setNewVisualRange (int index, double min, double max, double defaultValue, int precision);
+    void setSampleRate (double rate);
+    double getSampleRate() const noexcept { return sample_rate.load (std::memory_order_relaxed); }
+
+    void setDAWTranslationTable (const std::vector<int>& table);
+    float translateNormalizedValueFromDAW (int index, float value) const;
+    float translateNormalizedValueToDAW (int index, float value) const;
+
+    //==============================================================================
+    /** The state element with the undo history as its child "undo". */
+    void saveState (juce::XmlElement& state);
+    void loadState (const juce::XmlElement& state);
+
+    /** The share code attributes (display texts, then string values). */
+    void getStateForCopy (juce::XmlElement& element) const;
+
+    /** Applies a pasted share code as one undoable step. */
+    void setStateFromPaste (const juce::XmlElement& element, bool resetMissing);
+
+    //==============================================================================
+    /** Audio-thread delivery of changes to the signal path.
+
+        Up to three passes, each trying the lock once (never waiting: a busy
+        lock ends the call and the bits stay for the next block). In each
+        pass every parameter whose changed bit 0x1 is set is handed to
+        deliver(index) and the bit cleared, until `limit` deliveries in all;
+        another pass follows only when this one delivered something (deliver
+        may change other parameters). Returns the number delivered.
+        deliver must be noexcept and must not allocate. */
+    template <typename Deliver> int deliverChangesToDsp (int limit, Deliver&& deliver) noexcept
+    {
+        int delivered = 0;
+
+        for (int pass = 0; pass < 3 && delivered < limit; ++pass)
+        {
+            const juce::ScopedTryLock tryLock (lock);
+
+            if (!tryLock.isLocked())
+                break;
+
+            const int before = delivered;
+            deliverChangedLocked (limit, delivered, deliver);
+
+            if (delivered == before)
+                break;
+        }
+
+        return delivered;
+    }
+
+    /** The same delivery for callers that may wait (prepare, message thread):
+        one pass without a limit, under the lock. */
+    template <typename Deliver> int deliverAllChangesToDsp (Deliver&& deliver)
+    {
+        const juce::ScopedLock sl (lock);
+        int delivered = 0;
+        deliverChangedLocked (getNumParameters(), delivered, deliver);
+        return delivered;
+    }
+
+    //==============================================================================
+    // Undo and redo.
+    bool undo();
+    bool redo();
+    bool isUndoRedoChanged (bool reset);
+
+    /** Undo and redo tooltips; read under the lock. */
+    juce::String getUndoItemText (int i) const;
+    juce::String getRedoItemText (int i) const;
+
+    juce::String undoEntryToText (const UndoEntry& entry, bool forUndo) const;
+    void saveStateToUndoEntry (UndoEntry& out, const UndoEntry& entry) const;
+    void loadStateFromUndoEntry (const UndoEntry& entry);
+
+    bool canUndo() const noexcept { return undo_enabled && undo_info.canUndo(); }
+    bool canRedo() const noexcept { return undo_enabled && undo_info.canRedo(); }
+
+    //==============================================================================
+    // Preset and A/B actions.
+    void selectPresetFromUI (int index);
+    void selectPresetFromHost (int index);
+    bool prevPresetFromUI();
+    bool nextPresetFromUI();
+    void resetCurrentPresetFromUI();
+    void revertDefaultPresetFromUI();
+
+    /** The writers report whether the preset reached the file. */
+    bool saveCurrentUserPresetFromUI();
+    bool saveCurrentPresetAsDefaultFromUI();
+    bool saveCurrentFactoryPresetAsUserFromUI (int slot, const juce::String& name);
+
+    void deleteCurrentUserPreset();
+    void renameCurrentPresetFromUI (const juce::String& name);
+    void renamePresetFromHost (int index, const juce::String& name);
+
+    juce::String getPresetName (int index) const;
+    juce::String getCurrentPresetName() const;
+    bool isPresetNameTaken (const juce::String& name, bool ignoreCase) const;
+
+    void setStateFromPreset (const ParamManager::Preset& preset);
+    void copyStateToPreset (ParamManager::Preset& preset) const;
+    void resetCurrentPresetFromUIPartially (int first, int last);
+
+    void setAFromUI();
+    void setBFromUI();
+    void copyABFromUI();
+    void copyBAFromUI();
+
+    bool isABEqualCached() const noexcept { return ab_equal.load (std::memory_order_relaxed); }
+    bool isChangedByUserCached() const noexcept { return changed_by_user.load (std::memory_order_relaxed); }
+
+    //==============================================================================
+    // Configuration store (process-wide tree, see ConfigStore).
+    void setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value);
+    bool getConfigValue (const juce::String& section, const juce::String& key, const juce::String& alternativeKey,
+                         juce::String& out);
+    bool getConfigValue (const juce::String& section, const juce::String& key, juce::String& out);
+    bool getConfigValueByHash (int sectionHash, int keyHash, juce::String& out);
+    void syncConfigValues();
+    bool isConfigModified (bool reset, bool quick);
+    void cleanupLastInstance();
+    void setSnapValues (int index, const juce::String& snapList, bool fromConfiguration);
+    void setInterpolationMap (int index, const juce::String& list, bool withSnap);
+    void setInterpolationMap (int index, const juce::String& list1, const juce::String& list2, bool withSnap);
+    void dumpSnapValues (bool overwrite);
+
+    const juce::String& getConfigFileName() const noexcept { return config_file_name; }
+
+    //==============================================================================
+    ParamSmoother1& getSmoother() noexcept { return smoother; }
+
+    /** The history; changed only under the lock. */
+    UndoInfo undo_info;
+
+    /** Undo recording is on (always, in this product). */
+    const bool undo_enabled = true;
+
+private:
+    template <typename Deliver> void deliverChangedLocked (int limit, int& delivered, Deliver& deliver) noexcept
+    {
+        auto& pm = *param_manager;
+
+        for (int k = 0; k < pm.getNumParameters() && delivered < limit; ++k)
+        {
+            auto* p = pm[k];
+
+            if (p->isChanged (Parameter::changedForDsp))
+            {
+                deliver (k);
+                p->isChangedReset (Parameter::changedForDsp);
+                ++delivered;
+            }
+        }
+        // Dynamic band parameters would follow here; this product registers none.
+    }
+
+    Parameter& param (int index) const { return *(*param_manager)[index]; }
+
+    /** Records an editor value change by the gluing rule (lock held). */
+    void recordParameterChange (int index, float currentValue, float newValue);
+
+    /** Pushes a reset-preset entry with the live state (lock held). */
+    void pushResetPresetStep();
+
+    /** Rename of the current or another preset (lock held). */
+    void renamePresetLocked (int index, const juce::String& name);
+
+    void refreshCached();
+
+    mutable juce::CriticalSection lock;
+    std::unordered_map<juce::String, int> index_by_name;
+    const juce::String config_file_name;
+    ConfigStore config_store;
+    std::atomic<bool> ab_equal{false};
+    std::atomic<bool> changed_by_user{false};
+    std::map<int, bool> touched;
+    std::atomic<bool> undo_redo_changed{false};
+    std::atomic<double> sample_rate{0.0};
+    ParamSmoother1 smoother;
+    bool daw_table_set = false;
+    juce::Array<int> daw_table, daw_inverse_table;
+    std::map<int, float> daw_value_factors;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UberParamManager)
+};

@@ -1,0 +1,363 @@
+// UberParamManager: the preset and A/B actions of the editor and the host.
+// Each runs under the front's lock; the ones that touch the user preset file
+// take file_guard after it, never before.
+
+#include "UberParamManager.h"
+
+//==============================================================================
+void UberParamManager::selectPresetFromUI (int index)
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+
+    if (undo_enabled)
+    {
+        undo_info.pushChangePreset (pm.current_preset);
+        undo_redo_changed = true;
+    }
+
+    pm.setCurrentPreset (index, true);
+    refreshCached();
+    setParamChangeFlags (SELECT_PRESET, -1);
+}
+
+void UberParamManager::selectPresetFromHost (int index)
+{
+    const juce::ScopedLock sl (lock);
+    const auto& pm = *param_manager;
+
+    // Programs of empty user slots are not selectable from the host.
+    if (index >= pm.num_factory_presets && pm.isEmptyUserPreset (index))
+        return;
+
+    selectPresetFromUI (index);
+}
+
+bool UberParamManager::prevPresetFromUI()
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+
+    if (undo_enabled)
+    {
+        undo_info.pushChangePreset (pm.current_preset);
+        undo_redo_changed = true;
+    }
+
+    const int found = pm.getPrevPreset();
+
+    if (found >= 0)
+        pm.setCurrentPreset (found, true);
+    else if (undo_enabled)
+        undo_info.popUndoEntry();
+
+    refreshCached();
+    setParamChangeFlags (SELECT_PRESET, -1);
+    return found >= 0;
+}
+
+bool UberParamManager::nextPresetFromUI()
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+
+    if (undo_enabled)
+    {
+        undo_info.pushChangePreset (pm.current_preset);
+        undo_redo_changed = true;
+    }
+
+    const int found = pm.getNextPreset();
+
+    if (found >= 0)
+        pm.setCurrentPreset (found, true);
+    else if (undo_enabled)
+        undo_info.popUndoEntry();
+
+    refreshCached();
+    setParamChangeFlags (SELECT_PRESET, -1);
+    return found >= 0;
+}
+
+//==============================================================================
+void UberParamManager::resetCurrentPresetFromUI()
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+
+    if (undo_enabled)
+    {
+        pushResetPresetStep();
+        undo_redo_changed = true;
+    }
+
+    const bool stored =
+        pm.isUserPreset (pm.current_preset) || (pm.current_preset == 0 && !pm.presets.empty() && pm.presets[0].saved);
+
+    if (stored)
+    {
+        const juce::ScopedLock fileLock (file_guard);
+        pm.loadCurrentPreset (config_file_name);
+    }
+    else
+    {
+        pm.resetCurrentPreset();
+    }
+
+    ab_equal = pm.isABEqual();
+    changed_by_user = false;
+    setParamChangeFlags (SELECT_PRESET, -1);
+}
+
+void UberParamManager::revertDefaultPresetFromUI()
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+
+    if (undo_enabled)
+        pushResetPresetStep();
+
+    const juce::ScopedLock fileLock (file_guard);
+    pm.setCurrentPreset (0, false);
+    pm.deleteUserPreset (config_file_name, 0);
+    pm.resetCurrentPreset();
+}
+
+void UberParamManager::resetCurrentPresetFromUIPartially (int first, int last)
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+
+    if (undo_enabled)
+    {
+        UndoEntry e;
+        e.op = UndoInfo::opChangeParameters;
+
+        for (int i = first; i <= last; ++i)
+            e.param_values[i] = param (i).getNormalizedValue();
+
+        undo_info.pushUndoEntry (e);
+        undo_redo_changed = true;
+    }
+
+    pm.resetCurrentPresetPartially (first, last);
+    ab_equal = pm.isABEqual();
+    changed_by_user = true;
+
+    for (int i = first; i <= last; ++i)
+        setParamChangeFlags (RESET_PRESET_FROM_UI, i);
+}
+
+void UberParamManager::setStateFromPreset (const ParamManager::Preset& preset)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (undo_enabled)
+    {
+        pushResetPresetStep();
+        undo_redo_changed = true;
+    }
+
+    param_manager->setStateFromPreset (preset);
+    refreshCached();
+    setParamChangeFlags (INTERNAL_COPY, -1);
+}
+
+void UberParamManager::copyStateToPreset (ParamManager::Preset& preset) const
+{
+    const juce::ScopedLock sl (lock);
+    param_manager->copyStateToPreset (preset);
+}
+
+//==============================================================================
+bool UberParamManager::saveCurrentUserPresetFromUI()
+{
+    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock fileLock (file_guard);
+
+    const bool written = param_manager->saveCurrentPreset (config_file_name);
+
+    if (written)
+        changed_by_user = false;
+
+    return written;
+}
+
+bool UberParamManager::saveCurrentPresetAsDefaultFromUI()
+{
+    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock fileLock (file_guard);
+    return param_manager->saveCurrentPresetAsDefault (config_file_name);
+}
+
+bool UberParamManager::saveCurrentFactoryPresetAsUserFromUI (int slot, const juce::String& name)
+{
+    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock fileLock (file_guard);
+    return param_manager->saveCurrentPresetAs (config_file_name, slot, name);
+}
+
+void UberParamManager::deleteCurrentUserPreset()
+{
+    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock fileLock (file_guard);
+    auto& pm = *param_manager;
+    const int current = pm.current_preset;
+
+    if (!pm.isUserPreset (current))
+        return;
+
+    pm.deleteUserPreset (config_file_name, current);
+    resetCurrentPresetFromUI();
+
+    const int target = undo_info.erradicatePresetFromHistory (current);
+    pm.setCurrentPreset (target, true);
+    ab_equal = pm.isABEqual();
+}
+
+//==============================================================================
+void UberParamManager::renameCurrentPresetFromUI (const juce::String& name)
+{
+    const juce::ScopedLock sl (lock);
+    renamePresetLocked (param_manager->current_preset, name);
+}
+
+void UberParamManager::renamePresetFromHost (int index, const juce::String& name)
+{
+    const juce::ScopedLock sl (lock);
+    renamePresetLocked (index, name);
+}
+
+void UberParamManager::renamePresetLocked (int index, const juce::String& name)
+{
+    auto& pm = *param_manager;
+
+    if (!pm.presetIndexValid (index))
+        return;
+
+    auto& preset = pm.presets[(size_t)index];
+    const bool renamable = (index != 0 || pm.current_preset_set) && preset.name != name;
+
+    if (index == pm.current_preset)
+    {
+        if (undo_enabled)
+        {
+            undo_info.pushRenamePreset (preset.name);
+            undo_redo_changed = true;
+        }
+
+        if (!renamable)
+        {
+            if (undo_enabled)
+                undo_info.popUndoEntry();
+
+            return;
+        }
+    }
+    else if (!renamable)
+    {
+        return;
+    }
+
+    preset.name = name;
+    preset.modified = true;
+    pm.preset_list_changed = true;
+    changed_by_user = true;
+}
+
+juce::String UberParamManager::getPresetName (int index) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto name = param_manager->getPresetName (index);
+    return name.isNotEmpty() ? name : juce::String ("N/A");
+}
+
+juce::String UberParamManager::getCurrentPresetName() const
+{
+    const juce::ScopedLock sl (lock);
+    return param_manager->getPresetName (param_manager->current_preset);
+}
+
+bool UberParamManager::isPresetNameTaken (const juce::String& name, bool ignoreCase) const
+{
+    const juce::ScopedLock sl (lock);
+
+    for (const auto& preset : param_manager->presets)
+        if (ignoreCase ? preset.name.equalsIgnoreCase (name) : preset.name == name)
+            return true;
+
+    return false;
+}
+
+//==============================================================================
+void UberParamManager::setAFromUI()
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+
+    if (undo_enabled)
+    {
+        undo_info.pushSetAB (pm.b_active);
+        undo_redo_changed = true;
+    }
+
+    pm.setAB (false);
+    changed_by_user = pm.isChangedByUser();
+    setParamChangeFlags (SET_AB_FROM_UI, -1);
+}
+
+void UberParamManager::setBFromUI()
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+
+    if (undo_enabled)
+    {
+        undo_info.pushSetAB (pm.b_active);
+        undo_redo_changed = true;
+    }
+
+    pm.setAB (true);
+    changed_by_user = pm.isChangedByUser();
+    setParamChangeFlags (SET_AB_FROM_UI, -1);
+}
+
+void UberParamManager::copyABFromUI()
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+
+    if (undo_enabled)
+    {
+        std::vector<double> values ((size_t)getNumParameters());
+
+        for (int i = 0; i < getNumParameters(); ++i)
+            values[(size_t)i] = pm.preset_b.getValue (i);
+
+        undo_info.pushCopyAB (values.data(), pm.preset_b.string_values, pm.ab_linked);
+        undo_redo_changed = true;
+    }
+
+    pm.copyAB();
+    ab_equal = true;
+}
+
+void UberParamManager::copyBAFromUI()
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+
+    if (undo_enabled)
+    {
+        std::vector<double> values ((size_t)getNumParameters());
+
+        for (int i = 0; i < getNumParameters(); ++i)
+            values[(size_t)i] = pm.preset_a.getValue (i);
+
+        undo_info.pushCopyBA (values.data(), pm.preset_a.string_values, pm.ab_linked);
+        undo_redo_changed = true;
+    }
+
+    pm.copyBA();
+    ab_equal = true;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "BD_Plugin.h"
+#include "BD_ProcessorBase.h"
+#include "BD_Solvrin_Algorithm.h"
+
+#include <atomic>
+
+/**
+    The processor the host creates: owns the engine and its DSP parameter
+    stacks, fills them from the parameter model, prepares everything for a
+    sample rate and turns each changed host parameter into DSP stack values.
+
+    processParameterChange runs with the callback lock held (audio thread, the
+    preparing thread, or the message thread after a successful try). The block
+    path allocates nothing except the dry delay after a latency change.
+*/
+class SolvrinProcessor : public BD_ProcessorBase<SolvrinProcessor>
+{
+public:
+    SolvrinProcessor();
+    ~SolvrinProcessor() override;
+
+    /** Builds the product's parameter model; the caller owns it. */
+    static ParamManager* initParameters();
+
+    /** Oversampling factor for a Quality step at a host rate (integer Hz). */
+    static int oversamplingFactorFor (int qualityStep, int sampleRate) noexcept;
+
+    //==============================================================================
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override
+    {
+        return isBusesLayoutSupportedSimple (layout);
+    }
+
+    using QuillonBraeLabsAudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool hostBypassed) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool hostBypassed) override;
+    void processParameterChange (int index) override;
+
+    //==============================================================================
+    // Called by the brand template
+    void initAlgoSpecific (int numChannels);
+    template <typename Sample>
+    void processBlockInner (Sample** inputs, Sample** outputs, int numChannels, int numSamples, double peak,
+                            bool isBypassed, bool hasSidechain) noexcept;
+    float getEngineParamValue (int index) const noexcept { return m_plugin.getParamValue (index); }
+    void flushEngine() noexcept { m_plugin.flush(); }
+
+    //==============================================================================
+    BD_Plugin<BD_Solvrin_Algorithm>& getEngine() noexcept { return m_plugin; }
+    /** Read and cleared by the editor's tick (atomic exchange). */
+    std::atomic<bool> m_latencyChanged { false };
+
+private:
+    /** One stereo "Input" and one stereo "Output" bus, both enabled. */
+    static BusesProperties solvrinBuses();
+    void routeToEngine (int index, float value) noexcept;
+
+    BD_Plugin<BD_Solvrin_Algorithm> m_plugin;
+    /** One input frame for the dry delay, sized for two channels once. */
+    std::vector<double> m_dryIn = std::vector<double> (2, 0.0);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolvrinProcessor)
+};

@@ -1,0 +1,681 @@
+#include "QuillonBraeLabsProcessor.h"
+
+#include "FontManager.h"
+
+#include <cmath>
+
+std::set<QuillonBraeLabsAudioProcessor*> QuillonBraeLabsAudioProcessor::m_valid_processors;
+juce::CriticalSection QuillonBraeLabsAudioProcessor::m_valid_processors_lock;
+
+namespace
+{
+    /** The shared preferences of all of the maker's plug-ins live in this file of the data folder. */
+    constexpr const char* globalConfigFile = "global.conf";
+    constexpr int numGlobalPreferences = 7;
+}
+
+//==============================================================================
+QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessor (ParamManager* manager, int numDataSlots,
+                                                              int ignoredCount,
+                                                              std::initializer_list<DataInterface::MeterInfo> meters,
+                                                              const juce::AudioProcessor::BusesProperties& buses,
+                                                              const std::vector<int>& dawTranslationTable)
+    : juce::AudioProcessor (buses),
+      DataInterface (numDataSlots, ignoredCount, getCallbackLock(), meters, 8192),
+      uberParamManager (manager, juce::String (PRODUCT_NAME) + ".conf"),
+      globalParams (numGlobalPreferences)
+{
+    if (! dawTranslationTable.empty())
+        uberParamManager.setDAWTranslationTable (dawTranslationTable);
+
+    auto& pm = uberParamManager.getParamManager();
+    const int n = pm.getNumParameters();
+    hostParameters.resize ((size_t) n, nullptr);
+    for (int j = 0; j < n; ++j)
+    {
+        const int index = dawTranslationTable.empty() ? j : dawTranslationTable[(size_t) j];
+        auto* wrapper = new QuillonBraeLabsAudioProcessorParameter (*this, index);
+        addParameter (wrapper);
+        hostParameters[(size_t) j] = wrapper;
+        if ((pm[index]->getFlags() & Parameter::hostBypass) != 0)
+            bypassParameter = wrapper;
+    }
+
+    for (int i = 0; i < n; ++i)
+        if ((pm[i]->getFlags() & Parameter::metaParameter) != 0)
+            metaParameterIndices.push_back (i);
+
+    audioStarted = false;
+    sampleRate = 44100.0;
+
+    globalParams.addSharedPreferences (juce::Random().nextInt (100000000));
+    globalParams.commit();
+    globalParams.setConfigFileName (globalConfigFile);
+
+    readRenderingSetting (true);
+
+    setInstanceName ({}, true);
+
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    m_valid_processors.insert (this);
+}
+
+QuillonBraeLabsAudioProcessor::~QuillonBraeLabsAudioProcessor()
+{
+    {
+        const juce::ScopedLock sl (m_valid_processors_lock);
+        m_valid_processors.erase (this);
+        if (m_valid_processors.empty())
+        {
+            // The last processor of the process takes the process-wide font
+            // manager and configuration tree with it; the next one rebuilds them.
+            FontManager::deleteInstance();
+            uberParamManager.cleanupLastInstance();
+        }
+    }
+
+    latencyUpdater.cancelPendingUpdate();
+    hostValueNotifier.cancelPendingUpdate();
+    juce::AudioProcessor::setPlayHead (nullptr);
+    playHead.reset();
+}
+
+void QuillonBraeLabsAudioProcessor::readRenderingSetting (bool writeWhenMissing)
+{
+    juce::String value;
+    const bool found = uberParamManager.getConfigValue ("rendering", "always_highest_quality", {}, value)
+                       && value.isNotEmpty();
+    if (found)
+    {
+        alwaysHighestQuality = (value == "yes");
+        return;
+    }
+    alwaysHighestQuality = false;
+    if (writeWhenMissing)
+        uberParamManager.setConfigValue ("rendering", "always_highest_quality", "no");
+}
+
+//==============================================================================
+void QuillonBraeLabsAudioProcessor::prepareToPlay (double newSampleRate, int)
+{
+    audioStarted = false;
+    sampleRate = newSampleRate;
+    uberParamManager.setSampleRate (newSampleRate);
+    readRenderingSetting (false);
+    fastDeliveryCounter = 0;
+}
+
+void QuillonBraeLabsAudioProcessor::releaseResources()
+{
+    audioStarted = false;
+    uberParamManager.getSmoother().reset();
+}
+
+void QuillonBraeLabsAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // JUCE's VST3 client never calls processBlockBypassed for a plug-in with its
+    // own bypass parameter: the bypass wrapper's value decides here instead.
+    processBlock (buffer, midi, bypassParameter != nullptr && bypassParameter->getValue() >= 0.5f);
+}
+
+void QuillonBraeLabsAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    processBlock (buffer, midi, bypassParameter != nullptr && bypassParameter->getValue() >= 0.5f);
+}
+
+void QuillonBraeLabsAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processBlock (buffer, midi, true);
+}
+
+void QuillonBraeLabsAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    processBlock (buffer, midi, true);
+}
+
+void QuillonBraeLabsAudioProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&, bool) {}
+
+void QuillonBraeLabsAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                                                  bool hostBypassed)
+{
+    // Only reached by a product that does not process single precision itself
+    // (this allocates; the product here overrides it).
+    const int inputs = getTotalNumInputChannels();
+    const int outputs = getTotalNumOutputChannels();
+    juce::AudioBuffer<double> temp (juce::jmax (inputs, outputs), buffer.getNumSamples());
+    temp.clear();
+    for (int ch = 0; ch < juce::jmin (buffer.getNumChannels(), inputs); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            temp.setSample (ch, i, buffer.getSample (ch, i));
+    processBlock (temp, midi, hostBypassed);
+    for (int ch = 0; ch < juce::jmin (buffer.getNumChannels(), outputs); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, (float) temp.getSample (ch, i));
+}
+
+//==============================================================================
+int QuillonBraeLabsAudioProcessor::getNumPrograms()
+{
+    return uberParamManager.getParamManager().getNumPresets();
+}
+
+int QuillonBraeLabsAudioProcessor::getCurrentProgram()
+{
+    return uberParamManager.getParamManager().current_preset;
+}
+
+void QuillonBraeLabsAudioProcessor::setCurrentProgram (int index)
+{
+    // A host may send anything here: a program outside the list is refused.
+    if (index < 0 || index >= getNumPrograms())
+        return;
+    uberParamManager.selectPresetFromHost (index);
+    deliverImmediately();
+    // Tell the host the preset's values, so its automation lanes and generic
+    // views do not keep showing the previous ones.
+    hostValueNotifier.triggerAsyncUpdate();
+}
+
+const juce::String QuillonBraeLabsAudioProcessor::getProgramName (int index)
+{
+    if (index < 0 || index >= getNumPrograms())
+        return {};
+    return uberParamManager.getPresetName (index);
+}
+
+void QuillonBraeLabsAudioProcessor::changeProgramName (int index, const juce::String& newName)
+{
+    if (index < 0 || index >= getNumPrograms())
+        return;
+    uberParamManager.renamePresetFromHost (index, newName);
+}
+
+//==============================================================================
+void QuillonBraeLabsAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement root (juce::String (PRODUCT_NAME).removeCharacters (" "));
+    uberParamManager.saveState (root);
+    copyXmlToBinary (root, destData);
+}
+
+void QuillonBraeLabsAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto tag = juce::String (PRODUCT_NAME).removeCharacters (" ");
+    std::unique_ptr<juce::XmlElement> xml;
+    if (data != nullptr && sizeInBytes > 0)
+        xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml != nullptr && xml->hasTagName (tag))
+    {
+        uberParamManager.loadState (*xml);
+        return;
+    }
+
+    const juce::ScopedLock sl (uberParamManager.getLock());
+    uberParamManager.getParamManager().resetToFactoryDefaults();
+    uberParamManager.setParamChangeFlags (UberParamManager::FACTORY_DEFAULTS, -1);
+}
+
+//==============================================================================
+juce::Optional<juce::AudioPlayHead::PositionInfo> QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioPlayHead::getPosition() const
+{
+    if (hostPlayHead != nullptr)
+        return hostPlayHead->getPosition();
+    return {};
+}
+
+void QuillonBraeLabsAudioProcessor::setPlayHead (juce::AudioPlayHead* newPlayHead)
+{
+    auto wrapper = std::make_unique<QuillonBraeLabsAudioPlayHead> (*this, newPlayHead);
+    juce::AudioProcessor::setPlayHead (wrapper.get());
+    playHead = std::move (wrapper);
+}
+
+juce::AudioProcessorParameter* QuillonBraeLabsAudioProcessor::getHostParameter (int hostIndex) const
+{
+    return hostIndex >= 0 && hostIndex < (int) hostParameters.size() ? hostParameters[(size_t) hostIndex] : nullptr;
+}
+
+double QuillonBraeLabsAudioProcessor::stringVersionToDouble (const juce::String& version)
+{
+    juce::StringArray tokens;
+    tokens.addTokens (version, ".", "\"");
+    double result = 0.0, scale = 1.0;
+    for (const auto& t : tokens)
+    {
+        result += t.getDoubleValue() * scale;
+        scale *= 0.001;
+    }
+    return result;
+}
+
+//==============================================================================
+// Parameter delivery and host notification
+
+void QuillonBraeLabsAudioProcessor::processMetaParametersChange()
+{
+    auto& pm = uberParamManager.getParamManager();
+    for (int index : metaParameterIndices)
+    {
+        auto* p = pm[index];
+        if (p->isChanged (Parameter::changedForDsp))
+        {
+            processParameterChange (index);
+            p->isChangedReset (Parameter::changedForDsp);
+        }
+    }
+}
+
+void QuillonBraeLabsAudioProcessor::processBandsChanged()
+{
+    const int count = uberParamManager.getParamManager().getNumBands();
+    if (count != numBands)
+    {
+        processParameterChange (BAND_COUNT_CHANGED);
+        numBands = count;
+    }
+}
+
+void QuillonBraeLabsAudioProcessor::processParametersChange (bool fromAudio)
+{
+    if (hasRemoteBackend())
+        return;
+
+    if (fromAudio)
+        audioStarted = true;
+
+    juce::FloatVectorOperations::enableFlushToZeroMode (true);
+    processMetaParametersChange();
+    processBandsChanged();
+
+    const int n = uberParamManager.getNumParameters();
+    int limit = fromAudio ? getBlockSize() / 32 : n;
+    if (limit <= 0 || ! isAudioStarted())
+        limit = n;
+
+    // The front's lock is only tried: the audio thread must never wait behind
+    // a message-thread preset or file operation. A busy lock leaves the changes
+    // for the next block (or the next editor tick).
+    uberParamManager.deliverChangesToDsp (limit, [this] (int index) { processParameterChange (index); });
+}
+
+void QuillonBraeLabsAudioProcessor::processAllParametersChange()
+{
+    if (hasRemoteBackend())
+        return;
+
+    const juce::ScopedLock sl (getCallbackLock());
+    juce::FloatVectorOperations::enableFlushToZeroMode (true);
+    processMetaParametersChange();
+    processBandsChanged();
+    uberParamManager.deliverAllChangesToDsp ([this] (int index) { processParameterChange (index); });
+}
+
+void QuillonBraeLabsAudioProcessor::processParametersChangeFast (int numSamples)
+{
+    processMetaParametersChange();
+    fastDeliveryCounter += numSamples;
+    if (fastDeliveryCounter >= 1000000001)
+        fastDeliveryCounter = 0;
+
+    auto& pm = uberParamManager.getParamManager();
+    const int n = pm.getNumParameters();
+    if (n > 0)
+    {
+        processBandsChanged();
+        const int k = (fastDeliveryCounter / 32) % n;
+        if (auto* p = pm[k]; p->isChanged (Parameter::changedForDsp))
+        {
+            processParameterChange (k);
+            p->isChangedReset (Parameter::changedForDsp);
+        }
+    }
+
+    produceData_Fast();
+}
+
+void QuillonBraeLabsAudioProcessor::deliverImmediately()
+{
+    if (hasRemoteBackend())
+        return;
+    if (getCallbackLock().tryEnter())
+    {
+        processParametersChange (false);
+        getCallbackLock().exit();
+    }
+}
+
+void QuillonBraeLabsAudioProcessor::sendToHost (int index, float normalizedValue, bool withGesture)
+{
+    int hostIndex = -1;
+    if (! uberParamManager.getParamManager().isParamVisibleToHost (index, hostIndex))
+        return;
+    auto* wrapper = getHostParameter (hostIndex);
+    if (wrapper == nullptr)
+        return;
+    const float value = uberParamManager.translateNormalizedValueToDAW (hostIndex, normalizedValue);
+    if (withGesture)
+        wrapper->beginChangeGesture();
+    wrapper->sendValueChangedMessageToListeners (value);
+    if (withGesture)
+        wrapper->endChangeGesture();
+}
+
+void QuillonBraeLabsAudioProcessor::setParameterNotifyingHost (int index, float value)
+{
+    const bool held = uberParamManager.changeParameterFromUI (index, value);
+    deliverImmediately();
+    sendToHost (index, value, ! held);
+    uberParamManager.getParamManager()[index]->isChangedReset (Parameter::changedForHost);
+}
+
+void QuillonBraeLabsAudioProcessor::updateHostDisplay()
+{
+    deliverImmediately();
+    juce::AudioProcessor::updateHostDisplay (juce::AudioProcessorListener::ChangeDetails()
+                                                 .withLatencyChanged (true)
+                                                 .withParameterInfoChanged (true)
+                                                 .withProgramChanged (true));
+}
+
+void QuillonBraeLabsAudioProcessor::notifyHost()
+{
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        processMetaParametersChange();
+    }
+    sendChangedValuesToHost();
+}
+
+void QuillonBraeLabsAudioProcessor::sendChangedValuesToHost()
+{
+    auto& pm = uberParamManager.getParamManager();
+    for (int i = 0; i < pm.getNumParameters(); ++i)
+        if (pm[i]->isChangedReset (Parameter::changedForHost))
+            sendToHost (i, pm[i]->getNormalizedValue(), false);
+}
+
+void QuillonBraeLabsAudioProcessor::beginParameterChangeGesture (int index)
+{
+    int hostIndex = -1;
+    if (uberParamManager.getParamManager().isParamVisibleToHost (index, hostIndex))
+        if (auto* wrapper = getHostParameter (hostIndex))
+            wrapper->beginChangeGesture();
+}
+
+void QuillonBraeLabsAudioProcessor::endParameterChangeGesture (int index)
+{
+    int hostIndex = -1;
+    if (uberParamManager.getParamManager().isParamVisibleToHost (index, hostIndex))
+        if (auto* wrapper = getHostParameter (hostIndex))
+            wrapper->endChangeGesture();
+}
+
+void QuillonBraeLabsAudioProcessor::setParameterFromDSP (int index, float value)
+{
+    uberParamManager.setParameterFromDSP (index, value);
+    sendToHost (index, value, false);
+    uberParamManager.getParamManager()[index]->isChangedReset (Parameter::changedForHost);
+}
+
+void QuillonBraeLabsAudioProcessor::sendParamUpdateToHost (int hostIndex, float value)
+{
+    if (auto* wrapper = getHostParameter (hostIndex))
+        wrapper->sendValueChangedMessageToListeners (value);
+}
+
+void QuillonBraeLabsAudioProcessor::setNewLatencySamples (int samples)
+{
+    if (samples == getLatencySamples())
+        return;
+    const int old = reportedLatency;
+    reportedLatency = samples;
+    setLatencySamples (samples);
+    if ((uberParamManager.getParamChangeFlags (-1) & UberParamManager::FROM_UI) != 0 && samples != old)
+        latencyChanged = true;
+}
+
+bool QuillonBraeLabsAudioProcessor::isLatencyChanged (bool clear)
+{
+    return clear ? latencyChanged.exchange (false) : latencyChanged.load();
+}
+
+//==============================================================================
+// Instance registry and names
+
+QuillonBraeLabsAudioProcessor* QuillonBraeLabsAudioProcessor::findInstanceLocked (const juce::String& name) const
+{
+    for (auto* p : m_valid_processors)
+        if (p->instanceName == name)
+            return p;
+    return nullptr;
+}
+
+void QuillonBraeLabsAudioProcessor::setInstanceName (const juce::String& name, bool makeUnique)
+{
+    const juce::ScopedLock sl (m_valid_processors_lock);
+
+    auto takenByAnother = [this] (const juce::String& candidate)
+    {
+        for (auto* p : m_valid_processors)
+            if (p != this && p->instanceName == candidate)
+                return true;
+        return false;
+    };
+
+    if (makeUnique)
+    {
+        const juce::String base = name.isEmpty() ? juce::String (PRODUCT_NAME) : name;
+        for (int n = 1; n <= 999; ++n)
+        {
+            const auto candidate = base + juce::String::formatted (" (%d)", n);
+            if (! takenByAnother (candidate))
+            {
+                instanceName = candidate;
+                autoInstanceName = name.isEmpty();
+                return;
+            }
+        }
+        return;
+    }
+
+    if (! takenByAnother (name))
+    {
+        instanceName = name;
+        autoInstanceName = false;
+        return;
+    }
+
+    const auto last = name.getLastCharacter();
+    if (last >= '0' && last <= '9' && name.containsChar (' '))
+        setInstanceName (name.upToLastOccurrenceOf (" ", false, false), true);
+}
+
+bool QuillonBraeLabsAudioProcessor::isInstanceNameUnique (const juce::String& name) const
+{
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    return findInstanceLocked (name) == nullptr;
+}
+
+juce::String QuillonBraeLabsAudioProcessor::getInstanceName() const
+{
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    return instanceName;
+}
+
+bool QuillonBraeLabsAudioProcessor::isAutoInstanceName() const
+{
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    return autoInstanceName;
+}
+
+void QuillonBraeLabsAudioProcessor::updateTrackProperties (const TrackProperties& properties)
+{
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    if (autoInstanceName && properties.name.isNotEmpty())
+        setInstanceName (properties.name, true);
+}
+
+juce::StringArray QuillonBraeLabsAudioProcessor::enumerateInstances()
+{
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    juce::StringArray names;
+    for (auto* p : m_valid_processors)
+        names.add (p->instanceName);
+    return names;
+}
+
+bool QuillonBraeLabsAudioProcessor::executeForInstance (const juce::String& name,
+                                                        std::function<bool (QuillonBraeLabsAudioProcessor&)> function)
+{
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    if (auto* p = findInstanceLocked (name); p != nullptr && function)
+        return function (*p);
+    return false;
+}
+
+const juce::var& QuillonBraeLabsAudioProcessor::getVarInstance (const juce::String& name, int slot) const
+{
+    static const juce::var empty;
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    if (auto* p = findInstanceLocked (name))
+        return p->getSlot (slot);
+    return empty;
+}
+
+bool QuillonBraeLabsAudioProcessor::dataReadyInstance (const juce::String& name, int slot) const
+{
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    auto* p = findInstanceLocked (name);
+    return p != nullptr && p->isDataReady (slot);
+}
+
+bool QuillonBraeLabsAudioProcessor::requestDataSyncInstance (const juce::String& name, int slot)
+{
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    auto* p = findInstanceLocked (name);
+    return p != nullptr && p->requestDataSync (slot);
+}
+
+void QuillonBraeLabsAudioProcessor::setControlParamBroadcast (int id, const juce::var& value)
+{
+    const juce::ScopedLock sl (m_valid_processors_lock);
+    for (auto* p : m_valid_processors)
+        p->setControlParam (id, value);
+}
+
+//==============================================================================
+// Host parameter wrapper
+
+QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::QuillonBraeLabsAudioProcessorParameter (
+    QuillonBraeLabsAudioProcessor& owner, int parameterIndex)
+    : processor (&owner), paramIndex (parameterIndex)
+{
+}
+
+const Parameter& QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::parameter() const
+{
+    return *processor->uberParamManager.getParamManager()[paramIndex];
+}
+
+bool QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::isBypassWrapper() const
+{
+    return (parameter().getFlags() & Parameter::hostBypass) != 0;
+}
+
+float QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::getValue() const
+{
+    const float value = parameter().getNormalizedValue();
+    if (! isBypassWrapper())
+        return value;
+    if (processor->hostBypass.load())
+        return 1.0f;
+    return value != 0.0f ? 1.0f : 0.0f; // a NaN counts as on
+}
+
+void QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::setValue (float newValue)
+{
+    if (isBypassWrapper())
+    {
+        processor->hostBypass = (newValue != 0.0f);
+        return;
+    }
+    auto& front = processor->uberParamManager;
+    front.setParameterFromHost (paramIndex, front.translateNormalizedValueFromDAW (paramIndex, newValue));
+}
+
+float QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::getDefaultValue() const
+{
+    const auto& p = parameter();
+    return p.logicalToNormalized (p.getDefaultValue());
+}
+
+juce::String QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::getName (int) const
+{
+    return parameter().getName();
+}
+
+juce::String QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::getLabel() const
+{
+    return parameter().getLabel();
+}
+
+int QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::getNumSteps() const
+{
+    return isDiscrete() ? parameter().getStepsCount() : juce::AudioProcessor::getDefaultNumParameterSteps();
+}
+
+bool QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::isDiscrete() const
+{
+    return parameter().getStepsCount() != 0;
+}
+
+bool QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::isBoolean() const
+{
+    return parameter().getStepsCount() == 2;
+}
+
+juce::String QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::getText (float value, int) const
+{
+    return parameter().normalizedToText (processor->uberParamManager.translateNormalizedValueFromDAW (paramIndex, value));
+}
+
+float QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::getValueForText (const juce::String& text) const
+{
+    float normalized = 0.0f;
+    if (parameter().textToNormalized (text, normalized))
+        return processor->uberParamManager.translateNormalizedValueToDAW (paramIndex, normalized);
+    // A text that cannot be read must not reach the host as a value outside
+    // 0..1: it keeps the current value.
+    return getValue();
+}
+
+bool QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::isOrientationInverted() const
+{
+    return (parameter().getFlags() & Parameter::inverted) != 0;
+}
+
+bool QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::isAutomatable() const
+{
+    return (parameter().getFlags() & Parameter::notAutomatable) == 0;
+}
+
+bool QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::isMetaParameter() const
+{
+    return (parameter().getFlags() & Parameter::metaParameter) != 0;
+}
+
+juce::String QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::getCurrentValueAsText() const
+{
+    return parameter().getValueText();
+}
+
+juce::StringArray QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::getAllValueStrings() const
+{
+    juce::StringArray texts;
+    const auto& p = parameter();
+    if (p.getStepsCount() != 0)
+        for (int i = p.getMinValueInt(); i <= p.getMaxValueInt(); ++i)
+            texts.add (p.logicalToText (i));
+    return texts;
+}

@@ -1,0 +1,255 @@
+#pragma once
+
+#include "DataInterface.h"
+#include "GlobalParamList.h"
+#include "UberParamManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <set>
+#include <vector>
+
+/**
+    The maker's audio processor base: the juce::AudioProcessor that JUCE's VST3
+    client talks to.
+
+    Owns the locked parameter front (and through it the product's ParamManager),
+    wraps every parameter as a host parameter, presents the presets as programs,
+    saves and restores the host state, delivers changed parameters to the
+    product (processParameterChange) and reports them to the host, reports
+    latency, wraps the host's play head, names the instance and keeps it in the
+    process-wide registry of live processors, and owns the shared preferences.
+
+    Threads: constructed and destroyed on the host's message thread; the block
+    path and its delivery run on the audio thread under the callback lock; the
+    message thread delivers only after a successful try of that lock. Locks are
+    always taken callback lock first, then the front's lock.
+*/
+class QuillonBraeLabsAudioProcessor : public juce::AudioProcessor, public DataInterface
+{
+public:
+    /** The product this framework copy is built for. */
+    static constexpr const char* PRODUCT_NAME = "Solvrin";
+
+    /** Code passed to processParameterChange when the number of dynamic bands changed. */
+    static constexpr int BAND_COUNT_CHANGED = 20000;
+
+    //==============================================================================
+    /**
+        One ParamManager parameter presented to the host. Holds no value of its
+        own: queries read the Parameter, host changes go through the front. The
+        wrapper of the parameter with the host-bypass flag keeps the host's bypass
+        apart from the product's own Bypass Master.
+    */
+    class QuillonBraeLabsAudioProcessorParameter : public juce::AudioProcessorParameter
+    {
+    public:
+        QuillonBraeLabsAudioProcessorParameter (QuillonBraeLabsAudioProcessor& owner, int parameterIndex);
+
+        float getValue() const override;
+        void setValue (float newValue) override;
+        float getDefaultValue() const override;
+        juce::String getName (int maximumStringLength) const override;
+        juce::String getLabel() const override;
+        int getNumSteps() const override;
+        bool isDiscrete() const override;
+        bool isBoolean() const override;
+        juce::String getText (float normalisedValue, int maximumStringLength) const override;
+        float getValueForText (const juce::String& text) const override;
+        bool isOrientationInverted() const override;
+        bool isAutomatable() const override;
+        bool isMetaParameter() const override;
+        Category getCategory() const override { return genericParameter; }
+        juce::String getCurrentValueAsText() const override;
+        juce::StringArray getAllValueStrings() const override;
+
+        int getParamIndex() const noexcept { return paramIndex; }
+        bool isBypassWrapper() const;
+
+    private:
+        const Parameter& parameter() const;
+
+        QuillonBraeLabsAudioProcessor* processor;
+        int paramIndex;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillonBraeLabsAudioProcessorParameter)
+    };
+
+    /** The host's play head as the product sees it; transport requests are refused without a host extension. */
+    class QuillonBraeLabsAudioPlayHead : public juce::AudioPlayHead
+    {
+    public:
+        QuillonBraeLabsAudioPlayHead (QuillonBraeLabsAudioProcessor& owner, juce::AudioPlayHead* host)
+            : processor (&owner), hostPlayHead (host)
+        {
+        }
+
+        juce::Optional<PositionInfo> getPosition() const override;
+        bool canControlTransport() override { return false; }
+        void transportPlay (bool) override {}
+        void transportRecord (bool) override {}
+        void transportRewind() override {}
+        void transportSetCursorPosition (double) {}
+
+        juce::AudioPlayHead* getHostPlayHead() const noexcept { return hostPlayHead; }
+
+    private:
+        QuillonBraeLabsAudioProcessor* processor;
+        juce::AudioPlayHead* hostPlayHead;
+    };
+
+    /** Applies the reported latency on the message thread. */
+    class LatencyAsyncUpdater : public juce::AsyncUpdater
+    {
+    public:
+        explicit LatencyAsyncUpdater (QuillonBraeLabsAudioProcessor& owner) : processor (owner) {}
+        ~LatencyAsyncUpdater() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { processor.setLatencySamples (processor.reportedLatency); }
+
+    private:
+        QuillonBraeLabsAudioProcessor& processor;
+    };
+
+    /**
+        Sends the values of parameters whose host bit is set, later, on the
+        message thread: the VST3 client ignores value reports made while it is
+        itself inside a parameter change (a host program change arrives that way).
+    */
+    class HostValueNotifier : public juce::AsyncUpdater
+    {
+    public:
+        explicit HostValueNotifier (QuillonBraeLabsAudioProcessor& owner) : processor (owner) {}
+        ~HostValueNotifier() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { processor.sendChangedValuesToHost(); }
+
+    private:
+        QuillonBraeLabsAudioProcessor& processor;
+    };
+
+    //==============================================================================
+    QuillonBraeLabsAudioProcessor (ParamManager* manager, int numDataSlots, int ignoredCount,
+                                   std::initializer_list<DataInterface::MeterInfo> meters,
+                                   const juce::AudioProcessor::BusesProperties& buses,
+                                   const std::vector<int>& dawTranslationTable);
+    ~QuillonBraeLabsAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return PRODUCT_NAME; }
+    void prepareToPlay (double newSampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    bool supportsDoublePrecisionProcessing() const override { return true; }
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void setPlayHead (juce::AudioPlayHead* newPlayHead) override;
+    void updateTrackProperties (const TrackProperties& properties) override;
+
+    //==============================================================================
+    /** The product's double-precision block path; hostBypassed tells whether the host bypasses the block. */
+    virtual void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool hostBypassed);
+    /** Single precision: converted through the double-precision path unless the product overrides it. */
+    virtual void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool hostBypassed);
+    /** Applies one changed parameter (or a band code) to the product's signal processing. */
+    virtual void processParameterChange (int index) = 0;
+
+    //==============================================================================
+    // Parameter delivery and host notification
+    void processParametersChange (bool fromAudio);
+    void processAllParametersChange();
+    void processMetaParametersChange();
+    void processBandsChanged();
+    void processParametersChangeFast (int numSamples);
+    void setParameterNotifyingHost (int index, float value);
+    void updateHostDisplay();
+    void notifyHost();
+    void beginParameterChangeGesture (int index);
+    void endParameterChangeGesture (int index);
+    void setParameterFromDSP (int index, float value);
+    void sendParamUpdateToHost (int hostIndex, float value);
+    void setNewLatencySamples (int samples);
+    bool isLatencyChanged (bool clear);
+
+    //==============================================================================
+    // Instance registry and names
+    void setInstanceName (const juce::String& name, bool makeUnique);
+    bool isInstanceNameUnique (const juce::String& name) const;
+    juce::String getInstanceName() const;
+    bool isAutoInstanceName() const;
+    static juce::StringArray enumerateInstances();
+    bool executeForInstance (const juce::String& name, std::function<bool (QuillonBraeLabsAudioProcessor&)> function);
+    const juce::var& getVarInstance (const juce::String& name, int slot) const;
+    bool dataReadyInstance (const juce::String& name, int slot) const;
+    bool requestDataSyncInstance (const juce::String& name, int slot);
+    void setControlParamBroadcast (int id, const juce::var& value);
+
+    //==============================================================================
+    bool isNonRealtime() const noexcept { return juce::AudioProcessor::isNonRealtime(); }
+    bool isAudioStarted() const noexcept { return audioStarted.load(); }
+    UberParamManager& getUberParamManager() noexcept { return uberParamManager; }
+    GlobalParamList& getGlobalParams() noexcept { return globalParams; }
+    double getStoredSampleRate() const noexcept { return sampleRate; }
+    int getReportedLatency() const noexcept { return reportedLatency; }
+    bool getAlwaysHighestQuality() const noexcept { return alwaysHighestQuality; }
+    void setAlwaysHighestQuality (bool shouldUse) noexcept { alwaysHighestQuality = shouldUse; }
+    bool isHostBypassed() const noexcept { return hostBypass.load(); }
+    juce::AudioProcessorParameter* getHostParameter (int hostIndex) const;
+
+    static double stringVersionToDouble (const juce::String& version);
+
+    static std::set<QuillonBraeLabsAudioProcessor*> m_valid_processors;
+    static juce::CriticalSection m_valid_processors_lock;
+
+protected:
+    UberParamManager uberParamManager;
+    GlobalParamList globalParams;
+    double sampleRate = 44100.0;
+
+private:
+    friend class QuillonBraeLabsAudioProcessorParameter;
+
+    void deliverImmediately();
+    void sendChangedValuesToHost();
+    void sendToHost (int index, float normalizedValue, bool withGesture);
+    void readRenderingSetting (bool writeWhenMissing);
+    QuillonBraeLabsAudioProcessor* findInstanceLocked (const juce::String& name) const;
+
+    QuillonBraeLabsAudioProcessorParameter* bypassParameter = nullptr;
+    std::vector<juce::AudioProcessorParameter*> hostParameters;
+    std::atomic<bool> audioStarted { false };
+    int fastDeliveryCounter = 0;
+    std::vector<int> metaParameterIndices;
+    int reportedLatency = 0;
+    std::atomic<bool> latencyChanged { false };
+    bool alwaysHighestQuality = false;
+    juce::String instanceName;
+    bool autoInstanceName = true;
+    void* reaperExtensions = nullptr;
+    std::unique_ptr<QuillonBraeLabsAudioPlayHead> playHead;
+    LatencyAsyncUpdater latencyUpdater { *this };
+    HostValueNotifier hostValueNotifier { *this };
+    std::atomic<bool> hostBypass { false };
+    int numBands = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillonBraeLabsAudioProcessor)
+};

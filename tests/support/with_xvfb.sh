@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs a command on a private virtual X display with a window manager.
+# Usage: with_xvfb.sh <command> [args...]
+#
+# The display number is taken from :100 upwards, never :0: a JUCE program that
+# finds DISPLAY unset connects to :0, so tests running beside this one would
+# otherwise attach to our Xvfb and die with it. Parallel runs each find their
+# own free number (Xvfb refuses a number that is taken). -noreset keeps X
+# atoms alive between clients; openbox provides the window-manager atoms
+# without which JUCE 7 dies with BadAtom.
+set -euo pipefail
+
+for tool in Xvfb openbox xdotool; do
+    command -v "$tool" >/dev/null || { echo "with_xvfb.sh: $tool not installed (scripts/setup.sh)" >&2; exit 1; }
+done
+
+xvfb_pid=""
+wm_pid=""
+cleanup() {
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+display_number=""
+for n in $(seq 100 199); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -noreset -nolisten tcp -screen 0 1280x1024x24 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 1 100); do
+        [ -S "/tmp/.X11-unix/X$n" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+        display_number=$n
+        break
+    fi
+    xvfb_pid=""
+done
+[ -n "$display_number" ] || { echo "with_xvfb.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$display_number"
+
+openbox --sm-disable >/dev/null 2>&1 &
+wm_pid=$!
+
+# Wait until the window manager has published its atoms (a fixed pause is not
+# enough on a busy machine).
+for _ in $(seq 1 200); do
+    xdotool get_num_desktops >/dev/null 2>&1 && break
+    sleep 0.05
+done
+
+"$@"

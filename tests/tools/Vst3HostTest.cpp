@@ -1,0 +1,329 @@
+// The built Solvrin.vst3, loaded from disk through JUCE's VST3 hosting exactly
+// as a DAW loads it.
+
+#include <gtest/gtest.h>
+
+#include "PluginHost.h"
+#include "TestSignal.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr int blockSize = 512;
+
+    struct TempHome
+    {
+        TempHome()
+        {
+            folder = juce::File::createTempFile ("solvrin-home");
+            folder.createDirectory();
+            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+            setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+        }
+        ~TempHome() { folder.deleteRecursively(); }
+        juce::File folder;
+    };
+
+    class Vst3Host : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite() { home = std::make_unique<TempHome>(); }
+        static void TearDownTestSuite() { home.reset(); }
+
+        std::unique_ptr<juce::AudioPluginInstance> load (double rate = 44100.0)
+        {
+            juce::String error;
+            auto plugin = PluginHost::load (PluginHost::defaultBundle(), rate, blockSize, error);
+            EXPECT_NE (plugin, nullptr) << error;
+            return plugin;
+        }
+
+        static bool setLayout (juce::AudioPluginInstance& p, const juce::AudioChannelSet& in,
+                               const juce::AudioChannelSet& out)
+        {
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (in);
+            layout.outputBuses.add (out);
+            return p.setBusesLayout (layout);
+        }
+
+        static void prepare (juce::AudioPluginInstance& p, double rate, int channels = 2)
+        {
+            p.setPlayConfigDetails (channels, channels, rate, blockSize);
+            p.prepareToPlay (rate, blockSize);
+            PluginHost::pumpMessages();
+        }
+
+        /** Sets a parameter by its normalized value, as host automation does. */
+        static void setParam (juce::AudioPluginInstance& p, int index, float normalized)
+        {
+            p.getParameters()[index]->setValueNotifyingHost (normalized);
+        }
+
+        /** Runs the demo signal through the plug-in; returns the output. */
+        template <typename Sample>
+        static juce::AudioBuffer<Sample> render (juce::AudioPluginInstance& p, const juce::AudioBuffer<float>& in)
+        {
+            juce::AudioBuffer<Sample> all (in.getNumChannels(), in.getNumSamples());
+            for (int ch = 0; ch < in.getNumChannels(); ++ch)
+                for (int i = 0; i < in.getNumSamples(); ++i)
+                    all.setSample (ch, i, (Sample) in.getSample (ch, i));
+            juce::MidiBuffer midi;
+            for (int start = 0; start < all.getNumSamples(); start += blockSize)
+            {
+                const int n = juce::jmin (blockSize, all.getNumSamples() - start);
+                juce::AudioBuffer<Sample> block (all.getArrayOfWritePointers(), all.getNumChannels(), start, n);
+                p.processBlock (block, midi);
+            }
+            return all;
+        }
+
+        static inline std::unique_ptr<TempHome> home;
+    };
+
+    const char* const parameterNames[] = { "Active", "Freq", "Q", "Depth", "Compensate", "Focus Listen",
+                                           "Ch Mode", "Bypass Master", "Quality", "Delta",
+                                           "Delta Include Compensate" };
+}
+
+//==============================================================================
+TEST_F (Vst3Host, IdentityIsWhatTheHostReads)
+{
+    juce::String error;
+    auto types = PluginHost::scan (PluginHost::defaultBundle(), error);
+    ASSERT_EQ (types.size(), 1) << error;
+    const auto& d = *types[0];
+    EXPECT_EQ (d.name, "Solvrin");
+    EXPECT_EQ (d.manufacturerName, "Quillon Brae Labs");
+    EXPECT_EQ (d.version, "1.4.0");
+    EXPECT_EQ (d.category, "Fx|Dynamics");
+    EXPECT_FALSE (d.isInstrument);
+    EXPECT_EQ (d.numInputChannels, 2);
+    EXPECT_EQ (d.numOutputChannels, 2);
+}
+
+TEST_F (Vst3Host, ElevenParametersWithTheirIdsNamesTextsAndSteps)
+{
+    auto p = load();
+    ASSERT_NE (p, nullptr);
+    const auto& params = p->getParameters();
+    ASSERT_GE (params.size(), 11);
+
+    for (int i = 0; i < 11; ++i)
+    {
+        EXPECT_EQ (params[i]->getName (100), parameterNames[i]) << i;
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (params[i]);
+        ASSERT_NE (hosted, nullptr);
+        EXPECT_EQ (hosted->getParameterID(), juce::String (i)) << i; // VST3 IDs are the indices
+    }
+
+    // Whatever follows the eleven is JUCE's program-change parameter.
+    for (int i = 11; i < params.size(); ++i)
+        EXPECT_EQ (params[i]->getName (100), "Program");
+
+    const struct
+    {
+        int index;
+        float normalized;
+        const char* text;
+        int steps;
+    } cases[] = {
+        { 6, 0.0f, "L+R", 5 }, { 6, 1.0f, "S", 5 }, { 8, 0.5f, "Normal", 3 }, { 8, 1.0f, "High", 3 },
+        { 0, 1.0f, "On", 2 },  { 9, 0.0f, "Off", 2 },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (params[c.index]->getText (c.normalized, 100), c.text) << c.index;
+        EXPECT_EQ (params[c.index]->getNumSteps(), c.steps) << c.index;
+    }
+
+    // Freq reads typed text and shows it in 100 Hz steps above 2.5 kHz.
+    EXPECT_EQ (params[1]->getText (params[1]->getValueForText ("7000"), 100), "7000");
+    EXPECT_EQ (params[1]->getText (params[1]->getValueForText ("1.2k"), 100), "1200");
+
+    auto* bypass = p->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->getName (100), "Bypass Master");
+}
+
+TEST_F (Vst3Host, PresetsAreTheHostsPrograms)
+{
+    auto p = load();
+    ASSERT_NE (p, nullptr);
+    EXPECT_EQ (p->getNumPrograms(), 26);
+    const char* const factory[] = { "Default", "Masterbus", "Vocals", "Drums", "Electric Guitar", "Acoustic Guitar" };
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (p->getProgramName (i), factory[i]) << i;
+
+    p->setCurrentProgram (2);
+    PluginHost::pumpMessages (200);
+    EXPECT_EQ (p->getCurrentProgram(), 2);
+    EXPECT_EQ (p->getParameters()[1]->getCurrentValueAsText(), "7000"); // Vocals: Freq 7 kHz
+}
+
+TEST_F (Vst3Host, LatencyFollowsQualityAndSampleRate)
+{
+    const struct
+    {
+        double rate;
+        int latency[3]; // Quality Off, Normal, High
+    } rows[] = { { 44100, { 0, 61, 92 } }, { 48000, { 0, 61, 92 } }, { 96000, { 0, 0, 61 } }, { 192000, { 0, 0, 0 } } };
+
+    for (const auto& row : rows)
+        for (int step = 0; step < 3; ++step)
+        {
+            auto p = load (row.rate);
+            ASSERT_NE (p, nullptr);
+            setParam (*p, 8, (float) step / 2.0f);
+            prepare (*p, row.rate);
+            EXPECT_EQ (p->getLatencySamples(), row.latency[step]) << row.rate << " Hz, step " << step;
+            p->releaseResources();
+        }
+}
+
+TEST_F (Vst3Host, MonoAndStereoAreAcceptedOtherLayoutsRefused)
+{
+    auto p = load();
+    ASSERT_NE (p, nullptr);
+    using Set = juce::AudioChannelSet;
+    EXPECT_TRUE (setLayout (*p, Set::mono(), Set::mono()));
+    EXPECT_TRUE (setLayout (*p, Set::stereo(), Set::stereo()));
+    EXPECT_FALSE (setLayout (*p, Set::mono(), Set::stereo()));
+    EXPECT_FALSE (setLayout (*p, Set::stereo(), Set::mono()));
+    EXPECT_FALSE (setLayout (*p, Set::create5point1(), Set::create5point1()));
+}
+
+TEST_F (Vst3Host, FloatAndDoubleProcessingAgreeAndTheBandIsReduced)
+{
+    const auto demo = TestSignal::make (44100.0, 2.0, 2);
+
+    auto single = load();
+    auto twice = load();
+    ASSERT_NE (single, nullptr);
+    ASSERT_NE (twice, nullptr);
+    ASSERT_TRUE (twice->supportsDoublePrecisionProcessing());
+
+    for (auto* p : { single.get(), twice.get() })
+    {
+        p->setCurrentProgram (2); // Vocals: Freq 7 kHz, Depth 7
+        setParam (*p, 3, 0.75f);  // Depth 15
+    }
+    prepare (*single, 44100.0);
+    twice->setProcessingPrecision (juce::AudioProcessor::doublePrecision);
+    prepare (*twice, 44100.0);
+
+    const auto f = render<float> (*single, demo);
+    const auto d = render<double> (*twice, demo);
+
+    double worst = 0.0, removed = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < demo.getNumSamples(); ++i)
+        {
+            worst = std::max (worst, std::abs ((double) f.getSample (ch, i) - d.getSample (ch, i)));
+            removed = std::max (removed, std::abs ((double) demo.getSample (ch, i) - d.getSample (ch, i)));
+        }
+    EXPECT_LT (worst, 1e-5);  // float rounding of the host buffer only
+    EXPECT_GT (removed, 0.02); // the harsh bursts were pulled down
+}
+
+TEST_F (Vst3Host, StateRestoresIntoAnotherInstanceAndGarbageResetsToDefaults)
+{
+    auto a = load();
+    ASSERT_NE (a, nullptr);
+    a->setCurrentProgram (3); // Drums
+    PluginHost::pumpMessages (200);
+    setParam (*a, 3, 0.6f); // Depth 12
+    setParam (*a, 6, 1.0f); // Ch Mode S
+    PluginHost::pumpMessages (200);
+
+    juce::MemoryBlock state;
+    a->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    auto b = load();
+    ASSERT_NE (b, nullptr);
+    b->setStateInformation (state.getData(), (int) state.getSize());
+    PluginHost::pumpMessages (200);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ (b->getParameters()[i]->getCurrentValueAsText(), a->getParameters()[i]->getCurrentValueAsText())
+            << parameterNames[i];
+    EXPECT_EQ (b->getCurrentProgram(), 3);
+
+    // Garbage where the plug-in's own state block belongs (inside the host's
+    // wrapping of the component state): the plug-in resets to its defaults.
+    const char garbage[] = "this is not a plug-in state at all, just bytes";
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")
+        ->addTextElement (juce::MemoryBlock (garbage, sizeof (garbage)).toBase64Encoding());
+    juce::MemoryBlock wrapped;
+    juce::AudioProcessor::copyXmlToBinary (hostState, wrapped);
+    b->setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+    PluginHost::pumpMessages (200);
+    auto fresh = load();
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ (b->getParameters()[i]->getCurrentValueAsText(), fresh->getParameters()[i]->getCurrentValueAsText())
+            << parameterNames[i];
+}
+
+TEST_F (Vst3Host, StateStreamKeepsTheLayoutOfTheVst2Build)
+{
+    auto p = load();
+    ASSERT_NE (p, nullptr);
+    juce::MemoryBlock hostState;
+    p->getStateInformation (hostState);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    ASSERT_NE (xml, nullptr);
+    juce::MemoryBlock stream;
+    ASSERT_TRUE (stream.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText()));
+    ASSERT_GT (stream.getSize(), 16u + 160u + 8u);
+    const auto* bytes = static_cast<const unsigned char*> (stream.getData());
+    auto bigEndian = [bytes] (size_t at) { return juce::ByteOrder::bigEndianInt (bytes + at); };
+
+    EXPECT_EQ (juce::String ((const char*) bytes, 4), "VstW");
+    EXPECT_EQ (bigEndian (4), 8u);   // header size
+    EXPECT_EQ (bigEndian (8), 1u);   // version
+    EXPECT_EQ (juce::String ((const char*) bytes + 16, 4), "CcnK");
+    EXPECT_EQ (juce::String ((const char*) bytes + 24, 4), "FBCh");
+    EXPECT_EQ (bigEndian (28), 2u);  // bank version
+    EXPECT_EQ (juce::String ((const char*) bytes + 32, 4), "Bd01");
+    EXPECT_EQ (bigEndian (36), 0x10400u);
+    const auto chunkSize = bigEndian (16 + 156);
+    EXPECT_EQ (juce::String ((const char*) bytes + 16 + 160, 4), "VC2!"); // JUCE's binary XML block
+    EXPECT_LE (16u + 160u + chunkSize, stream.getSize());
+
+    const auto inner = juce::AudioProcessor::getXmlFromBinary (bytes + 16 + 160, (int) chunkSize);
+    ASSERT_NE (inner, nullptr);
+    EXPECT_EQ (inner->getTagName(), "Solvrin");
+}
+
+TEST_F (Vst3Host, HostBypassIsHeardAsTheDelayedDrySignal)
+{
+    auto p = load();
+    ASSERT_NE (p, nullptr);
+    p->setCurrentProgram (2);
+    setParam (*p, 3, 1.0f); // Depth 20: the effect is clearly audible
+    setParam (*p, 8, 0.5f); // Quality Normal: latency 61
+    prepare (*p, 44100.0);
+    const int latency = p->getLatencySamples();
+    ASSERT_EQ (latency, 61);
+
+    p->getBypassParameter()->setValueNotifyingHost (1.0f);
+    const auto demo = TestSignal::make (44100.0, 3.0, 2);
+    const auto out = render<float> (*p, demo);
+
+    // The bypass fade re-anchors its 200 ms ramp every block, so the mix glides
+    // towards the input, delayed by the latency: audibly different at first,
+    // the dry signal (to float precision) after a few seconds.
+    auto worstDifference = [&] (double from, double to)
+    {
+        double worst = 0.0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = (int) (from * 44100); i < (int) (to * 44100); ++i)
+                worst = std::max (worst, std::abs ((double) out.getSample (ch, i) - demo.getSample (ch, i - latency)));
+        return worst;
+    };
+    EXPECT_GT (worstDifference (0.002, 0.1), 0.05);
+    EXPECT_LT (worstDifference (0.5, 1.0), 0.5 * worstDifference (0.002, 0.1));
+    EXPECT_LT (worstDifference (2.5, 3.0), 1e-4);
+}

@@ -411,6 +411,8 @@ TEST_P (AlgorithmAgainstPlainReference, DemoSignalGivesTheSameOutputAndMeterThro
     setAndReload (BDP.ch_mode, (float) c.mode);
 
     const std::vector<std::pair<double, std::function<void()>>> script = {
+        { 0.04, [&] { set (BDP.depth, 20); } },                        // 0.1 dB: the band hovers at the threshold
+        { 0.12, [&] { set (BDP.depth, 0.5f); } },
         { 0.20, [&] { set (BDP.depth, 16); } },                        // smoothed Depth change
         { 0.32, [&] { set (BDP.freq, 4700); set (BDP.q, 2.5f); } },    // filter cross-fade
         { 0.45, [&] { set (BDP.active, 0.6f); } },                     // a stack ramp

@@ -15,8 +15,9 @@ namespace
 
     /**
         Relative safety margin of the no-reduction test: 1e-5 of the power ratio
-        is about 4e-5 dB of excess, hundreds of times the rounding of the float
-        square roots and of the logarithms in the exact comparison.
+        is about 4e-5 dB of level difference, some forty times what the float
+        square roots and the logarithms of the exact comparison can round away
+        (about 1e-6 dB).
     */
     constexpr double noReductionMargin = 1.0e-5;
     /** The cached ratio is worked out again once the smoothed target distance has risen this far above it, dB. */
@@ -269,8 +270,9 @@ void BD_Solvrin_Algorithm::flush() noexcept
 //==============================================================================
 void BD_Solvrin_Algorithm::updateNoReductionRatio() noexcept
 {
-    // The smoothed distance moves towards targetDistance: the lower of the two
-    // stays below it until Depth changes again, which the caller notices.
+    // The smoothed distance moves towards targetDistance, so the lower of the
+    // two stays at or below it; the caller still checks that at every
+    // sub-sample and comes back here when it fails or Active has moved.
     noReductionActive = paramActive;
     noReductionTargetDistance = std::min (smoothedTargetDistance, targetDistance);
     noReductionRatio = 0.0;

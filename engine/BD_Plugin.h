@@ -11,6 +11,8 @@
 
 #include <array>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 /**
@@ -163,6 +165,18 @@ public:
         double sub[maxOversampling];
         const int n = upsample (channels[0], factor, in, sub);
 
+        if constexpr (hasRuns<Algorithm>::value)
+        {
+            if (const int lone = loneInstance(); lone >= 0)
+            {
+                double y[maxOversampling];
+                instances[(size_t) lone].processMonoRun (sub, y, n);
+                mixLone (lone, n, y, sub);
+                out = downsample (channels[0], factor, sub);
+                return;
+            }
+        }
+
         runSubSamples (n,
                        [&sub] (Algorithm& algo, int j, double* y)
                        {
@@ -180,6 +194,19 @@ public:
         const int factor = oversamplingFactor;
         double subL[maxOversampling], subR[maxOversampling];
         const int n = upsampleStereo (factor, inL, inR, subL, subR);
+
+        if constexpr (hasRuns<Algorithm>::value)
+        {
+            if (const int lone = loneInstance(); lone >= 0)
+            {
+                double yL[maxOversampling], yR[maxOversampling];
+                instances[(size_t) lone].processStereoRun (subL, subR, yL, yR, n);
+                mixLone (lone, n, yL, subL);
+                mixLone (lone, n, yR, subR);
+                downsampleStereo (factor, subL, subR, outL, outR);
+                return;
+            }
+        }
 
         runSubSamples (n,
                        [&subL, &subR] (Algorithm& algo, int j, double* y)
@@ -290,6 +317,14 @@ public:
     }
 
 private:
+    /** Whether the algorithm can run several sub-samples per call (processStereoRun, processMonoRun). */
+    template <typename T, typename = void>
+    struct hasRuns : std::false_type {};
+
+    template <typename T>
+    struct hasRuns<T, std::void_t<decltype (std::declval<T&>().processStereoRun (nullptr, nullptr, nullptr, nullptr, 0)),
+                                  decltype (std::declval<T&>().processMonoRun (nullptr, nullptr, 0))>> : std::true_type {};
+
     //==============================================================================
     /** The twelve resamplers of one channel. */
     struct ChannelResamplers
@@ -483,6 +518,33 @@ private:
     {
         return mainStack.categoryChanges[2] == 0 && mainStack.categoryChanges[1] == 0 && ! switchPending
             && crossfade.isFinished() && leadingInstance() == bridgedInstance;
+    }
+
+    /**
+        The instance that runs alone for the whole frame (0 for A, 1 for B),
+        or -1 when the host step has work to do or both are in play.
+    */
+    int loneInstance() const noexcept
+    {
+        if (! isAtRest())
+            return -1;
+
+        const bool aInPlay = isAInPlay();
+        const bool bInPlay = isBInPlay();
+        return aInPlay == bInPlay ? -1 : (aInPlay ? 0 : 1);
+    }
+
+    /** The cross-fade mix of a frame in which only instance `lone` ran (the other one's output counts as 0). */
+    void mixLone (int lone, int n, const double* y, double* result) const noexcept
+    {
+        const double f = (double) crossfade.getValue();
+
+        for (int j = 0; j < n; ++j)
+        {
+            const double a = lone == 0 ? y[j] : 0.0;
+            const double b = lone == 1 ? y[j] : 0.0;
+            result[j] = a * f + b * (1.0 - f);
+        }
     }
 
     /**

@@ -470,3 +470,26 @@ void BD_Solvrin_Algorithm::processStereo (double& inL, double& inR, double& outL
     outL = output[0];
     outR = output[1];
 }
+
+void BD_Solvrin_Algorithm::processStereoRun (const double* inL, const double* inR, double* outL, double* outR,
+                                             int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        stack.smoothAll();
+        const double input[2] = { inL[j], inR[j] };
+        double output[2];
+        processCommon<2> (input, output);
+        outL[j] = output[0];
+        outR[j] = output[1];
+    }
+}
+
+void BD_Solvrin_Algorithm::processMonoRun (const double* in, double* out, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        stack.smoothAll();
+        processCommon<1> (in + j, out + j);
+    }
+}

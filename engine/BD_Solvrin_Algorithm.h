@@ -42,6 +42,15 @@ public:
     void findParameterChanges() noexcept override;
     void linkGuiBridge (BD_Algorithm_GUI_Bridge* newBridge) noexcept override { bridge = newBridge; }
 
+    /**
+        n consecutive sub-samples, each after one smoothing step of the
+        instance's own stack: exactly n rounds of stack.smoothAll() and
+        processStereo() (or processMono()), in one call. The engine host runs
+        an instance this way while it is the only one in play.
+    */
+    void processStereoRun (const double* inL, const double* inR, double* outL, double* outR, int n) noexcept;
+    void processMonoRun (const double* in, double* out, int n) noexcept;
+
     /** Takes over the main stack's values and asks for a flush at the next parameter pass. */
     void setParameters (BD_ParameterStack& mainStack);
 

@@ -39,10 +39,19 @@
     put. A flush that changes one of them lets the algorithm re-size its
     per-channel state.
 
+    Stereo frames run the left and right resampling stages together, one
+    pass over the coefficients for both channels (and for both inputs of a
+    4x stage); while one instance is heard alone and nothing waits for the
+    host step, that instance gets the frame's sub-samples in one call. Both
+    give exactly the results of the plain sub-sample by sub-sample road.
+
     @tparam Algorithm  the algorithm class; must be copyable and default-
                        constructible, expose its own `stack`, `instanceNumber`
                        and `instanceIndex`, and `setParameters (BD_ParameterStack&)`
-                       next to the BD_Plugin_Algorithm interface.
+                       next to the BD_Plugin_Algorithm interface. It may add
+                       `processStereoRun` and `processMonoRun` (n sub-samples,
+                       each after one `stack.smoothAll()`), which the host
+                       then uses for a lone instance.
 */
 template <typename Algorithm>
 class BD_Plugin

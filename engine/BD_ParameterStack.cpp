@@ -20,6 +20,43 @@ namespace
 BD_ParameterStack::BD_ParameterStack() = default;
 BD_ParameterStack::~BD_ParameterStack() = default;
 
+BD_ParameterStack::BD_ParameterStack (const BD_ParameterStack& other)
+    : entries (other.entries),
+      totalChanges (other.totalChanges),
+      categoryChanges (other.categoryChanges),
+      processingRate (other.processingRate),
+      activeList (other.activeList),
+      anySmoothing (other.anySmoothing),
+      sampleCounter (other.sampleCounter),
+      smoothingInterval (other.smoothingInterval)
+{
+    reserveActiveList();
+}
+
+BD_ParameterStack& BD_ParameterStack::operator= (const BD_ParameterStack& other)
+{
+    if (this != &other)
+    {
+        entries = other.entries;
+        totalChanges = other.totalChanges;
+        categoryChanges = other.categoryChanges;
+        processingRate = other.processingRate;
+        activeList = other.activeList;
+        anySmoothing = other.anySmoothing;
+        sampleCounter = other.sampleCounter;
+        smoothingInterval = other.smoothingInterval;
+        reserveActiveList();
+    }
+    return *this;
+}
+
+void BD_ParameterStack::reserveActiveList()
+{
+    // A copied vector's capacity is only its size; the list must be able to
+    // take every entry without growing once the stack is in use.
+    activeList.reserve (entries.size());
+}
+
 void BD_ParameterStack::countChange (const BD_Parameter& e) noexcept
 {
     ++totalChanges;
@@ -46,7 +83,10 @@ void BD_ParameterStack::addParameter (const BD_Parameter& p)
         return;
 
     if ((size_t) p.index >= entries.size())
+    {
         entries.resize ((size_t) p.index + 1);
+        reserveActiveList();
+    }
 
     auto& e = entries[(size_t) p.index];
     e = p;

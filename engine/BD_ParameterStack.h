@@ -35,8 +35,10 @@ struct BD_Parameter
     The engine host owns one main stack that the processor fills and keeps up to
     date; every algorithm instance owns a stack that follows the main one with
     ramps. No lock: every call runs on the thread holding the processor's audio
-    callback lock. Only addParameter, a full copyFrom into an empty stack and the
-    first growth of the active list allocate.
+    callback lock. Only addParameter, copying a stack and a full copyFrom into an
+    empty stack allocate: each of them also reserves the active list for every
+    entry, since an index is in that list at most once, so set, copyFrom into a
+    filled stack and smoothAll never allocate on the audio thread.
 */
 class BD_ParameterStack
 {
@@ -45,8 +47,8 @@ public:
 
     BD_ParameterStack();
     ~BD_ParameterStack();
-    BD_ParameterStack (const BD_ParameterStack&) = default;
-    BD_ParameterStack& operator= (const BD_ParameterStack&) = default;
+    BD_ParameterStack (const BD_ParameterStack& other);
+    BD_ParameterStack& operator= (const BD_ParameterStack& other);
 
     //==============================================================================
     /** Adds (or replaces) the entry at p.index, growing the table as needed; marks it changed. */
@@ -102,4 +104,5 @@ private:
     void countChange (const BD_Parameter& e) noexcept;
     void removeFromActiveList (int index) noexcept;
     void addToActiveList (int index);
+    void reserveActiveList();
 };

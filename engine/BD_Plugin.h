@@ -11,6 +11,8 @@
 
 #include <array>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 /**
@@ -37,10 +39,19 @@
     put. A flush that changes one of them lets the algorithm re-size its
     per-channel state.
 
+    Stereo frames run the left and right resampling stages together, one
+    pass over the coefficients for both channels (and for both inputs of a
+    4x stage); while one instance is heard alone and nothing waits for the
+    host step, that instance gets the frame's sub-samples in one call. Both
+    give exactly the results of the plain sub-sample by sub-sample road.
+
     @tparam Algorithm  the algorithm class; must be copyable and default-
                        constructible, expose its own `stack`, `instanceNumber`
                        and `instanceIndex`, and `setParameters (BD_ParameterStack&)`
-                       next to the BD_Plugin_Algorithm interface.
+                       next to the BD_Plugin_Algorithm interface. It may add
+                       `processStereoRun` and `processMonoRun` (n sub-samples,
+                       each after one `stack.smoothAll()`), which the host
+                       then uses for a lone instance.
 */
 template <typename Algorithm>
 class BD_Plugin
@@ -87,15 +98,11 @@ public:
             ch.downsampler4xFor8x = std::make_unique<Downsampler4xBase<double>> (halfBandTaps);
         }
 
+        stereoStagesMatch = channels[0].hasSameCoefficients (channels[1]);
+
         instances[0].setParameters (mainStack);
         instances[1].setParameters (mainStack);
         mainStack.clearChanges();
-
-        // A stack's list of running ramps never holds more indices than it has
-        // entries: reserve that now, so the first smoothed change that reaches
-        // an instance on the audio thread does not allocate.
-        for (auto& instance : instances)
-            instance.stack.activeList.reserve (instance.stack.entries.size());
     }
 
     /**
@@ -167,12 +174,25 @@ public:
         double sub[maxOversampling];
         const int n = upsample (channels[0], factor, in, sub);
 
-        for (int j = 0; j < n; ++j)
+        if constexpr (hasRuns<Algorithm>::value)
         {
-            double x = sub[j];
-            runSubSample ([&x] (Algorithm& algo, double* y) { double xin = x; algo.processMono (xin, y[0]); },
-                          &sub[j], nullptr);
+            if (const int lone = loneInstance(); lone >= 0)
+            {
+                double y[maxOversampling];
+                instances[(size_t) lone].processMonoRun (sub, y, n);
+                mixLone (lone, n, y, sub);
+                out = downsample (channels[0], factor, sub);
+                return;
+            }
         }
+
+        runSubSamples (n,
+                       [&sub] (Algorithm& algo, int j, double* y)
+                       {
+                           double x = sub[j];
+                           algo.processMono (x, y[0]);
+                       },
+                       sub, nullptr);
 
         out = downsample (channels[0], factor, sub);
     }
@@ -182,22 +202,30 @@ public:
     {
         const int factor = oversamplingFactor;
         double subL[maxOversampling], subR[maxOversampling];
-        const int n = upsample (channels[0], factor, inL, subL);
-        upsample (channels[1], factor, inR, subR);
+        const int n = upsampleStereo (factor, inL, inR, subL, subR);
 
-        for (int j = 0; j < n; ++j)
+        if constexpr (hasRuns<Algorithm>::value)
         {
-            const double xl = subL[j], xr = subR[j];
-            runSubSample ([xl, xr] (Algorithm& algo, double* y)
-                          {
-                              double l = xl, r = xr;
-                              algo.processStereo (l, r, y[0], y[1]);
-                          },
-                          &subL[j], &subR[j]);
+            if (const int lone = loneInstance(); lone >= 0)
+            {
+                double yL[maxOversampling], yR[maxOversampling];
+                instances[(size_t) lone].processStereoRun (subL, subR, yL, yR, n);
+                mixLone (lone, n, yL, subL);
+                mixLone (lone, n, yR, subR);
+                downsampleStereo (factor, subL, subR, outL, outR);
+                return;
+            }
         }
 
-        outL = downsample (channels[0], factor, subL);
-        outR = downsample (channels[1], factor, subR);
+        runSubSamples (n,
+                       [&subL, &subR] (Algorithm& algo, int j, double* y)
+                       {
+                           double l = subL[j], r = subR[j];
+                           algo.processStereo (l, r, y[0], y[1]);
+                       },
+                       subL, subR);
+
+        downsampleStereo (factor, subL, subR, outL, outR);
     }
 
     /** Mono with a side-chain sample, which goes through the right-channel up-sampler. */
@@ -208,16 +236,13 @@ public:
         const int n = upsample (channels[0], factor, in, sub);
         upsample (channels[1], factor, sideChain, side);
 
-        for (int j = 0; j < n; ++j)
-        {
-            const double x = sub[j], s = side[j];
-            runSubSample ([x, s] (Algorithm& algo, double* y)
-                          {
-                              double xin = x, sc = s;
-                              algo.processMonoSidechain (xin, sc, y[0]);
-                          },
-                          &sub[j], nullptr);
-        }
+        runSubSamples (n,
+                       [&sub, &side] (Algorithm& algo, int j, double* y)
+                       {
+                           double x = sub[j], sc = side[j];
+                           algo.processMonoSidechain (x, sc, y[0]);
+                       },
+                       sub, nullptr);
 
         out = downsample (channels[0], factor, sub);
     }
@@ -232,16 +257,13 @@ public:
         upsample (channels[1], factor, inR, subR);
         const double sl = sideChainL, sr = sideChainR;
 
-        for (int j = 0; j < n; ++j)
-        {
-            const double xl = subL[j], xr = subR[j];
-            runSubSample ([xl, xr, sl, sr] (Algorithm& algo, double* y)
-                          {
-                              double l = xl, r = xr, scl = sl, scr = sr;
-                              algo.processStereoSidechain (l, r, scl, scr, y[0], y[1]);
-                          },
-                          &subL[j], &subR[j]);
-        }
+        runSubSamples (n,
+                       [&subL, &subR, sl, sr] (Algorithm& algo, int j, double* y)
+                       {
+                           double l = subL[j], r = subR[j], scl = sl, scr = sr;
+                           algo.processStereoSidechain (l, r, scl, scr, y[0], y[1]);
+                       },
+                       subL, subR);
 
         outL = downsample (channels[0], factor, subL);
         outR = downsample (channels[1], factor, subR);
@@ -304,6 +326,14 @@ public:
     }
 
 private:
+    /** Whether the algorithm can run several sub-samples per call (processStereoRun, processMonoRun). */
+    template <typename T, typename = void>
+    struct hasRuns : std::false_type {};
+
+    template <typename T>
+    struct hasRuns<T, std::void_t<decltype (std::declval<T&>().processStereoRun (nullptr, nullptr, nullptr, nullptr, 0)),
+                                  decltype (std::declval<T&>().processMonoRun (nullptr, nullptr, 0))>> : std::true_type {};
+
     //==============================================================================
     /** The twelve resamplers of one channel. */
     struct ChannelResamplers
@@ -315,6 +345,17 @@ private:
         std::unique_ptr<Upsampler4xBase<double>> upsampler4xFor8x;
         std::unique_ptr<Downsampler4xBase<double>> downsampler4xFor8x;
 
+        /** Whether every stage matches its counterpart, so that the stereo helpers may pair them. */
+        bool hasSameCoefficients (const ChannelResamplers& other) const noexcept
+        {
+            return upsampler2x->hasSameCoefficients (*other.upsampler2x)
+                && downsampler2x->hasSameCoefficients (*other.downsampler2x)
+                && upsampler4x->hasSameCoefficients (*other.upsampler4x)
+                && downsampler4x->hasSameCoefficients (*other.downsampler4x)
+                && upsampler4xFor8x->hasSameCoefficients (*other.upsampler4xFor8x)
+                && downsampler4xFor8x->hasSameCoefficients (*other.downsampler4xFor8x);
+        }
+
         void reset() noexcept
         {
             if (upsampler2x != nullptr)          upsampler2x->reset();
@@ -325,6 +366,76 @@ private:
             if (downsampler4xFor8x != nullptr)   downsampler4xFor8x->reset();
         }
     };
+
+    /**
+        Both channels of a host frame to sub-samples; returns the sub-sample
+        count. With matching stages each convolution pass serves both
+        channels; the results are those of upsample() per channel.
+    */
+    int upsampleStereo (int factor, double xL, double xR, double* subL, double* subR) noexcept
+    {
+        if (factor <= 1 || ! stereoStagesMatch)
+        {
+            const int n = upsample (channels[0], factor, xL, subL);
+            upsample (channels[1], factor, xR, subR);
+            return n;
+        }
+
+        auto& l = channels[0];
+        auto& r = channels[1];
+
+        if (factor == 2)
+        {
+            FirFilterHalfBandBase<double, double>::processSampleStereo (*l.upsampler2x, *r.upsampler2x, xL, xR, subL, subR);
+            return 2;
+        }
+
+        if (factor == 4)
+        {
+            Upsampler4xBase<double>::processSampleStereo (*l.upsampler4x, *r.upsampler4x, xL, xR, subL, subR);
+            return 4;
+        }
+
+        double halfL[2], halfR[2];
+        FirFilterHalfBandBase<double, double>::processSampleStereo (*l.upsampler2x, *r.upsampler2x, xL, xR, halfL, halfR);
+        Upsampler4xBase<double>::processSampleStereo (*l.upsampler4xFor8x, *r.upsampler4xFor8x, halfL[0], halfR[0], subL, subR);
+        Upsampler4xBase<double>::processSampleStereo (*l.upsampler4xFor8x, *r.upsampler4xFor8x, halfL[1], halfR[1],
+                                                      subL + 4, subR + 4);
+        return 8;
+    }
+
+    /** Both channels' sub-samples back to one host frame; the results are those of downsample() per channel. */
+    void downsampleStereo (int factor, const double* subL, const double* subR, double& outL, double& outR) noexcept
+    {
+        if (factor <= 1 || ! stereoStagesMatch)
+        {
+            outL = downsample (channels[0], factor, subL);
+            outR = downsample (channels[1], factor, subR);
+            return;
+        }
+
+        auto& l = channels[0];
+        auto& r = channels[1];
+
+        if (factor == 2)
+        {
+            Downsampler2xBase<double>::processSampleStereo (*l.downsampler2x, *r.downsampler2x, subL, subR, outL, outR);
+            return;
+        }
+
+        if (factor == 4)
+        {
+            Downsampler4xBase<double>::processSampleStereo (*l.downsampler4x, *r.downsampler4x, subL, subR, outL, outR);
+            return;
+        }
+
+        double midL[2], midR[2];
+        Downsampler4xBase<double>::processSampleStereo (*l.downsampler4xFor8x, *r.downsampler4xFor8x, subL, subR,
+                                                        midL[0], midR[0]);
+        Downsampler4xBase<double>::processSampleStereo (*l.downsampler4xFor8x, *r.downsampler4xFor8x, subL + 4, subR + 4,
+                                                        midL[1], midR[1]);
+        Downsampler2xBase<double>::processSampleStereo (*l.downsampler2x, *r.downsampler2x, midL, midR, outL, outR);
+    }
 
     /** Host sample to sub-samples on the given road; returns the sub-sample count. */
     static int upsample (ChannelResamplers& ch, int factor, double x, double* sub) noexcept
@@ -406,35 +517,94 @@ private:
     }
 
     /**
-        One sub-sample: the host step, then each instance in play smooths its
-        stack and runs; the results are mixed by the cross-fade weight in place
-        of the sub-sample(s).
+        Whether the host step has nothing to do for a whole frame: no change
+        waits in the main stack, no switch is pending or running, and the
+        bridge already follows the leading instance. Only frames and the
+        processor's calls change any of that, so it holds for every sub-sample
+        of the frame, with the same instances in play and the same weight.
+    */
+    bool isAtRest() const noexcept
+    {
+        return mainStack.categoryChanges[2] == 0 && mainStack.categoryChanges[1] == 0 && ! switchPending
+            && crossfade.isFinished() && leadingInstance() == bridgedInstance;
+    }
+
+    /**
+        The instance that runs alone for the whole frame (0 for A, 1 for B),
+        or -1 when the host step has work to do or both are in play.
+    */
+    int loneInstance() const noexcept
+    {
+        if (! isAtRest())
+            return -1;
+
+        const bool aInPlay = isAInPlay();
+        const bool bInPlay = isBInPlay();
+        return aInPlay == bInPlay ? -1 : (aInPlay ? 0 : 1);
+    }
+
+    /** The cross-fade mix of a frame in which only instance `lone` ran (the other one's output counts as 0). */
+    void mixLone (int lone, int n, const double* y, double* result) const noexcept
+    {
+        const double f = (double) crossfade.getValue();
+
+        for (int j = 0; j < n; ++j)
+        {
+            const double a = lone == 0 ? y[j] : 0.0;
+            const double b = lone == 1 ? y[j] : 0.0;
+            result[j] = a * f + b * (1.0 - f);
+        }
+    }
+
+    /**
+        The frame's n sub-samples: for each, the host step, then each instance
+        in play smooths its stack and runs (run (instance, j, result)); the
+        results are mixed by the cross-fade weight into left[j] (and right[j]).
+        At rest the host step is skipped, since it would change nothing.
     */
     template <typename RunInstance>
-    void runSubSample (RunInstance&& run, double* left, double* right) noexcept
+    void runSubSamples (int n, RunInstance&& run, double* left, double* right) noexcept
     {
-        processCommonBase();
+        if (! isAtRest())
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                processCommonBase();
+                runInstances (run, j, isAInPlay(), isBInPlay(), left, right);
+            }
+            return;
+        }
 
+        const bool aInPlay = isAInPlay();
+        const bool bInPlay = isBInPlay();
+
+        for (int j = 0; j < n; ++j)
+            runInstances (run, j, aInPlay, bInPlay, left, right);
+    }
+
+    template <typename RunInstance>
+    void runInstances (RunInstance& run, int j, bool aInPlay, bool bInPlay, double* left, double* right) noexcept
+    {
         double a[2] = { 0.0, 0.0 };
         double b[2] = { 0.0, 0.0 };
 
-        if (isAInPlay())
+        if (aInPlay)
         {
             instances[0].stack.smoothAll();
-            run (instances[0], a);
+            run (instances[0], j, a);
         }
 
-        if (isBInPlay())
+        if (bInPlay)
         {
             instances[1].stack.smoothAll();
-            run (instances[1], b);
+            run (instances[1], j, b);
         }
 
         const double f = (double) crossfade.getValue();
-        *left = a[0] * f + b[0] * (1.0 - f);
+        left[j] = a[0] * f + b[0] * (1.0 - f);
 
         if (right != nullptr)
-            *right = a[1] * f + b[1] * (1.0 - f);
+            right[j] = a[1] * f + b[1] * (1.0 - f);
     }
 
     //==============================================================================
@@ -450,6 +620,8 @@ private:
     float msPerSubSample = 1000.0f / 44100.0f;
     int bridgedInstance = -1;
     std::array<ChannelResamplers, 2> channels;
+    /** The two channels' stages compute the same filters (always, as init builds them): stereo frames pair them. */
+    bool stereoStagesMatch = false;
     int oversamplingFactor = 1;
     int latency = 0;
 };

@@ -5,6 +5,7 @@
 void BD_RMS::setWindow (float ms) noexcept
 {
     windowMs = ms;
+    updatePlain();
     if (ms == 0.0f)
     {
         coeffA = 0.0f;
@@ -15,11 +16,6 @@ void BD_RMS::setWindow (float ms) noexcept
     coeffB = 1.0f - coeffA;
 }
 
-float BD_RMS::getValue() const noexcept
-{
-    return squareMode ? std::sqrt (value) : value;
-}
-
 float BD_RMS::input (float x) const noexcept
 {
     if (squareMode)
@@ -27,7 +23,7 @@ float BD_RMS::input (float x) const noexcept
     return doAbs ? std::abs (x) : x;
 }
 
-float BD_RMS::calc (float x) noexcept
+float BD_RMS::calcGeneral (float x) noexcept
 {
     if (windowMs == 0.0f)
         return squareMode ? std::abs (x) : input (x);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 /**
     A one-pole level follower with its time constant in milliseconds.
 
@@ -19,19 +21,51 @@ public:
     {
         exponent = e;
         squareMode = (e == 2.0f);
+        updatePlain();
     }
     void setDoAbs (bool shouldDoAbs) noexcept { doAbs = shouldDoAbs; }
-    void setNumIterations (int n) noexcept { numIterations = n; }
+    void setNumIterations (int n) noexcept
+    {
+        numIterations = n;
+        updatePlain();
+    }
     void setInitValue (float v) noexcept
     {
         initValue = v;
         value = v;
     }
     void setValue (float v) noexcept { value = v; }
-    float getValue() const noexcept;
+    float getValue() const noexcept { return squareMode ? std::sqrt (value) : value; }
 
     /** One sample in, the current level out. */
-    float calc (float x) noexcept;
+    float calc (float x) noexcept
+    {
+        if (plain)
+        {
+            value = coeffA * value + coeffB * (x * x);
+            return std::sqrt (value);
+        }
+        return calcGeneral (x);
+    }
+
+    /**
+        One sample in like calc(), returning the level squared. In square mode
+        with one iteration and a window (how the edge-reduction algorithm runs
+        every detector) that is the smoothed mean square itself, so the square
+        root is left to the caller, who may not need it: std::sqrt of the result
+        is then exactly what calc() returns. Other settings return calc()
+        squared.
+    */
+    float calcPower (float x) noexcept
+    {
+        if (plain)
+        {
+            value = coeffA * value + coeffB * (x * x);
+            return value;
+        }
+        const float level = calcGeneral (x);
+        return level * level;
+    }
 
     /** Restarts the level from the start value. */
     void flush() noexcept { value = initValue; }
@@ -42,6 +76,8 @@ public:
 
 private:
     float input (float x) const noexcept;
+    float calcGeneral (float x) noexcept;
+    void updatePlain() noexcept { plain = squareMode && numIterations == 1 && windowMs != 0.0f; }
 
     bool doAbs = true;
     int numIterations = 1;
@@ -53,4 +89,6 @@ private:
     float initValue = 0.0f;
     float exponent = 2.0f;
     bool squareMode = true;
+    /** Square mode, one iteration, a window: the common case calc() takes inline. */
+    bool plain = false;
 };

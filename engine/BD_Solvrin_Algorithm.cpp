@@ -13,11 +13,15 @@ namespace
     constexpr double reductionSlope = 2.0;
     constexpr double msScale = 0.5;
 
-    double toDb (double level) noexcept
-    {
-        return level < (double) levelFloorF ? BD_Solvrin_Algorithm::floorDb
-                                            : BD_Solvrin_Algorithm::dbFactor * std::log (level);
-    }
+    /**
+        Relative safety margin of the no-reduction test: 1e-5 of the power ratio
+        is about 4e-5 dB of level difference, some forty times what the float
+        square roots and the logarithms of the exact comparison can round away
+        (about 1e-6 dB).
+    */
+    constexpr double noReductionMargin = 1.0e-5;
+    /** The cached ratio is worked out again once the smoothed target distance has risen this far above it, dB. */
+    constexpr double noReductionSlackDb = 0.01;
 }
 
 BD_Solvrin_Algorithm::BD_Solvrin_Algorithm() = default;
@@ -46,6 +50,13 @@ double BD_Solvrin_Algorithm::maxReductionForDepth (double d) noexcept
 double BD_Solvrin_Algorithm::gainFastWindowForFreq (double freq) noexcept
 {
     return freq < 250.0 ? 6.0 - 0.02 * freq : 1.0;
+}
+
+double BD_Solvrin_Algorithm::levelToDb (double level) noexcept
+{
+    // Below the floor -740 dB; at the floor itself K * ln gives -739.9996 dB,
+    // so the conversion never decreases as the level rises.
+    return level < (double) levelFloorF ? floorDb : dbFactor * std::log (level);
 }
 
 void BD_Solvrin_Algorithm::calcTargetDistance() noexcept
@@ -146,6 +157,7 @@ void BD_Solvrin_Algorithm::findParameterChanges() noexcept
         if (stack.isChanged (BDP.ch_mode))
             applyChannelMode ((int) stack.entries[(size_t) BDP.ch_mode].value);
 
+        updateListenState();
         stack.clearChanges();
     }
 
@@ -154,6 +166,16 @@ void BD_Solvrin_Algorithm::findParameterChanges() noexcept
         flush();
         flushPending = false;
     }
+}
+
+void BD_Solvrin_Algorithm::updateListenState() noexcept
+{
+    // Every write to the stack counts a change, so values read here stay
+    // current until the next pass.
+    const double delta = stack.valueOr (BDP.delta, 0.0f);
+    const auto* includeEntry = stack.find (BDP.delta_include_compensate);
+    focusTarget = (paramFocusListen > 0.5 && delta <= 0.5) ? 1.0 : 0.0;
+    compensationHeard = delta <= 0.5 || (includeEntry != nullptr && includeEntry->value >= 0.5f);
 }
 
 void BD_Solvrin_Algorithm::init (int rate, int channels)
@@ -177,7 +199,7 @@ void BD_Solvrin_Algorithm::init (int rate, int channels)
     gainSlowRms.resize (storage);
     bandFilters.resize (storage);
     reduction.resize (storage, 0.0);
-    gainDb.resize (storage, 0.0);
+    gainDb.linear.resize (storage, 1.0);
     band.resize (storage, 0.0);
     slowReduction.resize (storage, 0.0);
     gain.resize (storage, 0.0);
@@ -206,7 +228,13 @@ void BD_Solvrin_Algorithm::init (int rate, int channels)
     smoothedMaxReduction = maxReduction;
     smoothedTargetDistance = targetDistance;
     meterCounter = 0;
+    resetMeterMinimum();
+}
+
+void BD_Solvrin_Algorithm::resetMeterMinimum() noexcept
+{
     meterMinimum[0] = meterMinimum[1] = meterReset;
+    meterMinimumGain[0] = meterMinimumGain[1] = std::numeric_limits<double>::infinity();
 }
 
 void BD_Solvrin_Algorithm::flush() noexcept
@@ -236,16 +264,46 @@ void BD_Solvrin_Algorithm::flush() noexcept
     focusMix = 0.0;
     smoothedMaxReduction = maxReduction;
     smoothedTargetDistance = targetDistance;
+    updateListenState();
 }
 
 //==============================================================================
-void BD_Solvrin_Algorithm::computeGain (int ch, double x) noexcept
+void BD_Solvrin_Algorithm::updateNoReductionRatio() noexcept
 {
-    const auto c = (size_t) ch;
-    band[c] = bandFilters[c].process (x);
+    // The smoothed distance moves towards targetDistance, so the lower of the
+    // two stays at or below it; the caller still checks that at every
+    // sub-sample and comes back here when it fails or Active has moved.
+    noReductionActive = paramActive;
+    noReductionTargetDistance = std::min (smoothedTargetDistance, targetDistance);
+    noReductionRatio = 0.0;
 
-    const float s = bandShortRms[c].calc ((float) band[c]);
-    const float l = bandLongRms[c].calc ((float) band[c]);
+    // excess = 20 log10 (s / l) * Active <= distance  <=>  s^2 / l^2 <= exp (2 * distance / (K * Active))
+    if (paramActive > 0.0)
+        noReductionRatio = std::exp (2.0 * noReductionTargetDistance / (dbFactor * paramActive)) * (1.0 - noReductionMargin);
+
+    noReductionValid = true;
+}
+
+inline void BD_Solvrin_Algorithm::computeGain (size_t c, double x) noexcept
+{
+    const double b = bandFilters[c].process (x);
+    band[c] = b;
+
+    const float shortPower = bandShortRms[c].calcPower ((float) b);
+    const float longPower = bandLongRms[c].calcPower ((float) b);
+
+    // Most of the time the band is nowhere near the target distance above its
+    // long-term level: the mean squares prove it without a root or a logarithm.
+    // The test only ever answers "no reduction" where the exact comparison
+    // below would too (a NaN or infinite level takes the exact road).
+    if ((double) shortPower <= (double) longPower * noReductionRatio && longPower <= std::numeric_limits<float>::max())
+    {
+        gain[c] = 1.0;
+        return;
+    }
+
+    const float s = std::sqrt (shortPower);
+    const float l = std::sqrt (longPower);
 
     if (s < levelFloorF)
     {
@@ -254,7 +312,7 @@ void BD_Solvrin_Algorithm::computeGain (int ch, double x) noexcept
     }
 
     const double shortDb = dbFactor * std::log ((double) s);
-    const double longDb = toDb ((double) l);
+    const double longDb = levelToDb ((double) l);
 
     if (shortDb <= gateDb)
     {
@@ -273,20 +331,20 @@ void BD_Solvrin_Algorithm::computeGain (int ch, double x) noexcept
     gain[c] = g < floorDb ? floorGain : std::exp (g / dbFactor);
 }
 
-void BD_Solvrin_Algorithm::followGain (int ch) noexcept
+inline void BD_Solvrin_Algorithm::followGain (size_t c) noexcept
 {
-    const auto c = (size_t) ch;
     const float fast = gainFastRms[c].calc ((float) gain[c]);
-    const float slow = gainSlowRms[c].calc (fast);
+    const float slow = std::sqrt (gainSlowRms[c].calcPower (fast));
     slowReduction[c] = 1.0 - (double) slow;
     reduction[c] = 1.0 - (double) fast;
-    gainDb[c] = toDb ((double) fast);
+    gainDb.linear[c] = (double) fast;
 }
 
 template <int N>
-void BD_Solvrin_Algorithm::processCommon (const double* in, double* out) noexcept
+__attribute__ ((always_inline)) inline void BD_Solvrin_Algorithm::processCommon (const double* in, double* out) noexcept
 {
-    findParameterChanges();
+    if (stack.totalChanges > 0 || flushPending)
+        findParameterChanges();
 
     if (bandFilters.size() < (size_t) N)
     {
@@ -300,12 +358,14 @@ void BD_Solvrin_Algorithm::processCommon (const double* in, double* out) noexcep
     smoothedMaxReduction = (1.0 - c) * maxReduction + c * smoothedMaxReduction;
     smoothedTargetDistance = (1.0 - c) * targetDistance + c * smoothedTargetDistance;
 
+    // Written so that a NaN anywhere forces the ratio to be worked out again.
+    if (! (noReductionValid && smoothedTargetDistance >= noReductionTargetDistance
+           && smoothedTargetDistance <= noReductionTargetDistance + noReductionSlackDb && paramActive == noReductionActive))
+        updateNoReductionRatio();
+
     double frame[N];
     for (int ch = 0; ch < N; ++ch)
         frame[ch] = in[ch];
-
-    const double delta = stack.valueOr (BDP.delta, 0.0f);
-    const double focusTarget = (paramFocusListen > 0.5 && delta <= 0.5) ? 1.0 : 0.0;
 
     if constexpr (N == 2)
     {
@@ -319,7 +379,7 @@ void BD_Solvrin_Algorithm::processCommon (const double* in, double* out) noexcep
     }
 
     for (int ch = 0; ch < N; ++ch)
-        computeGain (ch, frame[ch]);
+        computeGain ((size_t) ch, frame[ch]);
 
     if constexpr (N == 2)
     {
@@ -340,14 +400,11 @@ void BD_Solvrin_Algorithm::processCommon (const double* in, double* out) noexcep
     }
 
     for (int ch = 0; ch < N; ++ch)
-        followGain (ch);
+        followGain ((size_t) ch);
 
     focusMix += (focusTarget - focusMix) * focusMixCoeff;
     focusGainTarget = 1.0 + 0.2 * paramQ;
     focusGain += (focusGainTarget - focusGain) * focusGainCoeff;
-
-    const auto* includeEntry = stack.find (BDP.delta_include_compensate);
-    const bool compensationHeard = delta <= 0.5 || (includeEntry != nullptr && includeEntry->value >= 0.5f);
 
     for (int ch = 0; ch < N; ++ch)
     {
@@ -377,23 +434,22 @@ void BD_Solvrin_Algorithm::processCommon (const double* in, double* out) noexcep
 
     if (bridge != nullptr)
     {
-        if constexpr (N == 2)
-        {
-            meterMinimum[0] = std::min (gainDb[0], meterMinimum[0]);
-            meterMinimum[1] = std::min (gainDb[1], meterMinimum[1]);
-        }
-        else
-        {
-            meterMinimum[0] = meterMinimum[1] = std::min (gainDb[0], meterMinimum[0]);
-        }
+        // The lowest linear gain stands for the lowest dB value (see GainDbView).
+        for (int ch = 0; ch < N; ++ch)
+            meterMinimumGain[ch] = std::min (gainDb.linear[(size_t) ch], meterMinimumGain[ch]);
 
         if (++meterCounter >= meterInterval)
         {
             meterCounter = 0;
+            meterMinimum[0] = std::min (levelToDb (meterMinimumGain[0]), meterMinimum[0]);
+
+            // A mono stream shows its one channel in both columns.
+            meterMinimum[1] = N == 2 ? std::min (levelToDb (meterMinimumGain[1]), meterMinimum[1]) : meterMinimum[0];
+
             meterData[0][0] = meterMinimum[0];
             meterData[1][0] = meterMinimum[1];
             bridge->pushData (meterData);
-            meterMinimum[0] = meterMinimum[1] = meterReset;
+            resetMeterMinimum();
         }
     }
 }
@@ -413,4 +469,27 @@ void BD_Solvrin_Algorithm::processStereo (double& inL, double& inR, double& outL
     processCommon<2> (input, output);
     outL = output[0];
     outR = output[1];
+}
+
+void BD_Solvrin_Algorithm::processStereoRun (const double* inL, const double* inR, double* outL, double* outR,
+                                             int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        stack.smoothAll();
+        const double input[2] = { inL[j], inR[j] };
+        double output[2];
+        processCommon<2> (input, output);
+        outL[j] = output[0];
+        outR[j] = output[1];
+    }
+}
+
+void BD_Solvrin_Algorithm::processMonoRun (const double* in, double* out, int n) noexcept
+{
+    for (int j = 0; j < n; ++j)
+    {
+        stack.smoothAll();
+        processCommon<1> (in + j, out + j);
+    }
 }

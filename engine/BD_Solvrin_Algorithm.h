@@ -7,6 +7,7 @@
 #include "BD_RMS.h"
 
 #include <armadillo>
+#include <limits>
 #include <vector>
 
 /**
@@ -27,7 +28,7 @@
     The fields are public so that tests and the engine host can read the derived
     values directly.
 */
-class BD_Solvrin_Algorithm : public BD_Plugin_Algorithm
+class BD_Solvrin_Algorithm final : public BD_Plugin_Algorithm
 {
 public:
     BD_Solvrin_Algorithm();
@@ -40,6 +41,15 @@ public:
     void processStereo (double& inL, double& inR, double& outL, double& outR) noexcept override;
     void findParameterChanges() noexcept override;
     void linkGuiBridge (BD_Algorithm_GUI_Bridge* newBridge) noexcept override { bridge = newBridge; }
+
+    /**
+        n consecutive sub-samples, each after one smoothing step of the
+        instance's own stack: exactly n rounds of stack.smoothAll() and
+        processStereo() (or processMono()), in one call. The engine host runs
+        an instance this way while it is the only one in play.
+    */
+    void processStereoRun (const double* inL, const double* inR, double* outL, double* outR, int n) noexcept;
+    void processMonoRun (const double* in, double* out, int n) noexcept;
 
     /** Takes over the main stack's values and asks for a flush at the next parameter pass. */
     void setParameters (BD_ParameterStack& mainStack);
@@ -68,6 +78,25 @@ public:
     static double maxReductionForDepth (double depth) noexcept;
     /** Time constant of the gain's fast follower for a band frequency, ms. */
     static double gainFastWindowForFreq (double freq) noexcept;
+    /** A level in dB: dbFactor * ln (level), or floorDb below the level floor. Never decreases with the level. */
+    static double levelToDb (double level) noexcept;
+
+    /**
+        The fast-followed gain of each channel in dB, worked out when read.
+
+        The per-sample path keeps only the linear gain: the meter needs just the
+        dB of the lowest gain of each push, and levelToDb never decreases, so
+        the lowest linear gain gives it with one logarithm per push instead of
+        one per channel and sub-sample.
+    */
+    struct GainDbView
+    {
+        double operator[] (size_t ch) const noexcept { return levelToDb (linear[ch]); }
+        size_t size() const noexcept { return linear.size(); }
+
+        /** The fast-followed linear gain per channel. */
+        std::vector<double> linear;
+    };
 
     //==============================================================================
     BD_ParameterStack stack;
@@ -99,7 +128,7 @@ public:
     double gainFastWindowMs = 1.0;
     double gainSlowWindowMs = 300.0;
     std::vector<double> reduction;
-    std::vector<double> gainDb;
+    GainDbView gainDb;
     std::vector<double> band;
     std::vector<double> slowReduction;
     std::vector<double> gain;
@@ -114,7 +143,10 @@ public:
     double linkWeights[2] = { 0.5, 0.5 };
     int meterCounter = 0;
     int meterInterval = 400;
+    /** Lowest gainDb per channel; folded in from meterMinimumGain at each push. */
     std::vector<double> meterMinimum;
+    /** Lowest linear fast-followed gain per channel since the last push; infinite when none. */
+    double meterMinimumGain[2] = { std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity() };
 
 private:
     template <int N>
@@ -122,6 +154,25 @@ private:
 
     void applyFreqAndQ() noexcept;
     void applyChannelMode (int mode) noexcept;
-    void computeGain (int ch, double x) noexcept;
-    void followGain (int ch) noexcept;
+    void updateNoReductionRatio() noexcept;
+    void updateListenState() noexcept;
+    void computeGain (size_t ch, double x) noexcept;
+    void followGain (size_t ch) noexcept;
+    void resetMeterMinimum() noexcept;
+
+    /**
+        A band whose short-term mean square is at most the long-term one times
+        this ratio cannot exceed the target distance, so its gain is 1 without
+        any logarithm. Worked out from the Active value and a target distance
+        no larger than the smoothed one, with a safety margin far above the
+        rounding of the exact comparison; 0 when nothing can be proved.
+    */
+    double noReductionRatio = 0.0;
+    double noReductionTargetDistance = 0.0;
+    double noReductionActive = 0.0;
+    bool noReductionValid = false;
+
+    /** From Focus Listen, Delta and Delta Include Compensate, re-read whenever the stack reports a change. */
+    double focusTarget = 0.0;
+    bool compensationHeard = true;
 };

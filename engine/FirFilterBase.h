@@ -18,6 +18,19 @@
     the result is bit-identical whichever instruction set computes it, and
     whether or not x is aligned.
 
+    fast_convolve_stereo does the two dot products of a stereo pair of stages
+    (two histories, one set of coefficients) in one pass over the
+    coefficients; each result is summed in exactly the order above, so it is
+    bit-identical to fast_convolve of its own channel. The two independent
+    sums also keep the arithmetic units busier than one sum alone can.
+
+    fast_convolve_pair serves two consecutive inputs of a stage at once: with
+    both pushed, it gives the dot product over x + 1 (the window of the first
+    input) and over x (that of the second), two independent sums in one pass
+    over the coefficients, each again summed in the order above. It reads
+    x[0 .. n8], one value more than fast_convolve. fast_convolve_stereo_pair
+    does the same for both channels of a stereo pair of stages.
+
     The specialisations below add the half-band (02), quarter-band (04) and
     three-phase (_p3) forms for mono and stereo doubles and for floats. Every
     kernel returns 0 for n = 0, reads its operands in whole blocks (so the
@@ -35,6 +48,26 @@ public:
     static SampleType fast_convolve (const SampleType* x, const CoeffType* c, unsigned int n) noexcept
     {
         return convolveBlocked (x, c, n);
+    }
+
+    static void fast_convolve_stereo (const SampleType* xL, const SampleType* xR, const CoeffType* c, unsigned int n,
+                                      SampleType& outL, SampleType& outR) noexcept
+    {
+        outL = convolveBlocked (xL, c, n);
+        outR = convolveBlocked (xR, c, n);
+    }
+
+    static void fast_convolve_pair (const SampleType* x, const CoeffType* c, unsigned int n, SampleType* out) noexcept
+    {
+        out[0] = convolveBlocked (x + 1, c, n);
+        out[1] = convolveBlocked (x, c, n);
+    }
+
+    static void fast_convolve_stereo_pair (const SampleType* xL, const SampleType* xR, const CoeffType* c,
+                                           unsigned int n, SampleType* outL, SampleType* outR) noexcept
+    {
+        fast_convolve_stereo (xL + 1, xR + 1, c, n, outL[0], outR[0]);
+        fast_convolve_stereo (xL, xR, c, n, outL[1], outR[1]);
     }
 
     /** Portable scalar form of the blocked dot product, with the same order of additions. */
@@ -62,6 +95,11 @@ class FirFilterBase<double, double>
 {
 public:
     static double fast_convolve (const double* x, const double* c, unsigned int n) noexcept;
+    static void fast_convolve_stereo (const double* xL, const double* xR, const double* c, unsigned int n,
+                                      double& outL, double& outR) noexcept;
+    static void fast_convolve_pair (const double* x, const double* c, unsigned int n, double* out) noexcept;
+    static void fast_convolve_stereo_pair (const double* xL, const double* xR, const double* c, unsigned int n,
+                                           double* outL, double* outR) noexcept;
 
     /** The same as fast_convolve (mono half-band filters convolve their full branch). */
     static double fast_convolve02 (const double* x, const double* c, unsigned int n) noexcept
@@ -89,8 +127,20 @@ public:
     static double convolveBlocked (const double* x, const double* c, unsigned int n) noexcept;
     static double convolveSse2 (const double* x, const double* c, unsigned int n) noexcept;
 
+    static void convolveStereoSse2 (const double* xL, const double* xR, const double* c, unsigned int n,
+                                    double& outL, double& outR) noexcept;
+    static void convolvePairSse2 (const double* x, const double* c, unsigned int n, double* out) noexcept;
+
     /** Only to be called when hasAvx() is true. */
     static double convolveAvx (const double* x, const double* c, unsigned int n) noexcept;
+    /** Only to be called when hasAvx() is true. */
+    static void convolveStereoAvx (const double* xL, const double* xR, const double* c, unsigned int n,
+                                   double& outL, double& outR) noexcept;
+    /** Only to be called when hasAvx() is true. */
+    static void convolvePairAvx (const double* x, const double* c, unsigned int n, double* out) noexcept;
+    /** Only to be called when hasAvx() is true. */
+    static void convolveStereoPairAvx (const double* xL, const double* xR, const double* c, unsigned int n,
+                                       double* outL, double* outR) noexcept;
 
     /** True when the processor and the OS support AVX, so fast_convolve uses it. */
     static bool hasAvx() noexcept;

@@ -19,6 +19,9 @@
     host-rate input, getSamples() gives the two outputs at twice the rate; with
     the gain 2.0 each output phase has a DC gain of 1.
 
+    processSampleStereo() runs the left and right stage of a stereo road
+    together, with one pass over the coefficients for both convolutions.
+
     Built (and allocating) only at initialisation; pushSample(), getSamples()
     and reset() run on the audio thread and never allocate.
 */
@@ -109,6 +112,92 @@ public:
         getSamples (out);
     }
 
+    /**
+        processSample() on a left and a right stage at once. The branch of
+        `left` serves both convolutions, so the stages must be built alike
+        (hasSameCoefficients); each output is then bit-identical to that of
+        processSample() on its own stage.
+    */
+    static void processSampleStereo (FirFilterHalfBandBase& left, FirFilterHalfBandBase& right, SampleType xL,
+                                     SampleType xR, SampleType* outL, SampleType* outR) noexcept
+    {
+        left.pushSample (xL);
+        right.pushSample (xR);
+        const SampleType* newestL = left.history.newest();
+        const SampleType* newestR = right.history.newest();
+        const uint32_t half = left.history.getLength() / 2;
+        outL[0] = left.centre * newestL[half];
+        outR[0] = left.centre * newestR[half];
+        left.fast_convolve_stereo (newestL, newestR, left.branch.get(), left.branchLength, outL[1], outR[1]);
+    }
+
+    /**
+        Two consecutive inputs (a then b): the outputs are those of
+        processSample() on a (out[0], out[1]) and then on b (out[2], out[3]),
+        bit for bit, with both convolutions in one pass over the coefficients.
+    */
+    void processPair (SampleType a, SampleType b, SampleType* out) noexcept
+    {
+        pushSample (a);
+        pushSample (b);
+
+        // b is the newest input; a's window starts one value further on.
+        const SampleType* newest = history.newest();
+        const uint32_t half = history.getLength() / 2;
+        SampleType conv[2];
+        this->fast_convolve_pair (newest, branch.get(), branchLength, conv);
+
+        out[0] = centre * newest[half + 1];
+        out[1] = conv[0];
+        out[2] = centre * newest[half];
+        out[3] = conv[1];
+    }
+
+    /**
+        Two consecutive inputs of a left and a right stage (aL then bL, aR then
+        bR): the outputs are those of processSampleStereo() on a, then on b,
+        bit for bit, with all four convolutions in one pass over the
+        coefficients. Same requirement on the stages.
+    */
+    static void processPairStereo (FirFilterHalfBandBase& left, FirFilterHalfBandBase& right, SampleType aL,
+                                   SampleType aR, SampleType bL, SampleType bR, SampleType* outL, SampleType* outR) noexcept
+    {
+        left.pushSample (aL);
+        right.pushSample (aR);
+        left.pushSample (bL);
+        right.pushSample (bR);
+
+        // b is the newest input; a's window starts one value further on.
+        const SampleType* newestL = left.history.newest();
+        const SampleType* newestR = right.history.newest();
+        const uint32_t half = left.history.getLength() / 2;
+        SampleType convL[2], convR[2];
+        left.fast_convolve_stereo_pair (newestL, newestR, left.branch.get(), left.branchLength, convL, convR);
+
+        outL[0] = left.centre * newestL[half + 1];
+        outR[0] = left.centre * newestR[half + 1];
+        outL[1] = convL[0];
+        outR[1] = convR[0];
+        outL[2] = left.centre * newestL[half];
+        outR[2] = left.centre * newestR[half];
+        outL[3] = convL[1];
+        outR[3] = convR[1];
+    }
+
+    /** Whether both stages compute the same filter, so that one's coefficients can serve the other. */
+    bool hasSameCoefficients (const FirFilterHalfBandBase& other) const noexcept
+    {
+        if (branchLength != other.branchLength || centre != other.centre
+            || history.getLength() != other.history.getLength() || branch.getSize() != other.branch.getSize())
+            return false;
+
+        for (std::size_t i = 0; i < branch.getSize(); ++i)
+            if (branch[i] != other.branch[i])
+                return false;
+
+        return true;
+    }
+
     /** Back to the state of a newly built stage. */
     void reset() noexcept { history.reset(); }
 
@@ -127,11 +216,15 @@ protected:
 
     static std::size_t paddedLength (uint32_t k) noexcept { return ((std::size_t) k + 7u) & ~(std::size_t) 7u; }
 
-    /** Slots beyond 2 * L a blocked convolution may read. */
+    /**
+        Slots beyond 2 * L a blocked convolution may read: it reads K8 values
+        from a window that starts at most at index L (L - 1 for the newest
+        input, L for the one before it, which the pair convolutions read).
+    */
     static uint32_t historyExtra (unsigned int tapCount) noexcept
     {
         const std::size_t l = tapCount / 2 + 1;
-        const std::size_t needed = l == 0 ? 0 : l - 1 + paddedLength (splitLength (tapCount));
+        const std::size_t needed = l == 0 ? 0 : l + paddedLength (splitLength (tapCount));
         return needed > 2 * l ? (uint32_t) (needed - 2 * l) : 0u;
     }
 

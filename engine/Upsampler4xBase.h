@@ -5,7 +5,8 @@
 /**
     4x up-sampler: two half-band 2x stages in a chain.
 
-    One input gives four outputs in time order. Built (and allocating) only at
+    One input gives four outputs in time order; processSampleStereo() runs a
+    left and a right up-sampler together. Built (and allocating) only at
     initialisation; processSample() and reset() run on the audio thread and
     never allocate.
 */
@@ -23,8 +24,22 @@ public:
     {
         SampleType ab[2];
         inputStage.processSample (x, ab);
-        outputStage.processSample (ab[0], out);
-        outputStage.processSample (ab[1], out + 2);
+        outputStage.processPair (ab[0], ab[1], out);
+    }
+
+    /** processSample() on a left and a right up-sampler built alike, both channels per convolution pass. */
+    static void processSampleStereo (Upsampler4xBase& left, Upsampler4xBase& right, SampleType xL, SampleType xR,
+                                     SampleType* outL, SampleType* outR) noexcept
+    {
+        SampleType abL[2], abR[2];
+        Stage::processSampleStereo (left.inputStage, right.inputStage, xL, xR, abL, abR);
+        Stage::processPairStereo (left.outputStage, right.outputStage, abL[0], abR[0], abL[1], abR[1], outL, outR);
+    }
+
+    /** Whether every stage matches the other's, so that processSampleStereo() may pair them. */
+    bool hasSameCoefficients (const Upsampler4xBase& other) const noexcept
+    {
+        return inputStage.hasSameCoefficients (other.inputStage) && outputStage.hasSameCoefficients (other.outputStage);
     }
 
     void reset() noexcept
@@ -34,6 +49,8 @@ public:
     }
 
 private:
-    FirFilterHalfBandBase<SampleType, SampleType> inputStage;   // host rate to 2x
-    FirFilterHalfBandBase<SampleType, SampleType> outputStage;  // 2x to 4x
+    using Stage = FirFilterHalfBandBase<SampleType, SampleType>;
+
+    Stage inputStage;   // host rate to 2x
+    Stage outputStage;  // 2x to 4x
 };

@@ -63,6 +63,27 @@ BENCHMARK (kernelBench<Kernel::convolveSse2>)->Name ("Kernel62/Sse2");
 BENCHMARK (kernelBench<avxOrSse2>)->Name ("Kernel62/Avx");
 BENCHMARK (kernelBench<Kernel::fast_convolve>)->Name ("Kernel62/Dispatched");
 
+// Both channels of a stereo stage per pass over the coefficients (two 62-term dot products per iteration).
+static void stereoKernelBench (benchmark::State& state)
+{
+    const FirFilterHalfBandBase<double, double> stage (125, 2.0);
+    const auto xl = benchNoise (1024 + 64, 12);
+    const auto xr = benchNoise (1024 + 64, 13);
+    unsigned int pos = 0;
+
+    for (auto _ : state)
+    {
+        double l, r;
+        Kernel::fast_convolve_stereo (xl.data() + pos, xr.data() + pos, stage.getBranch(), stage.getBranchLength(), l, r);
+        benchmark::DoNotOptimize (l);
+        benchmark::DoNotOptimize (r);
+        pos = (pos + 1) & 1023u;
+    }
+
+    state.SetItemsProcessed (2 * state.iterations());
+}
+BENCHMARK (stereoKernelBench)->Name ("Kernel62/StereoDispatched");
+
 // 4x up and down, stereo, no algorithm in between: the resampling cost alone.
 static void Road4xStereo (benchmark::State& state)
 {
@@ -90,3 +111,31 @@ static void Road4xStereo (benchmark::State& state)
                                                       benchmark::Counter::kIsRate);
 }
 BENCHMARK (Road4xStereo)->Name ("Resampling/4x/Stereo/48k");
+
+// The same road with both channels' stages paired, as the engine host runs stereo frames.
+static void Road4xStereoPaired (benchmark::State& state)
+{
+    constexpr int blockSize = 512;
+    const double rate = 48000.0;
+    Upsampler4xBase<double> upL (125, 2.0), upR (125, 2.0);
+    Downsampler4xBase<double> downL (125), downR (125);
+    const auto inL = benchNoise (blockSize, 21);
+    const auto inR = benchNoise (blockSize, 22);
+
+    for (auto _ : state)
+    {
+        double acc = 0;
+        for (int i = 0; i < blockSize; ++i)
+        {
+            double subL[4], subR[4], outL, outR;
+            Upsampler4xBase<double>::processSampleStereo (upL, upR, inL[(size_t) i], inR[(size_t) i], subL, subR);
+            Downsampler4xBase<double>::processSampleStereo (downL, downR, subL, subR, outL, outR);
+            acc += outL + outR;
+        }
+        benchmark::DoNotOptimize (acc);
+    }
+
+    state.counters["rt_factor"] = benchmark::Counter ((double) state.iterations() * blockSize / rate,
+                                                      benchmark::Counter::kIsRate);
+}
+BENCHMARK (Road4xStereoPaired)->Name ("Resampling/4x/StereoPaired/48k");

@@ -2,6 +2,8 @@
 
 #include "BD_ParameterStack.h"
 
+#include <vector>
+
 namespace
 {
     BD_ParameterStack stackWithEntry (int smoothingMs, float value = 0.0f, int category = 0)
@@ -203,4 +205,40 @@ TEST (BD_ParameterStack, OutOfRangeIndicesAreIgnored)
     EXPECT_EQ (s.totalChanges, 0);
     EXPECT_EQ (s.find (5), nullptr);
     EXPECT_EQ (s.valueOr (5, 42.0f), 42.0f);
+}
+
+TEST (BD_ParameterStack, EveryWayOfFillingAStackLeavesRoomToRampEveryEntryWithoutGrowing)
+{
+    // A smoothed change on the audio thread must never be the one that grows
+    // the active list: each way a stack gets its entries reserves it.
+    BD_ParameterStack added;
+    for (int i = 0; i < 14; ++i)
+    {
+        BD_Parameter p;
+        p.index = i;
+        p.smoothingMs = 10;
+        added.addParameter (p);
+    }
+    added.clearChanges();
+
+    BD_ParameterStack fullCopy;
+    fullCopy.copyFrom (added);
+    BD_ParameterStack assigned;
+    assigned = added;
+    const BD_ParameterStack constructed (added);
+    std::vector<BD_ParameterStack> inVector (3, added);  // as the engine host keeps its instances
+
+    const BD_ParameterStack* filled[] = { &added, &fullCopy, &assigned, &constructed, &inVector[2] };
+    for (const auto* s : filled)
+    {
+        BD_ParameterStack stack = *s;
+        const int* storage = stack.activeList.data();
+        ASSERT_GE (stack.activeList.capacity(), 14u);
+
+        for (int i = 0; i < 14; ++i)
+            stack.set (i, 1.0f, true);
+
+        EXPECT_EQ (stack.activeList.size(), 14u);
+        EXPECT_EQ (stack.activeList.data(), storage);
+    }
 }

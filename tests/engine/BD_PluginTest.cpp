@@ -169,6 +169,28 @@ INSTANTIATE_TEST_SUITE_P (EveryFactor, BD_PluginRoad,
                           ::testing::Values (RoadCase { 1, 0 }, RoadCase { 2, 61 }, RoadCase { 4, 92 }, RoadCase { 8, 107 }),
                           [] (const auto& testInfo) { return "Factor" + std::to_string (testInfo.param.factor); });
 
+TEST_P (BD_PluginRoad, StereoFramesGiveEachChannelExactlyWhatAMonoRoadGivesIt)
+{
+    // Stereo frames run both channels' resampling stages together; each
+    // channel must come out bit for bit as it does alone on the mono road.
+    const int factor = GetParam().factor;
+    ScaleRig stereo (48000.0f, factor, 50.0f, 10.0f), monoLeft (48000.0f, factor, 50.0f, 10.0f),
+        monoRight (48000.0f, factor, 50.0f, 10.0f);
+
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<double> dist (-1.0, 1.0);
+
+    for (int n = 0; n < 3000; ++n) // many wraps of every stage's history
+    {
+        double l = dist (rng), r = dist (rng), outL = 0, outR = 0, expectedL = 0, expectedR = 0;
+        stereo.host.processStereo (l, r, outL, outR);
+        monoLeft.host.processMono (l, expectedL);
+        monoRight.host.processMono (r, expectedR);
+        ASSERT_EQ (outL, expectedL) << "frame " << n;
+        ASSERT_EQ (outR, expectedR) << "frame " << n;
+    }
+}
+
 TEST (BD_Plugin, LatencyFollowsTheFactorOfTheLastFlush)
 {
     EXPECT_EQ (BD_Plugin<ScaleAlgorithm>::latencyForFactor (1), 0);
@@ -356,6 +378,71 @@ TEST (BD_Plugin, AQualityChangeCompletesTheFrameOnItsOldRoadThenMovesRoadAndReli
     for (int n = 0; n < 130; ++n)
         response.push_back (rig.stereoFrame (n == 0 ? 1.0 : 0.0));
     EXPECT_EQ (std::max_element (response.begin(), response.end()) - response.begin(), 61);
+}
+
+//==============================================================================
+TEST (BD_Plugin, AnInstanceHeardAloneSoundsExactlyLikeItsTwinDrivenSubSampleBySubSample)
+{
+    // While one instance is heard alone the host hands it whole frames; the
+    // result must be what the instance gives when stepped one sub-sample at a
+    // time, for A after a flush and for B after a switch.
+    for (int channels : { 1, 2 })
+    {
+        HostRig<BD_Solvrin_Algorithm> rig (48000.0f, 1, 50.0f, 5.0f);
+        rig.host.getMainStack().set (BDP.numChannels, (float) channels, false);
+        rig.host.flush();
+        rig.host.setParam (BDP.active, 1.0f);
+        rig.host.setParam (BDP.depth, 12.0f);
+        rig.host.setParam (BDP.freq, 6000.0f);
+
+        std::mt19937 rng (4);
+        std::normal_distribution<double> dist (0.0, 0.2);
+        BD_Solvrin_Algorithm twin (rig.host.getInstance (0));
+        twin.linkGuiBridge (nullptr);
+        int heard = 0;
+
+        for (int n = 0; n < 24000; ++n)
+        {
+            if (n == 8000)
+                rig.host.setParam (BDP.ch_mode, 2.0f); // switch to B: 5 ms wait, 50 ms ramp
+
+            double l = dist (rng), r = dist (rng), outL = 0, outR = 0;
+            const double inL = l, inR = r;
+
+            if (channels == 2)
+                rig.host.processStereo (l, r, outL, outR);
+            else
+                rig.host.processMono (l, outL);
+
+            if (n == 8000)
+            {
+                // B has just taken the main stack and run this frame: follow it from here.
+                twin = rig.host.getInstance (1);
+                twin.linkGuiBridge (nullptr);
+                heard = 1;
+                continue;
+            }
+
+            twin.stack.smoothAll();
+            double twinL = 0, twinR = 0, xl = inL, xr = inR;
+            if (channels == 2)
+                twin.processStereo (xl, xr, twinL, twinR);
+            else
+                twin.processMono (xl, twinL);
+
+            if (heard == 1 && ! rig.host.getCrossfade().isFinished())
+                continue; // both instances heard: a mix
+
+            ASSERT_EQ (outL, twinL) << channels << " channel(s), frame " << n;
+            if (channels == 2)
+            {
+                ASSERT_EQ (outR, twinR) << "frame " << n;
+            }
+        }
+
+        EXPECT_EQ (rig.host.leadingInstance(), 1);
+        EXPECT_TRUE (rig.host.getCrossfade().isFinished());
+    }
 }
 
 //==============================================================================

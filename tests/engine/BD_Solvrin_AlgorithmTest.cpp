@@ -356,3 +356,50 @@ TEST (BD_Solvrin_Algorithm, UnlinkedInstanceNeverPushesAndMonoFillsBothColumns)
     EXPECT_EQ (c0, c1);
     EXPECT_LT (c0, -1.0);
 }
+
+//==============================================================================
+TEST (BD_Solvrin_Algorithm, ARunOfSubSamplesIsExactlyThatManySingleSteps)
+{
+    for (int channels : { 1, 2 })
+    {
+        AlgorithmRig rig (44100, channels);
+        rig.set (BDP.freq, 6000);
+        rig.set (BDP.depth, 15);
+        rig.set (BDP.compensate, 1);  // a ramp in the stack: the steps must interleave with the samples
+        BD_Solvrin_Algorithm twin (rig.algo);
+
+        long n = 0;
+        for (int block = 0; block < 3000; ++block)
+        {
+            double inL[8], inR[8], runL[8], runR[8];
+            const int count = 1 + block % 8;
+            for (int j = 0; j < count; ++j, ++n)
+            {
+                inL[j] = AlgorithmRig::sine (6000, n % 4410 < 300 ? 0.5 : 0.05, n);
+                inR[j] = -0.5 * inL[j];
+            }
+
+            if (channels == 2)
+                rig.algo.processStereoRun (inL, inR, runL, runR, count);
+            else
+                rig.algo.processMonoRun (inL, runL, count);
+
+            for (int j = 0; j < count; ++j)
+            {
+                twin.stack.smoothAll();
+                double l = inL[j], r = inR[j], outL = 0, outR = 0;
+                if (channels == 2)
+                    twin.processStereo (l, r, outL, outR);
+                else
+                    twin.processMono (l, outL);
+
+                ASSERT_EQ (runL[j], outL) << channels << " channel(s), block " << block;
+                if (channels == 2)
+                {
+                    ASSERT_EQ (runR[j], outR) << "block " << block;
+                }
+            }
+        }
+        EXPECT_EQ (rig.algo.meterCounter, twin.meterCounter);
+    }
+}

@@ -191,6 +191,61 @@ TEST (FirFilterBase, EveryKernelMatchesANaiveDotProductBitForBitAcrossLengthsAnd
     }
 }
 
+TEST (FirFilterBase, StereoKernelsGiveEachChannelAndInputExactlyTheMonoResult)
+{
+    const auto left = noise (128, 6);
+    const auto right = noise (128, 7);
+    auto c = noise (72, 8);
+
+    for (unsigned int n : { 0u, 1u, 7u, 8u, 9u, 62u, 64u })
+    {
+        std::vector<double> cn (c.begin(), c.end());
+        std::fill (cn.begin() + n, cn.end(), 0.0);
+
+        for (unsigned int offset : { 0u, 1u, 3u })
+        {
+            const double* xl = left.data() + offset;
+            const double* xr = right.data() + 2 * offset + 1; // the two histories need not be aligned alike
+            const double expectedL = Kernel::convolveBlocked (xl, cn.data(), n);
+            const double expectedR = Kernel::convolveBlocked (xr, cn.data(), n);
+
+            double l = -1, r = -1;
+            Kernel::convolveStereoSse2 (xl, xr, cn.data(), n, l, r);
+            EXPECT_EQ (l, expectedL) << "SSE2, n " << n << " offset " << offset;
+            EXPECT_EQ (r, expectedR) << "SSE2, n " << n << " offset " << offset;
+
+            Kernel::fast_convolve_stereo (xl, xr, cn.data(), n, l, r);
+            EXPECT_EQ (l, expectedL) << "n " << n << " offset " << offset;
+            EXPECT_EQ (r, expectedR) << "n " << n << " offset " << offset;
+
+            if (Kernel::hasAvx())
+            {
+                Kernel::convolveStereoAvx (xl, xr, cn.data(), n, l, r);
+                EXPECT_EQ (l, expectedL) << "AVX, n " << n << " offset " << offset;
+                EXPECT_EQ (r, expectedR) << "AVX, n " << n << " offset " << offset;
+            }
+
+            // Two consecutive inputs: the windows at x + 1 (the older input) and at x.
+            const double olderL = Kernel::convolveBlocked (xl + 1, cn.data(), n);
+            const double olderR = Kernel::convolveBlocked (xr + 1, cn.data(), n);
+            double pair[2] = { -1, -1 };
+            Kernel::convolvePairSse2 (xl, cn.data(), n, pair);
+            EXPECT_EQ (pair[0], olderL) << "SSE2 pair, n " << n << " offset " << offset;
+            EXPECT_EQ (pair[1], expectedL) << "SSE2 pair, n " << n << " offset " << offset;
+            Kernel::fast_convolve_pair (xr, cn.data(), n, pair);
+            EXPECT_EQ (pair[0], olderR) << "pair, n " << n << " offset " << offset;
+            EXPECT_EQ (pair[1], expectedR) << "pair, n " << n << " offset " << offset;
+
+            double pairL[2] = { -1, -1 }, pairR[2] = { -1, -1 };
+            Kernel::fast_convolve_stereo_pair (xl, xr, cn.data(), n, pairL, pairR);
+            EXPECT_EQ (pairL[0], olderL) << "pair, n " << n << " offset " << offset;
+            EXPECT_EQ (pairR[0], olderR) << "pair, n " << n << " offset " << offset;
+            EXPECT_EQ (pairL[1], expectedL) << "pair, n " << n << " offset " << offset;
+            EXPECT_EQ (pairR[1], expectedR) << "pair, n " << n << " offset " << offset;
+        }
+    }
+}
+
 TEST (FirFilterBase, StageOutputEqualsANaiveConvolutionOverManyHistoryWraps)
 {
     // 1000 pushes wrap the 63-value history about 16 times; the stage must
@@ -235,6 +290,51 @@ TEST (FirFilterBase, StageOutputEqualsANaiveConvolutionOverManyHistoryWraps)
     }
 
     EXPECT_LT (maxError, 1e-14);
+}
+
+TEST (FirFilterHalfBandBase, PairedAndStereoCallsGiveExactlyWhatSingleCallsGive)
+{
+    // 1500 pairs wrap each 63-value history about 48 times, at both inputs of a pair.
+    HalfBand upRef (125, 2.0), upPair (125, 2.0), upL (125, 2.0), upR (125, 2.0), upRefR (125, 2.0);
+    Downsampler2xBase<double> downRef (125), downPair (125), downL (125), downR (125), downRefR (125);
+    const auto left = noise (6000, 9);
+    const auto right = noise (6000, 10);
+
+    for (size_t i = 0; i + 3 < left.size(); i += 4)
+    {
+        const double* l = left.data() + i;
+        const double* r = right.data() + i;
+
+        double expected[4], expectedR[4];
+        upRef.processSample (l[0], expected);
+        upRef.processSample (l[1], expected + 2);
+        upRefR.processSample (r[0], expectedR);
+        upRefR.processSample (r[1], expectedR + 2);
+
+        double pair[4], stereoL[4], stereoR[4];
+        upPair.processPair (l[0], l[1], pair);
+        HalfBand::processPairStereo (upL, upR, l[0], r[0], l[1], r[1], stereoL, stereoR);
+
+        for (int k = 0; k < 4; ++k)
+        {
+            ASSERT_EQ (pair[k], expected[k]) << "up, input " << i << " output " << k;
+            ASSERT_EQ (stereoL[k], expected[k]) << "up stereo, input " << i << " output " << k;
+            ASSERT_EQ (stereoR[k], expectedR[k]) << "up stereo, input " << i << " output " << k;
+        }
+
+        const double downExpected[2] = { downRef.processSample (l), downRef.processSample (l + 2) };
+        const double downExpectedR[2] = { downRefR.processSample (r), downRefR.processSample (r + 2) };
+        double downGot[2], downStereoL[2], downStereoR[2];
+        downPair.processPair (l, l + 2, downGot);
+        Downsampler2xBase<double>::processPairStereo (downL, downR, l, r, l + 2, r + 2, downStereoL, downStereoR);
+
+        for (int k = 0; k < 2; ++k)
+        {
+            ASSERT_EQ (downGot[k], downExpected[k]) << "down, input " << i << " output " << k;
+            ASSERT_EQ (downStereoL[k], downExpected[k]) << "down stereo, input " << i << " output " << k;
+            ASSERT_EQ (downStereoR[k], downExpectedR[k]) << "down stereo, input " << i << " output " << k;
+        }
+    }
 }
 
 //==============================================================================

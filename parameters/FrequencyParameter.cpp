@@ -1,5 +1,7 @@
 #include "FrequencyParameter.h"
 
+#include "LogMapping.h"
+
 #include "ParamText.h"
 
 #include <cmath>
@@ -41,22 +43,12 @@ double FrequencyParameter::getValue() const
 
 double FrequencyParameter::normalizedToLogical (float value) const
 {
-    const double t = (double)interpolationMap.linear_to_interpolation (value);
-
-    if (t <= 0.0)
-        return minValue;
-
-    if (t >= 1.0)
-        return maxValue;
-
-    return std::exp (logMinValue + t * (logMaxValue - logMinValue));
+    return LogMapping::normalizedToLogical (interpolationMap, minValue, maxValue, logMinValue, logMaxValue, value);
 }
 
 float FrequencyParameter::logicalToNormalized (double value) const
 {
-    const double clamped = juce::jlimit (minValue, maxValue, value);
-    const double t = (std::log (clamped) - logMinValue) / (logMaxValue - logMinValue);
-    return interpolationMap.interpolation_to_linear ((float)t);
+    return LogMapping::logicalToNormalized (interpolationMap, minValue, maxValue, logMinValue, logMaxValue, value);
 }
 
 juce::String FrequencyParameter::specialTextFor (double value) const

@@ -315,6 +315,9 @@ public:
                                            juce::String& out);
 
 private:
+    /** Makes preset 0 the current one, applying it when another preset was current. */
+    void makeDefaultPresetCurrent();
+
     /** Writes the entries of the given presets into the file (creating it
         when missing); false when nothing was written. */
     bool writePresetEntries (const juce::String& fileName, const std::vector<int>& indices);

@@ -167,6 +167,23 @@ bool ParamManager::saveCurrentPresetAs (const juce::String& fileName, int slot, 
     return written;
 }
 
+void ParamManager::makeDefaultPresetCurrent()
+{
+    if (current_preset == 0 && current_preset_set)
+        return;
+
+    syncPresetFromParameters (false);
+    copyParamsFromPreset (presets[0], false, true);
+
+    if (current_preset != 0)
+    {
+        current_preset = 0;
+        current_preset_changed = true;
+    }
+
+    current_preset_set = true;
+}
+
 bool ParamManager::saveCurrentPresetAsDefault (const juce::String& fileName)
 {
     if (presets.empty())
@@ -174,19 +191,7 @@ bool ParamManager::saveCurrentPresetAsDefault (const juce::String& fileName)
 
     copyStateToPreset (presets[0]);
 
-    if (current_preset != 0 || !current_preset_set)
-    {
-        syncPresetFromParameters (false);
-        copyParamsFromPreset (presets[0], false, true);
-
-        if (current_preset != 0)
-        {
-            current_preset = 0;
-            current_preset_changed = true;
-        }
-
-        current_preset_set = true;
-    }
+    makeDefaultPresetCurrent();
 
     return saveCurrentPreset (fileName);
 }
@@ -222,19 +227,7 @@ bool ParamManager::revertDefaultPresetFromUI (const juce::String& fileName)
     if (presets.empty())
         return false;
 
-    if (current_preset != 0 || !current_preset_set)
-    {
-        syncPresetFromParameters (false);
-        copyParamsFromPreset (presets[0], false, true);
-
-        if (current_preset != 0)
-        {
-            current_preset = 0;
-            current_preset_changed = true;
-        }
-
-        current_preset_set = true;
-    }
+    makeDefaultPresetCurrent();
 
     deleteUserPreset (fileName, 0);
     return resetCurrentPreset();

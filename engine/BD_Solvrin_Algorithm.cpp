@@ -47,6 +47,13 @@ double BD_Solvrin_Algorithm::maxReductionForDepth (double d) noexcept
     return -6.0 * d;
 }
 
+double BD_Solvrin_Algorithm::gainDbForExcess (double excess, double targetDistance, double maxReduction) noexcept
+{
+    if (excess <= targetDistance)
+        return 0.0;
+    return std::max (maxReduction, -reductionSlope * (excess - targetDistance));
+}
+
 double BD_Solvrin_Algorithm::gainFastWindowForFreq (double freq) noexcept
 {
     return freq < 250.0 ? 6.0 - 0.02 * freq : 1.0;
@@ -327,7 +334,7 @@ inline void BD_Solvrin_Algorithm::computeGain (size_t c, double x) noexcept
         return;
     }
 
-    const double g = std::max (smoothedMaxReduction, -reductionSlope * (excess - smoothedTargetDistance));
+    const double g = gainDbForExcess (excess, smoothedTargetDistance, smoothedMaxReduction);
     gain[c] = g < floorDb ? floorGain : std::exp (g / dbFactor);
 }
 

@@ -78,6 +78,8 @@ public:
     static double maxReductionForDepth (double depth) noexcept;
     /** Time constant of the gain's fast follower for a band frequency, ms. */
     static double gainFastWindowForFreq (double freq) noexcept;
+    /** Gain law: twice the excess beyond the target distance, never below the maximum reduction (dB). */
+    static double gainDbForExcess (double excess, double targetDistance, double maxReduction) noexcept;
     /** A level in dB: dbFactor * ln (level), or floorDb below the level floor. Never decreases with the level. */
     static double levelToDb (double level) noexcept;
 

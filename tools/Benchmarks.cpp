@@ -52,9 +52,15 @@ namespace
             }
         }
         setRealTimeFactor (state, rate);
+        // Time per sub-sample (one frame of all channels), for the per-sample budget.
+        state.counters["time_per_subsample"] = benchmark::Counter (
+            (double) state.iterations() * blockSize, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
 }
 
-BENCHMARK (BM_Algorithm)->ArgNames ({ "rate", "channels" })->Args ({ 44100, 2 })->Args ({ 48000, 2 })->Args ({ 48000, 1 });
+// Processing rates of one instance: 44.1/48 kHz (factor 1) and 96 kHz (48 kHz at 2x).
+BENCHMARK (BM_Algorithm)
+    ->ArgNames ({ "rate", "channels" })
+    ->ArgsProduct ({ { 44100, 48000, 96000 }, { 1, 2 } });
 
 BENCHMARK_MAIN();

@@ -2,6 +2,10 @@
 
 #include "BD_Algorithm_GUI_Bridge.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace
 {
     BD_Algorithm_GUI_Bridge::MeterData meters (double a, double b)
@@ -56,4 +60,45 @@ TEST (BD_Algorithm_GUI_Bridge, SeveralPushesBetweenReadsGiveThePushBeforeTheNewe
     ASSERT_EQ (data.size(), 2u);
     EXPECT_EQ (data[0][0], -6.0);
     EXPECT_FALSE (bridge.hasNewData());
+}
+
+TEST (BD_Algorithm_GUI_Bridge, AReaderThreadOnlyEverSeesWholePushesInOrder)
+{
+    // One writer and one reader thread, the writer four times faster than the
+    // engine's 120 pushes a second: every read is one whole push (both columns
+    // from the same push) and pushes are seen in order.
+    BD_Algorithm_GUI_Bridge bridge;
+    std::atomic<bool> done { false };
+    std::thread writer ([&]
+    {
+        auto data = meters (0, 0);
+        for (int k = 1; k <= 400; ++k)
+        {
+            data[0][0] = k;
+            data[1][0] = -k;
+            bridge.pushData (data);
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+        done = true;
+    });
+
+    int reads = 0, torn = 0, backwards = 0;
+    double last = 0;
+    while (! done)
+    {
+        double c0 = 0, c1 = 0;
+        if (bridge.readMeterValues (c0, c1))
+        {
+            ++reads;
+            torn += c1 != -c0 ? 1 : 0;
+            backwards += c0 < last ? 1 : 0;
+            last = c0;
+        }
+        std::this_thread::sleep_for (std::chrono::microseconds (250));
+    }
+    writer.join();
+
+    EXPECT_GT (reads, 100);
+    EXPECT_EQ (torn, 0);
+    EXPECT_EQ (backwards, 0);
 }

@@ -162,3 +162,35 @@ TEST (BD_RBJ_Filter, DebugDumpPrintsOnlyForItsTag)
     EXPECT_NE (out.find ("sampleRate: 44100"), std::string::npos);
     EXPECT_NE (out.find ("\nw1: "), std::string::npos);
 }
+
+TEST (BD_RBJ_Filter, CoefficientChangesDoNotClick)
+{
+    // A steady in-band sine; the coefficients jump while it plays. The 5 ms
+    // cross-fade keeps every sample-to-sample step within the steady signal's own.
+    const struct
+    {
+        double fromFreq, fromQ, toFreq, toQ;
+    } changes[] = { { 1000, 0.71, 1300, 0.71 }, { 1000, 0.71, 1000, 7.1 }, { 1000, 7.1, 800, 0.071 }, { 1000, 0.71, 3000, 2.0 } };
+
+    for (const auto& c : changes)
+    {
+        BD_RBJ_Filter f;
+        f.setSampleRate (44100);
+        f.calcCoeff (BD_RBJ_Filter::bandPass, c.fromFreq, c.fromQ, 1.0);
+
+        double previous = 0.0, steadyStep = 0.0, switchStep = 0.0;
+        for (int n = 0; n < 44100; ++n)
+        {
+            if (n == 22050)
+                f.calcCoeff (BD_RBJ_Filter::bandPass, c.toFreq, c.toQ, 1.0);
+            const double y = f.process (std::sin (2.0 * pi * 1000.0 * n / 44100.0));
+            const double step = std::abs (y - previous);
+            previous = y;
+            if (n >= 11025 && n < 22050)
+                steadyStep = std::max (steadyStep, step);
+            else if (n >= 22050 && n < 22050 + 441)
+                switchStep = std::max (switchStep, step);
+        }
+        EXPECT_LE (switchStep, steadyStep * 1.001) << c.toFreq << " Hz, Q " << c.toQ;
+    }
+}

@@ -20,6 +20,18 @@ TEST (BD_Solvrin_Algorithm, DepthSetsTargetDistanceAndMaximumReduction)
     }
 }
 
+TEST (BD_Solvrin_Algorithm, GainLawAtDepthTen)
+{
+    const double target = BD_Solvrin_Algorithm::targetDistanceForDepth (10);
+    const double deepest = BD_Solvrin_Algorithm::maxReductionForDepth (10);
+    const struct
+    {
+        double excess, gainDb;
+    } cases[] = { { 9, -6 }, { 12, -10 }, { 6, 0 }, { 0, 0 }, { -3, 0 }, { 7, -2 }, { 40, -10 } };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (BD_Solvrin_Algorithm::gainDbForExcess (c.excess, target, deepest), c.gainDb) << c.excess;
+}
+
 TEST (BD_Solvrin_Algorithm, FreqAndQShapeTheBandFilterAndTheFastFollower)
 {
     const struct

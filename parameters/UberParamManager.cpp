@@ -118,6 +118,20 @@ void UberParamManager::refreshCached()
 void UberParamManager::setParameterFromHost (int index, float value)
 {
     const juce::ScopedLock sl (lock);
+    applyHostValueLocked (index, value);
+}
+
+bool UberParamManager::trySetParameterFromHost (int index, float value)
+{
+    const juce::ScopedTryLock sl (lock);
+    if (! sl.isLocked())
+        return false;
+    applyHostValueLocked (index, value);
+    return true;
+}
+
+void UberParamManager::applyHostValueLocked (int index, float value)
+{
     auto& p = param (index);
 
     if (p.getNormalizedValue() == value)

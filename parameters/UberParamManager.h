@@ -105,6 +105,8 @@ public:
 
     //==============================================================================
     void setParameterFromHost (int index, float value);
+    /** The same without waiting: false (and nothing changed) while another thread holds the lock. */
+    bool trySetParameterFromHost (int index, float value);
     void setParameterFromDSP (int index, float value);
 
     void touchParameterFromUI (int index);
@@ -308,6 +310,7 @@ private:
 
     /** Pushes a reset-preset entry with the live state (lock held). */
     void pushResetPresetStep();
+    void applyHostValueLocked (int index, float value);
     /** Previous or next preset as one undoable step; false when there is none. */
     bool stepPresetFromUI (bool forward);
 

@@ -38,7 +38,8 @@ public:
         m_sampleRate = (int) sampleRate;
         m_msPerSample = 1000.0 / (double) juce::jmax (1, m_sampleRate);
 
-        const double tail = getTailLengthSeconds();
+        const double tail = readTailFromEngine();
+        m_tailSeconds.store (tail);
         m_holdSamples = (2.0 * tail * 1000.0 + 50.0) * (double) m_sampleRate / 1000.0;
         m_silentSamples = m_holdSamples;
         m_silenceThreshold = 9.999992688954899e-08;
@@ -69,7 +70,12 @@ public:
         m_processedSamples = 0;
     }
 
-    double getTailLengthSeconds() const override
+    /** The latency entry of the leading instance as a time, as of the last preparation
+        (hosts ask from their own threads; the entry only changes there). */
+    double getTailLengthSeconds() const override { return m_tailSeconds.load(); }
+
+    /** The tail read live from the engine: callers hold the callback lock or prepare. */
+    double readTailFromEngine() const noexcept
     {
         const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
         return (double) product().getEngineParamValue (BDP.latencySamples) / rate;
@@ -127,7 +133,7 @@ public:
     /** True when the transport started or jumped forward; updates the play-head state. */
     bool hasPlaybackJustStarted (int numSamples) noexcept
     {
-        auto* head = getPlayHead();
+        auto* head = getProductPlayHead();
         if (head == nullptr)
             return false;
         const auto position = head->getPosition();
@@ -223,4 +229,5 @@ protected:
     int m_maxBlockSize = 1024;
     double m_lastBpm = 0.0;
     juce::uint64 m_processedSamples = 0;
+    std::atomic<double> m_tailSeconds { 0.0 };
 };

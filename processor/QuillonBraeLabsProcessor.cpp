@@ -32,6 +32,9 @@ QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessor (ParamManager* mana
     auto& pm = uberParamManager.getParamManager();
     const int n = pm.getNumParameters();
     hostParameters.resize ((size_t) n, nullptr);
+    deferredHostValues = std::vector<std::atomic<float>> ((size_t) n);
+    for (auto& v : deferredHostValues)
+        v.store (noDeferredValue);
     for (int j = 0; j < n; ++j)
     {
         const int index = dawTranslationTable.empty() ? j : dawTranslationTable[(size_t) j];
@@ -80,7 +83,7 @@ QuillonBraeLabsAudioProcessor::~QuillonBraeLabsAudioProcessor()
     latencyUpdater.cancelPendingUpdate();
     hostValueNotifier.cancelPendingUpdate();
     juce::AudioProcessor::setPlayHead (nullptr);
-    playHead.reset();
+    playHead.store (nullptr);
 }
 
 void QuillonBraeLabsAudioProcessor::readRenderingSetting (bool writeWhenMissing)
@@ -229,9 +232,13 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> QuillonBraeLabsAudioProcessor:
 
 void QuillonBraeLabsAudioProcessor::setPlayHead (juce::AudioPlayHead* newPlayHead)
 {
-    auto wrapper = std::make_unique<QuillonBraeLabsAudioPlayHead> (*this, newPlayHead);
-    juce::AudioProcessor::setPlayHead (wrapper.get());
-    playHead = std::move (wrapper);
+    // JUCE's VST3 client clears the play head at teardown only when it still
+    // finds its own pointer there, so JUCE keeps the host's play head and the
+    // product reads it through the wrapper. Earlier wrappers stay alive with the
+    // processor: the audio thread may still be reading one.
+    playHeads.push_back (std::make_unique<QuillonBraeLabsAudioPlayHead> (*this, newPlayHead));
+    juce::AudioProcessor::setPlayHead (newPlayHead);
+    playHead.store (playHeads.back().get());
 }
 
 //==============================================================================
@@ -478,6 +485,7 @@ void QuillonBraeLabsAudioProcessor::processParametersChange (bool fromAudio)
     if (fromAudio)
         audioStarted = true;
 
+    applyDeferredHostValues();
     juce::FloatVectorOperations::enableFlushToZeroMode (true);
     processMetaParametersChange();
     processBandsChanged();
@@ -493,12 +501,36 @@ void QuillonBraeLabsAudioProcessor::processParametersChange (bool fromAudio)
     uberParamManager.deliverChangesToDsp (limit, [this] (int index) { processParameterChange (index); });
 }
 
+void QuillonBraeLabsAudioProcessor::deferHostValue (int index, float value) noexcept
+{
+    if (index < 0 || index >= (int) deferredHostValues.size())
+        return;
+    deferredHostValues[(size_t) index].store (value);
+    hostValuesDeferred.store (true);
+}
+
+void QuillonBraeLabsAudioProcessor::applyDeferredHostValues() noexcept
+{
+    if (! hostValuesDeferred.exchange (false))
+        return;
+
+    for (size_t i = 0; i < deferredHostValues.size(); ++i)
+    {
+        const float value = deferredHostValues[i].exchange (noDeferredValue);
+        if (std::isnan (value))
+            continue;
+        if (! uberParamManager.trySetParameterFromHost ((int) i, value))
+            deferHostValue ((int) i, value); // still busy: next time
+    }
+}
+
 void QuillonBraeLabsAudioProcessor::processAllParametersChange()
 {
     if (hasRemoteBackend())
         return;
 
     const juce::ScopedLock sl (getCallbackLock());
+    applyDeferredHostValues();
     juce::FloatVectorOperations::enableFlushToZeroMode (true);
     processMetaParametersChange();
     processBandsChanged();
@@ -639,8 +671,7 @@ void QuillonBraeLabsAudioProcessor::setNewLatencySamples (int samples)
 {
     if (samples == getLatencySamples())
         return;
-    const int old = reportedLatency;
-    reportedLatency = samples;
+    const int old = reportedLatency.exchange (samples);
     setLatencySamples (samples);
     if ((uberParamManager.getParamChangeFlags (-1) & UberParamManager::FROM_UI) != 0 && samples != old)
         latencyChanged = true;
@@ -811,8 +842,13 @@ void QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::setV
         processor->hostBypass = (newValue != 0.0f);
         return;
     }
+    // Host automation arrives on the audio thread: it must never wait for the
+    // front's lock (a preset or state save may hold it). A value that finds the
+    // lock busy is kept and applied at the next delivery.
     auto& front = processor->uberParamManager;
-    front.setParameterFromHost (paramIndex, front.translateNormalizedValueFromDAW (paramIndex, newValue));
+    const float value = front.translateNormalizedValueFromDAW (paramIndex, newValue);
+    if (! front.trySetParameterFromHost (paramIndex, value))
+        processor->deferHostValue (paramIndex, value);
 }
 
 float QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::getDefaultValue() const

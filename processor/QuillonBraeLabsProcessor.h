@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -116,7 +117,7 @@ public:
     public:
         explicit LatencyAsyncUpdater (QuillonBraeLabsAudioProcessor& owner) : processor (owner) {}
         ~LatencyAsyncUpdater() override { cancelPendingUpdate(); }
-        void handleAsyncUpdate() override { processor.setLatencySamples (processor.reportedLatency); }
+        void handleAsyncUpdate() override { processor.setLatencySamples (processor.reportedLatency.load()); }
 
     private:
         QuillonBraeLabsAudioProcessor& processor;
@@ -220,7 +221,10 @@ public:
     UberParamManager& getUberParamManager() noexcept { return uberParamManager; }
     GlobalParamList& getGlobalParams() noexcept { return globalParams; }
     double getStoredSampleRate() const noexcept { return sampleRate; }
-    int getReportedLatency() const noexcept { return reportedLatency; }
+    int getReportedLatency() const noexcept { return reportedLatency.load(); }
+    /** The play head the product reads: the host's (possibly none), through the wrapper;
+        null before the first setPlayHead. */
+    QuillonBraeLabsAudioPlayHead* getProductPlayHead() const noexcept { return playHead.load(); }
     bool getAlwaysHighestQuality() const noexcept { return alwaysHighestQuality; }
     void setAlwaysHighestQuality (bool shouldUse) noexcept { alwaysHighestQuality = shouldUse; }
     bool isHostBypassed() const noexcept { return hostBypass.load(); }
@@ -276,6 +280,8 @@ private:
     friend class QuillonBraeLabsAudioProcessorParameter;
 
     void deliverImmediately();
+    void deferHostValue (int index, float value) noexcept;
+    void applyDeferredHostValues() noexcept;
     void sendChangedValuesToHost();
     void sendToHost (int index, float normalizedValue, bool withGesture);
     void readRenderingSetting (bool writeWhenMissing);
@@ -286,14 +292,18 @@ private:
     std::atomic<bool> audioStarted { false };
     int fastDeliveryCounter = 0;
     std::vector<int> metaParameterIndices;
-    int reportedLatency = 0;
+    std::atomic<int> reportedLatency { 0 };
     std::atomic<bool> latencyChanged { false };
     bool alwaysHighestQuality = false;
     juce::String instanceName;
     bool autoInstanceName = true;
     /** Owned; null unless the host extension API is connected. */
     std::atomic<juce::ReaperExtensions*> reaperExtensions { nullptr };
-    std::unique_ptr<QuillonBraeLabsAudioPlayHead> playHead;
+    std::vector<std::unique_ptr<QuillonBraeLabsAudioPlayHead>> playHeads;
+    std::atomic<QuillonBraeLabsAudioPlayHead*> playHead { nullptr };
+    static constexpr float noDeferredValue = std::numeric_limits<float>::quiet_NaN();
+    std::vector<std::atomic<float>> deferredHostValues;
+    std::atomic<bool> hostValuesDeferred { false };
     LatencyAsyncUpdater latencyUpdater { *this };
     HostValueNotifier hostValueNotifier { *this };
     std::atomic<bool> hostBypass { false };

@@ -188,3 +188,35 @@ TEST_F (SolvrinDelivery, ABlockNeverWaitsForTheFrontsLockAndDeliversOnceItIsFree
     EXPECT_EQ (runBlocks (p, 64, 1), Deliveries ({{3}}));
     EXPECT_EQ (mainStackValue (p, BDP.depth), 6.0f);
 }
+
+TEST_F (SolvrinDelivery, HostAutomationNeverWaitsForTheFrontsLockAndIsAppliedAtTheNextBlock)
+{
+    RecordingProcessor p;
+    prepare (p, 44100, 64, 2);
+    runBlocks (p, 64, 1);
+    auto* depth = p.getParameters()[BDP.depth];
+    const float target = param (p, BDP.depth).logicalToNormalized (12.0);
+
+    {
+        // A preset or state save holds the front's lock while the host's audio
+        // thread applies automation.
+        LockHeldElsewhere operation (p.getUberParamManager().getLock());
+
+        juce::WaitableEvent automationDone;
+        std::thread audio (
+            [&]
+            {
+                depth->setValue (target);
+                automationDone.signal();
+            });
+        const bool finished = automationDone.wait (10000);
+        EXPECT_TRUE (finished) << "host automation waited for the front's lock";
+        operation.release.signal();
+        audio.join();
+    }
+    EXPECT_EQ (param (p, BDP.depth).getLogicalValue(), 0.0); // not applied yet
+
+    EXPECT_EQ (runBlocks (p, 64, 1), Deliveries ({ { 3 } }));
+    EXPECT_DOUBLE_EQ (param (p, BDP.depth).getValue(), 12.0);
+    EXPECT_EQ (mainStackValue (p, BDP.depth), 12.0f);
+}

@@ -252,9 +252,9 @@ struct HostHooks : ::testing::Test
 
     static PlayHead& playHeadOf (QuillonBraeLabsAudioProcessor& p)
     {
-        if (p.getPlayHead() == nullptr)
+        if (p.getProductPlayHead() == nullptr)
             p.setPlayHead (nullptr);
-        return *dynamic_cast<PlayHead*> (p.getPlayHead());
+        return *p.getProductPlayHead();
     }
 
     PlayHead& playHead() { return playHeadOf (*processor); }

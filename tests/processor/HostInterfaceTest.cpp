@@ -289,3 +289,23 @@ TEST_F (SolvrinInstanceNames, TheHostTrackNameNamesAnUnnamedInstanceOnce)
     userNamed.updateTrackProperties (drums);
     EXPECT_EQ (userNamed.getInstanceName(), "Lead");
 }
+
+TEST_F (ProcessorTest, JuceKeepsTheHostsPlayHeadAndTheProductReadsItThroughTheWrapper)
+{
+    // JUCE's VST3 client clears the play head at teardown only when it finds its
+    // own pointer there: it must see the host's play head, not our wrapper.
+    SolvrinProcessor p;
+    FakePlayHead head;
+    head.playing = true;
+    head.timeInSamples = 4410;
+    p.setPlayHead (&head);
+    EXPECT_EQ (p.getPlayHead(), &head);
+    ASSERT_NE (p.getProductPlayHead(), nullptr);
+    const auto position = p.getProductPlayHead()->getPosition();
+    ASSERT_TRUE (position.hasValue());
+    EXPECT_EQ (*position->getTimeInSamples(), 4410);
+
+    p.setPlayHead (nullptr);
+    EXPECT_EQ (p.getPlayHead(), nullptr);
+    EXPECT_FALSE (p.getProductPlayHead()->getPosition().hasValue());
+}

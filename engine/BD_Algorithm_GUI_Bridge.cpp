@@ -1,5 +1,12 @@
 #include "BD_Algorithm_GUI_Bridge.h"
 
+BD_Algorithm_GUI_Bridge::BD_Algorithm_GUI_Bridge()
+{
+    for (auto& slot : slots)
+        slot.reserve (2);
+    readBuffer.reserve (2);
+}
+
 void BD_Algorithm_GUI_Bridge::copyInto (MeterData& dst, const MeterData& src)
 {
     // Same shapes as last time: element-wise copy, no allocation.

@@ -13,14 +13,16 @@
     period to copy it. One writer (the linked algorithm instance, audio thread),
     one reader (the message thread). Owned by the engine host.
 
-    A push allocates only the first time a slot receives columns.
+    The slots start empty but with room for the two meter columns, so a push
+    of up to two short columns never allocates.
 */
 class BD_Algorithm_GUI_Bridge
 {
 public:
     using MeterData = std::vector<arma::Col<double>>;
 
-    BD_Algorithm_GUI_Bridge() = default;
+    /** Room for two meter columns in every slot, so that no push allocates on the audio thread. */
+    BD_Algorithm_GUI_Bridge();
     ~BD_Algorithm_GUI_Bridge() = default;
 
     /** Audio thread: copies data into the write slot and publishes it. */

@@ -473,10 +473,8 @@ TEST_P (BD_PluginAllocation, ProcessingAllocatesNothingAfterInit)
                 rig.host.processMono (l, outL);
         };
 
-        // Warm-up: the meter bridge fills each of its three slots once.
-        for (int n = 0; n < 4000; ++n)
-            frame();
-
+        // From the very first frame: the meter bridge's slots have room for
+        // their columns before the first push.
         allocationCount = 0;
         countAllocations = true;
 

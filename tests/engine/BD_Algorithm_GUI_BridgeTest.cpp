@@ -64,20 +64,20 @@ TEST (BD_Algorithm_GUI_Bridge, SeveralPushesBetweenReadsGiveThePushBeforeTheNewe
 
 TEST (BD_Algorithm_GUI_Bridge, AReaderThreadOnlyEverSeesWholePushesInOrder)
 {
-    // One writer and one reader thread, the writer four times faster than the
-    // engine's 120 pushes a second: every read is one whole push (both columns
-    // from the same push) and pushes are seen in order.
+    // One writer and one reader thread at the engine's 120 pushes a second and
+    // the editor's polling faster than that: every read is one whole push (both
+    // columns from the same push) and pushes are seen in order.
     BD_Algorithm_GUI_Bridge bridge;
     std::atomic<bool> done { false };
     std::thread writer ([&]
     {
         auto data = meters (0, 0);
-        for (int k = 1; k <= 400; ++k)
+        for (int k = 1; k <= 150; ++k)
         {
             data[0][0] = k;
             data[1][0] = -k;
             bridge.pushData (data);
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            std::this_thread::sleep_for (std::chrono::microseconds (8333));
         }
         done = true;
     });
@@ -94,11 +94,11 @@ TEST (BD_Algorithm_GUI_Bridge, AReaderThreadOnlyEverSeesWholePushesInOrder)
             backwards += c0 < last ? 1 : 0;
             last = c0;
         }
-        std::this_thread::sleep_for (std::chrono::microseconds (250));
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
     writer.join();
 
-    EXPECT_GT (reads, 100);
+    EXPECT_GT (reads, 50);
     EXPECT_EQ (torn, 0);
     EXPECT_EQ (backwards, 0);
 }

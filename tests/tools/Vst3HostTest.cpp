@@ -157,7 +157,7 @@ TEST_F (Vst3Host, PresetsAreTheHostsPrograms)
         EXPECT_EQ (p->getProgramName (i), factory[i]) << i;
 
     p->setCurrentProgram (2);
-    PluginHost::pumpMessages (200);
+    PluginHost::pumpUntil ([&] { return p->getParameters()[1]->getCurrentValueAsText() == "7000"; });
     EXPECT_EQ (p->getCurrentProgram(), 2);
     EXPECT_EQ (p->getParameters()[1]->getCurrentValueAsText(), "7000"); // Vocals: Freq 7 kHz
 }
@@ -232,7 +232,8 @@ TEST_F (Vst3Host, StateRestoresIntoAnotherInstanceAndGarbageResetsToDefaults)
     auto a = load();
     ASSERT_NE (a, nullptr);
     a->setCurrentProgram (3); // Drums
-    PluginHost::pumpMessages (200);
+    PluginHost::pumpUntil ([&] { return a->getParameters()[1]->getCurrentValueAsText() == "4000"; });
+    PluginHost::pumpMessages (200); // the preset's values travel back and forth between host and plug-in
     setParam (*a, 3, 0.6f); // Depth 12
     setParam (*a, 6, 1.0f); // Ch Mode S
     PluginHost::pumpMessages (200);
@@ -244,7 +245,14 @@ TEST_F (Vst3Host, StateRestoresIntoAnotherInstanceAndGarbageResetsToDefaults)
     auto b = load();
     ASSERT_NE (b, nullptr);
     b->setStateInformation (state.getData(), (int) state.getSize());
-    PluginHost::pumpMessages (200);
+    auto sameAs = [] (juce::AudioPluginInstance& x, juce::AudioPluginInstance& y)
+    {
+        for (int i = 0; i < 11; ++i)
+            if (x.getParameters()[i]->getCurrentValueAsText() != y.getParameters()[i]->getCurrentValueAsText())
+                return false;
+        return true;
+    };
+    PluginHost::pumpUntil ([&] { return sameAs (*a, *b); });
     for (int i = 0; i < 11; ++i)
         EXPECT_EQ (b->getParameters()[i]->getCurrentValueAsText(), a->getParameters()[i]->getCurrentValueAsText())
             << parameterNames[i];
@@ -259,8 +267,8 @@ TEST_F (Vst3Host, StateRestoresIntoAnotherInstanceAndGarbageResetsToDefaults)
     juce::MemoryBlock wrapped;
     juce::AudioProcessor::copyXmlToBinary (hostState, wrapped);
     b->setStateInformation (wrapped.getData(), (int) wrapped.getSize());
-    PluginHost::pumpMessages (200);
     auto fresh = load();
+    PluginHost::pumpUntil ([&] { return sameAs (*b, *fresh); });
     for (int i = 0; i < 11; ++i)
         EXPECT_EQ (b->getParameters()[i]->getCurrentValueAsText(), fresh->getParameters()[i]->getCurrentValueAsText())
             << parameterNames[i];

@@ -45,3 +45,11 @@ void PluginHost::pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
+
+bool PluginHost::pumpUntil (const std::function<bool()>& done, int timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        pumpMessages (10);
+    return done();
+}

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 /**
     Loads a VST3 module from disk through JUCE's own VST3 hosting, the way a DAW
     does, for our integration tests and the command-line host.
@@ -25,4 +27,7 @@ struct PluginHost
         parameter changes to its host asynchronously, on the message thread.
     */
     static void pumpMessages (int milliseconds = 50);
+
+    /** Lets messages run until done() holds or the time is up; returns done(). */
+    static bool pumpUntil (const std::function<bool()>& done, int timeoutMilliseconds = 5000);
 };

@@ -6,27 +6,12 @@
 
 #include "LogParameter.h"
 #include "QuillonBraeLabsProcessor.h"
+#include "support/TempHome.h"
 
 #include <set>
-#include <unistd.h>
 
 namespace
 {
-    struct TempHome
-    {
-        TempHome()
-        {
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getChildFile ("solvrin-bands-" + juce::String (::getpid()) + "-"
-                                        + juce::String::toHexString (juce::Random().nextInt64()));
-            folder.createDirectory();
-            ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-            ::setenv ("XDG_CONFIG_HOME", folder.getChildFile ("xdg").getFullPathName().toRawUTF8(), 1);
-        }
-        ~TempHome() { folder.deleteRecursively(); }
-        juce::File folder;
-    };
-
     /** One gain and one band parameter (freq) with two static bands at list indices 1 and 2. */
     ParamManager* bandedModel()
     {

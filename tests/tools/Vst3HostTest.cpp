@@ -5,25 +5,13 @@
 
 #include "PluginHost.h"
 #include "TestSignal.h"
+#include "support/TempHome.h"
 
 #include <cmath>
 
 namespace
 {
     constexpr int blockSize = 512;
-
-    struct TempHome
-    {
-        TempHome()
-        {
-            folder = juce::File::createTempFile ("solvrin-home");
-            folder.createDirectory();
-            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-            setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-        }
-        ~TempHome() { folder.deleteRecursively(); }
-        juce::File folder;
-    };
 
     class Vst3Host : public ::testing::Test
     {

@@ -3,35 +3,14 @@
 #include "FontManager.h"
 #include "LfTextEditor.h"
 
-const juce::uint32 LfBubbleTextEditor::standardColours[21][2] = {
-    { (juce::uint32) juce::TextButton::buttonColourId, 0xFFFFFFFFU },
-    { (juce::uint32) juce::TextButton::buttonOnColourId, 0xFFFFFFFFU },
-    { (juce::uint32) juce::TextEditor::backgroundColourId, 0xFFE3E3E3U },
-    { (juce::uint32) juce::TextEditor::textColourId, 0xFF000000U },
-    { (juce::uint32) juce::TextEditor::highlightedTextColourId, 0xFF111111U },
-    { (juce::uint32) juce::TextEditor::shadowColourId, 0x50000000U },
-    { (juce::uint32) juce::CaretComponent::caretColourId, 0xFF111111U },
-    { (juce::uint32) juce::PopupMenu::backgroundColourId, 0xFF383838U },
-    { (juce::uint32) juce::PopupMenu::textColourId, 0xFFFFFFFFU },
-    { (juce::uint32) juce::PopupMenu::headerTextColourId, 0x66FFFFFFU },
-    { (juce::uint32) juce::PopupMenu::highlightedTextColourId, 0xFFFFFFFFU },
-    { (juce::uint32) juce::PopupMenu::highlightedBackgroundColourId, 0x99222222U },
-    { (juce::uint32) juce::ComboBox::textColourId, 0xFFFFFFFFU },
-    { (juce::uint32) juce::ComboBox::backgroundColourId, 0xFF000000U },
-    { (juce::uint32) juce::Slider::thumbColourId, 0xFFFFFFFFU },
-    { (juce::uint32) juce::Slider::trackColourId, 0x7FFFFFFFU },
-    { (juce::uint32) juce::Slider::rotarySliderOutlineColourId, 0x66000000U },
-    { (juce::uint32) juce::Slider::textBoxHighlightColourId, 0x20000000U },
-    { (juce::uint32) juce::AlertWindow::textColourId, 0xFF000000U },
-    { (juce::uint32) juce::AlertWindow::outlineColourId, 0xFF666666U },
-    { (juce::uint32) juce::DirectoryContentsDisplayComponent::highlightColourId, 0x20000000U },
-};
-
 //==============================================================================
 LfBubbleTextEditor::LfBubbleTextEditor()
 {
-    for (auto& row : standardColours)
-        setColour ((int) row[0], juce::Colour (row[1]));
+    // The light-field colours with black text; labels keep the overlay's colour.
+    const auto labelText = findColour (juce::Label::textColourId);
+    applyColours (lightFieldColours);
+    setColour (juce::TextEditor::textColourId, juce::Colour (0xFF000000));
+    setColour (juce::Label::textColourId, labelText);
 }
 
 LfBubbleTextEditor::~LfBubbleTextEditor() = default;

@@ -22,8 +22,6 @@ public:
     void drawLabel (juce::Graphics&, juce::Label&) override;
     juce::Font getLabelFont (juce::Label&) override;
 
-    /** The (colour id, ARGB) pairs applied over LookAndFeelOverlay's table, in order. */
-    static const juce::uint32 standardColours[21][2];
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfBubbleTextEditor)

@@ -32,8 +32,6 @@ public:
         only the frame, in its outline colour. Shared with LfBubbleTextEditor. */
     static void drawLabelInFrame (juce::Graphics&, juce::Label&, const juce::Font& font, juce::Colour textColour);
 
-    /** The (colour id, ARGB) pairs applied over LookAndFeelOverlay's table, in order. */
-    static const juce::uint32 standardColours[22][2];
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfTextEditor)

@@ -126,6 +126,18 @@ public:
     using juce::LookAndFeel_V4::drawPopupMenuItem;
 
 protected:
+    /** The colours the light-field variants (text editors, check boxes) set over
+        this class's table: light grey fields with dark text, dark menus. */
+    static const juce::uint32 lightFieldColours[22][2];
+
+    /** Sets every (colour id, ARGB) pair of a table, in order. */
+    template <size_t N>
+    void applyColours (const juce::uint32 (&table)[N][2])
+    {
+        for (auto& row : table)
+            setColour ((int) row[0], juce::Colour (row[1]));
+    }
+
     /** Draws a text button's caption in `font`, centred with the vertical indent
         of the overlay buttons, over an opaque white copy one pixel lower. */
     void drawCaptionWithWhiteCopy (juce::Graphics&, juce::TextButton&, const juce::Font& font);

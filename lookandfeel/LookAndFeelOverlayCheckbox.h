@@ -23,8 +23,6 @@ public:
                       bool ticked, bool isEnabled,
                       bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
-    /** The (colour id, ARGB) pairs applied over LookAndFeelOverlay's table, in order. */
-    static const juce::uint32 standardColours[22][2];
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeelOverlayCheckbox)

@@ -315,6 +315,10 @@ public:
                                            juce::String& out);
 
 private:
+    /** Loaded presets become the defaults (unmodified, their values their defaults;
+        also the pristine copy when asPristine), and the current one is applied. */
+    void adoptLoadedPresets (bool asPristine);
+
     /** Makes preset 0 the current one, applying it when another preset was current. */
     void makeDefaultPresetCurrent();
 

@@ -122,14 +122,19 @@ void ParamManager::commit()
 void ParamManager::setFactoryDefaults (const juce::XmlElement& presetsRoot)
 {
     loadPresetsFromXml (presetsRoot, false);
+    adoptLoadedPresets (true);
+}
 
+void ParamManager::adoptLoadedPresets (bool asPristine)
+{
     for (auto& preset : presets)
     {
         preset.modified = false;
         preset.defaults = preset.values;
     }
 
-    pristine_presets = presets;
+    if (asPristine)
+        pristine_presets = presets;
 
     if (!presetIndexValid (current_preset))
         return;

@@ -329,18 +329,5 @@ void ParamManager::loadGlobalPresets (const juce::String& fileName)
     if (const auto* section = findChildIgnoringCase (*doc.root, presetsTag))
         loadPresetsFromXml (*section, false);
 
-    for (auto& preset : presets)
-    {
-        preset.modified = false;
-        preset.defaults = preset.values;
-    }
-
-    if (!presetIndexValid (current_preset))
-        return;
-
-    copyParamsFromPreset (presets[(size_t)current_preset], false, true);
-    preset_a = preset_b = presets[(size_t)current_preset];
-
-    for (int i = 0; i < getNumParameters(); ++i)
-        (*this)[i]->setDefaultValueLogical (presets[0].getDefault (i));
+    adoptLoadedPresets (false);
 }

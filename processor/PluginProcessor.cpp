@@ -96,7 +96,7 @@ void SolvrinProcessor::processParameterChange (int index)
     if (index == BDP.active || index == BDP.bypass_master)
     {
         const bool on = pm[BDP.active]->getValue() > 0.0 && pm[BDP.bypass_master]->getValue() == 0.0;
-        routeToEngine (BDP.active, on ? 1.0f : 0.0f);
+        m_plugin.setParam (BDP.active, on ? 1.0f : 0.0f);
         return;
     }
 
@@ -108,12 +108,9 @@ void SolvrinProcessor::processParameterChange (int index)
         return;
     }
 
-    routeToEngine (index, (float) pm[index]->getValue());
-}
-
-void SolvrinProcessor::routeToEngine (int index, float value) noexcept
-{
-    m_plugin.setParam (index, value);
+    // The engine routes it: unsmoothed into the main stack, smoothed into the
+    // audible instances unless the entry switches instances.
+    m_plugin.setParam (index, (float) pm[index]->getValue());
 }
 
 //==============================================================================

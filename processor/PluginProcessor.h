@@ -57,7 +57,6 @@ public:
 private:
     /** One stereo "Input" and one stereo "Output" bus, both enabled. */
     static BusesProperties solvrinBuses();
-    void routeToEngine (int index, float value) noexcept;
 
     BD_Plugin<BD_Solvrin_Algorithm> m_plugin;
     /** One input frame for the dry delay, sized for two channels once. */

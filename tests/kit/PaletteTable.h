@@ -1,0 +1,81 @@
+#pragma once
+
+#include "BD_Palette.h"
+
+/** Every palette constant with its name and its ARGB value as the design gives
+    it, for the golden tests of the palette and the themes. */
+struct PaletteEntry
+{
+    const char* name;
+    BD::PaletteColour constant;
+    juce::uint32 argb;
+};
+
+inline const PaletteEntry paletteTable[] = {
+    { "REPLACE1", BD::REPLACE1, 0xFFFF00FF },
+    { "REPLACE2", BD::REPLACE2, 0xFFFF00FE },
+    { "REPLACE3", BD::REPLACE3, 0xFFFE00FE },
+    { "REPLACE4", BD::REPLACE4, 0xFFFE01FE },
+    { "BG", BD::BG, 0xFF1F1F1F },
+    { "FFT_LINES", BD::FFT_LINES, 0xFF2E2E2E },
+    { "TEXT_LABEL", BD::TEXT_LABEL, 0xFFBBBABB },
+    { "TOOLBAR_OFF", BD::TOOLBAR_OFF, 0xFFBBBABB },
+    { "BLACK", BD::BLACK, 0xFF000000 },
+    { "WHITE", BD::WHITE, 0xFFF3E2D4 },
+    { "WHITE_DARK", BD::WHITE_DARK, 0xFF6F6D6A },
+    { "PURPLE", BD::PURPLE, 0xFFA027C6 },
+    { "PURPLE_DARK", BD::PURPLE_DARK, 0xFF54116A },
+    { "BLUE", BD::BLUE, 0xFF4887C6 },
+    { "BLUE_DARK", BD::BLUE_DARK, 0xFF1E3E5C },
+    { "GREEN", BD::GREEN, 0xFF5A951E },
+    { "GREEN_DARK", BD::GREEN_DARK, 0xFF32540D },
+    { "GREEN_BRIGHT", BD::GREEN_BRIGHT, 0xFF99FF32 },
+    { "RED", BD::RED, 0xFFBE2F14 },
+    { "RED_DARK", BD::RED_DARK, 0xFF731A08 },
+    { "YELLOW", BD::YELLOW, 0xFFB6811F },
+    { "YELLOW_DARK", BD::YELLOW_DARK, 0xFF6D4C0E },
+    { "NO::YELLOW", BD::NO::YELLOW, 0xFFF5EA5A },
+    { "NO::YELLOW_DARK", BD::NO::YELLOW_DARK, 0xFF6F6A31 },
+    { "NO::BLUE", BD::NO::BLUE, 0xFF39B5E0 },
+    { "NO::BLUE_DARK", BD::NO::BLUE_DARK, 0xFF235566 },
+    { "NO::PURPLE", BD::NO::PURPLE, 0xFFB61DE2 },
+    { "NO::PURPLE_DARK", BD::NO::PURPLE_DARK, 0xFF6D2083 },
+    { "TR::BEIGE", BD::TR::BEIGE, 0xFFF2DCC2 },
+    { "TR::BEIGE_DARK", BD::TR::BEIGE_DARK, 0xFF766656 },
+    { "TR::RED", BD::TR::RED, 0xFFC45445 },
+    { "TR::RED_DARK", BD::TR::RED_DARK, 0xFF7A2F25 },
+    { "TR::BROWN", BD::TR::BROWN, 0xFFC48D78 },
+    { "TR::BROWN_DARK", BD::TR::BROWN_DARK, 0xFF654336 },
+    { "TR::TEAL", BD::TR::TEAL, 0xFF2F8A98 },
+    { "TR::TEAL_DARK", BD::TR::TEAL_DARK, 0xFF0B4E57 },
+    { "ME::RED", BD::ME::RED, 0xFFCD4245 },
+    { "ME::RED_DARK", BD::ME::RED_DARK, 0xFF751F21 },
+    { "ME::MAUVE", BD::ME::MAUVE, 0xFF9D777B },
+    { "ME::MAUVE_DARK", BD::ME::MAUVE_DARK, 0xFF533C3F },
+    { "ME::TERRACOTTA", BD::ME::TERRACOTTA, 0xFFC3734B },
+    { "ME::TERRACOTTA_DARK", BD::ME::TERRACOTTA_DARK, 0xFF603520 },
+    { "MP::ORANGE", BD::MP::ORANGE, 0xFFBA5900 },
+    { "MP::ORANGE_DARK", BD::MP::ORANGE_DARK, 0xFF6B3300 },
+    { "MP::GOLD", BD::MP::GOLD, 0xFFB88608 },
+    { "MP::GOLD_DARK", BD::MP::GOLD_DARK, 0xFF5C4306 },
+    { "MP::TEAL", BD::MP::TEAL, 0xFF008C79 },
+    { "MP::TEAL_DARK", BD::MP::TEAL_DARK, 0xFF00493C },
+    { "MN::PINK", BD::MN::PINK, 0xFFE00086 },
+    { "MN::PINK_DARK", BD::MN::PINK_DARK, 0xFF84004F },
+    { "MN::CYAN", BD::MN::CYAN, 0xFF0088A0 },
+    { "MN::CYAN_DARK", BD::MN::CYAN_DARK, 0xFF00474F },
+    { "MN::VIOLET", BD::MN::VIOLET, 0xFFD714FF },
+    { "MN::VIOLET_DARK", BD::MN::VIOLET_DARK, 0xFF6B0099 },
+    { "FO::MOSS", BD::FO::MOSS, 0xFF2B8900 },
+    { "FO::MOSS_DARK", BD::FO::MOSS_DARK, 0xFF214900 },
+    { "FO::BROWN", BD::FO::BROWN, 0xFFCC5B00 },
+    { "FO::BROWN_DARK", BD::FO::BROWN_DARK, 0xFF6D3100 },
+    { "FO::SAGE", BD::FO::SAGE, 0xFF009664 },
+    { "FO::SAGE_DARK", BD::FO::SAGE_DARK, 0xFF004C32 },
+    { "CO::COPPER", BD::CO::COPPER, 0xFFD84100 },
+    { "CO::COPPER_DARK", BD::CO::COPPER_DARK, 0xFF7C2300 },
+    { "CO::PATINA", BD::CO::PATINA, 0xFF008C79 },
+    { "CO::PATINA_DARK", BD::CO::PATINA_DARK, 0xFF00493C },
+    { "CO::BRASS", BD::CO::BRASS, 0xFFB27C00 },
+    { "CO::BRASS_DARK", BD::CO::BRASS_DARK, 0xFF564200 },
+};

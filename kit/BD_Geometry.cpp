@@ -22,13 +22,14 @@ juce::Rectangle<float> BD_Geometry::designToPixelsUnrounded (juce::Rectangle<flo
     // Times the scale, then times one half, each in float: that order fixes
     // which values land exactly on a half.
     auto convert = [s] (float v) { return (v * s) * 0.5f; };
-    return { convert (design.getX()), convert (design.getY()), convert (design.getWidth()), convert (design.getHeight()) };
+    return {convert (design.getX()), convert (design.getY()), convert (design.getWidth()),
+            convert (design.getHeight())};
 }
 
 juce::Rectangle<int> BD_Geometry::designToPixels (juce::Rectangle<float> design, float scale) noexcept
 {
     const auto r = designToPixelsUnrounded (design, scale);
     // nearbyint rounds halves to even in the default rounding mode.
-    auto round = [] (float v) { return (int) std::nearbyint (v); };
-    return { round (r.getX()), round (r.getY()), round (r.getWidth()), round (r.getHeight()) };
+    auto round = [] (float v) { return (int)std::nearbyint (v); };
+    return {round (r.getX()), round (r.getY()), round (r.getWidth()), round (r.getHeight())};
 }

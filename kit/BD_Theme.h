@@ -5,8 +5,7 @@
 #include <vector>
 
 /** The number of slots of a theme's slot enum; specialised once per enum. */
-template <typename Slot>
-struct BD_ThemeSlots;
+template <typename Slot> struct BD_ThemeSlots;
 
 /**
     A named table of colours, one per slot of the enum `Slot` (a knob's pointer,
@@ -19,14 +18,11 @@ struct BD_ThemeSlots;
     getColorPtr() stay valid for the life of the theme (the live theme relies on
     this). Copyable. Message thread only; no lock.
 */
-template <typename Slot>
-class BD_Theme
+template <typename Slot> class BD_Theme
 {
 public:
     explicit BD_Theme (const juce::String& themeName = {})
-        : name (themeName),
-          colors ((size_t) BD_ThemeSlots<Slot>::count),
-          numColors ((size_t) BD_ThemeSlots<Slot>::count)
+        : name (themeName), colors ((size_t)BD_ThemeSlots<Slot>::count), numColors ((size_t)BD_ThemeSlots<Slot>::count)
     {
     }
 
@@ -34,20 +30,14 @@ public:
     void setColor (Slot slot, juce::Colour colour)
     {
         if (isValid (slot))
-            colors[(size_t) slot] = colour;
+            colors[(size_t)slot] = colour;
     }
 
     /** The slot's colour, or transparent black for a slot at or beyond numColors. */
-    juce::Colour getColor (Slot slot) const
-    {
-        return isValid (slot) ? colors[(size_t) slot] : juce::Colour();
-    }
+    juce::Colour getColor (Slot slot) const { return isValid (slot) ? colors[(size_t)slot] : juce::Colour(); }
 
     /** The address of the slot, or null for a slot at or beyond numColors. */
-    const juce::Colour* getColorPtr (Slot slot) const
-    {
-        return isValid (slot) ? &colors[(size_t) slot] : nullptr;
-    }
+    const juce::Colour* getColorPtr (Slot slot) const { return isValid (slot) ? &colors[(size_t)slot] : nullptr; }
 
     /** Copies another theme's colours element by element into this theme's
         existing storage, then its name; no reallocation, so every slot address
@@ -76,6 +66,6 @@ public:
 private:
     bool isValid (Slot slot) const noexcept
     {
-        return (long long) slot >= 0 && (size_t) slot < numColors && (size_t) slot < colors.size();
+        return (long long)slot >= 0 && (size_t)slot < numColors && (size_t)slot < colors.size();
     }
 };

@@ -12,5 +12,5 @@
 */
 struct SolvrinSharedTheme
 {
-    juce::Value selectedTheme { juce::var ("Classic") };
+    juce::Value selectedTheme{juce::var ("Classic")};
 };

@@ -4,8 +4,8 @@
 
 namespace
 {
-constexpr BD::PaletteColour UNSET { 0x00000000 };           // the builder leaves the slot transparent
-constexpr BD::PaletteColour BACKGROUND_TONE { 0xFF242423 };
+constexpr BD::PaletteColour UNSET{0x00000000}; // the builder leaves the slot transparent
+constexpr BD::PaletteColour BACKGROUND_TONE{0xFF242423};
 
 enum ThemeIndex
 {
@@ -21,10 +21,11 @@ enum ThemeIndex
     copper
 };
 
-const char* const themeNames[Themes::numThemes] = { "Classic", "Fire & Ice", "Clean", "Nordic", "Trevic",
-                                                    "Metal", "Retro", "Midnight", "Forest", "Copper" };
+const char* const themeNames[Themes::numThemes] = {"Classic", "Fire & Ice", "Clean",    "Nordic", "Trevic",
+                                                   "Metal",   "Retro",      "Midnight", "Forest", "Copper"};
 
 /** Slot x theme, columns in menu order. */
+// clang-format off
 constexpr BD::PaletteColour themeTable[BD_ThemeSlots<SolvrinColor>::count][Themes::numThemes] = {
     //         Classic, Fire & Ice, Clean, Nordic, Trevic, Metal, Retro, Midnight, Forest, Copper
     /*  0 */ { BD::RED, BD::WHITE, BD::RED, BD::WHITE, BD::TR::BEIGE, BD::RED, BD::MP::ORANGE, BD::MN::PINK, BD::FO::BROWN, BD::CO::COPPER },
@@ -64,6 +65,7 @@ constexpr BD::PaletteColour themeTable[BD_ThemeSlots<SolvrinColor>::count][Theme
     /* 34 */ { BD::YELLOW_DARK, BD::WHITE_DARK, BD::WHITE_DARK, BD::WHITE_DARK, BD::TR::BEIGE_DARK, BD::WHITE_DARK, BD::WHITE_DARK, BD::WHITE_DARK, BD::WHITE_DARK, BD::WHITE_DARK },
     /* 35 */ { BACKGROUND_TONE, BACKGROUND_TONE, BACKGROUND_TONE, BACKGROUND_TONE, BACKGROUND_TONE, BACKGROUND_TONE, BACKGROUND_TONE, BACKGROUND_TONE, BACKGROUND_TONE, BACKGROUND_TONE },
 };
+// clang-format on
 
 BD_Theme<SolvrinColor> build (int theme)
 {
@@ -71,7 +73,7 @@ BD_Theme<SolvrinColor> build (int theme)
 
     for (int slot = 0; slot < BD_ThemeSlots<SolvrinColor>::count; ++slot)
         if (themeTable[slot][theme] != UNSET)
-            result.setColor ((SolvrinColor) slot, themeTable[slot][theme]);
+            result.setColor ((SolvrinColor)slot, themeTable[slot][theme]);
 
     result.setColor (COL_BACKGROUND, BACKGROUND_TONE);
     return result;
@@ -83,16 +85,46 @@ const BD_Theme<SolvrinColor>& liveThemeAtLoad = bd_liveTheme();
 
 namespace Themes
 {
-BD_Theme<SolvrinColor> createClassic() { return build (classic); }
-BD_Theme<SolvrinColor> createFireAndIce() { return build (fireAndIce); }
-BD_Theme<SolvrinColor> createClean() { return build (clean); }
-BD_Theme<SolvrinColor> createNordic() { return build (nordic); }
-BD_Theme<SolvrinColor> createTrevic() { return build (trevic); }
-BD_Theme<SolvrinColor> createMetal() { return build (metal); }
-BD_Theme<SolvrinColor> createRetro() { return build (retro); }
-BD_Theme<SolvrinColor> createMidnight() { return build (midnight); }
-BD_Theme<SolvrinColor> createForest() { return build (forest); }
-BD_Theme<SolvrinColor> createCopper() { return build (copper); }
+BD_Theme<SolvrinColor> createClassic()
+{
+    return build (classic);
+}
+BD_Theme<SolvrinColor> createFireAndIce()
+{
+    return build (fireAndIce);
+}
+BD_Theme<SolvrinColor> createClean()
+{
+    return build (clean);
+}
+BD_Theme<SolvrinColor> createNordic()
+{
+    return build (nordic);
+}
+BD_Theme<SolvrinColor> createTrevic()
+{
+    return build (trevic);
+}
+BD_Theme<SolvrinColor> createMetal()
+{
+    return build (metal);
+}
+BD_Theme<SolvrinColor> createRetro()
+{
+    return build (retro);
+}
+BD_Theme<SolvrinColor> createMidnight()
+{
+    return build (midnight);
+}
+BD_Theme<SolvrinColor> createForest()
+{
+    return build (forest);
+}
+BD_Theme<SolvrinColor> createCopper()
+{
+    return build (copper);
+}
 
 juce::StringArray getNames()
 {
@@ -110,7 +142,7 @@ BD_Theme<SolvrinColor> createByName (const juce::String& name)
 
 BD_Theme<SolvrinColor> createByIndex (int index)
 {
-    return build (index >= 0 && index < numThemes ? index : (int) classic);
+    return build (index >= 0 && index < numThemes ? index : (int)classic);
 }
 } // namespace Themes
 

@@ -12,32 +12,32 @@
 */
 namespace Themes
 {
-    BD_Theme<SolvrinColor> createClassic();
-    BD_Theme<SolvrinColor> createFireAndIce();
-    BD_Theme<SolvrinColor> createClean();
-    BD_Theme<SolvrinColor> createNordic();
-    BD_Theme<SolvrinColor> createTrevic();
-    BD_Theme<SolvrinColor> createMetal();
-    BD_Theme<SolvrinColor> createRetro();
-    BD_Theme<SolvrinColor> createMidnight();
-    BD_Theme<SolvrinColor> createForest();
-    BD_Theme<SolvrinColor> createCopper();
+BD_Theme<SolvrinColor> createClassic();
+BD_Theme<SolvrinColor> createFireAndIce();
+BD_Theme<SolvrinColor> createClean();
+BD_Theme<SolvrinColor> createNordic();
+BD_Theme<SolvrinColor> createTrevic();
+BD_Theme<SolvrinColor> createMetal();
+BD_Theme<SolvrinColor> createRetro();
+BD_Theme<SolvrinColor> createMidnight();
+BD_Theme<SolvrinColor> createForest();
+BD_Theme<SolvrinColor> createCopper();
 
-    /** Number of themes, and the theme menu's item id of the first one: item id
-        minus firstMenuItemId indexes getNames(). */
-    constexpr int numThemes = 10;
-    constexpr int firstMenuItemId = 1001;
+/** Number of themes, and the theme menu's item id of the first one: item id
+    minus firstMenuItemId indexes getNames(). */
+constexpr int numThemes = 10;
+constexpr int firstMenuItemId = 1001;
 
-    /** The ten names in menu order: "Classic", "Fire & Ice", "Clean", "Nordic",
-        "Trevic", "Metal", "Retro", "Midnight", "Forest", "Copper". */
-    juce::StringArray getNames();
+/** The ten names in menu order: "Classic", "Fire & Ice", "Clean", "Nordic",
+    "Trevic", "Metal", "Retro", "Midnight", "Forest", "Copper". */
+juce::StringArray getNames();
 
-    /** The theme of that exact (case-sensitive) name; any other name, the empty
-        one included, gives Classic. */
-    BD_Theme<SolvrinColor> createByName (const juce::String& name);
+/** The theme of that exact (case-sensitive) name; any other name, the empty
+    one included, gives Classic. */
+BD_Theme<SolvrinColor> createByName (const juce::String& name);
 
-    /** The theme at a menu index 0-9; any other index gives Classic. */
-    BD_Theme<SolvrinColor> createByIndex (int index);
+/** The theme at a menu index 0-9; any other index gives Classic. */
+BD_Theme<SolvrinColor> createByIndex (int index);
 } // namespace Themes
 
 /** The live theme of the process, behind the name COLORS.

@@ -28,15 +28,13 @@ TEST (BD_Geometry, DesignUnitsRoundPerValueHalvesToEven)
 {
     const juce::Rectangle<float> core (13.0f, 7.0f, 201.0f, 99.0f);
     const RoundingCase cases[] = {
-        { 1.0f, { 6, 4, 100, 50 } },    // 6.5 -> 6, 3.5 -> 4, 100.5 -> 100, 49.5 -> 50
-        { 1.25f, { 8, 4, 126, 62 } },
-        { 1.5f, { 10, 5, 151, 74 } },
-        { 2.0f, { 13, 7, 201, 99 } },
-        { 0.0f, { 6, 4, 100, 50 } },    // not above 0: as 1
-        { -1.0f, { 6, 4, 100, 50 } },
+        {1.0f, {6, 4, 100, 50}}, // 6.5 -> 6, 3.5 -> 4, 100.5 -> 100, 49.5 -> 50
+        {1.25f, {8, 4, 126, 62}}, {1.5f, {10, 5, 151, 74}},
+        {2.0f, {13, 7, 201, 99}}, {0.0f, {6, 4, 100, 50}}, // not above 0: as 1
+        {-1.0f, {6, 4, 100, 50}},
     };
 
-    for (auto secondFactor : { 1.0f, 1.5f, 2.0f })
+    for (auto secondFactor : {1.0f, 1.5f, 2.0f})
     {
         for (auto& c : cases)
         {
@@ -69,7 +67,7 @@ TEST (BD_Geometry, ScaleBeforeCoreBoundsIsStoredAndUsedLater)
     EXPECT_EQ (thing.updates, 0);
     EXPECT_EQ (thing.scale, 1.5f);
 
-    thing.setCoreBounds ({ 0.0f, 0.0f, 200.0f, 100.0f });
+    thing.setCoreBounds ({0.0f, 0.0f, 200.0f, 100.0f});
     EXPECT_EQ (thing.updates, 1);
     EXPECT_EQ (thing.placed, juce::Rectangle<int> (0, 0, 150, 75));
 
@@ -81,7 +79,7 @@ TEST (BD_Geometry, ScaleBeforeCoreBoundsIsStoredAndUsedLater)
 TEST (BD_Geometry, EmptyCoreBoundsStillUpdateButScaleChangesThenDoNot)
 {
     PlacedThing thing;
-    thing.setCoreBounds ({ 10.0f, 10.0f, 0.0f, 50.0f });
+    thing.setCoreBounds ({10.0f, 10.0f, 0.0f, 50.0f});
     EXPECT_EQ (thing.updates, 1);
 
     thing.setScale (2.0f); // zero width: only stored

@@ -20,8 +20,8 @@ TEST (BD_Palette, EveryConstantHoldsItsValueAndIsOpaque)
 
 TEST (BD_Palette, MarkersAreFourDistinctValues)
 {
-    const std::set<juce::uint32> markers { BD::REPLACE1.getARGB(), BD::REPLACE2.getARGB(),
-                                           BD::REPLACE3.getARGB(), BD::REPLACE4.getARGB() };
+    const std::set<juce::uint32> markers{BD::REPLACE1.getARGB(), BD::REPLACE2.getARGB(), BD::REPLACE3.getARGB(),
+                                         BD::REPLACE4.getARGB()};
     EXPECT_EQ (markers.size(), 4u);
 }
 
@@ -42,7 +42,7 @@ TEST (BD_Palette, ConstantsActAsJuceColours)
     EXPECT_TRUE (BD::RED == red);
     EXPECT_TRUE (BD::BLUE != red);
 
-    const std::vector<juce::Colour> list { BD::RED, BD::RED_DARK };
+    const std::vector<juce::Colour> list{BD::RED, BD::RED_DARK};
     EXPECT_EQ (list[1].getARGB(), 0xFF731A08u);
 
     EXPECT_EQ (BD::BG.brighter (0.25f), juce::Colour (0xFF1F1F1F).brighter (0.25f));

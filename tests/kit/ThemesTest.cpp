@@ -1,6 +1,6 @@
+#include "Themes.h"
 #include "PaletteTable.h"
 #include "SolvrinSharedTheme.h"
-#include "Themes.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ using Theme = BD_Theme<SolvrinColor>;
 juce::uint32 valueOf (const juce::String& cell)
 {
     if (cell.startsWith ("0x"))
-        return (juce::uint32) cell.substring (2).getHexValue64();
+        return (juce::uint32)cell.substring (2).getHexValue64();
 
     for (auto& entry : paletteTable)
         if (cell == entry.name)
@@ -76,7 +76,7 @@ std::map<juce::String, std::vector<juce::uint32>> parseDesignTable()
     for (auto line : juce::StringArray::fromLines (designTable))
     {
         line = line.trim();
-        if (! line.startsWith ("|") || line.startsWith ("|---"))
+        if (!line.startsWith ("|") || line.startsWith ("|---"))
             continue;
 
         auto cells = juce::StringArray::fromTokens (line.substring (1, line.length() - 1), "|", "");
@@ -88,7 +88,7 @@ std::map<juce::String, std::vector<juce::uint32>> parseDesignTable()
             continue;
         }
 
-        EXPECT_EQ (cells[0].getIntValue(), (int) columns[header[1]].size());
+        EXPECT_EQ (cells[0].getIntValue(), (int)columns[header[1]].size());
         for (int c = 1; c < cells.size(); ++c)
             columns[header[c]].push_back (valueOf (cells[c]));
     }
@@ -103,11 +103,11 @@ struct Builder
 };
 
 const Builder builders[] = {
-    { 1001, "Classic", Themes::createClassic },   { 1002, "Fire & Ice", Themes::createFireAndIce },
-    { 1003, "Clean", Themes::createClean },       { 1004, "Nordic", Themes::createNordic },
-    { 1005, "Trevic", Themes::createTrevic },     { 1006, "Metal", Themes::createMetal },
-    { 1007, "Retro", Themes::createRetro },       { 1008, "Midnight", Themes::createMidnight },
-    { 1009, "Forest", Themes::createForest },     { 1010, "Copper", Themes::createCopper },
+    {1001, "Classic", Themes::createClassic}, {1002, "Fire & Ice", Themes::createFireAndIce},
+    {1003, "Clean", Themes::createClean},     {1004, "Nordic", Themes::createNordic},
+    {1005, "Trevic", Themes::createTrevic},   {1006, "Metal", Themes::createMetal},
+    {1007, "Retro", Themes::createRetro},     {1008, "Midnight", Themes::createMidnight},
+    {1009, "Forest", Themes::createForest},   {1010, "Copper", Themes::createCopper},
 };
 
 std::vector<juce::uint32> argbOf (const Theme& theme)
@@ -119,9 +119,9 @@ std::vector<juce::uint32> argbOf (const Theme& theme)
 }
 
 /** Puts Classic back into the live theme when a test that changes it ends. */
-struct RestoreClassic
+struct RestoreClassicLocal
 {
-    ~RestoreClassic() { COLORS.copyFrom (Themes::createClassic()); }
+    ~RestoreClassicLocal() { COLORS.copyFrom (Themes::createClassic()); }
 };
 } // namespace
 
@@ -157,8 +157,8 @@ TEST (Themes, OnlyMetalLeavesSlotsTransparentAndTheBackgroundToneIsShared)
         for (int slot = 0; slot < 36; ++slot)
         {
             const bool unset = juce::String (b.name) == "Metal" && (slot == 2 || slot == 9 || slot == 14);
-            EXPECT_EQ (theme.getColor ((SolvrinColor) slot).getARGB() == 0u, unset) << "slot " << slot;
-            EXPECT_EQ (theme.getColor ((SolvrinColor) slot).isOpaque(), ! unset) << "slot " << slot;
+            EXPECT_EQ (theme.getColor ((SolvrinColor)slot).getARGB() == 0u, unset) << "slot " << slot;
+            EXPECT_EQ (theme.getColor ((SolvrinColor)slot).isOpaque(), !unset) << "slot " << slot;
         }
     }
 }
@@ -178,7 +178,7 @@ TEST (Themes, NamesFollowTheMenuIdsAndUnknownNamesGiveClassic)
     }
 
     const auto classic = argbOf (Themes::createClassic());
-    for (auto* name : { "classic", "Fire&Ice", "", "Metal ", "METAL", "Fire  & Ice" })
+    for (auto* name : {"classic", "Fire&Ice", "", "Metal ", "METAL", "Fire  & Ice"})
     {
         SCOPED_TRACE (name);
         const auto theme = Themes::createByName (name);
@@ -195,14 +195,14 @@ TEST (BD_Theme, SlotsBeyondTheCountAreIgnored)
     EXPECT_EQ (theme.numColors, 36u);
     EXPECT_EQ (theme.getColor (COL_ACTIVE_ON).getARGB(), 0u);
 
-    for (int slot : { 36, 37, 1000, -1 })
+    for (int slot : {36, 37, 1000, -1})
     {
         SCOPED_TRACE (slot);
         const auto before = argbOf (theme);
-        theme.setColor ((SolvrinColor) slot, juce::Colours::red);
+        theme.setColor ((SolvrinColor)slot, juce::Colours::red);
         EXPECT_EQ (argbOf (theme), before);
-        EXPECT_EQ (theme.getColor ((SolvrinColor) slot).getARGB(), 0u);
-        EXPECT_EQ (theme.getColorPtr ((SolvrinColor) slot), nullptr);
+        EXPECT_EQ (theme.getColor ((SolvrinColor)slot).getARGB(), 0u);
+        EXPECT_EQ (theme.getColorPtr ((SolvrinColor)slot), nullptr);
     }
 
     theme.setColor (COL_BACKGROUND, juce::Colours::red);
@@ -212,7 +212,7 @@ TEST (BD_Theme, SlotsBeyondTheCountAreIgnored)
 
 TEST (LiveTheme, IsClassicAtStartAndKeepsItsSlotAddressesThroughThemeChanges)
 {
-    RestoreClassic restore;
+    RestoreClassicLocal restore;
     ASSERT_EQ (COLORS.name, "Classic");
     EXPECT_EQ (argbOf (COLORS), argbOf (Themes::createClassic()));
     EXPECT_EQ (&COLORS, &bd_liveTheme());
@@ -237,7 +237,7 @@ TEST (LiveTheme, IsClassicAtStartAndKeepsItsSlotAddressesThroughThemeChanges)
 
 TEST (LiveTheme, AThemeWithAnotherSlotCountIsNotCopied)
 {
-    RestoreClassic restore;
+    RestoreClassicLocal restore;
     auto odd = Themes::createMetal();
     odd.colors.resize (30);
     odd.numColors = 30;

@@ -307,6 +307,15 @@ TEST (LookAndFeelContextMenu, TickFitsTheIconColumnInsetByTheScaledMargin)
 
     for (auto& op : rec.opsOfKind (Kind::fillPath))
         EXPECT_EQ (op.colour(), juce::Colours::red);
+
+    EXPECT_TRUE (rec.opsOfKind (Kind::beginLayer).empty()); // full strength on an active row
+
+    // On an inactive row the icon fades with the rest of the row.
+    auto dimmed = record (240, 40, [&] (juce::Graphics& g)
+                          { lf.drawPopupMenuItem (g, { 0, 0, 240, 21 }, false, false, false, true, false, "Linked", {}, &icon, nullptr); });
+    auto layers = dimmed.opsOfKind (Kind::beginLayer);
+    ASSERT_EQ (layers.size(), 1u);
+    EXPECT_FLOAT_EQ (layers[0].layerOpacity, 0.3f);
 }
 
 TEST (LookAndFeelContextMenu, ARowTooLowForTheFontShrinksTheTextButNotTheSubMenuArrow)

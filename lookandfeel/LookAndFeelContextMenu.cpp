@@ -173,7 +173,7 @@ void LookAndFeelContextMenu::drawPopupMenuItem (juce::Graphics& g, const juce::R
     {
         // Fixed colours and insets: an etched line that suits any theme.
         auto strip = area.reduced (4, 0);
-        strip.removeFromTop (area.getHeight() / 2 - 1);
+        strip.removeFromTop (juce::jmax (0, area.getHeight() / 2 - 1)); // rows of 0 or 1 px: the lines start at the top
 
         g.setColour (juce::Colour (0x20000000));
         g.fillRect (strip.removeFromTop (1));

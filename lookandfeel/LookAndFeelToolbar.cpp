@@ -324,7 +324,7 @@ void LookAndFeelToolbar::drawPopupMenuItem (juce::Graphics& g, const juce::Recta
         const int m = scaled (15.5f, scale);
         juce::Rectangle<int> r (area.getX() + m, area.getY(), juce::jmax (0, area.getWidth() - 2 * m),
                                 juce::jmax (0, area.getHeight()));
-        r.removeFromTop (r.getHeight() / 2 - 1);
+        r.removeFromTop (juce::jmax (0, r.getHeight() / 2 - 1)); // rows of 0 or 1 px: the lines start at the top
 
         g.setColour (juce::Colour (0x33000000));
         g.fillRect (r.removeFromTop (1));

@@ -217,6 +217,16 @@ TEST (LookAndFeelContextMenu, SeparatorRowsSitAtHalfTheHeightWithFixedInsets)
     ASSERT_EQ (fills.size(), 2u);
     EXPECT_EQ (fills[0].bounds, juce::Rectangle<float> (4, 4, 92, 1));
     EXPECT_EQ (fills[1].bounds, juce::Rectangle<float> (4, 5, 92, 1));
+
+    // A row too low for the lines never draws above itself.
+    for (int height : { 0, 1 })
+    {
+        auto low = record (100, 20, [&] (juce::Graphics& g)
+                           { lf.drawPopupMenuItem (g, { 0, 8, 100, height }, true, true, false, false, false, {}, {}, nullptr, nullptr); });
+
+        for (auto& op : low.opsOfKind (Kind::fillRect))
+            EXPECT_GE (op.bounds.getY(), 8.0f) << height;
+    }
 }
 
 //==============================================================================

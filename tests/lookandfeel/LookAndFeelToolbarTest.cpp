@@ -590,6 +590,16 @@ TEST (LookAndFeelToolbar, SeparatorIsADarkAndALightRowInsetByScaledMargins)
             EXPECT_EQ (image.getPixelAt (m - 1, dark), grey);
             EXPECT_EQ (image.getPixelAt (width - m, dark), grey);
         }
+
+    // A row too low for the lines never draws above itself.
+    for (int height : { 0, 1 })
+    {
+        auto low = record (100, 20, [&] (juce::Graphics& g)
+                           { lf.drawPopupMenuItem (g, { 0, 8, 100, height }, true, true, false, false, false, {}, {}, nullptr, nullptr); });
+
+        for (auto& op : low.opsOfKind (Kind::fillRect))
+            EXPECT_GE (op.bounds.getY(), 8.0f) << height;
+    }
 }
 
 TEST (LookAndFeelToolbar, ItemRowsHighlightTickArrowAndTextColumns)

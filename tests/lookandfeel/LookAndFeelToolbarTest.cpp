@@ -673,6 +673,36 @@ TEST (LookAndFeelToolbar, ItemRowsHighlightTickArrowAndTextColumns)
             }
 }
 
+TEST (LookAndFeelToolbar, AnIconReplacesTheTickAtFullStrengthInsideTheIconColumn)
+{
+    LookAndFeelToolbar lf;
+    juce::DrawableRectangle icon; // larger than the column: shrunk to fit, centred
+    icon.setRectangle (juce::Parallelogram<float> (juce::Rectangle<float> (0, 0, 80, 80)));
+    icon.setFill (juce::Colours::red);
+
+    for (float s : scales)
+        for (bool active : { true, false })
+        {
+            SCOPED_TRACE (juce::String (s) + (active ? "" : " inactive"));
+            lf.scale = s;
+            const juce::Rectangle<int> area (0, 0, 200, 32);
+            const auto r = area.reduced (1);
+            const auto iconArea = juce::Rectangle<int> (r.getX(), r.getY(), (5 * r.getHeight()) / 4, r.getHeight())
+                                      .reduced (trunc (4.5f, s)).toFloat();
+
+            auto rec = record (200, 40, [&] (juce::Graphics& g)
+                               { lf.drawPopupMenuItem (g, area, false, active, false, true, false, "Linked", {}, &icon, nullptr); });
+            EXPECT_TRUE (rec.opsOfKind (Kind::beginLayer).empty()); // drawn at opacity 1 in any row
+
+            auto paths = rec.opsOfKind (Kind::fillPath);
+            ASSERT_EQ (paths.size(), 1u); // the icon, no tick
+            EXPECT_EQ (paths[0].colour(), juce::Colours::red);
+            EXPECT_TRUE (iconArea.expanded (0.01f).contains (paths[0].bounds)) << paths[0].bounds.toString();
+            EXPECT_NEAR (paths[0].bounds.getCentreX(), iconArea.getCentreX(), 0.01f);
+            EXPECT_NEAR (paths[0].bounds.getHeight(), juce::jmin (iconArea.getWidth(), iconArea.getHeight()), 0.01f);
+        }
+}
+
 TEST (LookAndFeelToolbar, ListBackgroundHeaderAndScrollArrows)
 {
     LookAndFeelToolbar lf;

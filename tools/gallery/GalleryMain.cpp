@@ -1,5 +1,7 @@
 // Renders every element that the overlay look-and-feel and its variants paint
-// into one PNG sheet per user-interface scale (1, 1.25, 1.5, 2), for looking at.
+// into one PNG sheet per user-interface scale (1, 1.25, 1.5, 2), for looking at,
+// and a second sheet per scale of the toolbar, glyph, A/B and context-menu
+// look-and-feels.
 //
 // Usage: solvrin_gallery [output folder]   (default: ./gallery)
 // Alert boxes are real JUCE alert windows and need an X display; without one
@@ -11,16 +13,22 @@
 #include "LfColourComboButton.h"
 #include "LfTextEditor.h"
 #include "LookAndFeelBigLabel.h"
+#include "LookAndFeelContextMenu.h"
 #include "LookAndFeelOverlay.h"
 #include "LookAndFeelOverlayButton.h"
 #include "LookAndFeelOverlayButtonDark.h"
 #include "LookAndFeelOverlayCheckbox.h"
 #include "LookAndFeelOverlayComboButton.h"
 #include "LookAndFeelOverlaySymbol.h"
+#include "LookAndFeelToolbar.h"
+#include "LookAndFeelToolbarAB.h"
+#include "LookAndFeelToolbarBA.h"
+#include "LookAndFeelToolbarSymbol.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -74,6 +82,15 @@ public:
         const auto margin = (int) (4 * scale);
         g.setColour (juce::Colours::white);
         g.fillRect (at.x - margin, at.y - margin, w + 2 * margin, h + 2 * margin);
+    }
+
+    /** A dark panel behind a cell, for elements made to sit on the toolbar strip. */
+    void darkPanel (juce::Point<int> at, int w, int h)
+    {
+        // Only a pixel below: the cell's caption starts two pixels under it.
+        const auto margin = (int) (4 * scale);
+        g.setColour (juce::Colour (0xFF262626));
+        g.fillRect (at.x - margin, at.y - margin, w + 2 * margin, h + margin + 1);
     }
 
     void drawComponent (juce::Component& c, juce::Point<int> at)
@@ -400,15 +417,16 @@ const ButtonLook buttonLooks[] = { { "normal", false, false, true, false }, { "h
                                    { "down", true, true, true, false },     { "disabled", false, false, false, false },
                                    { "toggled on", false, false, true, true } };
 
-/** Paints a text button through `lf` in the given look, in a new cell. */
+/** Paints a text button through `lf` in the given look, in a new cell (or in one reserved before). */
 void textButtonCell (Sheet& sheet, juce::LookAndFeel& lf, juce::TextButton& button, const ButtonLook& look,
-                     const juce::String& caption)
+                     const juce::String& caption,
+                     std::optional<juce::Point<int>> reserved = {})
 {
     button.setLookAndFeel (&lf);
     button.setEnabled (look.enabled);
     button.setToggleState (look.toggled, juce::dontSendNotification);
 
-    auto at = sheet.cell (button.getWidth(), button.getHeight(), caption);
+    auto at = reserved ? *reserved : sheet.cell (button.getWidth(), button.getHeight(), caption);
     {
         juce::Graphics::ScopedSaveState save (sheet.g);
         sheet.g.setOrigin (at);
@@ -419,15 +437,16 @@ void textButtonCell (Sheet& sheet, juce::LookAndFeel& lf, juce::TextButton& butt
     button.setLookAndFeel (nullptr);
 }
 
-/** Paints a toggle button through `lf` in the given look, in a new cell. */
+/** Paints a toggle button through `lf` in the given look, in a new cell (or in one reserved before). */
 void toggleButtonCell (Sheet& sheet, juce::LookAndFeel& lf, juce::ToggleButton& button, const ButtonLook& look,
-                       const juce::String& caption)
+                       const juce::String& caption,
+                       std::optional<juce::Point<int>> reserved = {})
 {
     button.setLookAndFeel (&lf);
     button.setEnabled (look.enabled);
     button.setToggleState (look.toggled, juce::dontSendNotification);
 
-    auto at = sheet.cell (button.getWidth(), button.getHeight(), caption);
+    auto at = reserved ? *reserved : sheet.cell (button.getWidth(), button.getHeight(), caption);
     {
         juce::Graphics::ScopedSaveState save (sheet.g);
         sheet.g.setOrigin (at);
@@ -666,7 +685,310 @@ void renderComboButtons (Sheet& sheet, float s)
     tiny.setSize (sz (12.0f, s), sz (28.5f, s));
     textButtonCell (sheet, colour, tiny, buttonLooks[0], "12 s wide: no swatch");
 }
+//==============================================================================
+// The toolbar and context-menu look-and-feels
+
+/** The grey that the editor gives every toolbar control. */
+const juce::Colour toolbarGrey (0xFF4A4A4A);
+
+juce::String glyphText (int code) { return juce::String::charToString ((juce::juce_wchar) code); }
+
+void renderToolbarFaces (Sheet& sheet, float s)
+{
+    sheet.heading ("Toolbar faces (text buttons, copy toggles)");
+
+    LookAndFeelToolbar lf;
+    lf.scale = s;
+
+    for (auto& look : buttonLooks)
+    {
+        juce::TextButton button ("Save");
+        button.setColour (juce::TextButton::buttonColourId, toolbarGrey);
+        button.setSize (sz (60.5f, s), sz (24.5f, s));
+        auto at = sheet.cell (button.getWidth(), button.getHeight(), look.name);
+        sheet.darkPanel (at, button.getWidth(), button.getHeight());
+        textButtonCell (sheet, lf, button, look, look.name, at);
+    }
+
+    sheet.newRow();
+
+    for (auto* text : { "A > B", "A < B" })
+        for (auto& look : buttonLooks)
+        {
+            juce::ToggleButton toggle (text);
+            toggle.setColour (juce::TextButton::buttonColourId, toolbarGrey);
+            toggle.setSize (sz (44.5f, s), sz (24.5f, s));
+            const auto caption = juce::String (text) + " " + look.name;
+            auto at = sheet.cell (toggle.getWidth(), toggle.getHeight(), caption);
+            sheet.darkPanel (at, toggle.getWidth(), toggle.getHeight());
+            toggleButtonCell (sheet, lf, toggle, look, caption, at);
+        }
+
+    sheet.newRow();
+
+    // The preset box: the closed box with its label, enabled and disabled.
+    for (bool enabled : { true, false })
+    {
+        juce::ComboBox box;
+        box.setLookAndFeel (&lf);
+        box.setColour (juce::TextButton::buttonColourId, toolbarGrey);
+        box.addItem ("Gentle de-ess", 1);
+        box.setSelectedId (1, juce::dontSendNotification);
+        box.setEnabled (enabled);
+        box.setSize (sz (180.5f, s), sz (24.5f, s));
+        auto at = sheet.cell (box.getWidth(), box.getHeight(), enabled ? "preset box" : "preset box disabled");
+        sheet.darkPanel (at, box.getWidth(), box.getHeight());
+        sheet.drawComponent (box, at);
+        box.setLookAndFeel (nullptr);
+    }
+
+    for (bool enabled : { true, false })
+    {
+        juce::Label label ("label", "Preset:");
+        label.setEnabled (enabled);
+        label.setSize (sz (80.5f, s), sz (24.5f, s));
+        auto at = sheet.cell (label.getWidth(), label.getHeight(), enabled ? "label" : "label disabled");
+        sheet.darkPanel (at, label.getWidth(), label.getHeight());
+        label.setLookAndFeel (&lf);
+        sheet.drawComponent (label, at);
+        label.setLookAndFeel (nullptr);
+    }
+}
+
+void renderGlyphButtons (Sheet& sheet, float s)
+{
+    sheet.heading ("Glyph toggles and the A/B pair");
+
+    LookAndFeelToolbarSymbol lf;
+    lf.scale = s;
+
+    const std::pair<int, const char*> glyphs[] = { { 0xF060, "undo" },      { 0xF061, "redo" }, { 0xF0D8, "previous" },
+                                                   { 0xF0D7, "next" },      { 0xF013, "settings" },
+                                                   { 0xF128, "help" },      { 0xF27E, "F27E" } };
+
+    for (auto& [code, name] : glyphs)
+    {
+        juce::ToggleButton toggle (glyphText (code));
+        toggle.setColour (juce::TextButton::buttonColourId, toolbarGrey);
+        toggle.setSize (sz (24.5f, s), sz (24.5f, s));
+        auto at = sheet.cell (toggle.getWidth(), toggle.getHeight(), name);
+        sheet.darkPanel (at, toggle.getWidth(), toggle.getHeight());
+        toggleButtonCell (sheet, lf, toggle, buttonLooks[0], name, at);
+    }
+
+    sheet.newRow();
+
+    for (auto& look : buttonLooks)
+    {
+        juce::ToggleButton toggle (glyphText (0xF128));
+        toggle.setColour (juce::TextButton::buttonColourId, toolbarGrey);
+        toggle.setColour (juce::TextButton::textColourOnId, juce::Colour (0xFFFF9A00));
+        toggle.setSize (sz (24.5f, s), sz (24.5f, s));
+        const auto caption = juce::String ("help ") + look.name;
+        auto at = sheet.cell (toggle.getWidth(), toggle.getHeight(), caption);
+        sheet.darkPanel (at, toggle.getWidth(), toggle.getHeight());
+        toggleButtonCell (sheet, lf, toggle, look, caption, at);
+    }
+
+    sheet.newRow();
+
+    // Glyph text buttons: the glyph alone, lit by the mouse or the toggle state.
+    for (auto& look : buttonLooks)
+    {
+        juce::TextButton button (glyphText (0xF013));
+        button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xFFFFD040));
+        button.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+        button.setSize (sz (28.5f, s), sz (28.5f, s));
+        const auto caption = juce::String ("glyph ") + look.name;
+        auto at = sheet.cell (button.getWidth(), button.getHeight(), caption);
+        sheet.darkPanel (at, button.getWidth(), button.getHeight());
+        button.setLookAndFeel (&lf);
+        button.setEnabled (look.enabled);
+        button.setToggleState (look.toggled, juce::dontSendNotification);
+        juce::Graphics::ScopedSaveState save (sheet.g);
+        sheet.g.setOrigin (at);
+        sheet.g.reduceClipRegion (button.getLocalBounds());
+        lf.drawButtonText (sheet.g, button, look.over, look.down);
+        button.setLookAndFeel (nullptr);
+    }
+
+    sheet.newRow();
+
+    LookAndFeelToolbarAB ab;
+    LookAndFeelToolbarBA ba;
+    ab.scale = ba.scale = s;
+    const std::pair<LookAndFeelToolbar*, const char*> pairs[] = { { &ab, "state A" }, { &ba, "state B" } };
+
+    for (auto& [pairLf, name] : pairs)
+        for (auto& look : buttonLooks)
+        {
+            juce::ToggleButton toggle ("AB");
+            toggle.setColour (juce::TextButton::buttonColourId, toolbarGrey);
+            toggle.setSize (sz (36.5f, s), sz (24.5f, s));
+            const auto caption = juce::String (name) + " " + look.name;
+            auto at = sheet.cell (toggle.getWidth(), toggle.getHeight(), caption);
+            sheet.darkPanel (at, toggle.getWidth(), toggle.getHeight());
+            toggleButtonCell (sheet, *pairLf, toggle, look, caption, at);
+        }
+}
+
+/** One menu painted row by row through `lf`, as JUCE lays it out without a
+    standard item height. */
+void menuCell (Sheet& sheet, juce::LookAndFeel& lf, const juce::String& caption, bool overDark)
+{
+    struct Item { const char* text; bool separator, header, active, highlighted, ticked, subMenu; const char* shortcut; };
+    const Item items[] = {
+        { "Factory presets", false, true, true, false, false, false, "" },
+        { "Default", false, false, true, false, false, false, "" },
+        { "Gentle de-ess", false, false, true, false, true, false, "" },
+        { "Vocal air", false, false, true, true, false, false, "" },
+        { "Unavailable", false, false, false, false, false, false, "" },
+        { "Highlighted inactive", false, false, false, true, false, false, "" },
+        { "", true, false, true, false, false, false, "" },
+        { "Copy state", false, false, true, false, false, false, "Ctrl+C" },
+        { "Theme", false, false, true, false, false, true, "" },
+    };
+
+    int width = 0, height = 0;
+    std::vector<int> heights;
+
+    for (auto& item : items)
+    {
+        int w = 0, h = 0;
+        lf.getIdealPopupMenuItemSize (item.text, item.separator, -1, w, h);
+
+        if (item.header) // JUCE adds half the height and a quarter of the width to a header
+        {
+            h += h / 2;
+            w += w / 4;
+        }
+
+        heights.push_back (h);
+        width = juce::jmax (width, w + (int) (30 * sheet.scale));
+        height += h;
+    }
+
+    const int arrowHeight = (int) (16 * sheet.scale);
+    height += 2 * arrowHeight;
+
+    auto at = sheet.cell (width, height, caption);
+
+    if (overDark)
+        sheet.darkPanel (at, width, height);
+
+    juce::Graphics::ScopedSaveState save (sheet.g);
+    sheet.g.setOrigin (at);
+    sheet.g.reduceClipRegion (0, 0, width, height);
+    lf.drawPopupMenuBackground (sheet.g, width, height);
+
+    {
+        juce::Graphics::ScopedSaveState arrowSave (sheet.g);
+        sheet.g.reduceClipRegion (0, 0, width, arrowHeight);
+        lf.drawPopupMenuUpDownArrow (sheet.g, width, arrowHeight, true);
+    }
+
+    int y = arrowHeight;
+
+    for (size_t i = 0; i < std::size (items); ++i)
+    {
+        auto& item = items[i];
+        const juce::Rectangle<int> area (0, y, width, heights[i]);
+        juce::Graphics::ScopedSaveState itemSave (sheet.g);
+
+        if (item.header)
+            lf.drawPopupMenuSectionHeader (sheet.g, area, item.text);
+        else
+            lf.drawPopupMenuItem (sheet.g, area, item.separator, item.active, item.highlighted, item.ticked,
+                                  item.subMenu, item.text, item.shortcut, nullptr, nullptr);
+
+        y += heights[i];
+    }
+
+    sheet.g.setOrigin ({ 0, y });
+    sheet.g.reduceClipRegion (0, 0, width, arrowHeight);
+    lf.drawPopupMenuUpDownArrow (sheet.g, width, arrowHeight, false);
+}
+
+void tooltipCell (Sheet& sheet, juce::LookAndFeel& lf, const juce::String& caption)
+{
+    const juce::String tip ("Depth sets both the target distance and the maximum reduction; "
+                            "higher values pull harsh edges further down.");
+    auto bounds = lf.getTooltipBounds (tip, {}, {});
+    auto at = sheet.cell (bounds.getWidth(), bounds.getHeight(), caption);
+    juce::Graphics::ScopedSaveState save (sheet.g);
+    sheet.g.setOrigin (at);
+    sheet.g.reduceClipRegion (bounds.withZeroOrigin());
+    lf.drawTooltip (sheet.g, tip, bounds.getWidth(), bounds.getHeight());
+}
+
+void renderToolbarMenus (Sheet& sheet, float s)
+{
+    sheet.heading ("Menus: toolbar drop-down list, context menu (light and themed), tooltips");
+
+    LookAndFeelToolbar toolbar;
+    LookAndFeelContextMenu light, themed;
+    toolbar.scale = light.scale = themed.scale = s;
+
+    // A theme's colours, as the product editor writes them.
+    themed.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xFF2B2F36));
+    themed.setColour (juce::PopupMenu::textColourId, juce::Colour (0xFFE8E8E8));
+    themed.setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xFFF0B040));
+    themed.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colours::white);
+    themed.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xFF3D4654));
+
+    menuCell (sheet, toolbar, "toolbar drop-down", true);
+    menuCell (sheet, light, "context menu", false);
+    menuCell (sheet, themed, "context menu, themed", false);
+
+    sheet.newRow();
+    tooltipCell (sheet, toolbar, "toolbar tooltip");
+    tooltipCell (sheet, light, "context-menu tooltip");
+}
+
+void renderContextMenuControls (Sheet& sheet, float s)
+{
+    sheet.heading ("Context-menu look-and-feel: buttons (no face)");
+
+    LookAndFeelContextMenu lf;
+    lf.scale = s;
+
+    for (auto& look : buttonLooks)
+    {
+        juce::TextButton button ("Apply");
+        button.setSize (sz (70.5f, s), sz (24.5f, s));
+        auto at = sheet.cell (button.getWidth(), button.getHeight(), look.name);
+        sheet.darkPanel (at, button.getWidth(), button.getHeight());
+        textButtonCell (sheet, lf, button, look, look.name, at);
+    }
+
+    for (bool enabled : { true, false })
+    {
+        juce::ToggleButton toggle ("Show tooltips");
+        toggle.setSize (sz (130.5f, s), sz (24.5f, s));
+        const juce::String caption (enabled ? "toggle" : "toggle disabled");
+        auto at = sheet.cell (toggle.getWidth(), toggle.getHeight(), caption);
+        sheet.darkPanel (at, toggle.getWidth(), toggle.getHeight());
+        toggleButtonCell (sheet, lf, toggle, enabled ? buttonLooks[0] : buttonLooks[3], caption, at);
+    }
+}
 } // namespace
+
+/** Writes the sheet as a PNG file and prints its path; false (with a message) on failure. */
+static bool writeSheet (Sheet& sheet, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+
+    if (! out.openedOk() || ! png.writeImageToStream (sheet.finish(), out))
+    {
+        std::cerr << "cannot write " << file.getFullPathName() << "\n";
+        return false;
+    }
+
+    std::cout << file.getFullPathName() << "\n";
+    return true;
+}
 
 int main (int argc, char** argv)
 {
@@ -699,18 +1021,17 @@ int main (int argc, char** argv)
         renderCheckboxes (sheet, s);
         renderComboButtons (sheet, s);
 
-        const auto file = folder.getChildFile ("overlay_scale_" + juce::String (s).replaceCharacter ('.', '_') + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat png;
+        Sheet toolbarSheet (s);
+        renderToolbarFaces (toolbarSheet, s);
+        renderGlyphButtons (toolbarSheet, s);
+        renderToolbarMenus (toolbarSheet, s);
+        renderContextMenuControls (toolbarSheet, s);
 
-        if (! out.openedOk() || ! png.writeImageToStream (sheet.finish(), out))
-        {
-            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+        const auto suffix = juce::String (s).replaceCharacter ('.', '_') + ".png";
+
+        if (! writeSheet (sheet, folder.getChildFile ("overlay_scale_" + suffix))
+            || ! writeSheet (toolbarSheet, folder.getChildFile ("toolbar_scale_" + suffix)))
             return 1;
-        }
-
-        std::cout << file.getFullPathName() << "\n";
     }
 
     LookAndFeelOverlay::installAsDefault (nullptr);

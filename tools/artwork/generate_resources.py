@@ -173,11 +173,11 @@ def knob_small_face(lines, w=78):
     c = w / 2
     s = Svg(w, w)
     r = 34.5
-    s.path(track_path(c, r, 135), fill="none", stroke=TRACK, stroke_width=6, stroke_linecap="round")
+    s.path(track_path(c, r, 135), fill="none", stroke=TRACK, stroke_width=4, stroke_linecap="round")
     d = []
     for i in range(lines):
         a = -135 + 270 * i / (lines - 1)
-        d.append("M%s L%s" % (pt(polar(c, c, r - 3, a)), pt(polar(c, c, r + 3, a))))
+        d.append("M%s L%s" % (pt(polar(c, c, r - 4, a)), pt(polar(c, c, r + 4, a))))
     s.path(" ".join(d), fill="none", stroke=R1, stroke_width=2)
     return s.text()
 
@@ -389,16 +389,17 @@ def glyph_theme(s, colour):
 
 
 def glyph_oversampling(s, colour):
-    pts = []
-    for i in range(41):
-        x = 9 + 30 * i / 40
-        pts.append((x, 22 - 9 * math.sin(2 * math.pi * (x - 9) / 30)))
-    s.path("M" + " L".join(pt(p) for p in pts), fill="none", stroke=colour, stroke_width=2.4,
-           stroke_linejoin="round", stroke_linecap="round")
-    for i in range(7):
-        x = 9 + 5 * i
-        y = 22 - 9 * math.sin(2 * math.pi * (x - 9) / 30)
-        s.circle(x, y, 2.6, fill=colour)
+    """A sine wave with its samples drawn as stems."""
+    def wave(x):
+        return 22 - 10 * math.sin(2 * math.pi * (x - 8) / 32)
+
+    xs = [8 + 4 * i for i in range(9)]
+    s.path(" ".join("M%s V%s" % (pt((x, 22)), num(wave(x))) for x in xs if abs(wave(x) - 22) > 1), fill="none",
+           stroke=colour, stroke_width=2, stroke_opacity=0.5)
+    s.path("M" + " L".join(pt((8 + 32 * i / 64, wave(8 + 32 * i / 64))) for i in range(65)), fill="none",
+           stroke=colour, stroke_width=2.2, stroke_linejoin="round", stroke_linecap="round")
+    for x in xs:
+        s.circle(x, wave(x), 2.2, fill=colour)
 
 
 def glyph_sidechain(s, colour):
@@ -491,6 +492,11 @@ def panel_background(font):
         ("M/S", 824, 120, "centre"),
         ("Mode", 824, 137, "centre"),
     ]
+    # The product name, engraved into the first plate.
+    word = font.text_path("SOLVRIN", 304, 104, 22, "right", tracking=4.5)
+    s.path(word, fill=WHITE, fill_opacity=0.06)
+    s.path(font.text_path("SOLVRIN", 304, 103, 22, "right", tracking=4.5), fill=BLACK, fill_opacity=0.55)
+
     text = []
     for caption, x, baseline, align in captions:
         size = 15 if caption in ("Linked", "Unlinked", "M/S", "Mode", "L/R", "Reduction Meter") else 17
@@ -751,8 +757,8 @@ def build(font):
     for prefix, parts in (("button_lr", lr_button()),
                           ("button_ms", ms_button()),
                           ("button_rect_big", rect_button()),
-                          ("button_round_med", round_button(72, 18.5, 8.5, 6.5, 15)),
-                          ("button_round_small", round_button(52, 14, 6.5, 5, 11.5))):
+                          ("button_round_med", round_button(72, 18.5, 10, 7.5, 16)),
+                          ("button_round_small", round_button(52, 14, 7.5, 5.5, 12))):
         for part, text in parts.items():
             add("%s_%s.svg" % (prefix, part), text)
 

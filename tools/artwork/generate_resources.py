@@ -165,7 +165,10 @@ def knob_medium_face(w=124):
            stroke_linecap="round")
     s.path(track_path(c, r, 135), fill="none", stroke=TRACK, stroke_width=8, stroke_linecap="round")
     # One scale shape: a band that widens towards the top of the range.
-    s.path(band_path(c, c, r - 1, r + 1, r - 2.8, r + 2.8, -135, 135, steps=72), fill=R1)
+    # Round ends, so the pointer at either end of the range meets the shape.
+    band = band_path(c, c, r - 1, r + 1, r - 2.8, r + 2.8, -135, 135, steps=72)
+    ends = [circle_path(*polar(c, c, r, -135), 1), circle_path(*polar(c, c, r, 135), 2.8)]
+    s.path(" ".join([band] + ends), fill=R1)
     return s.text()
 
 

@@ -2,6 +2,8 @@
 //
 // Usage: solvrin_artwork_preview [resources folder] [output folder]
 //        (defaults: the source tree's resources/ and ./artwork-preview)
+//        solvrin_artwork_preview --one <file.svg> <pixels> <out.png>
+//        (one drawing as it is, large, for a close look)
 //
 // It reads the SVG files straight from the folder (no rebuild needed while
 // drawing), recolours each layer the way the asset layers do (every bound

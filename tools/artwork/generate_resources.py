@@ -40,7 +40,7 @@ YELLOW = "#b6811f"
 
 # Fixed neutral colours.
 TOOLBAR_OFF = "#bbbabb"
-TRACK = "#505050"
+TRACK = "#5c5c5b"
 SOCKET = "#121212"
 BLACK = "#000000"
 WHITE = "#ffffff"
@@ -139,9 +139,9 @@ def knob_big_face(w=200):
     c = w / 2
     s = Svg(w, w)
     r = 86
-    s.path(track_path(c, r, 150), fill="none", stroke=BLACK, stroke_opacity=0.5, stroke_width=10,
+    s.path(track_path(c, r, 150), fill="none", stroke=BLACK, stroke_opacity=0.5, stroke_width=11,
            stroke_linecap="round")
-    s.path(track_path(c, r, 150), fill="none", stroke=TRACK, stroke_width=7, stroke_linecap="round")
+    s.path(track_path(c, r, 150), fill="none", stroke=TRACK, stroke_width=8, stroke_linecap="round")
     p_start_l, p_top, p_start_r = polar(c, c, r, -150), polar(c, c, r, 0), polar(c, c, r, 150)
     left = s.linear(p_start_l[0], p_start_l[1], p_top[0], p_top[1], [(0, R1), (1, R2)])
     right = s.linear(p_start_r[0], p_start_r[1], p_top[0], p_top[1], [(0, R3), (1, R2)])
@@ -161,9 +161,9 @@ def knob_medium_face(w=124):
     c = w / 2
     s = Svg(w, w)
     r = 54
-    s.path(track_path(c, r, 135), fill="none", stroke=BLACK, stroke_opacity=0.5, stroke_width=11,
+    s.path(track_path(c, r, 135), fill="none", stroke=BLACK, stroke_opacity=0.5, stroke_width=12,
            stroke_linecap="round")
-    s.path(track_path(c, r, 135), fill="none", stroke=TRACK, stroke_width=8, stroke_linecap="round")
+    s.path(track_path(c, r, 135), fill="none", stroke=TRACK, stroke_width=9, stroke_linecap="round")
     # One scale shape: a band that widens towards the top of the range.
     # Round ends, so the pointer at either end of the range meets the shape.
     band = band_path(c, c, r - 1, r + 1, r - 2.8, r + 2.8, -135, 135, steps=72)

@@ -267,7 +267,7 @@ void drawPanel (juce::Graphics& g, Renderer& r, const Theme& theme, const std::v
     const std::pair<juce::Rectangle<float>, const char*> labels[] = {
         { { 134, 463, 108, 28 }, "2.48 kHz" }, { { 450, 337, 76, 28 }, "1.20" }, { { 726, 462, 76, 28 }, "6.0 dB" }
     };
-    g.setFont (juce::Font (11.0f * scale * 0.5f * 2.0f * 0.62f));
+    g.setFont (juce::Font (6.8f * scale));
     for (auto& [rect, text] : labels)
     {
         g.setColour (juce::Colour (0xFFBBBABB));

@@ -39,15 +39,6 @@ def arc_path(cx, cy, r, a0, a1):
     return "M" + " L".join(pt(p) for p in pts)
 
 
-def arc_command_path(cx, cy, r, a0, a1):
-    """An open arc from angle a0 to angle a1 as one SVG arc command (no caps on it)."""
-    p0 = polar(cx, cy, r, a0)
-    p1 = polar(cx, cy, r, a1)
-    large = 1 if abs(a1 - a0) > 180 else 0
-    sweep = 1 if a1 > a0 else 0
-    return "M%s A%s %s 0 %d %d %s" % (pt(p0), num(r), num(r), large, sweep, pt(p1))
-
-
 def circle_path(cx, cy, r, clockwise=True):
     """A full circle as two half arcs (so it can be combined into one path)."""
     s = 1 if clockwise else 0

@@ -428,6 +428,31 @@ TEST_F (Front, StoredEntriesThisProductCannotTakeAreDroppedWhenRead)
     }
 }
 
+TEST_F (Front, ASnapshotRestoredFromAStoredHistoryStaysInRange)
+{
+    juce::String ui ("<ui op='5' ab='0'");
+
+    for (int i = 0; i < pm.getNumParameters(); ++i)
+        ui << " pvl" << i << "='" << (i % 2 == 0 ? "4000800022" : "-1e300") << "'";
+
+    juce::XmlElement state ("Solvrin");
+    front->saveState (state);
+    state.removeChildElement (state.getChildByName ("undo"), true);
+    state.addChildElement (juce::parseXML ("<undo>" + ui + " active='1'/></undo>").release());
+
+    auto other = buildFront();
+    other->loadState (state);
+    ASSERT_TRUE (other->undo());
+
+    const auto& b = other->getParamManager().preset_b;
+
+    for (int i = 0; i < pm.getNumParameters(); ++i)
+    {
+        const double v = b.getValue (i);
+        EXPECT_TRUE (v >= at (i).getMinValue() && v <= at (i).getMaxValue()) << i << ": " << v;
+    }
+}
+
 TEST_F (Front, AudioDeliveryIsBoundedAndNeverWaitsForTheLock)
 {
     clearMarks();

@@ -308,8 +308,8 @@ void LookAndFeelOverlay::drawTickBox (juce::Graphics& g, juce::Component&, float
                                       bool ticked, bool,
                                       bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    // Not dimmed here when disabled: drawToggleButton already halves the
-    // opacity of the whole button, tick box included.
+    // The enabled flag is deliberately unused: the box looks the same either
+    // way (the caller's opacity gives way to the colours set here).
     const float s = scale;
     auto positive = [] (float v) { return juce::jmax (0.0f, v); };
 

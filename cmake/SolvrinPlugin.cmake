@@ -39,3 +39,8 @@ target_link_libraries(Solvrin
 
 set(SOLVRIN_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Solvrin_artefacts/${CMAKE_BUILD_TYPE}/VST3/Solvrin.vst3"
     CACHE INTERNAL "The built VST3 bundle")
+
+# Only the VST3 entry points leave the module (see Solvrin.exports).
+set(_solvrin_exports ${PROJECT_SOURCE_DIR}/cmake/Solvrin.exports)
+target_link_options(Solvrin_VST3 PRIVATE "LINKER:--version-script=${_solvrin_exports}")
+set_property(TARGET Solvrin_VST3 APPEND PROPERTY LINK_DEPENDS ${_solvrin_exports})

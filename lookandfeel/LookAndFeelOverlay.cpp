@@ -305,21 +305,22 @@ void LookAndFeelOverlay::changeToggleButtonWidthToFitText (juce::ToggleButton& b
 }
 
 void LookAndFeelOverlay::drawTickBox (juce::Graphics& g, juce::Component&, float x, float y, float w, float h,
-                                      bool ticked, bool isEnabled,
+                                      bool ticked, bool,
                                       bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    const float alpha = isEnabled ? 1.0f : 0.5f;
+    // The enabled flag is deliberately unused: the box looks the same either
+    // way (the caller's opacity gives way to the colours set here).
     const float s = scale;
     auto positive = [] (float v) { return juce::jmax (0.0f, v); };
 
     // The box is moved down by s and grows by 2 s.
     const float bx = x, by = y + s, bw = w + 2.0f * s, bh = h + 2.0f * s;
 
-    g.setColour (argb (0x22000000, alpha));
+    g.setColour (juce::Colour (0x22000000));
     g.fillEllipse (bx + 1.5f, by + 2.0f, positive (bw - 2.0f), positive (bh - 2.0f));
     g.fillEllipse (bx + 2.5f, by + 3.0f, positive (bw - 4.0f), positive (bh - 4.0f));
 
-    g.setColour (argb (0xFFFFFFFF, alpha));
+    g.setColour (juce::Colour (0xFFFFFFFF));
     g.fillEllipse (bx + 2.0f, by + 2.0f, positive (bw - 4.0f), positive (bh - 4.0f));
 
     juce::uint32 top = 0xFFE7E7E7, bottom = 0xFFD9D9D9;
@@ -330,8 +331,8 @@ void LookAndFeelOverlay::drawTickBox (juce::Graphics& g, juce::Component&, float
         bottom = 0xFFEBEBEB;
     }
 
-    g.setFillType (juce::ColourGradient (argb (top, alpha), 0.0f, 2.0f,
-                                         argb (bottom, alpha), 0.0f, h - 4.0f, false));
+    g.setFillType (juce::ColourGradient (juce::Colour (top), 0.0f, 2.0f,
+                                         juce::Colour (bottom), 0.0f, h - 4.0f, false));
     g.fillEllipse (bx + 3.5f, by + 3.5f, positive (bw - 7.0f), positive (bh - 7.0f));
 
     if (ticked)
@@ -339,9 +340,9 @@ void LookAndFeelOverlay::drawTickBox (juce::Graphics& g, juce::Component&, float
         const float d = 6.0f * s;
         const float dotW = positive (bw - 2.0f * d), dotH = positive (bh - 2.0f * d);
 
-        g.setColour (argb (0x22000000, alpha));
+        g.setColour (juce::Colour (0x22000000));
         g.fillEllipse (bx + d + 1.0f, by + d + 1.0f, dotW, dotH);
-        g.setColour (argb (0xFF000000, alpha));
+        g.setColour (juce::Colour (0xFF000000));
         g.fillEllipse (bx + d, by + d, dotW, dotH);
     }
 }
@@ -744,12 +745,15 @@ juce::Rectangle<int> LookAndFeelOverlay::getTooltipBounds (const juce::String& t
     const int w = (int) layout.getWidth();
     const int h = (int) layout.getHeight();
 
-    // Beside the mouse, away from the nearer edges, kept inside the parent area
-    // (as JUCE places its own tooltips).
-    return juce::Rectangle<int> (screenPos.x > parentArea.getCentreX() ? screenPos.x - (w + 12) : screenPos.x + 24,
-                                 screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 6) : screenPos.y + 6,
-                                 w, h)
-        .constrainedWithin (parentArea);
+    // Beside the mouse, away from the nearer edges (as JUCE places its own
+    // tooltips), then moved, never shrunk, to lie inside the parent area: the
+    // box is exactly the size of its text. A box larger than the area keeps
+    // its top-left corner in the area.
+    const int x = screenPos.x > parentArea.getCentreX() ? screenPos.x - (w + 12) : screenPos.x + 24;
+    const int y = screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 6) : screenPos.y + 6;
+
+    return { juce::jmax (parentArea.getX(), juce::jmin (x, parentArea.getRight() - w)),
+             juce::jmax (parentArea.getY(), juce::jmin (y, parentArea.getBottom() - h)), w, h };
 }
 
 void LookAndFeelOverlay::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)

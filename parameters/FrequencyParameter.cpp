@@ -107,11 +107,15 @@ bool FrequencyParameter::textToLogical (const juce::String& text, double& value,
     bool ok = false;
     double number = 0.0;
 
-    if (ParamText::readNumber (text.replaceCharacter (',', '.'), number))
+    const bool kilo = text.containsIgnoreCase ("k");
+
+    // "1e306k" reads as a number but overflows once scaled: no number at all.
+    if (ParamText::readNumber (text.replaceCharacter (',', '.'), number)
+        && (!kilo || std::isfinite (number * 1000.0)))
     {
         ok = true;
 
-        if (text.containsIgnoreCase ("k"))
+        if (kilo)
         {
             v = number * 1000.0;
         }

@@ -468,11 +468,21 @@ void ParamManager::loadPresetValuesFromXml (Preset& preset, const juce::XmlEleme
     {
         const auto* p = (*this)[i];
         const auto internalName = p->getInternalName();
+
+        // Whatever a document says is brought into the parameter's range as
+        // soon as it is read: the texts and everything derived from a preset
+        // take its values as they are.
+        auto inRange = [p] (double x) { return juce::jlimit (p->getMinValue(), p->getMaxValue(), x); };
+
         double v = preset.getValue (i);
         bool found = false;
+        bool exact = false;
 
         if (logical != nullptr && XmlNumbers::getDouble (*logical, internalName, v))
-            found = true;
+        {
+            v = inRange (v);
+            found = exact = true;
+        }
 
         if (element.hasAttribute (internalName))
         {
@@ -482,14 +492,17 @@ void ParamManager::loadPresetValuesFromXml (Preset& preset, const juce::XmlEleme
             if (p->textToLogical (text, t))
             {
                 found = true;
+                t = inRange (t);
 
-                // The exact value stands when the text shows it. Comparing the
-                // text itself (not only whole-unit rounding) matters wherever a
+                // The stored exact value stands when the text shows it. Comparing
+                // the text itself (not only whole-unit rounding) matters wherever a
                 // text is coarser than the precision, e.g. Freq above 2500 Hz,
                 // where 3150 reads "3200" and must not become 3200 on a reload.
-                const bool textShowsExact = p->logicalToText (v) == text;
+                // Without an exact value in the element the text's value holds:
+                // pasting "3200" onto an instance at 3150 Hz means 3200.
+                const bool textShowsExact = exact && p->logicalToText (v) == text;
 
-                if (t != p->roundToPrecision (v) && !textShowsExact)
+                if (!exact || (t != p->roundToPrecision (v) && !textShowsExact))
                     v = t;
             }
             else
@@ -508,11 +521,14 @@ void ParamManager::loadPresetValuesFromXml (Preset& preset, const juce::XmlEleme
                 found = p->textToLogical (element.getStringAttribute (legacyName), t);
 
                 if (found)
-                    v = t;
+                    v = inRange (t);
             }
 
             if (!found && logical != nullptr && XmlNumbers::getDouble (*logical, legacyName, v))
+            {
+                v = inRange (v);
                 found = true;
+            }
         }
 
         preset.setLogicalValue (i, v, found || !preset.partial);

@@ -75,6 +75,11 @@ bool ParamManager::writePresetEntries (const juce::String& fileName, const std::
     if (doc.file.exists() && doc.root == nullptr)
         return false; // present but unreadable: never overwrite what we cannot read
 
+    // A root of another name is no file of ours: no reader would ever find the
+    // preset in it, so storing it there would lose it while reporting success.
+    if (doc.root != nullptr && !isConfigRoot (doc.root.get()))
+        return false;
+
     if (doc.root == nullptr)
         doc.root = std::make_unique<juce::XmlElement> (XML_ROOT_TAG);
 
@@ -200,7 +205,7 @@ bool ParamManager::deleteUserPreset (const juce::String& fileName, int index)
 {
     auto doc = readDocument (fileName);
 
-    if (doc.root == nullptr)
+    if (doc.root == nullptr || !isConfigRoot (doc.root.get()))
         return false;
 
     auto* section = findChildIgnoringCase (*doc.root, presetsTag);

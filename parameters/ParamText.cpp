@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <limits>
 
 bool ParamText::readNumber (const juce::String& text, double& result)
 {
@@ -43,9 +43,16 @@ int ParamText::readLeadingInt (const juce::String& text)
 
 juce::String ParamText::formatDecimals (double value, int decimals)
 {
+    // Not snprintf: it follows LC_NUMERIC, which hosts and their libraries set,
+    // and would write "2,5" into share codes, files and snap lists.
     char buffer[512];
-    std::snprintf (buffer, sizeof (buffer), "%.*f", juce::jlimit (0, 30, decimals), value);
-    return juce::String (buffer);
+    const auto result = std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::fixed,
+                                       juce::jlimit (0, 30, decimals));
+
+    if (result.ec != std::errc())
+        return juce::String (value, juce::jlimit (0, 30, decimals));
+
+    return juce::String (buffer, (size_t)(result.ptr - buffer));
 }
 
 juce::String ParamText::formatInt (int value)
@@ -55,7 +62,16 @@ juce::String ParamText::formatInt (int value)
 
 int ParamText::roundHalfUp (double x) noexcept
 {
-    return (int)std::floor (x + 0.5);
+    // Converting a double outside int's range is undefined: saturate instead.
+    const double rounded = std::floor (x + 0.5);
+
+    if (!(rounded > (double)std::numeric_limits<int>::min()))
+        return std::isnan (rounded) ? 0 : std::numeric_limits<int>::min();
+
+    if (rounded >= (double)std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+
+    return (int)rounded;
 }
 
 juce::StringArray ParamText::split (const juce::String& text, const juce::String& separator)

@@ -22,13 +22,14 @@ struct ParamText
     /** Reads the leading whole number (digits after an optional sign); 0 when there is none. */
     static int readLeadingInt (const juce::String& text);
 
-    /** "%.*f" of value. */
+    /** "%.*f" of value, always with "." whatever the process locale. */
     static juce::String formatDecimals (double value, int decimals);
 
     /** "%d" of an int. */
     static juce::String formatInt (int value);
 
-    /** floor (x + 0.5) as int: 2.5 gives 3, -2.5 gives -2. */
+    /** floor (x + 0.5) as int: 2.5 gives 3, -2.5 gives -2; saturates at int's
+        limits (0 for NaN). */
     static int roundHalfUp (double x) noexcept;
 
     /** Splits text at the given separator; the double quote protects a separator

@@ -527,6 +527,9 @@ void Parameter::setSnapValues (const juce::String& list)
             if (!textToLogical (items[i], v))
                 continue;
 
+            // Snap lists come from user-editable files: keep them inside the range.
+            v = juce::jlimit (getMinValue(), getMaxValue(), v);
+
             if (i == 0 && v != getMinValue())
                 values.add (getMinValue());
 
@@ -554,6 +557,9 @@ void Parameter::setSnapValues (const juce::String& list)
 
     if (highItem.isNotEmpty() && !textToLogical (highItem, high))
         high = visualMaxValue;
+
+    low = juce::jlimit (getMinValue(), getMaxValue(), low);
+    high = juce::jlimit (getMinValue(), getMaxValue(), high);
 
     const auto step = readRangeStep (stepItem);
     juce::Array<double> values;

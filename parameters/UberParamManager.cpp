@@ -490,6 +490,19 @@ void UberParamManager::loadState (const juce::XmlElement& state)
 
     if (undo_enabled)
     {
+        std::set<juce::String> names;
+
+        for (int i = 0; i < getNumParameters(); ++i)
+        {
+            const auto& p = param (i);
+            names.insert ({p.getInternalName(), p.getName()});
+
+            if (p.hasLegacyInternalName())
+                names.insert (p.getLegacyInternalName());
+        }
+
+        undo_info.setBandsAllowed (param_manager->hasBandParameters());
+        undo_info.setParameterNames (std::move (names));
         undo_info.loadFromXml (state);
         undo_redo_changed = true;
     }

@@ -301,8 +301,10 @@ void UberParamManager::loadStateFromUndoEntry (const UndoEntry& e)
             return;
         }
 
+        // A stored history is outside input: a snapshot only ever holds values in range.
         for (int i = 0; i < n && i < (int)e.values.size(); ++i)
-            target.setLogicalValue (i, e.values[(size_t)i], true);
+            target.setLogicalValue (i, juce::jlimit (param (i).getMinValue(), param (i).getMaxValue(), e.values[(size_t)i]),
+                                    true);
 
         target.string_values = e.string_values;
     };

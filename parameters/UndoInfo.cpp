@@ -9,16 +9,32 @@ namespace
 // Highest band number a band-coded parameter index can carry.
 constexpr int maxBand = 99;
 
-bool validParameterIndex (int index, int numParams) noexcept
+// Attribute of "undo" saying that the position is at the oldest entry: with
+// nothing to undo no entry carries "active", and without this mark a reader
+// would take every entry as undoable.
+constexpr const char* noneActiveAttribute = "none_active";
+
+bool validParameterIndex (int index, int numParams, bool bands) noexcept
 {
-    return (index >= 0 && index < numParams) || (index >= 10000 && index <= 19999);
+    return (index >= 0 && index < numParams) || (bands && index >= 10000 && index <= 19999);
 }
 
-void readStrings (const juce::XmlElement& ui, UndoInfo::StringMap& out)
+/** Reads the string texts of an entry; false when one of them is named like a
+    parameter, which would change that parameter at the next save and load. */
+bool readStrings (const juce::XmlElement& ui, UndoInfo::StringMap& out, const std::set<juce::String>& reserved)
 {
     if (const auto* sp = ui.getChildByName ("sp"))
+    {
         for (int i = 0; i < sp->getNumAttributes(); ++i)
+        {
+            if (reserved.count (sp->getAttributeName (i)) != 0)
+                return false;
+
             out[sp->getAttributeName (i)] = sp->getAttributeValue (i);
+        }
+    }
+
+    return true;
 }
 
 void writeStrings (juce::XmlElement& ui, const UndoInfo::StringMap& strings)
@@ -475,6 +491,9 @@ void UndoInfo::saveToXml (juce::XmlElement& state) const
             ui->setAttribute ("active", "1");
     }
 
+    if (p == s && e != s)
+        undo->setAttribute (noneActiveAttribute, "1");
+
     state.addChildElement (undo);
 }
 
@@ -489,15 +508,16 @@ bool UndoInfo::readEntry (const juce::XmlElement& ui, UndoEntry& e) const
         if (ui.hasAttribute (name) && !XmlNumbers::getDouble (ui, name, v))
             return false; // present but not a finite number
 
-        out = (float)v;
-        return std::isfinite (out);
+        // Normalized values: anything beyond the ends is brought back to them.
+        out = juce::jlimit (0.0f, 1.0f, (float)v);
+        return std::isfinite ((float)v);
     };
 
     switch (e.op)
     {
     case opChangeParameter:
         e.param_index = XmlNumbers::getInt (ui, "pi", 0);
-        return validParameterIndex (e.param_index, num_params) && readFloat ("nv", e.param_value);
+        return validParameterIndex (e.param_index, num_params, bands_allowed) && readFloat ("nv", e.param_value);
 
     case opChangePreset:
         e.preset_index = XmlNumbers::getInt (ui, "pi", 0);
@@ -531,8 +551,7 @@ bool UndoInfo::readEntry (const juce::XmlElement& ui, UndoEntry& e) const
             if (!XmlNumbers::getDouble (ui, "pvl" + juce::String (k), e.values[(size_t)k]))
                 return false;
 
-        readStrings (ui, e.string_values);
-        return true;
+        return readStrings (ui, e.string_values, reserved_names);
     }
 
     case opSetAB:
@@ -544,8 +563,7 @@ bool UndoInfo::readEntry (const juce::XmlElement& ui, UndoEntry& e) const
         return true;
 
     case opChangeStringParameters:
-        readStrings (ui, e.string_values);
-        return true;
+        return readStrings (ui, e.string_values, reserved_names);
 
     case opRemoveDynamicBand:
     case opRestoreDynamicBand:
@@ -555,7 +573,7 @@ bool UndoInfo::readEntry (const juce::XmlElement& ui, UndoEntry& e) const
         {
             e.preset_index = XmlNumbers::getInt (ui, "pi", 0);
 
-            if (e.preset_index < 0 || e.preset_index > maxBand)
+            if (!bands_allowed || e.preset_index < 0 || e.preset_index > maxBand)
                 return false;
         }
 
@@ -575,7 +593,7 @@ bool UndoInfo::readEntry (const juce::XmlElement& ui, UndoEntry& e) const
             const int index = XmlNumbers::getInt (ui, pName, -1);
             float value = 0.0f;
 
-            if (!validParameterIndex (index, num_params) || !readFloat (vName, value))
+            if (!validParameterIndex (index, num_params, bands_allowed) || !readFloat (vName, value))
                 return false;
 
             e.param_values[index] = value;
@@ -596,6 +614,8 @@ void UndoInfo::loadFromXml (const juce::XmlElement& state)
     if (undo == nullptr)
         return;
 
+    const int firstSlot = position.load();
+    int pushed = 0;
     int activePosition = -1;
 
     for (const auto* ui : undo->getChildIterator())
@@ -605,13 +625,23 @@ void UndoInfo::loadFromXml (const juce::XmlElement& state)
 
         UndoEntry entry;
 
-        if (!readEntry (*ui, entry))
-            continue;
+        if (readEntry (*ui, entry))
+        {
+            pushUndoEntry (entry);
+            ++pushed;
+        }
 
-        pushUndoEntry (entry);
-
+        // A marked entry that was dropped leaves the position after the last one kept.
         if (ui->getBoolAttribute ("active", false))
             activePosition = position.load();
+    }
+
+    // Saved with nothing to undo: back to before the first entry read, or to
+    // the oldest entry held when that one has been pushed out of the ring.
+    if (undo->getBoolAttribute (noneActiveAttribute, false))
+    {
+        position.store (pushed < size ? firstSlot : start.load());
+        return;
     }
 
     // The marked position may have been pushed out of the ring since.

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <vector>
 
 /**
@@ -85,6 +86,17 @@ public:
         naming another are dropped when read. Negative: no check. */
     void setNumPresets (int numPresets) noexcept { num_presets = numPresets; }
 
+    /** Whether stored entries may name band-coded parameter indices (10000 to
+        19999) and dynamic bands; in a product without bands such entries
+        would reach a placeholder parameter and are dropped when read. */
+    void setBandsAllowed (bool allowed) noexcept { bands_allowed = allowed; }
+
+    /** The names of the parameters (internal, legacy and display names). A
+        stored entry with string texts under one of these names is dropped
+        when read: saved with the state, such a text would take the place of
+        that parameter's value. */
+    void setParameterNames (std::set<juce::String> names) { reserved_names = std::move (names); }
+
     //==============================================================================
     void pushUndoEntry (const UndoEntry& entry);
     void pushChangeParameter (int index, float value);
@@ -146,7 +158,10 @@ public:
 
     /** Reads the "undo" child of state behind the current position. Entries
         that could not be applied safely (wrong value count, an index out of
-        range, a non-finite value, an absurd pair count) are dropped. */
+        range, a non-finite value, an absurd pair count, a band in a product
+        without bands, a string text named like a parameter) are dropped;
+        normalized values are clamped to 0..1. The position comes back as it
+        was saved, also when nothing was left to undo. */
     void loadFromXml (const juce::XmlElement& state);
 
     int getSize() const noexcept { return size; }
@@ -165,6 +180,8 @@ private:
     int size = 0;
     int num_params = 0;
     int num_presets = -1;
+    bool bands_allowed = true;
+    std::set<juce::String> reserved_names;
     std::atomic<int> end{0};
     std::atomic<int> position{0};
     std::atomic<int> start{0};

@@ -386,6 +386,43 @@ TEST (LookAndFeelOverlay, TickBoxWorkedExamples)
     }
 }
 
+TEST (LookAndFeelOverlay, TickBoxIgnoresItsEnabledFlag)
+{
+    LookAndFeelOverlay lf;
+    juce::ToggleButton dummy;
+
+    auto draw = [&] (bool enabled, bool ticked, bool highlighted, bool down)
+    {
+        Rec rec;
+        juce::Graphics g (rec);
+        lf.drawTickBox (g, dummy, 0.0f, 2.0f, 15.0f, 15.0f, ticked, enabled, highlighted, down);
+        return rec.getOps();
+    };
+
+    for (bool ticked : { false, true })
+        for (bool highlighted : { false, true })
+            for (bool down : { false, true })
+            {
+                SCOPED_TRACE (juce::String (ticked ? "ticked" : "clear") + (highlighted ? " highlighted" : "")
+                              + (down ? " down" : ""));
+                const auto enabled = draw (true, ticked, highlighted, down);
+                const auto disabled = draw (false, ticked, highlighted, down);
+                ASSERT_EQ (enabled.size(), disabled.size());
+
+                for (size_t i = 0; i < enabled.size(); ++i)
+                {
+                    EXPECT_EQ (disabled[i].bounds, enabled[i].bounds) << i;
+                    EXPECT_EQ (disabled[i].isGradient(), enabled[i].isGradient()) << i;
+
+                    if (enabled[i].isGradient())
+                        for (int c = 0; c < 2; ++c)
+                            EXPECT_EQ (disabled[i].fill.gradient->getColour (c), enabled[i].fill.gradient->getColour (c));
+                    else
+                        EXPECT_EQ (disabled[i].colour(), enabled[i].colour()) << i;
+                }
+            }
+}
+
 TEST (LookAndFeelOverlay, ToggleButtonDrawsAHighlightedTickBoxAndItsLabelBesideIt)
 {
     LookAndFeelOverlay lf;
@@ -411,11 +448,11 @@ TEST (LookAndFeelOverlay, ToggleButtonDrawsAHighlightedTickBoxAndItsLabelBesideI
                 const float tick = 15.0f * s;
                 EXPECT_TRUE (Rec::pathsMatch (shapes[0].path, Rec::ellipse ({ 1.5f, 2.0f + s + 2.0f, tick + 2 * s - 2, tick + 2 * s - 2 })));
 
-                const float alpha = enabled ? 1.0f : 0.5f;
-                auto dim = [alpha] (juce::uint32 c) { return juce::Colour (c).withMultipliedAlpha (alpha).getARGB(); };
-                expectGradient (shapes[3], dim (down ? 0xFFE7E7E7 : 0xFFF9F9F9), 2.0f,
-                                dim (down ? 0xFFD9D9D9 : 0xFFEBEBEB), tick - 4.0f);
-                EXPECT_EQ (shapes[5].colour().getARGB(), dim (0xFF000000));
+                // The button's half opacity when disabled gives way to the tick
+                // box's own colours, which are the same either way.
+                expectGradient (shapes[3], down ? 0xFFE7E7E7 : 0xFFF9F9F9, 2.0f, down ? 0xFFD9D9D9 : 0xFFEBEBEB,
+                                tick - 4.0f);
+                EXPECT_EQ (shapes[5].colour().getARGB(), 0xFF000000u);
 
                 auto texts = rec.opsOfKind (Kind::text);
                 ASSERT_EQ (texts.size(), 2u) << rec.allText();

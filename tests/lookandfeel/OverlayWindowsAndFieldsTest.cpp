@@ -414,3 +414,40 @@ TEST (LookAndFeelOverlayFields, TooltipIsExactlyItsBalancedTextInAFramedBox)
         EXPECT_EQ (texts[0].font.getHeight(), 14.0f * s);
     }
 }
+
+TEST (LookAndFeelOverlayFields, TooltipKeepsItsTextSizeAndMovesIntoTheParentArea)
+{
+    LookAndFeelOverlay lf;
+    const juce::String tip ("Depth sets the target distance");
+    const auto layout = lf.layoutTooltipText (tip, juce::Colours::black);
+    const juce::Rectangle<int> textSize (0, 0, (int) layout.getWidth(), (int) layout.getHeight());
+    ASSERT_GT (textSize.getWidth(), 100);
+    ASSERT_GT (textSize.getHeight(), 10);
+
+    struct Case
+    {
+        juce::Rectangle<int> parent;
+        juce::Point<int> mouse;
+    };
+
+    const Case cases[] = {
+        { { 0, 0, 1000, 800 }, { 100, 100 } },   // fits beside the mouse
+        { { 0, 0, 1000, 800 }, { 990, 790 } },   // near the far corner
+        { { 0, 0, 1000, 800 }, { 5000, -300 } }, // mouse outside the area
+        { { 300, 200, 400, 300 }, { 0, 0 } },    // area away from the origin
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.parent.toString() + " mouse " + c.mouse.toString());
+        const auto bounds = lf.getTooltipBounds (tip, c.mouse, c.parent);
+        EXPECT_EQ (bounds.getWidth(), textSize.getWidth());
+        EXPECT_EQ (bounds.getHeight(), textSize.getHeight());
+        EXPECT_TRUE (c.parent.contains (bounds)) << bounds.toString();
+    }
+
+    // An area smaller than the text: the box keeps its size, from the area's corner.
+    const juce::Rectangle<int> small (10, 20, 100, 10);
+    const auto bounds = lf.getTooltipBounds (tip, { 50, 30 }, small);
+    EXPECT_EQ (bounds, textSize.withPosition (10, 20));
+}

@@ -1,10 +1,14 @@
+#include "FrequencyParameter.h"
 #include "LogParameter.h"
+#include "ParamText.h"
 #include "Parameter.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -111,6 +115,39 @@ TEST (ParameterText, SnapListsAlwaysEndAtTheMaximum)
     EXPECT_EQ (values (p), (std::vector<double>{5, 20}));
 }
 
+TEST (ParameterText, SnapValuesFromFilesStayInsideTheRange)
+{
+    auto p = depthLike (0);
+    p.setSnapValues ("5,4000800022,-1e300");
+    EXPECT_EQ (values (p), (std::vector<double>{0, 5, 20, 0, 20}));
+    EXPECT_EQ (p.getSnapValues(), "0,5,20,0,20");
+
+    p.setSnapValues (":-1e300:1e300:5");
+    EXPECT_EQ (values (p), (std::vector<double>{0, 5, 10, 15, 20}));
+
+    FrequencyParameter freq ("f", "Freq", 50.0, 12000.0, 1000.0, 0, "", 0);
+    freq.setSnapValues ("100,1e306k,4000800022k,1e300");
+    EXPECT_EQ (values (freq), (std::vector<double>{50, 100, 12000, 12000}));
+}
+
+TEST (ParameterText, FrequencyTextsThatOverflowOnceScaledAreNoNumber)
+{
+    FrequencyParameter freq ("f", "Freq", 50.0, 12000.0, 1000.0, 0, "", 0);
+    double v = 0.0;
+    EXPECT_FALSE (freq.textToLogical ("1e306k", v));
+    EXPECT_EQ (v, 1000.0);
+    EXPECT_TRUE (freq.textToLogical ("1e300k", v));
+    EXPECT_TRUE (std::isfinite (v));
+}
+
+TEST (ParameterText, WholeNumberTextsOfHugeValuesSaturate)
+{
+    EXPECT_EQ (ParamText::roundHalfUp (4000800022.0), std::numeric_limits<int>::max());
+    EXPECT_EQ (ParamText::roundHalfUp (-1e300), std::numeric_limits<int>::min());
+    EXPECT_EQ (ParamText::roundHalfUp (std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ (ParamText::roundHalfUp (-2.5), -2);
+}
+
 TEST (ParameterText, RangeSnapListsStepInValuesOrInKnobTravel)
 {
     struct Case
@@ -157,7 +194,7 @@ TEST (ParameterText, RangeSnapListsThatCouldNeverEndAreRefused)
 {
     // Such lists can come from a user-edited configuration file; the earlier
     // list stays and nothing hangs or runs out of memory.
-    const char* bad[] = {":0:20:-1", ":0:20:-2S", ":0:20:1e-300", ":0:1e300:1", ":0:20:0.0001", ":-1e18:1e18:1L"};
+    const char* bad[] = {":0:20:-1", ":0:20:-2S", ":0:20:1e-300", ":0:20:0.0001", ":0:20:1e-12L"};
 
     for (auto* list : bad)
     {
@@ -216,4 +253,56 @@ TEST (ParameterText, InterpolationMapLandsEachListedValueOnItsPosition)
         EXPECT_NEAR (
             p.getInterpolationMap().interpolation_to_linear (p.getInterpolationMap().linear_to_interpolation (x)), x,
             1e-6);
+}
+
+namespace
+{
+/** Switches the process to a locale whose decimal separator is a comma, as
+    hosts and their libraries do, and back again. */
+class CommaLocale
+{
+public:
+    CommaLocale() : previous (std::setlocale (LC_ALL, nullptr))
+    {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
+            if (std::setlocale (LC_ALL, name) != nullptr)
+                return;
+
+        active = false;
+    }
+
+    ~CommaLocale() { std::setlocale (LC_ALL, previous.c_str()); }
+
+    bool active = true;
+
+private:
+    std::string previous;
+};
+} // namespace
+
+TEST (ParameterText, NumbersAreWrittenWithAPointUnderACommaLocale)
+{
+    CommaLocale locale;
+
+    if (!locale.active)
+        GTEST_SKIP() << "no German locale on this machine (scripts/setup.sh generates de_DE.UTF-8)";
+
+    auto p = depthLike();
+    EXPECT_EQ (p.logicalToText (2.5), "2.5");
+    EXPECT_EQ (p.logicalToTextLabel (6.0), "6.0");
+
+    // A snap list read back from its own text keeps its four values.
+    p.setSnapValues ("5,10");
+    const auto text = p.getSnapValues();
+    EXPECT_EQ (text, "0.0,5.0,10.0,20.0");
+    p.setSnapValues (text);
+    EXPECT_EQ (values (p), (std::vector<double>{0, 5, 10, 20}));
+
+    // The map's evenly spaced positions are a "," list of numbers too.
+    p.setInterpolationMap ("0,5,20");
+    EXPECT_NEAR (p.normalizedToLogical (0.5f), 5.0, 1e-5);
+
+    FrequencyParameter freq ("f", "Freq", 50.0, 12000.0, 3150.0, 0, "", 0);
+    EXPECT_EQ (freq.logicalToTextLabel (3150.0), "3.2 kHz");
+    EXPECT_EQ (FrequencyParameter::logicalToTextDisplay (5500.0), "5.5 kHz");
 }

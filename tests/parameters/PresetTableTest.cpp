@@ -167,6 +167,64 @@ TEST_F (SmallList, ExactValueSurvivesWhenTheDisplayedTextShowsIt)
     }
 }
 
+TEST_F (SmallList, WithoutAnExactValueTheTextHolds)
+{
+    struct Case
+    {
+        int index;
+        double before;
+        const char* element;
+        double expected;
+    };
+
+    // A pasted code carries texts only: "3200" means 3200 Hz, whether the
+    // instance was at 3150 Hz (which shows "3200") or at 3249 Hz.
+    const Case cases[] = {
+        {1, 3150.0, "<e freq='3200'/>", 3200.0},
+        {1, 3249.0, "<e freq='3200'/>", 3200.0},
+        {0, 3149.6, "<e plain='3150'/>", 3150.0},
+        {0, 3149.6, "<e plain='3150'><logical plain='3149.5999999999999'/></e>", 3149.6},
+    };
+
+    for (const auto& c : cases)
+    {
+        ParamManager::Preset start (3);
+        start.setLogicalValue (c.index, c.before, true);
+        EXPECT_EQ (read (c.element, start).getValue (c.index), c.expected) << c.element << " from " << c.before;
+    }
+}
+
+TEST_F (SmallList, DocumentNumbersAreBroughtIntoTheRangeWhenRead)
+{
+    struct Case
+    {
+        int index;
+        const char* element;
+        double expected;
+    };
+
+    const Case cases[] = {
+        {0, "<e plain='4000800022'/>", 5000.0},
+        {0, "<e plain='-4000800022'/>", 0.0},
+        {0, "<e><logical plain='1e300'/></e>", 5000.0},
+        {0, "<e plain='3150'><logical plain='-1e300'/></e>", 3150.0},
+        {1, "<e freq='4000800022'/>", 12000.0},
+        {1, "<e freq='1e300k'/>", 12000.0},
+        {1, "<e freq='1e306k'/>", 1000.0}, // overflows once scaled: no number, the value stays
+        {1, "<e freq='5'><logical freq='1e-300'/></e>", 50.0},
+        {2, "<e old_gain='99'/>", 10.0},
+        {2, "<e><logical old_gain='-99'/></e>", -10.0},
+    };
+
+    for (const auto& c : cases)
+    {
+        ParamManager::Preset start (3);
+        start.setLogicalValue (1, 1000.0, true);
+        const auto preset = read (c.element, start);
+        EXPECT_EQ (preset.getValue (c.index), c.expected) << c.element;
+    }
+}
+
 TEST_F (SmallList, LegacyNamePartialElementsAndStringTexts)
 {
     ParamManager::Preset start (3);

@@ -218,7 +218,7 @@ TEST_F (StateDocument, ExactValuesComeBackUnchangedSoNothingLooksModified)
     EXPECT_FALSE (fresh->isChangedByUser());
 }
 
-TEST_F (StateDocument, UntrustedStatesNeverCrashOrSmuggleInNonFiniteValues)
+TEST_F (StateDocument, UntrustedStatesNeverCrashOrSmuggleInValuesOutOfRange)
 {
     const char* states[] = {
         "<Solvrin><logical knob_depth_param='nan' knob_freq_param='inf'/></Solvrin>",
@@ -229,6 +229,11 @@ TEST_F (StateDocument, UntrustedStatesNeverCrashOrSmuggleInNonFiniteValues)
         "<Solvrin><A _Active_='0'><logical knob_depth_param='nan'/></A><B _Active_='1'/></Solvrin>",
         "<Solvrin><B/><A/><presets><preset><QuillonBraeLabs knob_depth_param='x'/></preset></presets></Solvrin>",
         "<Solvrin><presets/><presets active='3'/></Solvrin>",
+        "<Solvrin knob_freq_param='4000800022'><A _Active_='0' knob_freq_param='4000800022'>"
+        "<logical knob_depth_param='1e300'/></A><B _Active_='1'/></Solvrin>",
+        "<Solvrin><A _Active_='1'/><B _Active_='0' knob_q_param='-7' knob_freq_param='1e300k'/></Solvrin>",
+        "<Solvrin><presets><preset _No_='1000' _Name_='x' knob_freq_param='1e306k' knob_depth_param='-5'>"
+        "<logical knob_q_param='1e300'/></preset></presets></Solvrin>",
     };
 
     for (const auto* xml : states)
@@ -236,10 +241,20 @@ TEST_F (StateDocument, UntrustedStatesNeverCrashOrSmuggleInNonFiniteValues)
         const auto fresh = loadInto (xml);
         EXPECT_TRUE (fresh->presetIndexValid (fresh->current_preset)) << xml;
 
+        auto inRange = [&] (int i, double v)
+        {
+            const auto* p = (*fresh)[i];
+            return std::isfinite (v) && v >= p->getMinValue() && v <= p->getMaxValue();
+        };
+
         for (int i = 0; i < fresh->getNumParameters(); ++i)
         {
-            EXPECT_TRUE (std::isfinite ((*fresh)[i]->getLogicalValue())) << xml;
-            EXPECT_TRUE (std::isfinite (fresh->preset_a.getValue (i))) << xml;
+            EXPECT_TRUE (inRange (i, (*fresh)[i]->getLogicalValue())) << xml;
+            EXPECT_TRUE (inRange (i, fresh->preset_a.getValue (i))) << xml;
+            EXPECT_TRUE (inRange (i, fresh->preset_b.getValue (i))) << xml;
+
+            for (const auto& preset : fresh->presets)
+                EXPECT_TRUE (inRange (i, preset.getValue (i))) << xml << " " << preset.name;
         }
     }
 }

@@ -268,6 +268,8 @@ TEST_F (Front, PasteIsASingleUndoStepEvenWhenNothingChanges)
     front->setStateFromPaste (code, true);
     EXPECT_EQ (undoCount(), 1);
     EXPECT_EQ (front->getUndoItemText (0), "Restore \"Default\" preset values");
+    // A code carries texts only: 3150 Hz shows as "3200", which is what the paste means.
+    EXPECT_EQ (at (BDP.freq).getLogicalValue(), 3200.0);
 
     const auto pasted = juce::parseXML ("<Solvrin _preset_name=\"x\" knob_depth_param=\"14.5\" mode_param=\"M\" "
                                         "knob_freq_param=\"1e999\"/>");
@@ -275,7 +277,7 @@ TEST_F (Front, PasteIsASingleUndoStepEvenWhenNothingChanges)
     EXPECT_EQ (undoCount(), 2);
     EXPECT_EQ (at (BDP.depth).getLogicalValue(), 14.5);
     EXPECT_EQ (at (BDP.ch_mode).getLogicalValue(), 3.0);
-    EXPECT_EQ (at (BDP.freq).getLogicalValue(), 3150.0);
+    EXPECT_EQ (at (BDP.freq).getLogicalValue(), 3200.0); // "1e999" is no number: unchanged
     EXPECT_NE (front->getParamChangeFlags (-1) & UberParamManager::PASTE_STATE, 0u);
 
     ASSERT_TRUE (front->undo());
@@ -373,6 +375,82 @@ TEST_F (Front, LoadedHistoryFollowsTheCurrentPosition)
     EXPECT_EQ (other->undo_info.getRedoItemsCount(), 0);
     EXPECT_EQ (other->undo_info.getUndoItem (0).param_index, BDP.depth);
     EXPECT_NE (other->getParamChangeFlags (-1) & UberParamManager::LOAD_STATE, 0u);
+}
+
+TEST_F (Front, AFullyUndoneHistoryStaysUndoneThroughSaveAndLoad)
+{
+    front->changeParameterFromUI (BDP.depth, normOf (BDP.depth, 6.0));
+    ASSERT_TRUE (front->undo());
+    ASSERT_EQ (at (BDP.depth).getLogicalValue(), 0.0);
+
+    juce::XmlElement state ("Solvrin");
+    front->saveState (state);
+    auto other = buildFront();
+    other->loadState (state);
+
+    EXPECT_FALSE (other->canUndo());
+    EXPECT_FALSE (other->undo());
+    EXPECT_EQ (other->getParamManager()[BDP.depth]->getLogicalValue(), 0.0);
+    ASSERT_TRUE (other->canRedo());
+    ASSERT_TRUE (other->redo());
+    EXPECT_NEAR (other->getParamManager()[BDP.depth]->getLogicalValue(), 6.0, 1e-5); // kept as a normalized float
+}
+
+TEST_F (Front, StoredEntriesThisProductCannotTakeAreDroppedWhenRead)
+{
+    const char* histories[] = {
+        "<ui op='9'><sp Depth='20'/></ui>",
+        "<ui op='9'><sp knob_depth_param='20'/></ui>",
+        "<ui op='1' pi='10000' nv='1'/>",
+        "<ui op='8' n='2' p0='3' v0='1' p1='10003' v1='1'/>",
+        "<ui op='11' pi='1' n='0'/>",
+    };
+
+    for (const auto* ui : histories)
+    {
+        SCOPED_TRACE (ui);
+        juce::XmlElement state ("Solvrin");
+        front->saveState (state);
+        state.removeChildElement (state.getChildByName ("undo"), true);
+        state.addChildElement (juce::parseXML (juce::String ("<undo>") + ui + "</undo>").release());
+
+        auto other = buildFront();
+        other->loadState (state);
+        EXPECT_FALSE (other->canUndo());
+        other->undo();
+
+        // Nothing reaches the parameters, now or after the next save and load.
+        juce::XmlElement again ("Solvrin");
+        other->saveState (again);
+        auto third = buildFront();
+        third->loadState (again);
+        EXPECT_EQ (third->getParamManager()[BDP.depth]->getLogicalValue(), 0.0);
+    }
+}
+
+TEST_F (Front, ASnapshotRestoredFromAStoredHistoryStaysInRange)
+{
+    juce::String ui ("<ui op='5' ab='0'");
+
+    for (int i = 0; i < pm.getNumParameters(); ++i)
+        ui << " pvl" << i << "='" << (i % 2 == 0 ? "4000800022" : "-1e300") << "'";
+
+    juce::XmlElement state ("Solvrin");
+    front->saveState (state);
+    state.removeChildElement (state.getChildByName ("undo"), true);
+    state.addChildElement (juce::parseXML ("<undo>" + ui + " active='1'/></undo>").release());
+
+    auto other = buildFront();
+    other->loadState (state);
+    ASSERT_TRUE (other->undo());
+
+    const auto& b = other->getParamManager().preset_b;
+
+    for (int i = 0; i < pm.getNumParameters(); ++i)
+    {
+        const double v = b.getValue (i);
+        EXPECT_TRUE (v >= at (i).getMinValue() && v <= at (i).getMaxValue()) << i << ": " << v;
+    }
 }
 
 TEST_F (Front, AudioDeliveryIsBoundedAndNeverWaitsForTheLock)

@@ -121,16 +121,48 @@ TEST_F (UndoRing, HistoryWithUndoableAndRedoableEntriesSurvivesTheDocument)
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE (sameEntry (copy.getRedoItem (i), undo.getRedoItem (i))) << i;
 
-    // With the position at the start nothing is marked active: all come back undoable.
+    // With the position at the start no entry is marked active, and the
+    // history says so itself: everything comes back redoable, nothing undoable.
     while (undo.canUndo())
         undo.applyUndo (undo.getUndoItem (0));
 
-    EXPECT_EQ (saved().indexOf ("active"), -1);
-    UndoInfo allUndoable (numParams, 256);
-    allUndoable.setNumPresets (numPresets);
-    readBack (saved(), allUndoable);
-    EXPECT_EQ (allUndoable.getUndoItemsCount(), 9);
-    EXPECT_EQ (allUndoable.getRedoItemsCount(), 0);
+    EXPECT_FALSE (saved().contains (" active="));
+    UndoInfo allRedoable (numParams, 256);
+    allRedoable.setNumPresets (numPresets);
+    allRedoable.pushChangeParameter (0, 0.75f); // an entry of its own stays undoable
+    readBack (saved(), allRedoable);
+    EXPECT_EQ (allRedoable.getUndoItemsCount(), 1);
+    EXPECT_EQ (allRedoable.getRedoItemsCount(), 9);
+    EXPECT_EQ (allRedoable.getUndoItem (0).param_value, 0.75f);
+
+    // An older history without the mark still comes back all undoable.
+    UndoInfo older (numParams, 256);
+    readBack ("<undo><ui op='4' is_b='1'/><ui op='7' pn='x'/></undo>", older);
+    EXPECT_EQ (older.getUndoItemsCount(), 2);
+}
+
+TEST_F (UndoRing, AMarkedEntryThatIsDroppedLeavesThePositionAfterTheLastKeptOne)
+{
+    EXPECT_EQ (readBack ("<undo><ui op='4' is_b='1'/><ui op='1' pi='99' nv='0.5' active='1'/>"
+                         "<ui op='7' pn='x'/></undo>",
+                         undo),
+               2);
+    EXPECT_EQ (undo.getUndoItemsCount(), 1);
+    EXPECT_EQ (undo.getRedoItem (0).op, UndoInfo::opRenamePreset);
+}
+
+TEST_F (UndoRing, ARingFullOfReadEntriesSavedFullyUndoneStaysFullyUndone)
+{
+    for (int i = 0; i < 300; ++i)
+        undo.pushChangeParameter (0, (float)(i % 10) / 10.0f);
+
+    while (undo.canUndo())
+        undo.applyUndo (undo.getUndoItem (0));
+
+    UndoInfo copy (numParams, 256);
+    copy.pushChangeParameter (1, 0.5f); // pushed out by the 255 entries read
+    EXPECT_EQ (readBack (saved(), copy), 255);
+    EXPECT_EQ (copy.getUndoItemsCount(), 0);
 }
 
 TEST_F (UndoRing, ReadEntriesFollowTheCurrentPositionAndDropTheRedoTail)
@@ -177,6 +209,8 @@ TEST_F (UndoRing, EntriesThatCouldNotBeAppliedSafelyAreDroppedWhenRead)
         {"<ui op='11' pi='1000' n='0'/>", false},
         {"<ui op='9'><sp a='1'/></ui>", true},
         {"<ui op='42'/>", true}, // meaningless: kept, does nothing
+        {"<ui op='1' pi='10000' nv='0.5'/>", true}, // band-coded index: this ring allows bands
+        {"<ui op='10' pi='2' n='0'/>", true},
     };
 
     for (const auto& c : cases)
@@ -185,6 +219,47 @@ TEST_F (UndoRing, EntriesThatCouldNotBeAppliedSafelyAreDroppedWhenRead)
         fresh.setNumPresets (numPresets);
         EXPECT_EQ (readBack (juce::String ("<undo>") + c.ui + "</undo>", fresh), c.kept ? 1 : 0) << c.ui;
     }
+}
+
+TEST_F (UndoRing, EntriesABandlessProductOrItsParametersCannotTakeAreDroppedWhenRead)
+{
+    struct Case
+    {
+        const char* ui;
+        bool kept;
+    };
+
+    const Case cases[] = {
+        {"<ui op='1' pi='2' nv='0.5'/>", true},
+        {"<ui op='1' pi='10000' nv='0.5'/>", false}, // band-coded index without bands
+        {"<ui op='1' pi='19999' nv='0.5'/>", false},
+        {"<ui op='8' n='2' p0='0' v0='0.1' p1='10001' v1='0.2'/>", false},
+        {"<ui op='10' pi='2' n='0'/>", false}, // band entries without bands
+        {"<ui op='11' pi='2' n='0'/>", false},
+        {"<ui op='9'><sp title='x'/></ui>", true},
+        {"<ui op='9'><sp Depth='20'/></ui>", false}, // a parameter's display name
+        {"<ui op='9'><sp knob_depth_param='20'/></ui>", false}, // its internal name
+        {"<ui op='9'><sp title='x' old_depth='3'/></ui>", false}, // its legacy name
+        {"<ui op='3' pn='p' ab='0' pvl0='1' pvl1='2' pvl2='3'><sp Depth='20'/></ui>", false},
+        {"<ui op='5' ab='0' pvl0='1' pvl1='2' pvl2='3'><sp title='t'/></ui>", true},
+    };
+
+    for (const auto& c : cases)
+    {
+        UndoInfo fresh (numParams, 256);
+        fresh.setNumPresets (numPresets);
+        fresh.setBandsAllowed (false);
+        fresh.setParameterNames ({"Depth", "knob_depth_param", "old_depth"});
+        EXPECT_EQ (readBack (juce::String ("<undo>") + c.ui + "</undo>", fresh), c.kept ? 1 : 0) << c.ui;
+    }
+}
+
+TEST_F (UndoRing, NormalizedValuesAreClampedWhenRead)
+{
+    readBack ("<undo><ui op='1' pi='0' nv='5'/><ui op='8' n='2' p0='1' v0='-3' p1='2' v1='0.25'/></undo>", undo);
+    ASSERT_EQ (undo.getUndoItemsCount(), 2);
+    EXPECT_EQ (undo.getUndoItem (1).param_value, 1.0f);
+    EXPECT_EQ (undo.getUndoItem (0).param_values, (std::map<int, float>{{1, 0.0f}, {2, 0.25f}}));
 }
 
 TEST_F (UndoRing, DeletingAPresetPrunesWhatWasMadeWhileItWasCurrent)

@@ -224,6 +224,12 @@ TEST (UserPresetFailures, AFailedSaveIsReportedAndLeavesThePresetUnsaved)
              t.file ("Solvrin.conf").replaceWithText ("<QuillonBraeLabs><presets>");
          }},
         {"folder in place of the file", [] (TempDataFolder& t) { t.file ("Solvrin.conf").createDirectory(); }},
+        {"root of another name",
+         [] (TempDataFolder& t)
+         {
+             t.dataFolder().createDirectory();
+             t.file ("Solvrin.conf").replaceWithText ("<SomethingElse><presets/></SomethingElse>");
+         }},
         {"data folder cannot be made",
          [] (TempDataFolder& t)
          {

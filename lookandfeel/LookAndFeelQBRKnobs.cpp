@@ -8,7 +8,8 @@ namespace
 {
 /** What every complete knob needs before it paints: the pointer angle and the
     square it stands in. `valid` is false when the slider's range is empty (the
-    angle would divide by zero) or the value is not a number. */
+    angle would divide by zero), the value is not a number or the area has no
+    width or height. */
 struct KnobFrame
 {
     bool valid = false;
@@ -31,7 +32,7 @@ KnobFrame knobFrame (int x, int width, int height, int sizeLimit, const juce::Sl
     if (! std::isfinite (angle))
         return f;
 
-    f.valid = true;
+    f.valid = width > 0 && height > 0;
     f.angle = (float) angle;
     f.size = juce::jmin (width, height);
     f.left = width > height ? (int) (((float) (width - height) + 0.5f) / 2.0f) : x;

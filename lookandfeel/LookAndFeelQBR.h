@@ -11,7 +11,8 @@
     the scale argument; the rest are fixed pixels.
 
     Degenerate input paints nothing: a slider whose range is empty (maximum
-    equal to minimum) and a display area without height or width.
+    equal to minimum), a knob scale not above 0, and a knob or display area
+    without height or width.
 
     Message thread only (whoever paints); painting allocates only JUCE's paths
     and gradients, and the knob texture is decoded once into JUCE's image cache.
@@ -63,7 +64,8 @@ public:
                                      float scale);
 
     /** The size class of drawQBRKnobB for a knob `width` pixels wide at `scale`:
-        0 below 70 design pixels, 1 below 77, 2 below 88, 3 from 88 up. */
+        0 below 70 design pixels, 1 below 77, 2 below 88, 3 from 88 up (a scale
+        not above 0 counts as 1). */
     static int knobSizeClass (int width, float scale) noexcept;
 
     /** The noise texture of the knobs' finish (800 by 800), from JUCE's image

@@ -8,8 +8,8 @@ namespace
 {
 /** What every complete knob needs before it paints: the pointer angle and the
     square it stands in. `valid` is false when the slider's range is empty (the
-    angle would divide by zero), the value is not a number or the area has no
-    width or height. */
+    angle would divide by zero), the value is not a number, the area has no
+    width or height or the scale is not above 0 (the knurl divides by it). */
 struct KnobFrame
 {
     bool valid = false;
@@ -18,7 +18,7 @@ struct KnobFrame
     int size = 0;       // S, the square's side
 };
 
-KnobFrame knobFrame (int x, int width, int height, int sizeLimit, const juce::Slider& slider)
+KnobFrame knobFrame (int x, int width, int height, int sizeLimit, const juce::Slider& slider, float scale)
 {
     KnobFrame f;
     const double lo = slider.getMinimum(), hi = slider.getMaximum(), v = slider.getValue();
@@ -32,7 +32,7 @@ KnobFrame knobFrame (int x, int width, int height, int sizeLimit, const juce::Sl
     if (! std::isfinite (angle))
         return f;
 
-    f.valid = width > 0 && height > 0;
+    f.valid = width > 0 && height > 0 && scale > 0.0f;
     f.angle = (float) angle;
     f.size = juce::jmin (width, height);
     f.left = width > height ? (int) (((float) (width - height) + 0.5f) / 2.0f) : x;
@@ -153,7 +153,7 @@ void LookAndFeelQBR::drawQBRKnob (juce::Graphics&, int, int, int, int, int, juce
 
 int LookAndFeelQBR::knobSizeClass (int width, float scale) noexcept
 {
-    const float r = (float) width / scale;
+    const float r = scale > 0.0f ? (float) width / scale : (float) width;
 
     if (r < 70.0f)
         return 0;
@@ -214,7 +214,7 @@ void LookAndFeelQBR::drawQBRKnobB (juce::Graphics& g, int x, int y, int width, i
 void LookAndFeelQBR::drawQBRKnobB (juce::Graphics& g, int x, int y, int width, int height, int sizeLimit,
                                    juce::Slider& slider, float u)
 {
-    const auto frame = knobFrame (x, width, height, sizeLimit, slider);
+    const auto frame = knobFrame (x, width, height, sizeLimit, slider, u);
 
     if (! frame.valid)
         return;
@@ -295,7 +295,7 @@ void LookAndFeelQBR::drawQBRChickenKnob (juce::Graphics& g, int x, int y, int wi
 void LookAndFeelQBR::drawQBRChickenKnob (juce::Graphics& g, int x, int y, int width, int height, int sizeLimit,
                                          juce::Slider& slider, float u)
 {
-    const auto frame = knobFrame (x, width, height, sizeLimit, slider);
+    const auto frame = knobFrame (x, width, height, sizeLimit, slider, u);
 
     if (! frame.valid)
         return;
@@ -408,7 +408,7 @@ void LookAndFeelQBR::drawQBRChickenKnobB (juce::Graphics& g, int x, int y, int w
 void LookAndFeelQBR::drawQBRChickenKnobB (juce::Graphics& g, int x, int y, int width, int height, int sizeLimit,
                                           juce::Slider& slider, float u)
 {
-    const auto frame = knobFrame (x, width, height, sizeLimit, slider);
+    const auto frame = knobFrame (x, width, height, sizeLimit, slider, u);
 
     if (! frame.valid)
         return;

@@ -329,13 +329,13 @@ TEST (LookAndFeelQBRKnobs, DegenerateInputDrawsNothingOrNothingInvertedAndNeverC
             << kind.name << ": an empty range draws nothing";
 
         UnitSlider s (0.3);
-        for (auto [w, h] : { std::pair { 0, 80 }, { 80, 0 }, { -5, 10 } })
-            EXPECT_TRUE (record ([&] (juce::Graphics& g) { kind.paint (g, 0, 0, w, h, 0, s.slider, 1.0f); }).empty())
-                << kind.name << ": an area without width or height draws nothing";
+        for (auto [w, h, u] : { std::tuple { 0, 80, 1.0f }, { 80, 0, 1.0f }, { -5, 10, 1.0f }, { 60, 60, 0.0f },
+                                { 60, 60, -1.0f }, { 60, 60, std::nanf ("") } })
+            EXPECT_TRUE (record ([&] (juce::Graphics& g) { kind.paint (g, 0, 0, w, h, 0, s.slider, u); }).empty())
+                << kind.name << ": an area without width or height, or a scale not above 0, draws nothing";
 
         // Tiny areas and odd scales draw shapes that are empty rather than inverted.
-        for (auto [w, h, u] : { std::tuple { 1, 1, 2.0f }, { 3, 2, 1.0f }, { 2, 5, 1.25f },
-                                { 60, 60, 0.0f }, { 60, 60, -1.0f } })
+        for (auto [w, h, u] : { std::tuple { 1, 1, 2.0f }, { 3, 2, 1.0f }, { 2, 5, 1.25f }, { 60, 60, 0.001f } })
             expectSane (record ([&] (juce::Graphics& g) { kind.paint (g, 0, 0, w, h, 0, s.slider, u); }),
                         std::string (kind.name) + " " + std::to_string (w) + "x" + std::to_string (h));
     }

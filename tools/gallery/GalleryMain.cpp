@@ -1021,7 +1021,7 @@ void renderKnobs (Sheet& sheet, float s)
         }
     }
 
-    sheet.heading ("Knurled knob: size classes (design widths 60, 70, 77, 88, 100) and a size limit");
+    sheet.heading ("Knurled knob: size classes (design widths 60, 70, 77, 88, 100), a size limit; the body alone");
     slider.setValue (0.3, juce::dontSendNotification);
 
     for (int design : { 60, 70, 77, 88, 100 })
@@ -1035,6 +1035,12 @@ void renderKnobs (Sheet& sheet, float s)
         const int side = sz (88, s);
         painterCell (sheet, side, side, "88, limit 60", knobPanel, [&] (juce::Graphics& g)
                      { LookAndFeelQBR::drawQBRKnobB (g, 0, 0, side, side, sz (60, s), slider, s); });
+    }
+
+    {
+        const int side = sz (60, s);
+        painterCell (sheet, side, side, "body alone", knobPanel, [&] (juce::Graphics& g)
+                     { LookAndFeelQBR::drawQBRKnobBBase (g, juce::Rectangle<float> (8 * s, 8 * s, 44 * s, 44 * s), s); });
     }
 
     {

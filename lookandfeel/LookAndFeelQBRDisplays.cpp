@@ -156,7 +156,8 @@ void LookAndFeelQBR::drawDisplayBackground (juce::Graphics& g, const juce::Recta
         2.5f * s,
         2.5f * s,
         false,
-        [] (juce::ColourGradient& gradient, float) { gradient.addColour (0.5, juce::Colour (0x40404040).withMultipliedBrightness (2.1f)); },
+        [] (juce::ColourGradient& gradient, float)
+        { gradient.addColour (0.5, juce::Colour (0x40404040).withMultipliedBrightness (2.1f)); },
         [s] (juce::ColourGradient& gradient, float H)
         {
             const juce::Colour c0 (0xFF101010);

@@ -372,10 +372,10 @@ void LookAndFeelQBR::drawQBRChickenKnob (juce::Graphics& g, int x, int y, int wi
 
     const float topLight = facetLight (theta, degrees (-45.0f));
     const float B = 0.75f + 0.22f * topLight * topLight;
-    g.setGradientFill (juce::ColourGradient (
-        juce::Colour (0xff606060).darker (0.1f).withMultipliedBrightness (B).withAlpha (0.55f), P,
-        juce::Colour (0xff060606).darker (0.2f).withMultipliedBrightness (B).withAlpha (0.55f), P + juce::Point<float> (0.9f * F, 0.9f * F),
-        false));
+    g.setGradientFill (
+        juce::ColourGradient (juce::Colour (0xff606060).darker (0.1f).withMultipliedBrightness (B).withAlpha (0.55f), P,
+                              juce::Colour (0xff060606).darker (0.2f).withMultipliedBrightness (B).withAlpha (0.55f),
+                              P + juce::Point<float> (0.9f * F, 0.9f * F), false));
 
     for (auto& inset : insets)
         g.fillPath (inset, T);
@@ -498,7 +498,8 @@ void LookAndFeelQBR::drawQBRChickenKnobB (juce::Graphics& g, int x, int y, int w
 
     const auto facet = [&] (const juce::Path& p, float facingDegrees)
     {
-        g.setColour (juce::Colour (0xfffffff0).withMultipliedBrightness (0.33f * facetLight (theta, degrees (facingDegrees))));
+        const float l = facetLight (theta, degrees (facingDegrees));
+        g.setColour (juce::Colour (0xfffffff0).withMultipliedBrightness (0.33f * l));
         g.fillPath (p, T);
     };
 

@@ -105,8 +105,8 @@ void ProductStyleBackground::drawGreyPanelWith (juce::Graphics& g, juce::Rectang
     g.fillRoundedRectangle (r, corner);
 
     const juce::Colour white (0x19FFFFFF);
-    g.setGradientFill (juce::ColourGradient (white.withMultipliedAlpha (sheen), r.getX(), r.getY(), white.withAlpha (0.0f),
-                                             r.getRight(), r.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (white.withMultipliedAlpha (sheen), r.getX(), r.getY(),
+                                             white.withAlpha (0.0f), r.getRight(), r.getBottom(), false));
     g.fillRoundedRectangle (r, corner);
 }
 

@@ -5,8 +5,9 @@ void TamselBackground::drawEdges (juce::Graphics& g, juce::Rectangle<float> r, f
 {
     const juce::Colour light (0x2BFFFFFF), shadow (0x36000000);
     drawBulgedEdges (g, r, left, top, right, bottom,
-                     { light.withMultipliedAlpha (0.9f).withMultipliedAlpha (factor), light.withMultipliedAlpha (factor),
-                       shadow.withMultipliedAlpha (factor), shadow.withMultipliedAlpha (factor) });
+                     { light.withMultipliedAlpha (0.9f).withMultipliedAlpha (factor),
+                       light.withMultipliedAlpha (factor), shadow.withMultipliedAlpha (factor),
+                       shadow.withMultipliedAlpha (factor) });
 }
 
 void TamselBackground::drawRightEdgeShadow (juce::Graphics& g, juce::Rectangle<float> r, float depth)

@@ -1,7 +1,8 @@
 // Renders every element that the overlay look-and-feel and its variants paint
 // into one PNG sheet per user-interface scale (1, 1.25, 1.5, 2), for looking at,
 // and a second sheet per scale of the toolbar, glyph, A/B and context-menu
-// look-and-feels.
+// look-and-feels, and at scales 1 and 2 a sheet of the knob, display and
+// product-style background painters.
 //
 // Usage: solvrin_gallery [output folder]   (default: ./gallery)
 // Alert boxes are real JUCE alert windows and need an X display; without one
@@ -20,10 +21,14 @@
 #include "LookAndFeelOverlayCheckbox.h"
 #include "LookAndFeelOverlayComboButton.h"
 #include "LookAndFeelOverlaySymbol.h"
+#include "LookAndFeelQBR.h"
 #include "LookAndFeelToolbar.h"
 #include "LookAndFeelToolbarAB.h"
 #include "LookAndFeelToolbarBA.h"
 #include "LookAndFeelToolbarSymbol.h"
+#include "MarlowickBackground.h"
+#include "TamselBackground.h"
+#include "ZolvanBackground.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -971,6 +976,179 @@ void renderContextMenuControls (Sheet& sheet, float s)
         toggleButtonCell (sheet, lf, toggle, enabled ? buttonLooks[0] : buttonLooks[3], caption, at);
     }
 }
+
+//==============================================================================
+// Painters of knobs, displays and product-style backgrounds
+
+/** A cell of w by h on a dark panel, with the graphics origin moved to it; the
+    painter then draws in (0, 0, w, h) unless it is about the origin itself. */
+template <typename Paint>
+void painterCell (Sheet& sheet, int w, int h, const juce::String& caption, juce::Colour panel, Paint&& paint)
+{
+    auto at = sheet.cell (w, h, caption);
+    const auto margin = (int) (4 * sheet.scale);
+    sheet.g.setColour (panel);
+    sheet.g.fillRect (at.x - margin, at.y - margin, w + 2 * margin, h + margin + 1);
+    juce::Graphics::ScopedSaveState save (sheet.g);
+    sheet.g.setOrigin (at);
+    sheet.g.reduceClipRegion (0, 0, w, h);
+    paint (sheet.g);
+}
+
+const juce::Colour knobPanel (0xFF2A2C30), displayPanel (0xFF34363A);
+
+void renderKnobs (Sheet& sheet, float s)
+{
+    juce::Slider slider;
+    slider.setRange (0.0, 1.0);
+
+    using Painter = void (*) (juce::Graphics&, int, int, int, int, juce::Slider&, float);
+    struct Kind { const char* name; Painter paint; int design; };
+    const Kind kinds[] = { { "knurled", &LookAndFeelQBR::drawQBRKnobB, 80 },
+                           { "chicken head", &LookAndFeelQBR::drawQBRChickenKnob, 90 },
+                           { "chicken head B", &LookAndFeelQBR::drawQBRChickenKnobB, 90 } };
+
+    for (auto& kind : kinds)
+    {
+        sheet.heading (juce::String ("Knob painters: ") + kind.name + " at 0, 0.25, 0.5, 0.75, 1");
+        const int side = sz ((float) kind.design, s);
+
+        for (double v : { 0.0, 0.25, 0.5, 0.75, 1.0 })
+        {
+            slider.setValue (v, juce::dontSendNotification);
+            painterCell (sheet, side, side, juce::String (v, 2), knobPanel,
+                         [&] (juce::Graphics& g) { kind.paint (g, 0, 0, side, side, slider, s); });
+        }
+    }
+
+    sheet.heading ("Knurled knob: size classes (design widths 60, 70, 77, 88, 100), a size limit; the body alone");
+    slider.setValue (0.3, juce::dontSendNotification);
+
+    for (int design : { 60, 70, 77, 88, 100 })
+    {
+        const int side = sz ((float) design, s);
+        painterCell (sheet, side, side, "width " + juce::String (design), knobPanel,
+                     [&] (juce::Graphics& g) { LookAndFeelQBR::drawQBRKnobB (g, 0, 0, side, side, slider, s); });
+    }
+
+    {
+        const int side = sz (88, s);
+        painterCell (sheet, side, side, "88, limit 60", knobPanel, [&] (juce::Graphics& g)
+                     { LookAndFeelQBR::drawQBRKnobB (g, 0, 0, side, side, sz (60, s), slider, s); });
+    }
+
+    {
+        const int side = sz (60, s);
+        painterCell (sheet, side, side, "body alone", knobPanel, [&] (juce::Graphics& g)
+                     { LookAndFeelQBR::drawQBRKnobBBase (g, juce::Rectangle<float> (8 * s, 8 * s, 44 * s, 44 * s), s); });
+    }
+
+    {
+        slider.setRange (0.5, 0.5);
+        const int side = sz (60, s);
+        painterCell (sheet, side, side, "empty range", knobPanel,
+                     [&] (juce::Graphics& g) { LookAndFeelQBR::drawQBRKnobB (g, 0, 0, side, side, slider, s); });
+    }
+}
+
+void renderDisplays (Sheet& sheet, float s)
+{
+    sheet.heading ("Display backgrounds: large (glare, no glare, disabled, narrow), bezel, Tamsel");
+
+    const int w = sz (220, s), h = sz (90, s);
+    const struct { const char* name; bool enabled, glare; int width; } large[] = {
+        { "large, glare", true, true, w }, { "large", true, false, w },
+        { "large, disabled, glare", false, true, w }, { "narrow (80), glare", true, true, sz (80, s) } };
+
+    for (auto& l : large)
+        painterCell (sheet, l.width, h, l.name, displayPanel, [&] (juce::Graphics& g)
+                     { LookAndFeelQBR::drawLargeDisplayBackground (g, 0, 0, l.width, h, l.enabled, s, l.glare); });
+
+    sheet.newRow();
+    const int dw = sz (160, s), dh = sz (40, s);
+    painterCell (sheet, dw, dh, "display", displayPanel, [&] (juce::Graphics& g)
+                 { LookAndFeelQBR::drawDisplayBackground (g, { 0, 0, dw, dh }, s); });
+    painterCell (sheet, dw, dh, "Tamsel display", displayPanel, [&] (juce::Graphics& g)
+                 { LookAndFeelQBR::drawTamselDisplayBackground (g, { 0, 0, dw, dh }, s); });
+    painterCell (sheet, dw, sz (24, s), "display, low", displayPanel, [&] (juce::Graphics& g)
+                 { LookAndFeelQBR::drawDisplayBackground (g, { 0, 0, dw, sz (24, s) }, s); });
+    painterCell (sheet, dw, sz (24, s), "Tamsel display, low", displayPanel, [&] (juce::Graphics& g)
+                 { LookAndFeelQBR::drawTamselDisplayBackground (g, { 0, 0, dw, sz (24, s) }, s); });
+}
+
+void renderProductBackgrounds (Sheet& sheet, float s)
+{
+    MarlowickBackground marlowick;
+    ZolvanBackground zolvan;
+    TamselBackground tamsel;
+    marlowick.scale = zolvan.scale = tamsel.scale = s;
+
+    const float pw = (float) sz (200, s), ph = (float) sz (110, s);
+    const juce::Rectangle<float> panel (0, 0, pw, ph);
+    const float corner = 6 * s;
+    const juce::Colour backdrop (0xFF3A3D42);
+
+    sheet.heading ("Product-style backgrounds: panels");
+    painterCell (sheet, (int) pw, (int) ph, "Marlowick blue, gloss", backdrop,
+                 [&] (juce::Graphics& g) { marlowick.drawBluePanel (g, panel, corner, true); });
+    painterCell (sheet, (int) pw, (int) ph, "Marlowick blue", backdrop,
+                 [&] (juce::Graphics& g) { marlowick.drawBluePanel (g, panel, corner, false); });
+    painterCell (sheet, (int) pw, (int) ph, "Zolvan olive, gloss", backdrop,
+                 [&] (juce::Graphics& g) { zolvan.drawPanel (g, panel, corner, true); });
+    painterCell (sheet, (int) pw, (int) ph, "Zolvan olive", backdrop,
+                 [&] (juce::Graphics& g) { zolvan.drawPanel (g, panel, corner, false); });
+    sheet.newRow();
+
+    for (auto base : { juce::Colour (0xFF8A2B2B), juce::Colour (0xFF2B5A8A), juce::Colour (0xFFB08A30) })
+        painterCell (sheet, (int) pw, (int) ph, "Tamsel " + base.toDisplayString (false), backdrop,
+                     [&] (juce::Graphics& g) { tamsel.drawColouredPanel (g, panel, corner, base); });
+
+    sheet.newRow();
+    painterCell (sheet, (int) pw, (int) ph, "Marlowick grey", backdrop,
+                 [&] (juce::Graphics& g) { marlowick.drawGreyPanel (g, panel, corner); });
+    painterCell (sheet, (int) pw, (int) ph, "Tamsel grey", backdrop,
+                 [&] (juce::Graphics& g) { tamsel.drawGreyPanel (g, panel, corner); });
+
+    sheet.heading ("Product-style backgrounds: displays on their panels");
+    const juce::Rectangle<float> display (sz (20, s), sz (20, s), pw - sz (40, s), ph - sz (40, s));
+    painterCell (sheet, (int) pw, (int) ph, "Marlowick display", backdrop, [&] (juce::Graphics& g)
+                 {
+                     marlowick.drawBluePanel (g, panel, corner, true);
+                     marlowick.drawMarlowickDisplay (g, display);
+                 });
+    painterCell (sheet, (int) pw, (int) ph, "Zolvan display", backdrop, [&] (juce::Graphics& g)
+                 {
+                     zolvan.drawPanel (g, panel, corner, true);
+                     zolvan.drawMarlowickDisplay (g, display);
+                 });
+    painterCell (sheet, (int) pw, (int) ph, "Tamsel display", backdrop, [&] (juce::Graphics& g)
+                 {
+                     tamsel.drawGreyPanel (g, panel, corner);
+                     tamsel.drawLargeDisplay (g, display);
+                 });
+
+    sheet.heading ("Product-style backgrounds: edges, edge shadows, turned edges");
+    const juce::Rectangle<float> strip (sz (10, s), sz (10, s), pw - sz (20, s), ph - sz (20, s));
+    const float d = 6 * s;
+    painterCell (sheet, (int) pw, (int) ph, "Marlowick edges", juce::Colour (0xFF264980), [&] (juce::Graphics& g)
+                 { marlowick.drawEdges (g, strip, d, d, d, d); });
+    painterCell (sheet, (int) pw, (int) ph, "Tamsel edges, factor 1.5", juce::Colour (0xFF8A2B2B),
+                 [&] (juce::Graphics& g) { tamsel.drawEdges (g, strip, d, d, d, d, 1.5f); });
+    painterCell (sheet, (int) pw, (int) ph, "edge shadows (Zolvan, Tamsel)", juce::Colour (0xFF42491C),
+                 [&] (juce::Graphics& g)
+                 {
+                     zolvan.drawRightEdgeShadow (g, strip, 3 * d);
+                     tamsel.drawRightEdgeShadow (g, strip.withWidth (pw / 2), 3 * d);
+                 });
+    painterCell (sheet, (int) pw, (int) ph, "turned edges 0, 30, 90", juce::Colour (0xFF5A5F66),
+                 [&] (juce::Graphics& g)
+                 {
+                     const float cw = pw / 3;
+                     for (int i = 0; i < 3; ++i)
+                         tamsel.drawRotatedEdge (g, { cw * (float) i + cw * 0.3f, ph * 0.2f, cw * 0.4f, ph * 0.6f },
+                                                 (float) (i == 0 ? 0 : i == 1 ? 30 : 90));
+                 });
+}
 } // namespace
 
 /** Writes the sheet as a PNG file and prints its path; false (with a message) on failure. */
@@ -1032,6 +1210,17 @@ int main (int argc, char** argv)
         if (! writeSheet (sheet, folder.getChildFile ("overlay_scale_" + suffix))
             || ! writeSheet (toolbarSheet, folder.getChildFile ("toolbar_scale_" + suffix)))
             return 1;
+
+        if (s == 1.0f || s == 2.0f)
+        {
+            Sheet painterSheet (s);
+            renderKnobs (painterSheet, s);
+            renderDisplays (painterSheet, s);
+            renderProductBackgrounds (painterSheet, s);
+
+            if (! writeSheet (painterSheet, folder.getChildFile ("painters_scale_" + suffix)))
+                return 1;
+        }
     }
 
     LookAndFeelOverlay::installAsDefault (nullptr);

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** A collection of static painters for rotary controls and display panels:
+    shaded knobs with a noise finish, needle markers and the recessed panels
+    behind displays. No object of it is made and it keeps no state.
+
+    Rotary painters map a value at proportion v of its range to (264 v - 132)
+    degrees clockwise from 12 o'clock. Sizes marked "scaled" are multiplied by
+    the scale argument; the rest are fixed pixels.
+
+    Degenerate input paints nothing: a slider whose range is empty (maximum
+    equal to minimum), a knob scale not above 0, and a knob or display area
+    without height or width.
+
+    Message thread only (whoever paints); painting allocates only JUCE's paths
+    and gradients, and the knob texture is decoded once into JUCE's image cache.
+*/
+class LookAndFeelQBR
+{
+public:
+    LookAndFeelQBR() = delete;
+
+    //==============================================================================
+    // Knobs
+
+    /** Draws nothing (kept for callers that choose a painter by signature). */
+    static void drawQBRKnob (juce::Graphics&, int x, int y, int width, int height, juce::Slider&, float scale);
+    /** Draws nothing. */
+    static void drawQBRKnob (juce::Graphics&, int x, int y, int width, int height, int sizeLimit, juce::Slider&,
+                             float scale);
+
+    /** The shaded body every knob stands on: a soft shadow, three rims and a sheen
+        inside `box`. The scale moves the shadows and insets the rims. Leaves its
+        last gradient as the context's fill. */
+    static void drawQBRKnobBBase (juce::Graphics&, const juce::Rectangle<float>& box, float scale);
+
+    /** A knurled knob with a white marker, a dot cap and a noise finish. Its
+        proportions follow one of four size classes taken from width / scale (below
+        70, below 77, below 88, and larger). The knob is square: when the area is
+        wider than tall it is centred in the context's width (x is not used), and a
+        sizeLimit between 0 and the square's side shrinks it, moving it right by half
+        the difference. */
+    static void drawQBRKnobB (juce::Graphics&, int x, int y, int width, int height, int sizeLimit, juce::Slider&,
+                              float scale);
+    /** drawQBRKnobB without a size limit. */
+    static void drawQBRKnobB (juce::Graphics&, int x, int y, int width, int height, juce::Slider&, float scale);
+
+    /** A chicken-head knob: a tapered bar pointer beyond the body whose facets are
+        lit according to the direction they face. Placement as drawQBRKnobB. */
+    static void drawQBRChickenKnob (juce::Graphics&, int x, int y, int width, int height, int sizeLimit,
+                                    juce::Slider&, float scale);
+    /** drawQBRChickenKnob without a size limit. */
+    static void drawQBRChickenKnob (juce::Graphics&, int x, int y, int width, int height, juce::Slider&,
+                                    float scale);
+
+    /** A chicken-head knob with a curved head pointer and softer facet lighting.
+        Placement as drawQBRKnobB. */
+    static void drawQBRChickenKnobB (juce::Graphics&, int x, int y, int width, int height, int sizeLimit,
+                                     juce::Slider&, float scale);
+    /** drawQBRChickenKnobB without a size limit. */
+    static void drawQBRChickenKnobB (juce::Graphics&, int x, int y, int width, int height, juce::Slider&,
+                                     float scale);
+
+    /** The size class of drawQBRKnobB for a knob `width` pixels wide at `scale`:
+        0 below 70 design pixels, 1 below 77, 2 below 88, 3 from 88 up (a scale
+        not above 0 counts as 1). */
+    static int knobSizeClass (int width, float scale) noexcept;
+
+    /** The noise texture of the knobs' finish (800 by 800), from JUCE's image
+        cache; an invalid image when it cannot be decoded (the knobs then go
+        without their finish). */
+    static juce::Image getKnobNoise();
+
+    //==============================================================================
+    // Display backgrounds
+
+    /** A large recessed panel: seven rounded layers, an inner shadow and,
+        optionally, a glare over its top. A disabled panel draws its layers and
+        shadow at 30 % alpha (the glare stays). The layers' insets and corners are
+        fixed pixels except for the two innermost; leaves the opacity at 1. */
+    static void drawLargeDisplayBackground (juce::Graphics&, int x, int y, int w, int h, bool enabled, float scale,
+                                            bool glare);
+
+    /** A bezel with a shaded upper-left half around a gradient screen. Its
+        gradients are placed from the context's origin, not from `r`. */
+    static void drawDisplayBackground (juce::Graphics&, const juce::Rectangle<int>& r, float scale);
+    /** drawDisplayBackground in the component's local bounds. */
+    static void drawDisplayBackground (juce::Graphics&, juce::Component&, float scale);
+
+    /** drawDisplayBackground with tighter corners and stepped gradients that
+        follow the rectangle. */
+    static void drawTamselDisplayBackground (juce::Graphics&, const juce::Rectangle<int>& r, float scale);
+
+    //==============================================================================
+    // Needle markers
+
+    /** Draws nothing (kept beside drawMarkersB, whose arguments it takes). */
+    static void drawMarkers (juce::Graphics&, juce::Rectangle<float>, int count, float start, float range,
+                             juce::Colour tick, juce::Colour markerShadow, float scale);
+};

@@ -91,8 +91,8 @@ std::shared_ptr<BD_Asset> msButton (const juce::String& name)
         name, {{bg, out, off}, {bg, off, both}, {bg, off, mid}, {bg, off, side}});
 }
 
-std::shared_ptr<BD_Asset> toolbarButton (const juce::String& name, const char* offSvg, int offSize,
-                                         const char* offName, const char* onSvg, int onSize, const char* onName)
+std::shared_ptr<BD_Asset> toolbarButton (const juce::String& name, const char* offSvg, int offSize, const char* offName,
+                                         const char* onSvg, int onSize, const char* onName)
 {
     return BD_AssetManager::getInstance()->createToolbarButtonAsset_2 (
         name, offSvg, offSize, offName, onSvg, onSize, onName, {BD::YELLOW, BD::YELLOW_DARK},
@@ -132,32 +132,33 @@ void BD_Solvrin_Assets::init()
     knob_depth = bigKnob ("knob_depth", {COL_DEPTH_ARC_LEFT, COL_DEPTH_ARC_END, COL_DEPTH_ARC_RIGHT, COL_DEPTH_RING,
                                          COL_DEPTH_POINTER_FILL, COL_DEPTH_POINTER_OUTLINE});
 
-    button_active = switchButton ("button_active",
-                                  {button_rect_big_bg_0_svg, button_rect_big_bg_0_svgSize, button_rect_big_out_1_svg,
-                                   button_rect_big_out_1_svgSize, button_rect_big_off_2_svg,
-                                   button_rect_big_off_2_svgSize, button_rect_big_on_3_svg,
-                                   button_rect_big_on_3_svgSize},
-                                  COL_ACTIVE_OFF, COL_ACTIVE_ON);
+    button_active =
+        switchButton ("button_active",
+                      {button_rect_big_bg_0_svg, button_rect_big_bg_0_svgSize, button_rect_big_out_1_svg,
+                       button_rect_big_out_1_svgSize, button_rect_big_off_2_svg, button_rect_big_off_2_svgSize,
+                       button_rect_big_on_3_svg, button_rect_big_on_3_svgSize},
+                      COL_ACTIVE_OFF, COL_ACTIVE_ON);
     button_compensate = switchButton ("button_compensate", roundButton, COL_COMPENSATE_OFF, COL_COMPENSATE_ON);
     button_focus_listen = switchButton ("button_focus_listen", roundButton, COL_FOCUS_OFF, COL_FOCUS_ON);
     button_lr_linked = switchButton ("button_lr_linked", roundButton, COL_LINKED_OFF, COL_LINKED_ON);
     button_lr_unlinked = switchButton ("button_lr_unlinked", roundButton, COL_UNLINKED_OFF, COL_UNLINKED_ON);
     button_ms = msButton ("button_ms");
 
-    button_delta = toolbarButton ("button_delta", delta_toolbar_off_svg, delta_toolbar_off_svgSize,
-                                  "delta_toolbar_off", delta_toolbar_on_svg, delta_toolbar_on_svgSize,
-                                  "delta_toolbar_on");
-    button_theme = toolbarButton ("button_theme", theme_toolbar_off_svg, theme_toolbar_off_svgSize,
-                                  "theme_toolbar_off", theme_toolbar_on_svg, theme_toolbar_on_svgSize,
-                                  "theme_toolbar_on");
-    button_oversampling = toolbarButton ("button_oversampling", oversampling_toolbar_off_svg,
-                                         oversampling_toolbar_off_svgSize, "oversampling_toolbar_off",
-                                         oversampling_toolbar_on_svg, oversampling_toolbar_on_svgSize,
-                                         "oversampling_toolbar_on");
+    button_delta = toolbarButton ("button_delta", delta_toolbar_off_svg, delta_toolbar_off_svgSize, "delta_toolbar_off",
+                                  delta_toolbar_on_svg, delta_toolbar_on_svgSize, "delta_toolbar_on");
+    button_theme = toolbarButton ("button_theme", theme_toolbar_off_svg, theme_toolbar_off_svgSize, "theme_toolbar_off",
+                                  theme_toolbar_on_svg, theme_toolbar_on_svgSize, "theme_toolbar_on");
+    button_oversampling =
+        toolbarButton ("button_oversampling", oversampling_toolbar_off_svg, oversampling_toolbar_off_svgSize,
+                       "oversampling_toolbar_off", oversampling_toolbar_on_svg, oversampling_toolbar_on_svgSize,
+                       "oversampling_toolbar_on");
 
-    allAssets = {&knob_freq,          &knob_q,           &knob_depth,         &button_active,
-                 &button_compensate,  &button_focus_listen, &button_lr_linked, &button_lr_unlinked,
-                 &button_ms,          &button_delta,     &button_theme,       &button_oversampling};
+    allAssets = {&knob_freq,         &knob_q,
+                 &knob_depth,        &button_active,
+                 &button_compensate, &button_focus_listen,
+                 &button_lr_linked,  &button_lr_unlinked,
+                 &button_ms,         &button_delta,
+                 &button_theme,      &button_oversampling};
 
     knob_freq->setCoreBounds (Bounds::knob_freq);
     knob_q->setCoreBounds (Bounds::knob_q);

@@ -77,9 +77,9 @@ inline juce::Colour atTurned (const juce::Image& image, const BD_Asset& asset, f
 /** Opaque and within `tolerance` of the colour in each channel. */
 inline bool near (juce::Colour actual, juce::Colour expected, int tolerance = 24)
 {
-    return actual.getAlpha() == 255 && std::abs (actual.getRed() - expected.getRed()) <= tolerance
-           && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
-           && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
+    return actual.getAlpha() == 255 && std::abs (actual.getRed() - expected.getRed()) <= tolerance &&
+           std::abs (actual.getGreen() - expected.getGreen()) <= tolerance &&
+           std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
 }
 
 inline std::string describe (juce::Colour c)

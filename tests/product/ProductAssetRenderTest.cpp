@@ -97,8 +97,8 @@ int nearestSlot (juce::Colour pixel)
     for (int i = 0; i < 36; ++i)
     {
         const auto c = COLORS.getColor ((SolvrinColor)i);
-        const int d = juce::square (c.getRed() - pixel.getRed()) + juce::square (c.getGreen() - pixel.getGreen())
-                      + juce::square (c.getBlue() - pixel.getBlue());
+        const int d = juce::square (c.getRed() - pixel.getRed()) + juce::square (c.getGreen() - pixel.getGreen()) +
+                      juce::square (c.getBlue() - pixel.getBlue());
         if (d < bestDistance)
         {
             best = i;

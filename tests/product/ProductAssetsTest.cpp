@@ -13,8 +13,8 @@ namespace
     literal list; its resource is recognised by its canvas size. */
 struct LayerSpec
 {
-    const char* svg; // the resource a themed layer keeps; null for a plain layer
-    float canvas;    // the SVG canvas width
+    const char* svg;                                    // the resource a themed layer keeps; null for a plain layer
+    float canvas;                                       // the SVG canvas width
     std::vector<std::pair<juce::uint32, int>> bindings; // literal -> slot
     float bypassAlpha;
     bool rotate;
@@ -33,8 +33,8 @@ constexpr juce::uint32 R1 = 0xFFFF00FF, R2 = 0xFFFF00FE, R3 = 0xFFFE00FE;
 constexpr juce::uint32 RED = 0xFFBE2F14, RED_D = 0xFF731A08, BLUE = 0xFF4887C6, BLUE_D = 0xFF1E3E5C,
                        PURPLE = 0xFFA027C6, PURPLE_D = 0xFF54116A, YELLOW = 0xFFB6811F, YELLOW_D = 0xFF6D4C0E;
 
-AssetSpec bigKnob (const char* name, std::shared_ptr<BD_Asset> BD_Solvrin_Assets::*member, int arc0, int arc1,
-                   int arc2, int ring, int fill, int outline)
+AssetSpec bigKnob (const char* name, std::shared_ptr<BD_Asset> BD_Solvrin_Assets::*member, int arc0, int arc1, int arc2,
+                   int ring, int fill, int outline)
 {
     using namespace BinaryData;
     return {name,
@@ -51,8 +51,8 @@ AssetSpec switchButton (const char* name, std::shared_ptr<BD_Asset> BD_Solvrin_A
 {
     using namespace BinaryData;
     const float w = big ? 110.0f : 72.0f;
-    const LayerSpec offLayer{big ? button_rect_big_off_2_svg : button_round_med_off_2_svg, w, {{RED_D, off}}, 1.0f,
-                             false};
+    const LayerSpec offLayer{
+        big ? button_rect_big_off_2_svg : button_round_med_off_2_svg, w, {{RED_D, off}}, 1.0f, false};
     const LayerSpec onLayer{big ? button_rect_big_on_3_svg : button_round_med_on_3_svg, w, {{RED, on}}, 0.0f, false};
     const LayerSpec plain{nullptr, w, {}, 1.0f, false};
     return {name, member, {{plain, plain, offLayer}, {plain, offLayer, onLayer}}};
@@ -234,8 +234,7 @@ TEST (ProductAssets, ApplyingAThemeWritesCOLORSInPlaceAndRecoloursTheLayers)
     EXPECT_EQ (COLORS.getColorPtr (COL_ACTIVE_ON), slotBefore);
     EXPECT_EQ (COLORS.colors.data(), storageBefore);
     EXPECT_EQ (*slotBefore, theme.getColor (COL_ACTIVE_ON));
-    EXPECT_TRUE (near (activeLamp (table), theme.getColor (COL_ACTIVE_ON)))
-        << describe (activeLamp (table));
+    EXPECT_TRUE (near (activeLamp (table), theme.getColor (COL_ACTIVE_ON))) << describe (activeLamp (table));
 }
 
 TEST (ProductAssets, AThemeOfAnotherSlotCountLeavesCOLORSButStillRefreshesLayersAndCache)

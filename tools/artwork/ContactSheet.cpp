@@ -75,8 +75,8 @@ void drawPanel (juce::Graphics& g, BD_Solvrin_Assets& assets, juce::Point<int> o
     g.setColour (COLORS.getColor (COL_BACKGROUND));
     g.fillRect (area);
 
-    if (auto background = juce::Drawable::createFromImageData (BinaryData::layer_1_bg_svg,
-                                                                BinaryData::layer_1_bg_svgSize))
+    if (auto background =
+            juce::Drawable::createFromImageData (BinaryData::layer_1_bg_svg, BinaryData::layer_1_bg_svgSize))
         background->drawWithin (g, area, juce::RectanglePlacement::stretchToFit, 1.0f);
 
     // A plausible moment: Active and Focus Listen on, linked channels.
@@ -84,12 +84,9 @@ void drawPanel (juce::Graphics& g, BD_Solvrin_Assets& assets, juce::Point<int> o
         {assets.knob_freq.get(), 40.0f}, {assets.knob_q.get(), -60.0f}, {assets.knob_depth.get(), 110.0f}};
     for (auto& [knob, angle] : knobs)
         pose (*knob, 0, false, angle);
-    const std::pair<BD_Asset*, int> buttons[] = {{assets.button_active.get(), 1},
-                                                 {assets.button_compensate.get(), 0},
-                                                 {assets.button_focus_listen.get(), 1},
-                                                 {assets.button_lr_linked.get(), 1},
-                                                 {assets.button_lr_unlinked.get(), 0},
-                                                 {assets.button_ms.get(), 0}};
+    const std::pair<BD_Asset*, int> buttons[] = {
+        {assets.button_active.get(), 1},    {assets.button_compensate.get(), 0},  {assets.button_focus_listen.get(), 1},
+        {assets.button_lr_linked.get(), 1}, {assets.button_lr_unlinked.get(), 0}, {assets.button_ms.get(), 0}};
     for (auto& [button, state] : buttons)
         pose (*button, state, false);
 
@@ -150,8 +147,7 @@ struct Layout
     }
 };
 
-void caption (juce::Graphics& g, const juce::String& text, juce::Point<int> topLeft, int width, int height,
-              float scale)
+void caption (juce::Graphics& g, const juce::String& text, juce::Point<int> topLeft, int width, int height, float scale)
 {
     g.setColour (juce::Colour (0xFF8A8A8A));
     g.setFont (font (9.0f * scale));
@@ -190,16 +186,15 @@ juce::Image renderSheet (BD_Solvrin_Assets& assets, float scale)
             for (float angle : {-range, 0.0f, range})
             {
                 pose (*knob, 0, bypassed, angle);
-                cell (*knob, knob->getName().fromFirstOccurrenceOf ("_", false, false) + " "
-                                 + juce::String ((int)angle) + (bypassed ? " byp" : ""));
+                cell (*knob, knob->getName().fromFirstOccurrenceOf ("_", false, false) + " " +
+                                 juce::String ((int)angle) + (bypassed ? " byp" : ""));
             }
         layout.newRow();
     }
 
     // Panel buttons: off, on, on while bypassed; M/S: its four states, then lit and bypassed.
-    for (auto* button : {assets.button_active.get(), assets.button_compensate.get(),
-                         assets.button_focus_listen.get(), assets.button_lr_linked.get(),
-                         assets.button_lr_unlinked.get(), assets.button_ms.get()})
+    for (auto* button : {assets.button_active.get(), assets.button_compensate.get(), assets.button_focus_listen.get(),
+                         assets.button_lr_linked.get(), assets.button_lr_unlinked.get(), assets.button_ms.get()})
     {
         const auto name = button->getName().fromFirstOccurrenceOf ("button_", false, false);
         for (int state = 0; state < button->getNumStacks(); ++state)

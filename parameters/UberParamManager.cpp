@@ -5,6 +5,8 @@
 
 #include "UberParamManager.h"
 
+#include "ExternalXml.h"
+
 namespace
 {
 // The change-source words are plain members of Parameter, written under
@@ -519,6 +521,20 @@ void UberParamManager::setStateFromPaste (const juce::XmlElement& element, bool 
     param_manager->loadActiveValues (element, resetMissing);
     refreshCached();
     setParamChangeFlags (PASTE_STATE, -1);
+}
+
+bool UberParamManager::setStateFromPasteText (const juce::String& code, const juce::String& elementName,
+                                              bool resetMissing)
+{
+    // Clipboard text is outside text: it passes the gate like any state, and
+    // text that is no share code of this product changes nothing.
+    const auto element = ExternalXml::parse (code.trim());
+
+    if (element == nullptr || !ExternalXml::hasName (*element, elementName))
+        return false;
+
+    setStateFromPaste (*element, resetMissing);
+    return true;
 }
 
 void UberParamManager::pushResetPresetStep()

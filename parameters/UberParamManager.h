@@ -139,6 +139,12 @@ public:
     /** Applies a pasted share code as one undoable step. */
     void setStateFromPaste (const juce::XmlElement& element, bool resetMissing);
 
+    /** The editor's paste: parses a share code copied as text (through
+        ExternalXml's gate) and applies it with setStateFromPaste when it is
+        one element named elementName (the product name without blanks,
+        ignoring case). False, changing nothing, for any other text. */
+    bool setStateFromPasteText (const juce::String& code, const juce::String& elementName, bool resetMissing);
+
     //==============================================================================
     /** Audio-thread delivery of changes to the signal path.
 

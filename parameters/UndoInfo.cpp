@@ -1,5 +1,6 @@
 #include "UndoInfo.h"
 
+#include "ExternalXml.h"
 #include "XmlNumbers.h"
 
 #include <cmath>
@@ -16,7 +17,7 @@ bool validParameterIndex (int index, int numParams) noexcept
 
 void readStrings (const juce::XmlElement& ui, UndoInfo::StringMap& out)
 {
-    if (const auto* sp = ui.getChildByName ("sp"))
+    if (const auto* sp = ExternalXml::findChild (ui, "sp"))
         for (int i = 0; i < sp->getNumAttributes(); ++i)
             out[sp->getAttributeName (i)] = sp->getAttributeValue (i);
 }
@@ -591,7 +592,7 @@ bool UndoInfo::readEntry (const juce::XmlElement& ui, UndoEntry& e) const
 
 void UndoInfo::loadFromXml (const juce::XmlElement& state)
 {
-    const auto* undo = state.getChildByName ("undo");
+    const auto* undo = ExternalXml::findChild (state, "undo");
 
     if (undo == nullptr)
         return;
@@ -600,7 +601,7 @@ void UndoInfo::loadFromXml (const juce::XmlElement& state)
 
     for (const auto* ui : undo->getChildIterator())
     {
-        if (!ui->hasTagName ("ui"))
+        if (!ExternalXml::hasName (*ui, "ui"))
             continue;
 
         UndoEntry entry;

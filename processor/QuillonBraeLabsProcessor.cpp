@@ -1,5 +1,6 @@
 #include "QuillonBraeLabsProcessor.h"
 
+#include "ExternalXml.h"
 #include "FontManager.h"
 #include "ReaperExtensions.h"
 
@@ -207,11 +208,11 @@ void QuillonBraeLabsAudioProcessor::getStateInformation (juce::MemoryBlock& dest
 void QuillonBraeLabsAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto tag = juce::String (PRODUCT_NAME).removeCharacters (" ");
-    std::unique_ptr<juce::XmlElement> xml;
-    if (data != nullptr && sizeInBytes > 0)
-        xml = getXmlFromBinary (data, sizeInBytes);
+    // The block comes from a project file: it passes the outside-XML gate
+    // before JUCE's parser sees it, and anything refused is unreadable.
+    const auto xml = ExternalXml::parseBinaryBlock (data, sizeInBytes);
 
-    if (xml != nullptr && xml->hasTagName (tag))
+    if (xml != nullptr && ExternalXml::hasName (*xml, tag))
     {
         uberParamManager.loadState (*xml);
         return;

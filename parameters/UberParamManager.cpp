@@ -500,6 +500,23 @@ void UberParamManager::loadState (const juce::XmlElement& state)
     setParamChangeFlags (LOAD_STATE, -1);
 }
 
+void UberParamManager::loadStateFromBlock (const void* data, int sizeInBytes, const juce::String& rootName)
+{
+    // The block comes from a project file: it passes the outside-XML gate
+    // before JUCE's parser sees it, and anything refused is unreadable.
+    const auto xml = ExternalXml::parseBinaryBlock (data, sizeInBytes);
+
+    if (xml != nullptr && ExternalXml::hasName (*xml, rootName))
+    {
+        loadState (*xml);
+        return;
+    }
+
+    const juce::ScopedLock sl (lock);
+    param_manager->resetToFactoryDefaults();
+    setParamChangeFlags (FACTORY_DEFAULTS, -1);
+}
+
 void UberParamManager::getStateForCopy (juce::XmlElement& element) const
 {
     const juce::ScopedLock sl (lock);

@@ -133,6 +133,12 @@ public:
     void saveState (juce::XmlElement& state);
     void loadState (const juce::XmlElement& state);
 
+    /** Restores the state from the block the host stored (JUCE's binary XML
+        block, read through ExternalXml's gate). A block that cannot be read,
+        or whose element is not named rootName (ignoring case), resets the
+        parameters to the factory defaults. */
+    void loadStateFromBlock (const void* data, int sizeInBytes, const juce::String& rootName);
+
     /** The share code attributes (display texts, then string values). */
     void getStateForCopy (juce::XmlElement& element) const;
 

@@ -1,6 +1,5 @@
 #include "QuillonBraeLabsProcessor.h"
 
-#include "ExternalXml.h"
 #include "FontManager.h"
 #include "ReaperExtensions.h"
 
@@ -207,20 +206,7 @@ void QuillonBraeLabsAudioProcessor::getStateInformation (juce::MemoryBlock& dest
 
 void QuillonBraeLabsAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto tag = juce::String (PRODUCT_NAME).removeCharacters (" ");
-    // The block comes from a project file: it passes the outside-XML gate
-    // before JUCE's parser sees it, and anything refused is unreadable.
-    const auto xml = ExternalXml::parseBinaryBlock (data, sizeInBytes);
-
-    if (xml != nullptr && ExternalXml::hasName (*xml, tag))
-    {
-        uberParamManager.loadState (*xml);
-        return;
-    }
-
-    const juce::ScopedLock sl (uberParamManager.getLock());
-    uberParamManager.getParamManager().resetToFactoryDefaults();
-    uberParamManager.setParamChangeFlags (UberParamManager::FACTORY_DEFAULTS, -1);
+    uberParamManager.loadStateFromBlock (data, sizeInBytes, juce::String (PRODUCT_NAME).removeCharacters (" "));
 }
 
 //==============================================================================

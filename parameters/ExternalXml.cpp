@@ -22,7 +22,10 @@ struct GateState
     }
 };
 
-GateState& stateOf (void* userData) noexcept { return *static_cast<GateState*> (userData); }
+GateState& stateOf (void* userData) noexcept
+{
+    return *static_cast<GateState*> (userData);
+}
 
 void XMLCALL startElement (void* userData, const XML_Char*, const XML_Char**)
 {
@@ -32,7 +35,10 @@ void XMLCALL startElement (void* userData, const XML_Char*, const XML_Char**)
         state.refuse();
 }
 
-void XMLCALL endElement (void* userData, const XML_Char*) { --stateOf (userData).depth; }
+void XMLCALL endElement (void* userData, const XML_Char*)
+{
+    --stateOf (userData).depth;
+}
 
 void XMLCALL processingInstruction (void* userData, const XML_Char*, const XML_Char*)
 {
@@ -187,11 +193,11 @@ std::unique_ptr<juce::XmlElement> ExternalXml::parseBinaryBlock (const void* dat
         return {};
 
     const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
-    auto numBytes = (std::size_t)juce::jmin ((std::uint32_t)(sizeInBytes - headerSize), length);
+    auto numBytes = (std::size_t)juce::jmin ((std::uint32_t) (sizeInBytes - headerSize), length);
 
     // The text ends at its zero byte, as a C string would.
     if (const auto* zero = static_cast<const char*> (std::memchr (bytes + headerSize, 0, numBytes)))
-        numBytes = (std::size_t)(zero - (bytes + headerSize));
+        numBytes = (std::size_t) (zero - (bytes + headerSize));
 
     return parse (bytes + headerSize, numBytes);
 }

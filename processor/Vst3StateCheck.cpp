@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr std::size_t vstwHeaderSize = 16; // magic, header size, version, bypass
+constexpr std::size_t vstwHeaderSize = 16;  // magic, header size, version, bypass
 constexpr std::size_t bankHeaderSize = 160; // fxBank up to its chunk
 constexpr std::size_t presetFileHeaderSize = 48;
 constexpr std::size_t presetEntrySize = 20; // id, offset, size
@@ -26,7 +26,10 @@ std::uint64_t littleEndian64 (const unsigned char* p) noexcept
     return ((std::uint64_t)littleEndian32 (p + 4) << 32) | littleEndian32 (p);
 }
 
-bool hasMagic (const unsigned char* p, const char* magic) noexcept { return std::memcmp (p, magic, 4) == 0; }
+bool hasMagic (const unsigned char* p, const char* magic) noexcept
+{
+    return std::memcmp (p, magic, 4) == 0;
+}
 
 /** Whether the client's UTF-8 reading of [from, end) (a juce::String made from
     a pointer range) stays inside the range: its decoder takes the next

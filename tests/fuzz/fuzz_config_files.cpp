@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         juce::String value;
         front->getConfigValue ("ui_scale", "scale", value);
         front->getConfigValue ("theme", "selected", value);
-        front->getConfigValueByHash (juce::String ("rendering").hashCode(), juce::String ("always_highest_quality").hashCode(),
-                                     value);
+        front->getConfigValueByHash (juce::String ("rendering").hashCode(),
+                                     juce::String ("always_highest_quality").hashCode(), value);
         front->setSnapValues (BDP.depth, SolvrinParameters::depthSnap, true);
         front->setInterpolationMap (BDP.freq, SolvrinParameters::freqMap, true);
         front->setConfigValue ("ui_scale", "scale", "1.25");

@@ -27,7 +27,10 @@ void writeSeed (const char* target, const juce::String& name, const juce::String
     writeSeed (target, name, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-juce::String oneLine (const juce::XmlElement& e) { return e.toString (juce::XmlElement::TextFormat().singleLine()); }
+juce::String oneLine (const juce::XmlElement& e)
+{
+    return e.toString (juce::XmlElement::TextFormat().singleLine());
+}
 
 void writeState (UberParamManager& front, const juce::String& name)
 {

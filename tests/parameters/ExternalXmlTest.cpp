@@ -20,7 +20,10 @@ std::string nested (const std::string& inside, int depth)
     return open + inside + close;
 }
 
-bool accepts (const std::string& text) { return ExternalXml::isAcceptable (text.data(), text.size()); }
+bool accepts (const std::string& text)
+{
+    return ExternalXml::isAcceptable (text.data(), text.size());
+}
 
 /** A block as juce::AudioProcessor::copyXmlToBinary lays it out. */
 juce::MemoryBlock binaryBlock (const std::string& text)

@@ -33,8 +33,8 @@ std::vector<Hostile> hostileDocuments (const std::string& root, const std::strin
         {"30000 nested elements", "<" + root + ">" + content + deep + "</" + root + ">"},
         {"processing instruction inside an element", "<" + root + ">" + content + "<?x?>b</" + root + ">"},
         {"invalid UTF-8 at the end", "<" + root + ">" + content + "</" + root + ">\xf0"},
-        {"entity from a DTD", "<!DOCTYPE " + root + " [<!ENTITY e \"x\">]><" + root + ">" + content + "&e;</" +
-                                  root + ">"},
+        {"entity from a DTD",
+         "<!DOCTYPE " + root + " [<!ENTITY e \"x\">]><" + root + ">" + content + "&e;</" + root + ">"},
     };
 }
 

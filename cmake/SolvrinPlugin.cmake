@@ -28,6 +28,15 @@ target_compile_definitions(Solvrin PUBLIC
 # Debian's JUCE ships no VST2 headers: the bank layout is our own.
 target_include_directories(Solvrin PRIVATE ${PROJECT_SOURCE_DIR}/processor/vst2compat)
 
+# JUCE's VST3 client trusts the length fields of the state stream a host hands
+# it. It is compiled through processor/Vst3Client.cpp instead of JUCE's own
+# translation unit: the same sources, with a component that checks every
+# stream before the client reads it.
+get_target_property(_vst3_client_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+list(FILTER _vst3_client_sources EXCLUDE REGEX "/juce_audio_plugin_client_VST3\\.cpp$")
+set_target_properties(juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${_vst3_client_sources}")
+target_sources(Solvrin_VST3 PRIVATE ${PROJECT_SOURCE_DIR}/processor/Vst3Client.cpp)
+
 target_link_libraries(Solvrin
     PRIVATE
         solvrin_processor

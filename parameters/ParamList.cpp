@@ -1,5 +1,6 @@
 #include "ParamList.h"
 
+#include "ExternalXml.h"
 #include "ParamManager.h"
 
 #include <cstdlib>
@@ -91,7 +92,7 @@ void ParamList::saveState (juce::XmlElement& root) const
 
         const auto tag = p->getInternalName();
 
-        if (auto* child = findChildIgnoringCase (root, tag))
+        if (auto* child = ExternalXml::findChild (root, tag))
         {
             child->deleteAllTextElements();
             child->addTextElement (p->getValueText());
@@ -110,7 +111,7 @@ void ParamList::loadState (const juce::XmlElement& root)
         if (p == nullptr)
             continue;
 
-        if (auto* child = findChildIgnoringCase (root, p->getInternalName()))
+        if (auto* child = ExternalXml::findChild (root, p->getInternalName()))
             p->setValueText (child->getAllSubText());
     }
 }
@@ -129,7 +130,7 @@ bool ParamList::saveState (const juce::String& fileName, bool merge) const
     std::unique_ptr<juce::XmlElement> root;
 
     if (merge && file.existsAsFile())
-        root = juce::parseXML (file);
+        root = ExternalXml::parse (file);
 
     if (!isConfigRoot (root.get()))
         root = std::make_unique<juce::XmlElement> (ParamManager::XML_ROOT_TAG);
@@ -151,7 +152,7 @@ void ParamList::loadState (const juce::String& fileName)
         return;
     }
 
-    if (auto root = juce::parseXML (file); isConfigRoot (root.get()))
+    if (auto root = ExternalXml::parse (file); isConfigRoot (root.get()))
         loadState (*root);
 }
 
@@ -186,16 +187,7 @@ juce::String ParamList::getSeparatorString()
     return juce::File::getSeparatorString();
 }
 
-juce::XmlElement* ParamList::findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& name)
-{
-    for (auto* child : parent.getChildIterator())
-        if (!child->isTextElement() && child->getTagName().equalsIgnoreCase (name))
-            return child;
-
-    return nullptr;
-}
-
 bool ParamList::isConfigRoot (const juce::XmlElement* element)
 {
-    return element != nullptr && element->getTagName().equalsIgnoreCase (ParamManager::XML_ROOT_TAG);
+    return element != nullptr && ExternalXml::hasName (*element, ParamManager::XML_ROOT_TAG);
 }

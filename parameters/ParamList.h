@@ -75,9 +75,6 @@ public:
 
     static juce::String getSeparatorString();
 
-    /** First child whose element name equals name, ignoring case. */
-    static juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& name);
-
     /** True when the element's name is the configuration root name, ignoring case. */
     static bool isConfigRoot (const juce::XmlElement* element);
 

@@ -1,5 +1,7 @@
 #include "ParamManager.h"
 
+#include "ExternalXml.h"
+
 #include <algorithm>
 
 ParamManager::ParamManager (int numParams, int numPresets, int numUserPresets)
@@ -191,7 +193,7 @@ bool ParamManager::openConfig (const juce::String& fileName, juce::File& file, s
 
     if (file.existsAsFile())
     {
-        root = juce::parseXML (file);
+        root = ExternalXml::parse (file);
         return isConfigRoot (root.get());
     }
 
@@ -212,7 +214,7 @@ bool ParamManager::saveConfig (juce::File& file, juce::XmlElement* root)
 void ParamManager::setConfigValue_xml (juce::XmlElement& root, const juce::String& section, const juce::String& key,
                                        const juce::String& value)
 {
-    auto* element = findChildIgnoringCase (root, section);
+    auto* element = ExternalXml::findChild (root, section);
 
     if (element == nullptr)
         element = root.createNewChildElement (section);
@@ -223,7 +225,7 @@ void ParamManager::setConfigValue_xml (juce::XmlElement& root, const juce::Strin
 bool ParamManager::getConfigValue_xml (const juce::XmlElement& root, const juce::String& section,
                                        const juce::String& key, const juce::String& alternativeKey, juce::String& out)
 {
-    const auto* element = findChildIgnoringCase (root, section);
+    const auto* element = ExternalXml::findChild (root, section);
 
     if (element == nullptr)
         return false;

@@ -4,6 +4,7 @@
 
 #include "ParamManager.h"
 
+#include "ExternalXml.h"
 #include "XmlNumbers.h"
 
 namespace
@@ -445,7 +446,7 @@ void ParamManager::savePresetValuesToXml (const Preset& preset, juce::XmlElement
     if (!withLogical)
         return;
 
-    auto* logical = element.getChildByName (logicalTag);
+    auto* logical = ExternalXml::findChild (element, logicalTag);
 
     if (logical == nullptr)
         logical = element.createNewChildElement (logicalTag);
@@ -461,7 +462,7 @@ void ParamManager::savePresetValuesToXml (const Preset& preset, juce::XmlElement
 
 void ParamManager::loadPresetValuesFromXml (Preset& preset, const juce::XmlElement& element) const
 {
-    const auto* logical = element.getChildByName (logicalTag);
+    const auto* logical = ExternalXml::findChild (element, logicalTag);
     preset.partial = element.getBoolAttribute (PRESET_PARTIAL_ATTRIBUTE, false);
 
     for (int i = 0; i < getNumParameters(); ++i)
@@ -555,7 +556,7 @@ void ParamManager::loadPresetsFromXml (const juce::XmlElement& presetsElement, b
 
     for (const auto* child : presetsElement.getChildIterator())
     {
-        if (!child->hasTagName (presetTag) || child->getBoolAttribute (PRESET_DELETED_ATTRIBUTE, false))
+        if (!ExternalXml::hasName (*child, presetTag) || child->getBoolAttribute (PRESET_DELETED_ATTRIBUTE, false))
             continue;
 
         const int number = child->hasAttribute (PRESET_NUMBER_ATTRIBUTE)
@@ -574,7 +575,7 @@ void ParamManager::loadPresetsFromXml (const juce::XmlElement& presetsElement, b
         if (skipActive && index == activeIndex)
             continue;
 
-        const auto* valuesElement = child->getChildByName (XML_ROOT_TAG);
+        const auto* valuesElement = ExternalXml::findChild (*child, XML_ROOT_TAG);
         loadPresetValuesFromXml (preset, valuesElement != nullptr ? *valuesElement : *child);
         ++running;
     }
@@ -670,7 +671,7 @@ void ParamManager::loadState (const juce::XmlElement& element)
 {
     loadActiveValues (element, true);
 
-    if (const auto* presetsElement = element.getChildByName (presetsTag))
+    if (const auto* presetsElement = ExternalXml::findChild (element, presetsTag))
     {
         loadPresetsFromXml (*presetsElement, true);
 
@@ -688,7 +689,7 @@ void ParamManager::loadState (const juce::XmlElement& element)
         }
     }
 
-    if (const auto* a = element.getChildByName ("A"))
+    if (const auto* a = ExternalXml::findChild (element, "A"))
     {
         const bool active = a->getBoolAttribute (AB_ACTIVE_ATTRIBUTE, false);
 
@@ -703,7 +704,7 @@ void ParamManager::loadState (const juce::XmlElement& element)
         b_active = !active;
     }
 
-    if (const auto* b = element.getChildByName ("B"))
+    if (const auto* b = ExternalXml::findChild (element, "B"))
     {
         const bool active = b->getBoolAttribute (AB_ACTIVE_ATTRIBUTE, false);
 

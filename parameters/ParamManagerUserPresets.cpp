@@ -5,6 +5,7 @@
 #include "ParamManager.h"
 
 #include "ConfigStore.h"
+#include "ExternalXml.h"
 #include "XmlNumbers.h"
 
 namespace
@@ -25,7 +26,7 @@ PresetDocument readDocument (const juce::String& fileName)
     doc.file = juce::File (ParamList::getConfigFileFullPath (fileName));
 
     if (doc.file.existsAsFile())
-        doc.root = juce::parseXML (doc.file);
+        doc.root = ExternalXml::parse (doc.file);
 
     return doc;
 }
@@ -42,7 +43,7 @@ bool isDeleted (const juce::XmlElement& entry)
 
 bool isPresetEntry (const juce::XmlElement& element)
 {
-    return element.getTagName().equalsIgnoreCase (presetTag);
+    return ExternalXml::hasName (element, presetTag);
 }
 
 /** Writes the document and makes the configuration store re-read the file
@@ -83,7 +84,7 @@ bool ParamManager::writePresetEntries (const juce::String& fileName, const std::
     if (doc.root == nullptr)
         doc.root = std::make_unique<juce::XmlElement> (XML_ROOT_TAG);
 
-    auto* section = findChildIgnoringCase (*doc.root, presetsTag);
+    auto* section = ExternalXml::findChild (*doc.root, presetsTag);
 
     if (section == nullptr)
         section = doc.root->createNewChildElement (presetsTag);
@@ -208,7 +209,7 @@ bool ParamManager::deleteUserPreset (const juce::String& fileName, int index)
     if (doc.root == nullptr || !isConfigRoot (doc.root.get()))
         return false;
 
-    auto* section = findChildIgnoringCase (*doc.root, presetsTag);
+    auto* section = ExternalXml::findChild (*doc.root, presetsTag);
 
     if (section == nullptr)
         return false;
@@ -242,7 +243,7 @@ int ParamManager::getFreeUserPreset (const juce::String& fileName) const
 {
     const int firstUser = num_factory_presets;
     const auto doc = readDocument (fileName);
-    const auto* section = doc.root != nullptr ? findChildIgnoringCase (*doc.root, presetsTag) : nullptr;
+    const auto* section = doc.root != nullptr ? ExternalXml::findChild (*doc.root, presetsTag) : nullptr;
 
     if (section == nullptr)
         return num_user_presets > 0 ? firstUser : -1;
@@ -279,7 +280,7 @@ void ParamManager::loadCurrentPreset (const juce::String& fileName)
 
     if (doc.root != nullptr && isConfigRoot (doc.root.get()))
     {
-        if (const auto* section = findChildIgnoringCase (*doc.root, presetsTag))
+        if (const auto* section = ExternalXml::findChild (*doc.root, presetsTag))
         {
             const int number = presetIndexToAttribute (current_preset);
 
@@ -291,7 +292,7 @@ void ParamManager::loadCurrentPreset (const juce::String& fileName)
                 if (preset.setName (child->getStringAttribute (PRESET_NAME_ATTRIBUTE)))
                     preset_list_changed = true;
 
-                const auto* valuesElement = child->getChildByName (XML_ROOT_TAG);
+                const auto* valuesElement = ExternalXml::findChild (*child, XML_ROOT_TAG);
                 loadPresetValuesFromXml (preset, valuesElement != nullptr ? *valuesElement : *child);
                 preset.modified = false;
                 break;
@@ -307,7 +308,7 @@ bool ParamManager::hasGlobalPresets (const juce::String& fileName) const
 {
     const auto doc = readDocument (fileName);
     return doc.root != nullptr && isConfigRoot (doc.root.get()) &&
-           findChildIgnoringCase (*doc.root, presetsTag) != nullptr;
+           ExternalXml::findChild (*doc.root, presetsTag) != nullptr;
 }
 
 bool ParamManager::saveGlobalPresets (const juce::String& fileName)
@@ -331,7 +332,7 @@ void ParamManager::loadGlobalPresets (const juce::String& fileName)
     if (doc.root == nullptr)
         return;
 
-    if (const auto* section = findChildIgnoringCase (*doc.root, presetsTag))
+    if (const auto* section = ExternalXml::findChild (*doc.root, presetsTag))
         loadPresetsFromXml (*section, false);
 
     adoptLoadedPresets (false);

@@ -5,6 +5,8 @@
 
 #include "UberParamManager.h"
 
+#include "ExternalXml.h"
+
 namespace
 {
 // The change-source words are plain members of Parameter, written under
@@ -511,6 +513,23 @@ void UberParamManager::loadState (const juce::XmlElement& state)
     setParamChangeFlags (LOAD_STATE, -1);
 }
 
+void UberParamManager::loadStateFromBlock (const void* data, int sizeInBytes, const juce::String& rootName)
+{
+    // The block comes from a project file: it passes the outside-XML gate
+    // before JUCE's parser sees it, and anything refused is unreadable.
+    const auto xml = ExternalXml::parseBinaryBlock (data, sizeInBytes);
+
+    if (xml != nullptr && ExternalXml::hasName (*xml, rootName))
+    {
+        loadState (*xml);
+        return;
+    }
+
+    const juce::ScopedLock sl (lock);
+    param_manager->resetToFactoryDefaults();
+    setParamChangeFlags (FACTORY_DEFAULTS, -1);
+}
+
 void UberParamManager::getStateForCopy (juce::XmlElement& element) const
 {
     const juce::ScopedLock sl (lock);
@@ -532,6 +551,20 @@ void UberParamManager::setStateFromPaste (const juce::XmlElement& element, bool 
     param_manager->loadActiveValues (element, resetMissing);
     refreshCached();
     setParamChangeFlags (PASTE_STATE, -1);
+}
+
+bool UberParamManager::setStateFromPasteText (const juce::String& code, const juce::String& elementName,
+                                              bool resetMissing)
+{
+    // Clipboard text is outside text: it passes the gate like any state, and
+    // text that is no share code of this product changes nothing.
+    const auto element = ExternalXml::parse (code.trim());
+
+    if (element == nullptr || !ExternalXml::hasName (*element, elementName))
+        return false;
+
+    setStateFromPaste (*element, resetMissing);
+    return true;
 }
 
 void UberParamManager::pushResetPresetStep()

@@ -133,11 +133,23 @@ public:
     void saveState (juce::XmlElement& state);
     void loadState (const juce::XmlElement& state);
 
+    /** Restores the state from the block the host stored (JUCE's binary XML
+        block, read through ExternalXml's gate). A block that cannot be read,
+        or whose element is not named rootName (ignoring case), resets the
+        parameters to the factory defaults. */
+    void loadStateFromBlock (const void* data, int sizeInBytes, const juce::String& rootName);
+
     /** The share code attributes (display texts, then string values). */
     void getStateForCopy (juce::XmlElement& element) const;
 
     /** Applies a pasted share code as one undoable step. */
     void setStateFromPaste (const juce::XmlElement& element, bool resetMissing);
+
+    /** The editor's paste: parses a share code copied as text (through
+        ExternalXml's gate) and applies it with setStateFromPaste when it is
+        one element named elementName (the product name without blanks,
+        ignoring case). False, changing nothing, for any other text. */
+    bool setStateFromPasteText (const juce::String& code, const juce::String& elementName, bool resetMissing);
 
     //==============================================================================
     /** Audio-thread delivery of changes to the signal path.

@@ -1,5 +1,6 @@
 #include "UndoInfo.h"
 
+#include "ExternalXml.h"
 #include "XmlNumbers.h"
 
 #include <cmath>
@@ -23,7 +24,7 @@ bool validParameterIndex (int index, int numParams, bool bands) noexcept
     parameter, which would change that parameter at the next save and load. */
 bool readStrings (const juce::XmlElement& ui, UndoInfo::StringMap& out, const std::set<juce::String>& reserved)
 {
-    if (const auto* sp = ui.getChildByName ("sp"))
+    if (const auto* sp = ExternalXml::findChild (ui, "sp"))
     {
         for (int i = 0; i < sp->getNumAttributes(); ++i)
         {
@@ -609,7 +610,7 @@ bool UndoInfo::readEntry (const juce::XmlElement& ui, UndoEntry& e) const
 
 void UndoInfo::loadFromXml (const juce::XmlElement& state)
 {
-    const auto* undo = state.getChildByName ("undo");
+    const auto* undo = ExternalXml::findChild (state, "undo");
 
     if (undo == nullptr)
         return;
@@ -620,7 +621,7 @@ void UndoInfo::loadFromXml (const juce::XmlElement& state)
 
     for (const auto* ui : undo->getChildIterator())
     {
-        if (!ui->hasTagName ("ui"))
+        if (!ExternalXml::hasName (*ui, "ui"))
             continue;
 
         UndoEntry entry;

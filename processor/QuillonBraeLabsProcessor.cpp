@@ -206,20 +206,7 @@ void QuillonBraeLabsAudioProcessor::getStateInformation (juce::MemoryBlock& dest
 
 void QuillonBraeLabsAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto tag = juce::String (PRODUCT_NAME).removeCharacters (" ");
-    std::unique_ptr<juce::XmlElement> xml;
-    if (data != nullptr && sizeInBytes > 0)
-        xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml != nullptr && xml->hasTagName (tag))
-    {
-        uberParamManager.loadState (*xml);
-        return;
-    }
-
-    const juce::ScopedLock sl (uberParamManager.getLock());
-    uberParamManager.getParamManager().resetToFactoryDefaults();
-    uberParamManager.setParamChangeFlags (UberParamManager::FACTORY_DEFAULTS, -1);
+    uberParamManager.loadStateFromBlock (data, sizeInBytes, juce::String (PRODUCT_NAME).removeCharacters (" "));
 }
 
 //==============================================================================

@@ -207,6 +207,48 @@ TEST_F (SolvrinHostState, ABlockThatIsNotOursResetsToFactoryDefaults)
     }
 }
 
+TEST_F (SolvrinHostState, HostileStateTextResetsToFactoryDefaultsWithoutCrashOrHang)
+{
+    // Each text is a state of ours in shape; JUCE's parser alone overflows the
+    // stack on the deep ones, reads past the end of the invalid UTF-8 and
+    // never returns from the processing instruction.
+    std::string deep;
+    for (int i = 0; i < 30000; ++i)
+        deep += "<e>";
+    const std::string state = "<Solvrin knob_depth_param=\"12.0\" knob_freq_param=\"5500\">";
+
+    struct Row
+    {
+        const char* name;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"30000 nested elements", state + deep + "</Solvrin>"},
+        {"nesting inside the undo history", state + "<undo><ui op=\"1\"><sp>" + deep + "</sp></ui></undo></Solvrin>"},
+        {"processing instruction inside an element", state + "<?x?>b</Solvrin>"},
+        {"invalid UTF-8 at the end", state + "</Solvrin>\xf0"},
+        {"entity from a DTD", "<!DOCTYPE Solvrin [<!ENTITY e \"9.0\">]><Solvrin knob_depth_param=\"&e;\"/>"},
+    };
+
+    for (const auto& r : rows)
+    {
+        juce::MemoryOutputStream block;
+        block.writeInt (0x21324356);
+        block.writeInt ((int)r.text.size());
+        block.write (r.text.data(), r.text.size());
+        block.writeByte (0);
+
+        SolvrinProcessor fresh, p;
+        setFromHost (p, BDP.depth, 6.0);
+        setFromHost (p, BDP.ch_mode, 4.0);
+
+        p.setStateInformation (block.getData(), (int)block.getDataSize());
+        for (int i = 0; i < BDP.numParams; ++i)
+            EXPECT_EQ (param (p, i).getLogicalValue(), param (fresh, i).getLogicalValue())
+                << r.name << ": " << param (p, i).getName();
+    }
+}
+
 //==============================================================================
 using SolvrinInstanceNames = ProcessorTest;
 

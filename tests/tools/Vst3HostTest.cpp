@@ -323,3 +323,209 @@ TEST_F (Vst3Host, HostBypassIsHeardAsTheDelayedDrySignal)
     EXPECT_LT (worstDifference (0.5, 1.0), 0.5 * worstDifference (0.002, 0.1));
     EXPECT_LT (worstDifference (2.5, 3.0), 1e-4);
 }
+
+//==============================================================================
+namespace
+{
+    /** The component stream inside the host's wrapping of a plug-in state. */
+    juce::MemoryBlock componentStream (const juce::MemoryBlock& hostState)
+    {
+        juce::MemoryBlock stream;
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+
+        if (xml != nullptr)
+            if (const auto* component = xml->getChildByName ("IComponent"))
+                stream.fromBase64Encoding (component->getAllSubText());
+
+        return stream;
+    }
+
+    juce::MemoryBlock wrapForHost (const juce::MemoryBlock& stream)
+    {
+        juce::XmlElement hostState ("VST3PluginState");
+        hostState.createNewChildElement ("IComponent")->addTextElement (stream.toBase64Encoding());
+        juce::MemoryBlock wrapped;
+        juce::AudioProcessor::copyXmlToBinary (hostState, wrapped);
+        return wrapped;
+    }
+
+    void put32 (juce::MemoryBlock& b, size_t at, juce::uint32 v, bool bigEndian)
+    {
+        auto* p = static_cast<juce::uint8*> (b.getData()) + at;
+        for (int i = 0; i < 4; ++i)
+            p[i] = (juce::uint8) (v >> (bigEndian ? 24 - 8 * i : 8 * i));
+    }
+
+    void put64 (juce::MemoryBlock& b, size_t at, juce::uint64 v)
+    {
+        put32 (b, at, (juce::uint32) v, false);
+        put32 (b, at + 4, (juce::uint32) (v >> 32), false);
+    }
+
+    /** The stream as a 'VST3' preset file holding it as its one "Comp" chunk. */
+    juce::MemoryBlock presetFile (const juce::MemoryBlock& stream)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("VST3", 4);
+        out.writeInt (1);
+        out.write ("00000000000000000000000000000000", 32);
+        out.writeInt64 (48 + (juce::int64) stream.getSize()); // chunk list offset
+        out.write (stream.getData(), stream.getSize());
+        out.write ("List", 4);
+        out.writeInt (1);
+        out.write ("Comp", 4);
+        out.writeInt64 (48);
+        out.writeInt64 ((juce::int64) stream.getSize());
+        return out.getMemoryBlock();
+    }
+}
+
+TEST_F (Vst3Host, DamagedStateStreamsRestoreAsStoredOrAsDefaultsAndNeverCrash)
+{
+    // A real state, then copies of it with every length field set to hostile
+    // values, truncated, bit-flipped, and wrapped as a preset file; each is
+    // restored through the host's own state call and then processed.
+    auto a = load();
+    ASSERT_NE (a, nullptr);
+    a->setCurrentProgram (3);
+    setParam (*a, 3, 0.6f);
+    PluginHost::pumpMessages (100);
+    juce::MemoryBlock hostState;
+    a->getStateInformation (hostState);
+    const auto stream = componentStream (hostState);
+    ASSERT_GT (stream.getSize(), 16u + 160u + 8u);
+    const auto n = (juce::uint32) stream.getSize();
+    const auto chunkSize = juce::ByteOrder::bigEndianInt (static_cast<const char*> (stream.getData()) + 172);
+
+    auto p = load();
+    auto fresh = load();
+    ASSERT_NE (p, nullptr);
+    ASSERT_NE (fresh, nullptr);
+    prepare (*p, 44100.0);
+    const auto demo = TestSignal::make (44100.0, (double) blockSize / 44100.0, 2);
+
+    auto sameAs = [] (juce::AudioPluginInstance& x, juce::AudioPluginInstance& y)
+    {
+        for (int i = 0; i < 11; ++i)
+            if (x.getParameters()[i]->getCurrentValueAsText() != y.getParameters()[i]->getCurrentValueAsText())
+                return false;
+        return true;
+    };
+
+    // Restores one stream; false when the output was not finite.
+    auto restoreAndProcess = [&] (const juce::MemoryBlock& s)
+    {
+        setParam (*p, 3, 0.3f); // Depth 6, neither stored nor default
+        const auto wrapped = wrapForHost (s);
+        p->setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+        const auto out = render<float> (*p, demo);
+        for (int ch = 0; ch < out.getNumChannels(); ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                if (!std::isfinite (out.getSample (ch, i)))
+                    return false;
+        return true;
+    };
+    int cases = 0;
+
+    // Every length field: fitting exactly restores, anything else is either
+    // the stored state or, when it does not fit, the factory defaults.
+    struct Field
+    {
+        const char* name;
+        size_t offset;
+        int kind; // 0 big-endian 32, 1 little-endian 32, 2 little-endian 64
+        juce::uint64 exact;
+    };
+    const Field fields[] = {
+        { "'VstW' header size", 4, 0, 8 },
+        { "bank size", 20, 0, 152 + chunkSize },
+        { "chunk size", 172, 0, chunkSize },
+        { "binary XML length", 180, 1, juce::ByteOrder::littleEndianInt (static_cast<const char*> (stream.getData()) + 180) },
+        { "private data size", n - 15 - 8, 2, 0 },
+    };
+    const juce::uint64 hostile[] = { 0, 1, 4, 7, 9, 151, 159, 160, n - 177, n - 176, n - 1, n, n + 1, 0x7fffffff,
+                                     0x80000000, 0xfffffff0, 0xffffffff, 0x8000000000000000ull,
+                                     0xfffffffffffffff0ull, 0xffffffffffffffffull };
+
+    for (const auto& f : fields)
+    {
+        for (auto value : hostile)
+        {
+            if (f.kind != 2 && value > 0xffffffffull)
+                continue;
+            auto s = stream;
+            if (f.kind == 2)
+                put64 (s, f.offset, value);
+            else
+                put32 (s, f.offset, (juce::uint32) value, f.kind == 0);
+
+            EXPECT_TRUE (restoreAndProcess (s)) << f.name << " = " << value;
+            PluginHost::pumpUntil ([&] { return sameAs (*p, *a) || sameAs (*p, *fresh); }, 1000);
+            EXPECT_TRUE (sameAs (*p, *a) || sameAs (*p, *fresh)) << f.name << " = " << value;
+            ++cases;
+        }
+
+        auto s = stream;
+        if (f.kind == 2)
+            put64 (s, f.offset, f.exact);
+        else
+            put32 (s, f.offset, (juce::uint32) f.exact, f.kind == 0);
+        EXPECT_TRUE (restoreAndProcess (s));
+        PluginHost::pumpUntil ([&] { return sameAs (*p, *a); }, 1000);
+        EXPECT_TRUE (sameAs (*p, *a)) << f.name << " at its exact value";
+    }
+
+    // Cut anywhere, most densely inside the headers.
+    for (juce::uint32 size = 0; size < n; size += (size < 200 ? 1 : 37))
+    {
+        juce::MemoryBlock s (stream.getData(), size);
+        EXPECT_TRUE (restoreAndProcess (s)) << "cut at " << size;
+        ++cases;
+    }
+
+    // Random bit flips: one to eight per copy, half of them in the headers.
+    juce::Random random (20261214);
+    for (int round = 0; round < 300; ++round)
+    {
+        auto s = stream;
+        const int flips = 1 + random.nextInt (8);
+        for (int i = 0; i < flips; ++i)
+        {
+            const int at = round % 2 == 0 ? random.nextInt (16 + 160 + 8) : random.nextInt ((int) n);
+            s[(size_t) at] = (char) (s[(size_t) at] ^ (1 << random.nextInt (8)));
+        }
+        EXPECT_TRUE (restoreAndProcess (s)) << "flip round " << round;
+        ++cases;
+    }
+
+    // The same stream as a preset file, sound and with hostile offsets.
+    const auto file = presetFile (stream);
+    EXPECT_TRUE (restoreAndProcess (file));
+    PluginHost::pumpUntil ([&] { return sameAs (*p, *a); }, 1000);
+    EXPECT_TRUE (sameAs (*p, *a)) << "sound preset file";
+
+    const size_t list = 48 + n;
+    const struct
+    {
+        size_t offset;
+        bool wide;
+        juce::uint64 value;
+    } presetCases[] = {
+        { 40, false, 0xffffffff }, { 40, false, 0x7ffffff0 }, { 40, false, (juce::uint32) file.getSize() - 4 },
+        { list + 4, false, 0x7fffffff }, { list + 4, false, 0x80000000 },
+        { list + 12, true, 0xffffffffffffffd0ull }, { list + 12, true, 0x7fffffffffffffffull },
+        { list + 20, true, 0xffffffffffffffffull }, { list + 20, true, n + 1 }, { list + 12, true, 49 },
+    };
+    for (const auto& c : presetCases)
+    {
+        auto s = file;
+        if (c.wide)
+            put64 (s, c.offset, c.value);
+        else
+            put32 (s, c.offset, (juce::uint32) c.value, false);
+        EXPECT_TRUE (restoreAndProcess (s)) << "preset file field at " << c.offset << " = " << c.value;
+        ++cases;
+    }
+
+    EXPECT_GT (cases, 500);
+}

@@ -1,0 +1,218 @@
+#include "ExternalXml.h"
+
+#include <expat.h>
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+namespace
+{
+/** What the expat pass learns about one text. */
+struct GateState
+{
+    XML_Parser parser = nullptr;
+    int depth = 0;
+    bool refused = false;
+
+    void refuse() noexcept
+    {
+        refused = true;
+        XML_StopParser (parser, XML_FALSE);
+    }
+};
+
+GateState& stateOf (void* userData) noexcept
+{
+    return *static_cast<GateState*> (userData);
+}
+
+void XMLCALL startElement (void* userData, const XML_Char*, const XML_Char**)
+{
+    auto& state = stateOf (userData);
+
+    if (++state.depth > ExternalXml::maxDepth)
+        state.refuse();
+}
+
+void XMLCALL endElement (void* userData, const XML_Char*)
+{
+    --stateOf (userData).depth;
+}
+
+void XMLCALL processingInstruction (void* userData, const XML_Char*, const XML_Char*)
+{
+    stateOf (userData).refuse();
+}
+
+void XMLCALL startDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
+{
+    stateOf (userData).refuse();
+}
+
+void XMLCALL entityDeclaration (void* userData, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                const XML_Char*, const XML_Char*, const XML_Char*)
+{
+    stateOf (userData).refuse();
+}
+
+/** The expat pass: well-formed, no DTD, no processing instruction, bounded depth. */
+bool passesExpat (const char* utf8, std::size_t numBytes)
+{
+    // The encoding given here overrides whatever the declaration names: the
+    // text is handed to JUCE as UTF-8, so expat must read it as UTF-8 too.
+    const std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype (&XML_ParserFree)> parser (
+        XML_ParserCreate ("UTF-8"), &XML_ParserFree);
+
+    if (parser == nullptr)
+        return false;
+
+    GateState state;
+    state.parser = parser.get();
+
+    XML_SetUserData (parser.get(), &state);
+    XML_SetElementHandler (parser.get(), startElement, endElement);
+    XML_SetProcessingInstructionHandler (parser.get(), processingInstruction);
+    XML_SetStartDoctypeDeclHandler (parser.get(), startDoctype);
+    XML_SetEntityDeclHandler (parser.get(), entityDeclaration);
+
+    const auto status = XML_Parse (parser.get(), utf8, (int)numBytes, XML_TRUE);
+    return status == XML_STATUS_OK && !state.refused;
+}
+} // namespace
+
+//==============================================================================
+bool ExternalXml::isValidUtf8 (const char* utf8, std::size_t numBytes) noexcept
+{
+    const auto* p = reinterpret_cast<const std::uint8_t*> (utf8);
+    const auto* end = p + numBytes;
+
+    while (p < end)
+    {
+        const std::uint8_t lead = *p++;
+
+        if (lead == 0)
+            return false;
+
+        if (lead < 0x80)
+            continue;
+
+        int continuation = 0;
+        std::uint32_t codePoint = 0;
+        std::uint32_t minimum = 0;
+
+        if (lead >= 0xc2 && lead <= 0xdf)
+        {
+            continuation = 1;
+            codePoint = lead & 0x1fu;
+            minimum = 0x80;
+        }
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            continuation = 2;
+            codePoint = lead & 0x0fu;
+            minimum = 0x800;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            continuation = 3;
+            codePoint = lead & 0x07u;
+            minimum = 0x10000;
+        }
+        else
+        {
+            return false; // stray continuation byte, 0xc0/0xc1 or beyond 0xf4
+        }
+
+        if (end - p < continuation)
+            return false;
+
+        for (int i = 0; i < continuation; ++i)
+        {
+            const std::uint8_t next = *p++;
+
+            if ((next & 0xc0u) != 0x80u)
+                return false;
+
+            codePoint = (codePoint << 6) | (next & 0x3fu);
+        }
+
+        if (codePoint < minimum || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return false;
+    }
+
+    return true;
+}
+
+bool ExternalXml::isAcceptable (const char* utf8, std::size_t numBytes)
+{
+    return utf8 != nullptr && numBytes > 0 && numBytes <= maxBytes && isValidUtf8 (utf8, numBytes) &&
+           passesExpat (utf8, numBytes);
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> ExternalXml::parse (const char* utf8, std::size_t numBytes)
+{
+    if (!isAcceptable (utf8, numBytes))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (utf8, (int)numBytes));
+}
+
+std::unique_ptr<juce::XmlElement> ExternalXml::parse (const juce::String& text)
+{
+    const auto utf8 = text.toRawUTF8();
+    return parse (utf8, std::strlen (utf8));
+}
+
+std::unique_ptr<juce::XmlElement> ExternalXml::parse (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+
+    if (!in.openedOk())
+        return {};
+
+    // Read one byte more than is accepted, so an oversized file (also one that
+    // grows while it is read) is refused without being read whole.
+    juce::MemoryBlock content;
+    in.readIntoMemoryBlock (content, (ssize_t)(maxBytes + 1));
+    return parse (static_cast<const char*> (content.getData()), content.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> ExternalXml::parseBinaryBlock (const void* data, int sizeInBytes)
+{
+    constexpr std::uint32_t magic = 0x21324356; // "VC2!"
+    constexpr int headerSize = 8;
+
+    if (data == nullptr || sizeInBytes <= headerSize)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != magic)
+        return {};
+
+    const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
+    auto numBytes = (std::size_t)juce::jmin ((std::uint32_t) (sizeInBytes - headerSize), length);
+
+    // The text ends at its zero byte, as a C string would.
+    if (const auto* zero = static_cast<const char*> (std::memchr (bytes + headerSize, 0, numBytes)))
+        numBytes = (std::size_t) (zero - (bytes + headerSize));
+
+    return parse (bytes + headerSize, numBytes);
+}
+
+//==============================================================================
+bool ExternalXml::hasName (const juce::XmlElement& element, juce::StringRef name)
+{
+    return element.getTagName().equalsIgnoreCase (name);
+}
+
+juce::XmlElement* ExternalXml::findChild (const juce::XmlElement& parent, juce::StringRef name)
+{
+    for (auto* child : parent.getChildIterator())
+        if (!child->isTextElement() && hasName (*child, name))
+            return child;
+
+    return nullptr;
+}

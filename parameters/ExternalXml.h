@@ -1,0 +1,79 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <memory>
+
+/**
+    The one door through which XML text from outside the plug-in is parsed:
+    host state blocks, pasted share codes, configuration and preset files,
+    and the undo history that travels inside a state.
+
+    JUCE's own parser trusts its input: it recurses once per nesting level
+    (tens of thousands of nested elements overflow the stack), reads past
+    its buffer on invalid UTF-8 near the end of the text, and never returns
+    from a processing instruction followed by text inside an element. So
+    every outside text passes a gate first, and only what the gate accepts
+    reaches JUCE's parser:
+    - at most maxBytes bytes;
+    - valid UTF-8 (no overlong forms, surrogates or code points beyond
+      U+10FFFF) without NUL characters;
+    - well-formed XML as expat (Debian's libexpat, fuzzed for years) reads it,
+      with the encoding fixed to UTF-8 whatever the declaration says;
+    - no DTD (so no entity declarations) and no processing instruction: only
+      the XML declaration may precede the root;
+    - nesting no deeper than maxDepth elements (the root counts as 1).
+    Expat keeps its element stack on the heap, so the depth is known before
+    JUCE's recursive parser sees the text.
+
+    A refused text parses to nullptr, exactly as an unreadable one does, and
+    each reader then does what it does with an unreadable document.
+
+    The element-name helpers are the one way outside documents are matched:
+    names compare without regard to case (JUCE's hasTagName and getChildByName
+    assert on a case difference in debug builds).
+
+    Pure functions, safe on any thread; not for the audio thread (they allocate).
+*/
+struct ExternalXml
+{
+    /** Largest text accepted, in bytes: far above the largest state or
+        configuration file this system writes (a full undo history and every
+        preset come to a few hundred kilobytes). */
+    static constexpr std::size_t maxBytes = (std::size_t)4 << 20;
+
+    /** Deepest nesting accepted; our deepest documents (state, preset and
+        configuration files, undo history) nest 4 elements. */
+    static constexpr int maxDepth = 16;
+
+    //==============================================================================
+    /** True when numBytes of utf8 pass every rule of the gate. */
+    static bool isAcceptable (const char* utf8, std::size_t numBytes);
+
+    /** True when the bytes are valid UTF-8 (strict: no overlong forms, no
+        surrogates, nothing beyond U+10FFFF) and hold no NUL character. */
+    static bool isValidUtf8 (const char* utf8, std::size_t numBytes) noexcept;
+
+    //==============================================================================
+    /** The document element of the text, or nullptr when it is refused or unreadable. */
+    static std::unique_ptr<juce::XmlElement> parse (const char* utf8, std::size_t numBytes);
+    static std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
+
+    /** The document element of a file's content; nullptr for a missing,
+        unreadable, oversized or refused file. */
+    static std::unique_ptr<juce::XmlElement> parse (const juce::File& file);
+
+    /** The document element of a binary state block as
+        juce::AudioProcessor::copyXmlToBinary writes it (magic "VC2!", a
+        32-bit little-endian text length, the UTF-8 text and a zero byte);
+        nullptr when the block is no such block or its text is refused. */
+    static std::unique_ptr<juce::XmlElement> parseBinaryBlock (const void* data, int sizeInBytes);
+
+    //==============================================================================
+    /** True when the element's name equals name, ignoring case. */
+    static bool hasName (const juce::XmlElement& element, juce::StringRef name);
+
+    /** First child element whose name equals name, ignoring case; nullptr when none. */
+    static juce::XmlElement* findChild (const juce::XmlElement& parent, juce::StringRef name);
+};

@@ -628,10 +628,20 @@ private:
         double yL[maxRunFrames * maxOversampling], yR[maxRunFrames * maxOversampling];
 
         const int stride = subSamplesFor (factor);
+        const int n = numFrames * stride;
+
+        if (factor <= 1)
+        {
+            // The host rate: the frames are the sub-samples.
+            instances[(size_t) lone].processStereoRun (inL, inR, yL, yR, n);
+            mixLone (lone, n, yL, outL);
+            mixLone (lone, n, yR, outR);
+            return;
+        }
+
         for (int i = 0; i < numFrames; ++i)
             upsampleStereo (factor, inL[i], inR[i], subL + i * stride, subR + i * stride);
 
-        const int n = numFrames * stride;
         instances[(size_t) lone].processStereoRun (subL, subR, yL, yR, n);
         mixLone (lone, n, yL, subL);
         mixLone (lone, n, yR, subR);
@@ -647,10 +657,18 @@ private:
         double sub[maxRunFrames * maxOversampling], y[maxRunFrames * maxOversampling];
 
         const int stride = subSamplesFor (factor);
+        const int n = numFrames * stride;
+
+        if (factor <= 1)
+        {
+            instances[(size_t) lone].processMonoRun (in, y, n);
+            mixLone (lone, n, y, out);
+            return;
+        }
+
         for (int i = 0; i < numFrames; ++i)
             upsample (channels[0], factor, in[i], sub + i * stride);
 
-        const int n = numFrames * stride;
         instances[(size_t) lone].processMonoRun (sub, y, n);
         mixLone (lone, n, y, sub);
 

@@ -92,8 +92,31 @@ public:
             return;
         }
 
-        // Mono or stereo, a delay within the length: both positions step by one and wrap by a comparison.
         const auto len = (uint32_t) length;
+
+        if (delay == 0)
+        {
+            // Each frame reads itself back; of the writes only the last `length` frames stay in the ring.
+            for (size_t c = 0; c < channels; ++c)
+                std::copy (in[c], in[c] + numFrames, delayed[c]);
+
+            const int first = std::max (0, numFrames - length);
+            uint32_t w = (uint32_t) (((uint64_t) writePos + (uint64_t) first) % len);
+            for (int i = first; i < numFrames; ++i)
+            {
+                double* slot = data + (size_t) w * channels;
+                slot[0] = in[0][i];
+                if (channels == 2)
+                    slot[1] = in[1][i];
+                w = w + 1u < len ? w + 1u : 0u;
+            }
+
+            writePos = w;
+            sampleCount += numFrames;
+            return;
+        }
+
+        // Mono or stereo, a delay within the length: both positions step by one and wrap by a comparison.
         uint32_t w = writePos;
         uint32_t r = w + len - (uint32_t) delay;
         if (r >= len)

@@ -1,12 +1,16 @@
 // Speed of the whole plug-in as a DAW runs it: the built Solvrin.vst3 loaded
 // through our VST3 host (JUCE's VST3 hosting), processBlock timed alone, 512-
 // frame blocks of the demo signal, 48 kHz stereo, Depth 10 at 6 kHz, at each
-// Quality step. Every iteration also runs one block through a bare engine host
-// set up the same way, so both figures come from the same moments of the same
+// Quality step. Every iteration also runs the same block through two bare
+// engine hosts set up the same way, frame by frame (processStereo, as
+// BM_EngineHost runs it) and as one block (processStereoBlock, the road the
+// processor takes), so all figures come from the same moments of the same
 // run, on a machine whose load may change:
-//   rt_factor         seconds of audio per second of processBlock (the plug-in)
-//   engine_rt_factor  the same for the engine host alone
-//   of_engine         rt_factor / engine_rt_factor
+//   rt_factor               seconds of audio per second of processBlock (the plug-in)
+//   engine_rt_factor        the same for the engine host frame by frame
+//   of_engine               rt_factor / engine_rt_factor
+//   engine_block_rt_factor  the same for the engine host's block road
+//   of_engine_block         rt_factor / engine_block_rt_factor
 // Wall-clock time of the calls themselves; run it pinned to one core.
 
 #include "EngineHostRig.h"
@@ -16,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <vector>
 
 namespace
 {
@@ -76,6 +81,14 @@ namespace
         }
     }
 
+    /** The same block through the engine host's block road. */
+    void runEngineBlockRoad (BD_Plugin<BD_Solvrin_Algorithm>& host, const std::vector<double>& left,
+                             const std::vector<double>& right, int pos, double* outL, double* outR) noexcept
+    {
+        host.processStereoBlock (left.data() + pos, right.data() + pos, outL, outR, blockSize);
+        benchmark::DoNotOptimize (outL);
+    }
+
     void BM_PluginBlock (benchmark::State& state)
     {
         const int qualityStep = (int) state.range (0);
@@ -92,6 +105,15 @@ namespace
             return;
         }
         auto engine = makeBenchmarkEngineHost (rate, numChannels, factor);
+        auto blockEngine = makeBenchmarkEngineHost (rate, numChannels, factor);
+
+        std::vector<double> left ((size_t) signal.getNumSamples()), right ((size_t) signal.getNumSamples());
+        for (int i = 0; i < signal.getNumSamples(); ++i)
+        {
+            left[(size_t) i] = signal.getSample (0, i);
+            right[(size_t) i] = signal.getSample (1, i);
+        }
+        double blockOutL[blockSize], blockOutR[blockSize];
 
         juce::AudioBuffer<float> block (numChannels, blockSize);
         juce::MidiBuffer midi;
@@ -109,6 +131,7 @@ namespace
             nextBlock();
             plugin->processBlock (block, midi);
             runEngineBlock (*engine, signal, pos);
+            runEngineBlockRoad (*blockEngine, left, right, pos, blockOutL, blockOutR);
         }
         PluginHost::pumpMessages();
 
@@ -118,7 +141,7 @@ namespace
             return;
         }
 
-        Clock::duration pluginTime {}, engineTime {};
+        Clock::duration pluginTime {}, engineTime {}, blockEngineTime {};
         pos = 0;
 
         for (auto _ : state)
@@ -132,10 +155,13 @@ namespace
             const auto t1 = Clock::now();
             runEngineBlock (*engine, signal, pos);
             const auto t2 = Clock::now();
+            runEngineBlockRoad (*blockEngine, left, right, pos, blockOutL, blockOutR);
+            const auto t3 = Clock::now();
 
             benchmark::DoNotOptimize (block.getReadPointer (0));
             pluginTime += t1 - t0;
             engineTime += t2 - t1;
+            blockEngineTime += t3 - t2;
             state.SetIterationTime (std::chrono::duration<double> (t1 - t0).count());
             pos += blockSize;
         }
@@ -147,7 +173,10 @@ namespace
         const double engineRt = audioSeconds / std::chrono::duration<double> (engineTime).count();
         state.counters["rt_factor"] = pluginRt;
         state.counters["engine_rt_factor"] = engineRt;
+        const double blockEngineRt = audioSeconds / std::chrono::duration<double> (blockEngineTime).count();
         state.counters["of_engine"] = pluginRt / engineRt;
+        state.counters["engine_block_rt_factor"] = blockEngineRt;
+        state.counters["of_engine_block"] = pluginRt / blockEngineRt;
     }
 }
 

@@ -678,7 +678,7 @@ private:
 #pragma GCC diagnostic pop
 
     /** The cross-fade mix of a frame in which only instance `lone` ran (the other one's output counts as 0). */
-    void mixLone (int lone, int n, const double* y, double* result) const noexcept
+    __attribute__ ((always_inline)) void mixLone (int lone, int n, const double* y, double* result) const noexcept
     {
         const double f = (double) crossfade.getValue();
 

@@ -295,28 +295,7 @@ void BD_Solvrin_Algorithm::updateNoReductionRatio() noexcept
     noReductionValid = true;
 }
 
-inline void BD_Solvrin_Algorithm::computeGain (size_t c, double x) noexcept
-{
-    const double b = bandFilters[c].process (x);
-    band[c] = b;
-
-    const float shortPower = bandShortRms[c].calcPower ((float) b);
-    const float longPower = bandLongRms[c].calcPower ((float) b);
-
-    // Most of the time the band is nowhere near the target distance above its
-    // long-term level: the mean squares prove it without a root or a logarithm.
-    // The test only ever answers "no reduction" where the exact comparison
-    // below would too (a NaN or infinite level takes the exact road).
-    if ((double) shortPower <= (double) longPower * noReductionRatio && longPower <= std::numeric_limits<float>::max())
-    {
-        gain[c] = 1.0;
-        return;
-    }
-
-    gain[c] = exactGain (shortPower, longPower);
-}
-
-double BD_Solvrin_Algorithm::exactGain (float shortPower, float longPower) const noexcept
+inline double BD_Solvrin_Algorithm::exactGain (float shortPower, float longPower) const noexcept
 {
     const float s = std::sqrt (shortPower);
     const float l = std::sqrt (longPower);
@@ -336,6 +315,27 @@ double BD_Solvrin_Algorithm::exactGain (float shortPower, float longPower) const
 
     const double g = gainDbForExcess (excess, smoothedTargetDistance, smoothedMaxReduction);
     return g < floorDb ? floorGain : std::exp (g / dbFactor);
+}
+
+inline void BD_Solvrin_Algorithm::computeGain (size_t c, double x) noexcept
+{
+    const double b = bandFilters[c].process (x);
+    band[c] = b;
+
+    const float shortPower = bandShortRms[c].calcPower ((float) b);
+    const float longPower = bandLongRms[c].calcPower ((float) b);
+
+    // Most of the time the band is nowhere near the target distance above its
+    // long-term level: the mean squares prove it without a root or a logarithm.
+    // The test only ever answers "no reduction" where the exact comparison
+    // below would too (a NaN or infinite level takes the exact road).
+    if ((double) shortPower <= (double) longPower * noReductionRatio && longPower <= std::numeric_limits<float>::max())
+    {
+        gain[c] = 1.0;
+        return;
+    }
+
+    gain[c] = exactGain (shortPower, longPower);
 }
 
 inline void BD_Solvrin_Algorithm::followGain (size_t c) noexcept
@@ -481,6 +481,20 @@ void BD_Solvrin_Algorithm::processStereo (double& inL, double& inR, double& outL
 void BD_Solvrin_Algorithm::processStereoRun (const double* inL, const double* inR, double* outL, double* outR,
                                              int n) noexcept
 {
+    if (n < minSteadyRun)
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            stack.smoothAll();
+            const double input[2] = { inL[j], inR[j] };
+            double output[2];
+            processCommon<2> (input, output);
+            outL[j] = output[0];
+            outR[j] = output[1];
+        }
+        return;
+    }
+
     for (int j = 0; j < n; ++j)
     {
         stack.smoothAll();

@@ -64,13 +64,6 @@ void BD_LinearFade::advance (float dt) noexcept
     checkFadeFinished();
 }
 
-float BD_LinearFade::update (float dt) noexcept
-{
-    if (waiting || ! finished)
-        advance (dt);
-    return value;
-}
-
 bool BD_LinearFade::checkFadeFinished() noexcept
 {
     if (end == start)

@@ -35,7 +35,12 @@ public:
     void retarget (float newEnd, float newWindow, float wait) noexcept;
 
     /** One time step; returns the value. */
-    float update (float dt) noexcept;
+    float update (float dt) noexcept
+    {
+        if (waiting || ! finished)
+            advance (dt);
+        return value;
+    }
 
     void finish() noexcept
     {

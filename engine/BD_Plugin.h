@@ -9,6 +9,7 @@
 #include "FirFilterHalfBandBase.h"
 #include "Upsampler4xBase.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <type_traits>
@@ -227,6 +228,67 @@ public:
 
         downsampleStereo (factor, subL, subR, outL, outR);
     }
+
+    /**
+        numFrames host frames, stereo: exactly what numFrames calls of
+        processStereo() give, in order. While one instance is heard alone and
+        nothing waits for the host step (only setParam() and flush() change
+        that, and neither runs meanwhile), the up-samplers run over a stretch
+        of frames in a row, the instance gets all their sub-samples in one
+        run and the down-samplers follow: each stage's frames no longer wait
+        for the previous frame's algorithm run, which is what costs time per
+        frame. Otherwise frame by frame. The outputs may be the inputs.
+    */
+    void processStereoBlock (const double* inL, const double* inR, double* outL, double* outR, int numFrames) noexcept
+    {
+        if constexpr (hasRuns<Algorithm>::value)
+        {
+            if (const int lone = loneInstance(); lone >= 0)
+            {
+                for (int start = 0; start < numFrames; start += maxRunFrames)
+                    runStereoStretch (lone, inL + start, inR + start, outL + start, outR + start,
+                                      std::min (maxRunFrames, numFrames - start));
+                return;
+            }
+        }
+
+        for (int i = 0; i < numFrames; ++i)
+        {
+            double l = inL[i], r = inR[i];
+            processStereo (l, r, outL[i], outR[i]);
+        }
+    }
+
+    /** numFrames host frames, mono: exactly what numFrames calls of processMono() give (see processStereoBlock). */
+    void processMonoBlock (const double* in, double* out, int numFrames) noexcept
+    {
+        if constexpr (hasRuns<Algorithm>::value)
+        {
+            if (const int lone = loneInstance(); lone >= 0)
+            {
+                for (int start = 0; start < numFrames; start += maxRunFrames)
+                    runMonoStretch (lone, in + start, out + start, std::min (maxRunFrames, numFrames - start));
+                return;
+            }
+        }
+
+        for (int i = 0; i < numFrames; ++i)
+        {
+            double x = in[i];
+            processMono (x, out[i]);
+        }
+    }
+
+    /** Whether the leading instance's entry is in the middle of a ramp (false for a missing entry). */
+    bool isParamRamping (int index) const noexcept
+    {
+        const auto lead = (size_t) leadingInstance();
+        const auto* entry = lead < instances.size() ? instances[lead].stack.find (index) : nullptr;
+        return entry != nullptr && entry->smoothing;
+    }
+
+    /** Whether the blocks run as one stretch now: one instance heard alone, nothing waiting for the host step. */
+    bool runsAlone() const noexcept { return hasRuns<Algorithm>::value && loneInstance() >= 0; }
 
     /** Mono with a side-chain sample, which goes through the right-channel up-sampler. */
     void processMonoSidechain (double& in, double& sideChain, double& out) noexcept
@@ -543,8 +605,80 @@ private:
         return aInPlay == bInPlay ? -1 : (aInPlay ? 0 : 1);
     }
 
+    /** Frames of one lone-instance stretch: its sub-samples live on the stack (16 KiB at 8x). */
+    static constexpr int maxRunFrames = 32;
+
+    /** Sub-samples per host frame on the road of a factor, as upsample() gives them. */
+    static int subSamplesFor (int factor) noexcept
+    {
+        return factor <= 1 ? 1 : (factor == 2 || factor == 4 ? factor : maxOversampling);
+    }
+
+    // The runs read only sub-samples the up-samplers wrote just before; GCC
+    // cannot follow that through the factor's branches and warns.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+    /** Up to maxRunFrames stereo frames with instance `lone` heard alone: each stage over all frames in turn. */
+    void runStereoStretch (int lone, const double* inL, const double* inR, double* outL, double* outR,
+                           int numFrames) noexcept
+    {
+        const int factor = oversamplingFactor;
+        double subL[maxRunFrames * maxOversampling], subR[maxRunFrames * maxOversampling];
+        double yL[maxRunFrames * maxOversampling], yR[maxRunFrames * maxOversampling];
+
+        const int stride = subSamplesFor (factor);
+        const int n = numFrames * stride;
+
+        if (factor <= 1)
+        {
+            // The host rate: the frames are the sub-samples.
+            instances[(size_t) lone].processStereoRun (inL, inR, yL, yR, n);
+            mixLone (lone, n, yL, outL);
+            mixLone (lone, n, yR, outR);
+            return;
+        }
+
+        for (int i = 0; i < numFrames; ++i)
+            upsampleStereo (factor, inL[i], inR[i], subL + i * stride, subR + i * stride);
+
+        instances[(size_t) lone].processStereoRun (subL, subR, yL, yR, n);
+        mixLone (lone, n, yL, subL);
+        mixLone (lone, n, yR, subR);
+
+        for (int i = 0; i < numFrames; ++i)
+            downsampleStereo (factor, subL + i * stride, subR + i * stride, outL[i], outR[i]);
+    }
+
+    /** The mono form of runStereoStretch, on the left-channel resamplers. */
+    void runMonoStretch (int lone, const double* in, double* out, int numFrames) noexcept
+    {
+        const int factor = oversamplingFactor;
+        double sub[maxRunFrames * maxOversampling], y[maxRunFrames * maxOversampling];
+
+        const int stride = subSamplesFor (factor);
+        const int n = numFrames * stride;
+
+        if (factor <= 1)
+        {
+            instances[(size_t) lone].processMonoRun (in, y, n);
+            mixLone (lone, n, y, out);
+            return;
+        }
+
+        for (int i = 0; i < numFrames; ++i)
+            upsample (channels[0], factor, in[i], sub + i * stride);
+
+        instances[(size_t) lone].processMonoRun (sub, y, n);
+        mixLone (lone, n, y, sub);
+
+        for (int i = 0; i < numFrames; ++i)
+            out[i] = downsample (channels[0], factor, sub + i * stride);
+    }
+#pragma GCC diagnostic pop
+
     /** The cross-fade mix of a frame in which only instance `lone` ran (the other one's output counts as 0). */
-    void mixLone (int lone, int n, const double* y, double* result) const noexcept
+    __attribute__ ((always_inline)) void mixLone (int lone, int n, const double* y, double* result) const noexcept
     {
         const double f = (double) crossfade.getValue();
 

@@ -72,6 +72,16 @@ public:
     };
     Coefficients getCoefficients() const noexcept { return { b0, b1, b2, a1, a2 }; }
 
+    /** The two state values of the current coefficient set (w0 the newer). */
+    double getState0() const noexcept { return w0; }
+    double getState1() const noexcept { return w1; }
+    /** Hands back the state after a caller ran the filter itself while no cross-fade ran (see process). */
+    void setState (double newW0, double newW1) noexcept
+    {
+        w0 = newW0;
+        w1 = newW1;
+    }
+
     /** The angular frequency of the current settings, clamped below Nyquist. */
     double rbj_w0() const noexcept;
 

@@ -35,6 +35,10 @@ public:
         value = v;
     }
     void setValue (float v) noexcept { value = v; }
+    /** The smoothed value itself (the mean square in square mode). */
+    float getStoredValue() const noexcept { return value; }
+    /** Square mode, one iteration and a window: calc() and calcPower() take their one-line form. */
+    bool isPlain() const noexcept { return plain; }
     float getValue() const noexcept { return squareMode ? std::sqrt (value) : value; }
 
     /** One sample in, the current level out. */

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +30,116 @@ public:
     const std::vector<double>& getDelayedSample() noexcept { return getDelayedSample (delay); }
     const std::vector<double>& getDelayedSample (int frames) noexcept;
 
+    /**
+        addValue (in) then getDelayedSample(), on plain arrays: stores
+        numChannels values of `in` and writes the frame `delay` writes before
+        it (the one just stored for 0) into `delayed` (numChannels values).
+        The same frames as the two calls, without the copies through vectors
+        and, for a delay within the length, without a division. The block path
+        calls it once per sample.
+    */
+    void pushAndReadDelayed (const double* in, double* delayed) noexcept
+    {
+        const size_t channels = (size_t) numChannels;
+        copyFrame (in, samples.data() + (size_t) writePos * channels, channels);
+        ++sampleCount;
+
+        uint32_t readPos = 0;
+        if (length > 1)
+        {
+            // writePos always lies within the length, so one step wraps by a comparison.
+            const auto len = (uint32_t) length;
+            writePos = writePos + 1u < len ? writePos + 1u : 0u;
+            if (delay >= 0 && (uint32_t) delay < len)
+            {
+                readPos = writePos + len - 1u - (uint32_t) delay;
+                if (readPos >= len)
+                    readPos -= len;
+            }
+            else
+            {
+                readPos = wrap (writePos + len - 1u - (uint32_t) delay);
+            }
+        }
+
+        copyFrame (samples.data() + (size_t) readPos * channels, delayed, channels);
+    }
+
+    /**
+        pushAndReadDelayed() for numFrames frames held per channel: frame i is
+        in[c][i] for each of numChannels channels, and its delayed frame goes
+        to delayed[c][i]. The same frames as numFrames single calls.
+    */
+    void pushAndReadDelayed (const double* const* in, double* const* delayed, int numFrames) noexcept
+    {
+        const size_t channels = (size_t) numChannels;
+        double* const data = samples.data();
+
+        if (length <= 1 || delay < 0 || delay >= length || numChannels < 1 || numChannels > 2)
+        {
+            // The general form, exactly addValue() then getDelayedSample().
+            for (int i = 0; i < numFrames; ++i)
+            {
+                for (size_t c = 0; c < channels; ++c)
+                    data[(size_t) writePos * channels + c] = in[c][i];
+                ++sampleCount;
+                if (length > 1)
+                    writePos = wrap (writePos + 1u);
+                const uint32_t readPos = length > 1 ? wrap (writePos + (uint32_t) length - 1u - (uint32_t) delay) : 0u;
+                for (size_t c = 0; c < channels; ++c)
+                    delayed[c][i] = data[(size_t) readPos * channels + c];
+            }
+            return;
+        }
+
+        const auto len = (uint32_t) length;
+
+        if (delay == 0)
+        {
+            // Each frame reads itself back; of the writes only the last `length` frames stay in the ring.
+            for (size_t c = 0; c < channels; ++c)
+                std::copy (in[c], in[c] + numFrames, delayed[c]);
+
+            const int first = std::max (0, numFrames - length);
+            uint32_t w = (uint32_t) (((uint64_t) writePos + (uint64_t) first) % len);
+            for (int i = first; i < numFrames; ++i)
+            {
+                double* slot = data + (size_t) w * channels;
+                slot[0] = in[0][i];
+                if (channels == 2)
+                    slot[1] = in[1][i];
+                w = w + 1u < len ? w + 1u : 0u;
+            }
+
+            writePos = w;
+            sampleCount += numFrames;
+            return;
+        }
+
+        // Mono or stereo, a delay within the length: both positions step by one and wrap by a comparison.
+        uint32_t w = writePos;
+        uint32_t r = w + len - (uint32_t) delay;
+        if (r >= len)
+            r -= len;
+
+        for (int i = 0; i < numFrames; ++i)
+        {
+            double* slot = data + (size_t) w * channels;
+            const double* stored = data + (size_t) r * channels;
+            slot[0] = in[0][i];
+            if (channels == 2)
+                slot[1] = in[1][i];
+            delayed[0][i] = stored[0];
+            if (channels == 2)
+                delayed[1][i] = stored[1];
+            w = w + 1u < len ? w + 1u : 0u;
+            r = r + 1u < len ? r + 1u : 0u;
+        }
+
+        writePos = w;
+        sampleCount += numFrames;
+    }
+
     /** The frame at a relative position of the stored history: 0 the newest, 1 the oldest. */
     const std::vector<double>& getRelSample (float position) noexcept;
 
@@ -45,6 +157,24 @@ private:
         return isPowerOfTwo ? (slot & mask) : (slot % (uint32_t) length);
     }
     const std::vector<double>& readSlot (uint32_t slot) noexcept;
+
+    /** Mono and stereo frames inline: a library call per frame would cost more than the copy. */
+    static void copyFrame (const double* from, double* to, size_t channels) noexcept
+    {
+        if (channels == 2)
+        {
+            to[0] = from[0];
+            to[1] = from[1];
+        }
+        else if (channels == 1)
+        {
+            to[0] = from[0];
+        }
+        else
+        {
+            std::copy (from, from + channels, to);
+        }
+    }
 
     std::vector<double> samples;
     std::vector<double> frame;

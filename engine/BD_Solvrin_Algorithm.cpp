@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 
 namespace
 {
@@ -22,6 +23,9 @@ namespace
     constexpr double noReductionMargin = 1.0e-5;
     /** The cached ratio is worked out again once the smoothed target distance has risen this far above it, dB. */
     constexpr double noReductionSlackDb = 0.01;
+
+    /** Sub-samples a run must have left before it moves both channels into lanes. */
+    constexpr int minSteadyRun = 4;
 }
 
 BD_Solvrin_Algorithm::BD_Solvrin_Algorithm() = default;
@@ -291,6 +295,28 @@ void BD_Solvrin_Algorithm::updateNoReductionRatio() noexcept
     noReductionValid = true;
 }
 
+inline double BD_Solvrin_Algorithm::exactGain (float shortPower, float longPower) const noexcept
+{
+    const float s = std::sqrt (shortPower);
+    const float l = std::sqrt (longPower);
+
+    if (s < levelFloorF)
+        return 1.0;
+
+    const double shortDb = dbFactor * std::log ((double) s);
+    const double longDb = levelToDb ((double) l);
+
+    if (shortDb <= gateDb)
+        return 1.0;
+
+    const double excess = (shortDb - longDb) * paramActive;
+    if (excess <= smoothedTargetDistance)
+        return 1.0;
+
+    const double g = gainDbForExcess (excess, smoothedTargetDistance, smoothedMaxReduction);
+    return g < floorDb ? floorGain : std::exp (g / dbFactor);
+}
+
 inline void BD_Solvrin_Algorithm::computeGain (size_t c, double x) noexcept
 {
     const double b = bandFilters[c].process (x);
@@ -309,33 +335,7 @@ inline void BD_Solvrin_Algorithm::computeGain (size_t c, double x) noexcept
         return;
     }
 
-    const float s = std::sqrt (shortPower);
-    const float l = std::sqrt (longPower);
-
-    if (s < levelFloorF)
-    {
-        gain[c] = 1.0;
-        return;
-    }
-
-    const double shortDb = dbFactor * std::log ((double) s);
-    const double longDb = levelToDb ((double) l);
-
-    if (shortDb <= gateDb)
-    {
-        gain[c] = 1.0;
-        return;
-    }
-
-    const double excess = (shortDb - longDb) * paramActive;
-    if (excess <= smoothedTargetDistance)
-    {
-        gain[c] = 1.0;
-        return;
-    }
-
-    const double g = gainDbForExcess (excess, smoothedTargetDistance, smoothedMaxReduction);
-    gain[c] = g < floorDb ? floorGain : std::exp (g / dbFactor);
+    gain[c] = exactGain (shortPower, longPower);
 }
 
 inline void BD_Solvrin_Algorithm::followGain (size_t c) noexcept
@@ -481,9 +481,32 @@ void BD_Solvrin_Algorithm::processStereo (double& inL, double& inR, double& outL
 void BD_Solvrin_Algorithm::processStereoRun (const double* inL, const double* inR, double* outL, double* outR,
                                              int n) noexcept
 {
+    if (n < minSteadyRun)
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            stack.smoothAll();
+            const double input[2] = { inL[j], inR[j] };
+            double output[2];
+            processCommon<2> (input, output);
+            outL[j] = output[0];
+            outR[j] = output[1];
+        }
+        return;
+    }
+
     for (int j = 0; j < n; ++j)
     {
         stack.smoothAll();
+
+        // With nothing ramping, smoothAll() does nothing for the rest of the run
+        // either. Setting the lanes up costs about what a few sub-samples gain.
+        if (n - j >= minSteadyRun && isSteadyStereo())
+        {
+            runSteadyStereo (inL + j, inR + j, outL + j, outR + j, n - j);
+            return;
+        }
+
         const double input[2] = { inL[j], inR[j] };
         double output[2];
         processCommon<2> (input, output);
@@ -498,5 +521,240 @@ void BD_Solvrin_Algorithm::processMonoRun (const double* in, double* out, int n)
     {
         stack.smoothAll();
         processCommon<1> (in + j, out + j);
+    }
+}
+
+//==============================================================================
+bool BD_Solvrin_Algorithm::isSteadyStereo() const noexcept
+{
+    if (stack.totalChanges > 0 || stack.anySmoothing || flushPending || bandFilters.size() < 2
+        || channelCount != 2)
+        return false;
+
+    for (size_t ch = 0; ch < 2; ++ch)
+        if (bandFilters[ch].getFadeCount() > 0 || ! bandShortRms[ch].isPlain() || ! bandLongRms[ch].isPlain()
+            || ! gainFastRms[ch].isPlain() || ! gainSlowRms[ch].isPlain())
+            return false;
+
+    return true;
+}
+
+void BD_Solvrin_Algorithm::runSteadyStereo (const double* inL, const double* inR, double* outL, double* outR,
+                                            int n) noexcept
+{
+    // The state of both channels lives in registers for the whole run, one
+    // channel per lane; every lane does exactly the scalar operations of
+    // processCommon<2> in the same order (SSE2 rounds each operation as the
+    // scalar code does), so the results are bit-identical.
+    const auto cL = bandFilters[0].getCoefficients();
+    const auto cR = bandFilters[1].getCoefficients();
+    const __m128d a1 = _mm_set_pd (cR.a1, cL.a1), a2 = _mm_set_pd (cR.a2, cL.a2);
+    const __m128d b0 = _mm_set_pd (cR.b0, cL.b0), b1 = _mm_set_pd (cR.b1, cL.b1), b2 = _mm_set_pd (cR.b2, cL.b2);
+    __m128d w0 = _mm_set_pd (bandFilters[1].getState0(), bandFilters[0].getState0());
+    __m128d w1 = _mm_set_pd (bandFilters[1].getState1(), bandFilters[0].getState1());
+
+    // Band detectors: short L, short R, long L, long R.
+    const __m128 bandA = _mm_set_ps (bandLongRms[1].getCoeffA(), bandLongRms[0].getCoeffA(),
+                                     bandShortRms[1].getCoeffA(), bandShortRms[0].getCoeffA());
+    const __m128 bandB = _mm_set_ps (bandLongRms[1].getCoeffB(), bandLongRms[0].getCoeffB(),
+                                     bandShortRms[1].getCoeffB(), bandShortRms[0].getCoeffB());
+    __m128 bandPower = _mm_set_ps (bandLongRms[1].getStoredValue(), bandLongRms[0].getStoredValue(),
+                                   bandShortRms[1].getStoredValue(), bandShortRms[0].getStoredValue());
+
+    // Gain followers: fast L, fast R (lanes 0-1); slow L, slow R in their own vector.
+    const __m128 fastA = _mm_set_ps (0.0f, 0.0f, gainFastRms[1].getCoeffA(), gainFastRms[0].getCoeffA());
+    const __m128 fastB = _mm_set_ps (0.0f, 0.0f, gainFastRms[1].getCoeffB(), gainFastRms[0].getCoeffB());
+    const __m128 slowA = _mm_set_ps (0.0f, 0.0f, gainSlowRms[1].getCoeffA(), gainSlowRms[0].getCoeffA());
+    const __m128 slowB = _mm_set_ps (0.0f, 0.0f, gainSlowRms[1].getCoeffB(), gainSlowRms[0].getCoeffB());
+    __m128 fastPower = _mm_set_ps (0.0f, 0.0f, gainFastRms[1].getStoredValue(), gainFastRms[0].getStoredValue());
+    __m128 slowPower = _mm_set_ps (0.0f, 0.0f, gainSlowRms[1].getStoredValue(), gainSlowRms[0].getStoredValue());
+
+    const bool midSide = channelMode > 1;
+    const bool linkedMode = channelMode == 0 && linked > 0.0;
+    const bool weightedMode = channelMode == 3 || channelMode == 4;
+    const bool compensating = paramCompensate > 0.0 && compensationHeard;
+    const double c = smoothingCoeff;
+    const __m128d one = _mm_set1_pd (1.0);
+
+    double bandOut[2] = { band[0], band[1] };
+    double gains[2] = { gain[0], gain[1] };
+    double fast[2] = { gainDb.linear[0], gainDb.linear[1] };
+    double reductionOut[2] = { reduction[0], reduction[1] };
+    double slowReductionOut[2] = { slowReduction[0], slowReduction[1] };
+
+    // Two passes over chunks of the run: the band side (filter, band
+    // detectors, gains) of every sub-sample first, then the follower side
+    // (followers, focus, output, meter). Neither side of a sub-sample reads
+    // anything the other side of a later one writes, so the values are those
+    // of the interleaved order; but each pass's sub-samples overlap in the
+    // processor instead of waiting for the long chain through both.
+    constexpr int chunk = 64;
+    alignas (16) double frames[chunk][2];
+    alignas (16) double bands[chunk][2];
+    alignas (16) double chunkGains[chunk][2];
+
+    for (int first = 0; first < n; first += chunk)
+    {
+        const int count = std::min (chunk, n - first);
+
+        for (int j = 0; j < count; ++j)
+        {
+            smoothedMaxReduction = (1.0 - c) * maxReduction + c * smoothedMaxReduction;
+            smoothedTargetDistance = (1.0 - c) * targetDistance + c * smoothedTargetDistance;
+
+            if (! (noReductionValid && smoothedTargetDistance >= noReductionTargetDistance
+                   && smoothedTargetDistance <= noReductionTargetDistance + noReductionSlackDb
+                   && paramActive == noReductionActive))
+                updateNoReductionRatio();
+
+            double frame[2] = { inL[first + j], inR[first + j] };
+            if (midSide)
+            {
+                const double m = (frame[0] + frame[1]) * msScale;
+                const double s = (frame[0] - frame[1]) * msScale;
+                frame[0] = m;
+                frame[1] = s;
+            }
+            const __m128d x = _mm_loadu_pd (frame);
+            _mm_store_pd (frames[j], x);
+
+            // The band-pass of BD_RBJ_Filter::process, both channels.
+            const __m128d v = _mm_sub_pd (_mm_sub_pd (x, _mm_mul_pd (a1, w0)), _mm_mul_pd (a2, w1));
+            const __m128d y = _mm_add_pd (_mm_add_pd (_mm_mul_pd (b0, v), _mm_mul_pd (b1, w0)), _mm_mul_pd (b2, w1));
+            w1 = w0;
+            w0 = v;
+            _mm_store_pd (bands[j], y);
+
+            // BD_RMS::calcPower of the short and long detectors: a * value + b * (x * x).
+            const __m128 bandF = _mm_cvtpd_ps (y);               // L, R, 0, 0
+            const __m128 bandF2 = _mm_movelh_ps (bandF, bandF);  // L, R, L, R
+            bandPower = _mm_add_ps (_mm_mul_ps (bandA, bandPower), _mm_mul_ps (bandB, _mm_mul_ps (bandF2, bandF2)));
+            alignas (16) float powers[4];
+            _mm_store_ps (powers, bandPower);
+
+            double* g = chunkGains[j];
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const float shortPower = powers[ch];
+                const float longPower = powers[2 + ch];
+                if ((double) shortPower <= (double) longPower * noReductionRatio
+                    && longPower <= std::numeric_limits<float>::max())
+                    g[ch] = 1.0;
+                else
+                    g[ch] = exactGain (shortPower, longPower);
+            }
+
+            if (linkedMode)
+            {
+                const double wCross = linkWeights[0];
+                const double wOwn = linkWeights[1];
+                const double g0 = g[0];
+                const double g1 = g[1];
+                g[0] = wOwn * g0 + wCross * g1;
+                g[1] = wCross * g0 + wOwn * g1;
+            }
+            else if (weightedMode)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    g[ch] = (g[ch] - 1.0) * reductionWeights[ch] + 1.0;
+            }
+        }
+
+        for (int j = 0; j < count; ++j)
+        {
+            const __m128d x = _mm_load_pd (frames[j]);
+            const __m128d y = _mm_load_pd (bands[j]);
+
+            // followGain: the fast follower's level, then the slow one's mean square of it.
+            const __m128 g = _mm_cvtpd_ps (_mm_load_pd (chunkGains[j]));
+            fastPower = _mm_add_ps (_mm_mul_ps (fastA, fastPower), _mm_mul_ps (fastB, _mm_mul_ps (g, g)));
+            const __m128 fastLevel = _mm_sqrt_ps (fastPower);
+            slowPower = _mm_add_ps (_mm_mul_ps (slowA, slowPower), _mm_mul_ps (slowB, _mm_mul_ps (fastLevel, fastLevel)));
+            const __m128 slowLevel = _mm_sqrt_ps (slowPower);
+            const __m128d fastD = _mm_cvtps_pd (fastLevel);
+            const __m128d slowReductionD = _mm_sub_pd (one, _mm_cvtps_pd (slowLevel));
+            const __m128d r = _mm_sub_pd (one, fastD);
+
+            focusMix += (focusTarget - focusMix) * focusMixCoeff;
+            focusGainTarget = 1.0 + 0.2 * paramQ;
+            focusGain += (focusGainTarget - focusGain) * focusGainCoeff;
+
+            // b * (1 - r) * focusGain * focusMix + (x - r * b) * (1 - focusMix) [+ compensation].
+            const __m128d mix = _mm_set1_pd (focusMix);
+            __m128d out = _mm_add_pd (
+                _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (y, _mm_sub_pd (one, r)), _mm_set1_pd (focusGain)), mix),
+                _mm_mul_pd (_mm_sub_pd (x, _mm_mul_pd (r, y)), _mm_sub_pd (one, mix)));
+            if (compensating)
+                out = _mm_add_pd (out, _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (_mm_set1_pd (compensationFactor), y),
+                                                               slowReductionD),
+                                                   _mm_set1_pd (paramCompensate)));
+
+            double result[2];
+            _mm_storeu_pd (result, out);
+            if (midSide)
+            {
+                const double m = result[0];
+                const double s = result[1];
+                result[0] = m + s;
+                result[1] = m - s;
+            }
+            outL[first + j] = result[0];
+            outR[first + j] = result[1];
+
+            _mm_storeu_pd (fast, fastD);
+            _mm_storeu_pd (reductionOut, r);
+            _mm_storeu_pd (slowReductionOut, slowReductionD);
+
+            if (bridge != nullptr)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    meterMinimumGain[ch] = std::min (fast[ch], meterMinimumGain[ch]);
+
+                if (++meterCounter >= meterInterval)
+                {
+                    meterCounter = 0;
+                    meterMinimum[0] = std::min (levelToDb (meterMinimumGain[0]), meterMinimum[0]);
+                    meterMinimum[1] = std::min (levelToDb (meterMinimumGain[1]), meterMinimum[1]);
+                    meterData[0][0] = meterMinimum[0];
+                    meterData[1][0] = meterMinimum[1];
+                    bridge->pushData (meterData);
+                    resetMeterMinimum();
+                }
+            }
+        }
+
+        bandOut[0] = bands[count - 1][0];
+        bandOut[1] = bands[count - 1][1];
+        gains[0] = chunkGains[count - 1][0];
+        gains[1] = chunkGains[count - 1][1];
+    }
+
+    // Hand the state back to its owners.
+    alignas (16) float stored[4];
+    _mm_store_ps (stored, bandPower);
+    bandShortRms[0].setValue (stored[0]);
+    bandShortRms[1].setValue (stored[1]);
+    bandLongRms[0].setValue (stored[2]);
+    bandLongRms[1].setValue (stored[3]);
+    _mm_store_ps (stored, fastPower);
+    gainFastRms[0].setValue (stored[0]);
+    gainFastRms[1].setValue (stored[1]);
+    _mm_store_ps (stored, slowPower);
+    gainSlowRms[0].setValue (stored[0]);
+    gainSlowRms[1].setValue (stored[1]);
+
+    double state0[2], state1[2];
+    _mm_storeu_pd (state0, w0);
+    _mm_storeu_pd (state1, w1);
+    bandFilters[0].setState (state0[0], state1[0]);
+    bandFilters[1].setState (state0[1], state1[1]);
+
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        band[ch] = bandOut[ch];
+        gain[ch] = gains[ch];
+        gainDb.linear[ch] = fast[ch];
+        reduction[ch] = reductionOut[ch];
+        slowReduction[ch] = slowReductionOut[ch];
     }
 }

@@ -154,6 +154,19 @@ private:
     template <int N>
     void processCommon (const double* in, double* out) noexcept;
 
+    /**
+        Whether every sub-sample from here on takes the same road until the
+        stack changes: no change or ramp in the stack, no flush pending, both
+        channels' filters without a coefficient cross-fade and every detector
+        in its plain form. Only the stack (set through the engine host between
+        runs) and a flush change any of that.
+    */
+    bool isSteadyStereo() const noexcept;
+    /** processCommon<2> for n sub-samples while isSteadyStereo() holds: both channels side by side, the same arithmetic. */
+    void runSteadyStereo (const double* inL, const double* inR, double* outL, double* outR, int n) noexcept;
+    /** computeGain's road past the no-reduction test, from the two mean squares. */
+    double exactGain (float shortPower, float longPower) const noexcept;
+
     void applyFreqAndQ() noexcept;
     void applyChannelMode (int mode) noexcept;
     void updateNoReductionRatio() noexcept;

@@ -30,17 +30,14 @@ public:
     }
 
     /** Appends one input. Does nothing for an empty history. */
-    void pushSample (SampleType x) noexcept
+    __attribute__ ((always_inline)) void pushSample (SampleType x) noexcept
     {
-        if (length == 0)
-            return;
-
         if (position == 0)
         {
-            for (uint32_t i = 0; i < length; ++i)
-                buffer[length + i] = buffer[i];
+            if (length == 0)
+                return;
 
-            position = length;
+            moveToTop();
         }
 
         --position;
@@ -61,6 +58,15 @@ public:
     uint32_t getPosition() const noexcept { return position; }
 
 private:
+    /** Once every `length` inputs: the newest `length` values go to the top half. */
+    __attribute__ ((noinline)) void moveToTop() noexcept
+    {
+        for (uint32_t i = 0; i < length; ++i)
+            buffer[length + i] = buffer[i];
+
+        position = length;
+    }
+
     FirAlignedBuffer<SampleType> buffer;
     uint32_t length;
     uint32_t position;

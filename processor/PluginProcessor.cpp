@@ -188,18 +188,39 @@ void SolvrinProcessor::processBlockInner (Sample** inputs, Sample** outputs, int
     if (s0 <= 0.0f || numSamples == 0 || n <= 0 || m_dryBuffer.getNumChannels() < n)
         return;
 
-    for (int i = 0; i < numSamples; ++i)
+    // Stretches of the block: while the engine runs one instance alone the
+    // whole stretch goes through it at once (the same samples as frame by
+    // frame, see BD_Plugin::processStereoBlock); otherwise sample by sample.
+    for (int begin = 0; begin < numSamples; begin += stretchLength)
+    {
+        const int length = juce::jmin (stretchLength, numSamples - begin);
+
+        // The delta value is read once per stretch there: it only holds still
+        // while the leading instance stays the same and its entry does not ramp.
+        if (m_plugin.runsAlone() && ! m_plugin.isParamRamping (BDP.delta))
+            processStretch (inputs, outputs, n, begin, length, isBypassed);
+        else
+            processFrames (inputs, outputs, n, begin, length, isBypassed);
+    }
+}
+
+template <typename Sample>
+void SolvrinProcessor::processFrames (Sample* const* inputs, Sample* const* outputs, int n, int begin, int length,
+                                      bool isBypassed) noexcept
+{
+    for (int i = begin; i < begin + length; ++i)
     {
         for (int c = 0; c < n; ++c)
-            m_dryIn[(size_t) c] = (double) inputs[c][i];
-        for (int c = 0; c < n; ++c)
-            m_frameIn[c] = m_dryIn[(size_t) c];
+        {
+            m_dryIn[c] = (double) inputs[c][i];
+            m_frameIn[c] = m_dryIn[c];
+        }
 
-        m_dryBuffer.addValue (m_dryIn);
-        const auto& dry = m_dryBuffer.getDelayedSample();
+        double dry[4] {};
+        m_dryBuffer.pushAndReadDelayed (m_dryIn, dry);
         for (int c = 0; c < n; ++c)
         {
-            m_frameDry[c] = dry[(size_t) c];
+            m_frameDry[c] = dry[c];
             m_frameOut[c] = m_frameDry[c];
         }
 
@@ -208,23 +229,102 @@ void SolvrinProcessor::processBlockInner (Sample** inputs, Sample** outputs, int
         else
             m_plugin.processStereo (m_frameIn[0], m_frameIn[1], m_frameOut[0], m_frameOut[1]);
 
-        const double s = m_awake ? 1.0 : (double) m_adaptiveLoadFade.update ((float) m_msPerSample);
-        const double b = (double) m_bypassFade.update ((float) m_msPerSample);
-        const double g = s * b;
-
         const double d = isBypassed ? 0.0 : (double) m_plugin.getParamValue (BDP.delta);
-        const bool silenceDelta = d > 0.0 && m_processedSamples < (juce::uint64) juce::jmax (0, m_latencySamples);
+        mixSample (outputs, n, i, m_frameOut, m_frameDry, d);
+    }
+}
 
+template <typename Sample>
+void SolvrinProcessor::processStretch (Sample* const* inputs, Sample* const* outputs, int n, int begin, int length,
+                                       bool isBypassed) noexcept
+{
+    for (int c = 0; c < n; ++c)
+    {
+        const Sample* in = inputs[c] + begin;
+        double* x = m_stretchIn[c];
+        for (int i = 0; i < length; ++i)
+            x[i] = (double) in[i];
+    }
+
+    if (m_dryBuffer.getNumChannels() == n)
+    {
+        const double* in[2] = { m_stretchIn[0], m_stretchIn[1] };
+        double* const dry[2] = { m_stretchDry[0], m_stretchDry[1] };
+        m_dryBuffer.pushAndReadDelayed (in, dry, length);
+    }
+    else
+    {
+        // Fewer channels than the dry delay was prepared for: its frames still take m_dryIn's others.
+        for (int i = 0; i < length; ++i)
+        {
+            for (int c = 0; c < n; ++c)
+                m_dryIn[c] = m_stretchIn[c][i];
+            double dry[4] {};
+            m_dryBuffer.pushAndReadDelayed (m_dryIn, dry);
+            for (int c = 0; c < n; ++c)
+                m_stretchDry[c][i] = dry[c];
+        }
+    }
+    for (int c = 0; c < n; ++c)
+        m_dryIn[c] = m_stretchIn[c][length - 1];
+
+    if (n == 1)
+        m_plugin.processMonoBlock (m_stretchIn[0], m_stretchWet[0], length);
+    else
+        m_plugin.processStereoBlock (m_stretchIn[0], m_stretchIn[1], m_stretchWet[0], m_stretchWet[1], length);
+
+    const double d = isBypassed ? 0.0 : (double) m_plugin.getParamValue (BDP.delta);
+
+    // Awake, the bypass fade at rest and no delta silence (the sample count
+    // only grows, so it cannot begin within the stretch): the gain holds still
+    // and the mix is one plain loop per channel, with the same arithmetic as
+    // mixSample.
+    const bool deltaSilenced = d > 0.0 && m_processedSamples < (juce::uint64) juce::jmax (0, m_latencySamples);
+    if (m_awake && m_bypassFade.isFinished() && ! m_bypassFade.isWaiting() && ! deltaSilenced)
+    {
+        const double g = 1.0 * (double) m_bypassFade.getValue();
         for (int c = 0; c < n; ++c)
         {
-            double out = g * m_frameOut[c] + (1.0 - g) * m_frameDry[c];
-            out -= m_frameDry[c] * d;
-            if (silenceDelta)
-                out = 0.0;
-            outputs[c][i] = (Sample) out;
+            const double* wet = m_stretchWet[c];
+            const double* dry = m_stretchDry[c];
+            Sample* out = outputs[c] + begin;
+            for (int i = 0; i < length; ++i)
+            {
+                double y = g * wet[i] + (1.0 - g) * dry[i];
+                y -= dry[i] * d;
+                out[i] = (Sample) y;
+            }
         }
-        ++m_processedSamples;
+        m_processedSamples += (juce::uint64) length;
+        return;
     }
+
+    for (int i = 0; i < length; ++i)
+    {
+        const double wet[2] = { m_stretchWet[0][i], m_stretchWet[1][i] };
+        const double dry[2] = { m_stretchDry[0][i], m_stretchDry[1][i] };
+        mixSample (outputs, n, begin + i, wet, dry, d);
+    }
+}
+
+template <typename Sample>
+inline void SolvrinProcessor::mixSample (Sample* const* outputs, int n, int i, const double* wet, const double* dry,
+                                         double d) noexcept
+{
+    const double s = m_awake ? 1.0 : (double) m_adaptiveLoadFade.update ((float) m_msPerSample);
+    const double b = (double) m_bypassFade.update ((float) m_msPerSample);
+    const double g = s * b;
+    const bool silenceDelta = d > 0.0 && m_processedSamples < (juce::uint64) juce::jmax (0, m_latencySamples);
+
+    for (int c = 0; c < n; ++c)
+    {
+        double out = g * wet[c] + (1.0 - g) * dry[c];
+        out -= dry[c] * d;
+        if (silenceDelta)
+            out = 0.0;
+        outputs[c][i] = (Sample) out;
+    }
+    ++m_processedSamples;
 }
 
 template void SolvrinProcessor::processBlockInner<float> (float**, float**, int, int, double, bool, bool) noexcept;

@@ -58,9 +58,26 @@ private:
     /** One stereo "Input" and one stereo "Output" bus, both enabled. */
     static BusesProperties solvrinBuses();
 
+    /** Samples of one stretch of the block path (the engine takes a stretch at once while it can). */
+    static constexpr int stretchLength = 64;
+
+    template <typename Sample>
+    void processFrames (Sample* const* inputs, Sample* const* outputs, int n, int begin, int length,
+                        bool isBypassed) noexcept;
+    template <typename Sample>
+    void processStretch (Sample* const* inputs, Sample* const* outputs, int n, int begin, int length,
+                         bool isBypassed) noexcept;
+    /** Fades, mix and delta of sample i, after the engine made its wet frame. */
+    template <typename Sample>
+    void mixSample (Sample* const* outputs, int n, int i, const double* wet, const double* dry, double d) noexcept;
+
     BD_Plugin<BD_Solvrin_Algorithm> m_plugin;
-    /** One input frame for the dry delay, sized for two channels once. */
-    std::vector<double> m_dryIn = std::vector<double> (2, 0.0);
+    /** One input frame for the dry delay (room for as many channels as the frames above). */
+    double m_dryIn[4] {};
+    /** One stretch of input, delayed dry and wet samples per channel. */
+    double m_stretchIn[2][stretchLength] {};
+    double m_stretchDry[2][stretchLength] {};
+    double m_stretchWet[2][stretchLength] {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolvrinProcessor)
 };

@@ -499,3 +499,97 @@ TEST_P (BD_PluginAllocation, ProcessingAllocatesNothingAfterInit)
 
 INSTANTIATE_TEST_SUITE_P (EveryFactor, BD_PluginAllocation, ::testing::Values (1, 2, 4, 8),
                           [] (const auto& testInfo) { return "Factor" + std::to_string (testInfo.param); });
+
+//==============================================================================
+class BD_PluginBlockRoad : public ::testing::TestWithParam<int> {};
+
+TEST_P (BD_PluginBlockRoad, BlocksGiveExactlyWhatFrameByFrameGives)
+{
+    // The block road runs a lone instance over whole stretches; its twin is
+    // the same host driven frame by frame. Blocks of every length (shorter
+    // and longer than a stretch), with changes between blocks of every kind:
+    // a cross-fade switch (frames during the switch), a smoothed change, a
+    // plain one, a Quality change (a flush onto another road) and back.
+    const int factor = GetParam();
+    const float waitMs = 2.0f * 1000.0f * (float) BD_Plugin<BD_Solvrin_Algorithm>::latencyForFactor (factor) / 48000.0f;
+
+    for (int channels : { 1, 2 })
+    {
+        HostRig<BD_Solvrin_Algorithm> blocks (48000.0f, factor, 50.0f, waitMs);
+        HostRig<BD_Solvrin_Algorithm> frames (48000.0f, factor, 50.0f, waitMs);
+
+        auto both = [&] (auto&& change)
+        {
+            change (blocks.host);
+            change (frames.host);
+        };
+
+        both ([channels] (auto& host)
+              {
+                  host.getMainStack().set (BDP.numChannels, (float) channels, false);
+                  host.flush();
+                  host.setParam (BDP.active, 1.0f);
+                  host.setParam (BDP.depth, 14.0f);
+                  host.setParam (BDP.freq, 5000.0f);
+              });
+
+        std::mt19937 rng (21);
+        std::normal_distribution<double> dist (0.0, 0.25);
+        std::uniform_int_distribution<int> blockLength (1, 150);
+        std::vector<double> inL, inR, outL, outR;
+        int stretches = 0;
+
+        for (int block = 0, frame = 0; frame < 30000; ++block)
+        {
+            switch (block)
+            {
+                case 40:  both ([] (auto& h) { h.setParam (BDP.ch_mode, 2.0f); }); break;
+                case 120: both ([] (auto& h) { h.setParam (BDP.compensate, 0.0f); }); break;
+                case 130: both ([] (auto& h) { h.setParam (BDP.q, 2.0f); }); break;
+                case 200: both ([factor] (auto& h) { h.setParam (BDP.oversampling, (float) (factor == 1 ? 2 : 1)); }); break;
+                case 260: both ([factor] (auto& h) { h.setParam (BDP.oversampling, (float) factor); }); break;
+                case 300: both ([] (auto& h) { h.setParam (BDP.focus_listen, 1.0f); }); break;
+                default: break;
+            }
+
+            const int n = blockLength (rng);
+            inL.resize ((size_t) n);
+            inR.resize ((size_t) n);
+            outL.assign ((size_t) n, 0.0);
+            outR.assign ((size_t) n, 0.0);
+            for (int i = 0; i < n; ++i)
+            {
+                inL[(size_t) i] = dist (rng);
+                inR[(size_t) i] = dist (rng);
+            }
+
+            stretches += blocks.host.runsAlone() ? 1 : 0;
+            if (channels == 2)
+                blocks.host.processStereoBlock (inL.data(), inR.data(), outL.data(), outR.data(), n);
+            else
+                blocks.host.processMonoBlock (inL.data(), outL.data(), n);
+
+            for (int i = 0; i < n; ++i, ++frame)
+            {
+                double l = inL[(size_t) i], r = inR[(size_t) i], twinL = 0, twinR = 0;
+                if (channels == 2)
+                    frames.host.processStereo (l, r, twinL, twinR);
+                else
+                    frames.host.processMono (l, twinL);
+
+                ASSERT_EQ (outL[(size_t) i], twinL) << channels << " channel(s), block " << block << ", frame " << frame;
+                if (channels == 2)
+                {
+                    ASSERT_EQ (outR[(size_t) i], twinR) << "block " << block << ", frame " << frame;
+                }
+            }
+        }
+
+        // Most blocks took the stretch road, some the frame road (during the switch).
+        EXPECT_GT (stretches, 200) << channels << " channel(s)";
+        EXPECT_EQ (blocks.host.getLatency(), frames.host.getLatency());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryFactor, BD_PluginBlockRoad, ::testing::Values (1, 2, 4, 8),
+                          [] (const auto& testInfo) { return "Factor" + std::to_string (testInfo.param); });

@@ -71,3 +71,67 @@ TEST (BD_SampleBuffer, GrowingKeepsOldValuesUntilFlushed)
     EXPECT_EQ (b.getDelayedSample (3)[0], 0.5);
     EXPECT_EQ (b.getSampleCount(), 0);
 }
+
+TEST (BD_SampleBuffer, ArrayAndBlockFormsReadExactlyWhatAddValueAndGetDelayedSampleRead)
+{
+    // The block path's forms against the vector twin: lengths that wrap by
+    // mask, by modulo and not at all, delays within and beyond the length,
+    // one to three channels, blocks of several lengths.
+    struct Case
+    {
+        int length, channels, delay;
+    };
+    const Case cases[] = { { 2, 2, 0 },  { 2, 1, 1 },  { 62, 2, 61 }, { 93, 2, 92 }, { 93, 1, 40 }, { 64, 2, 63 },
+                           { 1, 2, 0 },  { 0, 1, 3 },  { 5, 2, 9 },   { 6, 3, 2 },   { 7, 2, -1 } };
+
+    for (const auto& k : cases)
+    {
+        BD_SampleBuffer twin, single, block;
+        for (auto* b : { &twin, &single, &block })
+        {
+            b->setSize (k.length, k.channels);
+            b->setDelay (k.delay);
+            b->flush();
+        }
+
+        double value = 0.0;
+        for (int blockLength : { 1, 3, 64, 17, 200, 2 })
+        {
+            std::vector<std::vector<double>> in ((size_t) k.channels, std::vector<double> ((size_t) blockLength));
+            std::vector<std::vector<double>> out ((size_t) k.channels, std::vector<double> ((size_t) blockLength));
+            for (int i = 0; i < blockLength; ++i)
+                for (auto& channel : in)
+                    channel[(size_t) i] = (value += 1.0);
+
+            std::vector<const double*> inPointers;
+            std::vector<double*> outPointers;
+            for (int c = 0; c < k.channels; ++c)
+            {
+                inPointers.push_back (in[(size_t) c].data());
+                outPointers.push_back (out[(size_t) c].data());
+            }
+            block.pushAndReadDelayed (inPointers.data(), outPointers.data(), blockLength);
+
+            for (int i = 0; i < blockLength; ++i)
+            {
+                Frame frame ((size_t) k.channels);
+                for (int c = 0; c < k.channels; ++c)
+                    frame[(size_t) c] = in[(size_t) c][(size_t) i];
+
+                twin.addValue (frame);
+                const Frame expected = twin.getDelayedSample();
+
+                Frame fromSingle ((size_t) k.channels);
+                single.pushAndReadDelayed (frame.data(), fromSingle.data());
+                EXPECT_EQ (fromSingle, expected) << k.length << "/" << k.channels << "/" << k.delay << " at " << i;
+
+                for (int c = 0; c < k.channels; ++c)
+                    ASSERT_EQ (out[(size_t) c][(size_t) i], expected[(size_t) c])
+                        << k.length << "/" << k.channels << "/" << k.delay << " block " << blockLength << " at " << i;
+            }
+        }
+
+        EXPECT_EQ (block.getWritePos(), twin.getWritePos());
+        EXPECT_EQ (block.getSampleCount(), twin.getSampleCount());
+    }
+}

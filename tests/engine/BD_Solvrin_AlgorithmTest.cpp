@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <random>
+#include <utility>
+#include <vector>
 
 //==============================================================================
 TEST (BD_Solvrin_Algorithm, DepthSetsTargetDistanceAndMaximumReduction)
@@ -415,3 +419,103 @@ TEST (BD_Solvrin_Algorithm, ARunOfSubSamplesIsExactlyThatManySingleSteps)
         EXPECT_EQ (rig.algo.meterCounter, twin.meterCounter);
     }
 }
+
+class AlgorithmRunsInEveryMode : public ::testing::TestWithParam<int> {};
+
+TEST_P (AlgorithmRunsInEveryMode, RunsGiveExactlyWhatSingleStepsGiveThroughAParameterScript)
+{
+    // A run keeps both channels side by side while nothing changes; its twin
+    // steps one sub-sample at a time. The script passes through every road:
+    // reductions (and the band hovering at the threshold), a filter
+    // cross-fade, ramps of Active and Compensate, Delta with and without the
+    // compensation, focus listening, a slower fast follower, and meter pushes.
+    const int mode = GetParam();
+    AlgorithmRig rig (48000, 2, 2);
+    rig.set (BDP.depth, 10);
+    rig.set (BDP.freq, 5900);
+    rig.set (BDP.compensate, 0.5f);
+    rig.setAndReload (BDP.ch_mode, (float) mode);
+    BD_Solvrin_Algorithm twin (rig.algo);
+    BD_Algorithm_GUI_Bridge twinBridge;
+    twin.linkGuiBridge (&twinBridge);
+
+    auto both = [&] (int index, float value)
+    {
+        rig.set (index, value);
+        twin.stack.set (index, value, true);
+    };
+
+    const std::vector<std::pair<long, std::function<void()>>> script = {
+        { 4000, [&] { both (BDP.depth, 20); } },
+        { 12000, [&] { both (BDP.depth, 0.5f); } },
+        { 20000, [&] { both (BDP.depth, 16); } },
+        { 32000, [&] { both (BDP.freq, 4700); both (BDP.q, 2.5f); } },
+        { 45000, [&] { both (BDP.active, 0.6f); } },
+        { 55000, [&] { both (BDP.compensate, 1); both (BDP.delta, 1); } },
+        { 62000, [&] { both (BDP.focus_listen, 1); } },
+        { 70000, [&] { both (BDP.delta_include_compensate, 1); } },
+        { 78000, [&] { both (BDP.delta, 0); both (BDP.depth, 3); } },
+        { 90000, [&] { both (BDP.active, 1); both (BDP.freq, 240); } },
+    };
+
+    std::mt19937 rng ((unsigned) mode);
+    std::normal_distribution<double> noise (0.0, 0.02);
+    std::uniform_int_distribution<int> runLength (1, 40);
+    size_t nextStep = 0;
+    int pushes = 0;
+    double deepest = 0.0;
+
+    for (long n = 0; n < 100000;)
+    {
+        if (nextStep < script.size() && n >= script[nextStep].first)
+            script[nextStep++].second();
+
+        double inL[40], inR[40], runL[40], runR[40];
+        const int count = runLength (rng);
+        for (int j = 0; j < count; ++j)
+        {
+            const long k = n + j;
+            const double burst = (k / 3000) % 3 == 0 ? 0.6 : 0.03;
+            inL[j] = AlgorithmRig::sine (5900, burst, k, 96000.0) + AlgorithmRig::sine (300, 0.2, k, 96000.0) + noise (rng);
+            inR[j] = AlgorithmRig::sine (6100, 0.7 * burst, k, 96000.0) - 0.5 * inL[j];
+        }
+
+        rig.algo.processStereoRun (inL, inR, runL, runR, count);
+
+        for (int j = 0; j < count; ++j, ++n)
+        {
+            twin.stack.smoothAll();
+            double l = inL[j], r = inR[j], outL = 0, outR = 0;
+            twin.processStereo (l, r, outL, outR);
+            ASSERT_EQ (runL[j], outL) << "mode " << mode << ", sub-sample " << n;
+            ASSERT_EQ (runR[j], outR) << "mode " << mode << ", sub-sample " << n;
+
+            if (twinBridge.hasNewData())
+            {
+                ASSERT_TRUE (rig.bridge.hasNewData()) << "sub-sample " << n;
+                EXPECT_EQ (rig.algo.meterData[0][0], twin.meterData[0][0]) << "sub-sample " << n;
+                EXPECT_EQ (rig.algo.meterData[1][0], twin.meterData[1][0]) << "sub-sample " << n;
+                deepest = std::min ({ deepest, twin.meterData[0][0], twin.meterData[1][0] });
+                rig.bridge.readData();
+                twinBridge.readData();
+                ++pushes;
+            }
+        }
+    }
+
+    EXPECT_EQ (pushes, 100000 / rig.algo.meterInterval);
+    EXPECT_LT (deepest, -3.0) << "the script must reach real reductions";
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_EQ (rig.algo.reduction[ch], twin.reduction[ch]);
+        EXPECT_EQ (rig.algo.slowReduction[ch], twin.slowReduction[ch]);
+        EXPECT_EQ (rig.algo.gainSlowRms[ch].getStoredValue(), twin.gainSlowRms[ch].getStoredValue());
+        EXPECT_EQ (rig.algo.bandLongRms[ch].getStoredValue(), twin.bandLongRms[ch].getStoredValue());
+        EXPECT_EQ (rig.algo.bandFilters[ch].getState0(), twin.bandFilters[ch].getState0());
+    }
+    EXPECT_EQ (rig.algo.smoothedTargetDistance, twin.smoothedTargetDistance);
+    EXPECT_EQ (rig.algo.focusGain, twin.focusGain);
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryChannelMode, AlgorithmRunsInEveryMode, ::testing::Values (0, 1, 2, 3, 4),
+                          [] (const auto& testInfo) { return "Mode" + std::to_string (testInfo.param); });

@@ -349,7 +349,15 @@ TEST_F (Front, SampleRateMarksRateDependentParametersOnlyWhenItChanges)
     front->setSampleRate (48000.0);
     EXPECT_TRUE (at (BDP.freq).isChanged (Parameter::changedForDsp));
     EXPECT_FALSE (at (BDP.q).isChanged (Parameter::changedForDsp));
-    EXPECT_EQ (front->getSmoother()[0], 0.0);
+
+    // The front's smoothers follow the rate: their 0.1 s ramp is 4800 steps at 48 kHz.
+    auto& smoother = front->getSmoother();
+    smoother.pushParamChange (0, 1.0);
+    for (int i = 0; i < 4800; ++i)
+        smoother.applySmoothing();
+    EXPECT_LT (smoother[0], 1.0);
+    smoother.applySmoothing();
+    EXPECT_EQ (smoother[0], 1.0);
 
     clearMarks();
     front->setSampleRate (48000.0);

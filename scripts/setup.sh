@@ -12,6 +12,7 @@ packages=(
     libgtest-dev googletest libbenchmark-dev
     fonts-open-sans fonts-font-awesome
     xvfb openbox xdotool imagemagick
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -49,6 +49,13 @@ target_link_libraries(Solvrin
 set(SOLVRIN_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Solvrin_artefacts/${CMAKE_BUILD_TYPE}/VST3/Solvrin.vst3"
     CACHE INTERNAL "The built VST3 bundle")
 
+if(SOLVRIN_SANITIZE)
+    # The sanitizer runtimes are linked into the executable that loads the
+    # module (our test host), so the module itself must be allowed to leave
+    # their symbols undefined; JUCE links plug-in modules with --no-undefined.
+    target_link_options(Solvrin_VST3 PRIVATE -Wl,-z,undefs)
+endif()
+
 # Only the VST3 entry points leave the module (see Solvrin.exports).
 set(_solvrin_exports ${PROJECT_SOURCE_DIR}/cmake/Solvrin.exports)
 target_link_options(Solvrin_VST3 PRIVATE "LINKER:--version-script=${_solvrin_exports}")

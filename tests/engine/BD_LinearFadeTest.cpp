@@ -121,3 +121,39 @@ TEST (BD_LinearFade_Timer, TicksReportEveryValueThenFinishOnce)
     EXPECT_EQ (finishedCalls, 1);
     EXPECT_FALSE (f.isTimerRunning());
 }
+
+TEST (BD_LinearFade_Timer, AWaitHoldsTheStartThenRetargetAndStopTakeOverFromTheCurrentValue)
+{
+    BD_LinearFade_Timer f;
+    std::vector<float> values;
+    int finishedCalls = 0;
+    f.onFadeValue = [&] (float v) { values.push_back (v); };
+    f.onFadeFinished = [&] { ++finishedCalls; };
+
+    // Ticks of 1000 / 64 = 15.625 ms: a wait of two ticks, then a ramp of four.
+    f.startTimedFade (0, 1, 62.5f, 31.25f, 64);
+    EXPECT_TRUE (f.isWaiting());
+    for (int i = 0; i < 4; ++i)
+        f.timerCallback();
+    EXPECT_EQ (values, (std::vector<float> { 0.0f, 0.0f, 0.25f, 0.5f }));
+
+    // Back down from where it stands, after a wait of one tick: 0.5 over 50 ms.
+    values.clear();
+    f.retargetTimedFade (0.0f, 50.0f, 15.625f, 64);
+    EXPECT_EQ (f.getStart(), 0.5f);
+    EXPECT_TRUE (f.isTimerRunning());
+    f.timerCallback();
+    f.timerCallback();
+    EXPECT_EQ (values, (std::vector<float> { 0.5f, 0.34375f }));
+
+    f.stopTimedFade();
+    EXPECT_FALSE (f.isTimerRunning());
+    EXPECT_EQ (f.getValue(), 0.34375f);
+    EXPECT_EQ (finishedCalls, 0);
+
+    // Retargeting to the value it holds finishes at once, without a tick.
+    f.retargetTimedFade (0.34375f, 50.0f, 0.0f, 64);
+    EXPECT_TRUE (f.isFinished());
+    EXPECT_FALSE (f.isTimerRunning());
+    EXPECT_EQ (values.size(), 2u);
+}

@@ -74,6 +74,53 @@ TEST (BD_ParameterStack, SmoothedRampLandsExactlyOnTargetAndLeavesOneStepLater)
     EXPECT_TRUE (e.rampEnded);
 }
 
+TEST (BD_ParameterStack, FallingRampStopsAtItsTargetAndEnds)
+{
+    // As the Active switch's 10 ms ramp from 1 down to a partial value.
+    auto s = stackWithEntry (10, 1.0f);
+    s.set (0, 0.6f, true);
+
+    const auto& e = s.entries[0];
+    for (int i = 0; i < 64 * 20; ++i)
+    {
+        s.smoothAll();
+        ASSERT_GE (e.value, 0.6f) << "sample " << i;
+    }
+    EXPECT_EQ (e.value, 0.6f);
+    EXPECT_FALSE (e.smoothing);
+    EXPECT_FALSE (s.anySmoothing);
+}
+
+TEST (BD_ParameterStack, ARampStartingMidIntervalKeepsTheStepsOfOneAlreadyRunning)
+{
+    BD_ParameterStack s;
+    for (int i = 0; i < 2; ++i)
+    {
+        BD_Parameter p;
+        p.index = i;
+        p.smoothingMs = 10;
+        s.addParameter (p);
+    }
+    s.clearChanges();
+
+    s.set (0, 1.0f, true);
+    for (int i = 0; i < 32; ++i)
+        s.smoothAll();
+    s.set (1, 1.0f, true); // half-way through entry 0's first interval
+
+    int callsToTarget = 32;
+    while (s.entries[0].value < 1.0f && callsToTarget < 64 * 20)
+    {
+        s.smoothAll();
+        ++callsToTarget;
+        if (callsToTarget == 64)
+            EXPECT_GT (s.entries[0].value, 0.0f) << "the first step is due at the 64th sample";
+    }
+    EXPECT_EQ (callsToTarget, 7 * 64);
+    // The later ramp steps on the same grid: its first step came 32 calls after it began.
+    EXPECT_EQ (s.entries[1].value, s.entries[0].value);
+}
+
 TEST (BD_ParameterStack, SmoothedSetOnAnEntryWithoutSmoothingTimeJumps)
 {
     auto s = stackWithEntry (0);
@@ -133,6 +180,35 @@ TEST (BD_ParameterStack, ClearChangesKeepsTheMarksOfRampingEntries)
     EXPECT_FALSE (s.entries[1].changed); // jumped
     EXPECT_EQ (s.totalChanges, 0);
     EXPECT_EQ (s.categoryChanges[0], 0);
+}
+
+TEST (BD_ParameterStack, AnEndedRampKeepsItsMarkThroughLaterClears)
+{
+    BD_ParameterStack s;
+    for (int i = 0; i < 2; ++i)
+    {
+        BD_Parameter p;
+        p.index = i;
+        p.smoothingMs = 10;
+        s.addParameter (p);
+    }
+    s.clearChanges();
+
+    // The owner reads and clears after every sample, as the algorithm does.
+    s.set (0, 1.0f, true);
+    for (int i = 0; i < 64 * 8; ++i)
+    {
+        s.smoothAll();
+        s.clearChanges();
+    }
+    const auto& e = s.entries[0];
+    ASSERT_TRUE (e.rampEnded);
+    ASSERT_FALSE (e.smoothing);
+
+    s.set (1, 1.0f, false); // another entry's change is counted and cleared
+    s.clearChanges();
+    EXPECT_TRUE (e.changed);
+    EXPECT_FALSE (s.entries[1].changed);
 }
 
 TEST (BD_ParameterStack, CopyIntoEmptyStackIsExact)

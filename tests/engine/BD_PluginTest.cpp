@@ -380,6 +380,84 @@ TEST (BD_Plugin, AQualityChangeCompletesTheFrameOnItsOldRoadThenMovesRoadAndReli
     EXPECT_EQ (std::max_element (response.begin(), response.end()) - response.begin(), 61);
 }
 
+TEST (BD_Plugin, AFlushStartsTheResamplersFromSilence)
+{
+    // A transport restart flushes: nothing of what played before may come out after it.
+    for (int factor : { 2, 4, 8 })
+    {
+        ScaleRig rig (44100.0f, factor, 50.0f, 10.0f);
+        std::mt19937 rng (3);
+        std::uniform_real_distribution<double> dist (-1.0, 1.0);
+        for (int n = 0; n < 500; ++n)
+            rig.stereoFrame (dist (rng));
+
+        rig.host.flush();
+        for (int n = 0; n < 300; ++n)
+            ASSERT_EQ (rig.stereoFrame (0.0), 0.0) << "factor " << factor << ", frame " << n;
+    }
+}
+
+TEST (BD_Plugin, DuringASwitchTheOutputIsBothInstancesMixedAsTheirTwinsSoundAlone)
+{
+    // Each instance in play steps its ramps before it runs, also while both
+    // play: an Active change ramping in both during the switch shows a step
+    // taken one sub-sample late.
+    HostRig<BD_Solvrin_Algorithm> rig (48000.0f, 1, 50.0f, 5.0f);
+    rig.host.getMainStack().set (BDP.numChannels, 2.0f, false);
+    rig.host.flush();
+    rig.host.setParam (BDP.active, 1.0f);
+    rig.host.setParam (BDP.depth, 12.0f);
+    rig.host.setParam (BDP.freq, 6000.0f);
+
+    std::mt19937 rng (9);
+    std::normal_distribution<double> dist (0.0, 0.2);
+    auto frame = [&] (double& outL, double& outR)
+    {
+        double l = dist (rng), r = dist (rng);
+        const double inL = l, inR = r;
+        rig.host.processStereo (l, r, outL, outR);
+        return std::pair { inL, inR };
+    };
+
+    double outL = 0, outR = 0;
+    for (int n = 0; n < 2000; ++n)
+        frame (outL, outR);
+
+    rig.host.setParam (BDP.ch_mode, 2.0f);
+    frame (outL, outR); // B takes the main stack in this frame
+    BD_Solvrin_Algorithm twinA (rig.host.getInstance (0)), twinB (rig.host.getInstance (1));
+    twinA.linkGuiBridge (nullptr);
+    twinB.linkGuiBridge (nullptr);
+
+    int mixed = 0;
+    for (int n = 0; ! rig.host.getCrossfade().isFinished(); ++n)
+    {
+        ASSERT_LT (n, 48000) << "the switch never ended";
+        if (n == 100)
+        {
+            rig.host.setParam (BDP.active, 0.0f);
+            twinA.stack.set (BDP.active, 0.0f, true);
+            twinB.stack.set (BDP.active, 0.0f, true);
+        }
+
+        const auto [inL, inR] = frame (outL, outR);
+        const double f = (double) rig.host.getCrossfade().getValue();
+
+        double aL = 0, aR = 0, bL = 0, bR = 0, xl = inL, xr = inR;
+        twinA.stack.smoothAll();
+        twinA.processStereo (xl, xr, aL, aR);
+        xl = inL;
+        xr = inR;
+        twinB.stack.smoothAll();
+        twinB.processStereo (xl, xr, bL, bR);
+
+        ASSERT_NEAR (outL, aL * f + bL * (1.0 - f), 1e-12) << "frame " << n;
+        ASSERT_NEAR (outR, aR * f + bR * (1.0 - f), 1e-12) << "frame " << n;
+        ++mixed;
+    }
+    EXPECT_GT (mixed, 2000); // 5 ms wait and 50 ms ramp at 48 kHz
+}
+
 //==============================================================================
 TEST (BD_Plugin, AnInstanceHeardAloneSoundsExactlyLikeItsTwinDrivenSubSampleBySubSample)
 {

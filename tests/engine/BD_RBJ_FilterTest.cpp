@@ -18,6 +18,16 @@ namespace
         return std::abs ((c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2));
     }
 
+    /** The cookbook shelf prototypes (A = sqrt gain) at the prewarped frequency of f against fc. */
+    double shelfAt (bool low, double f, double fc, double rate, double q, double gain)
+    {
+        const double a = std::sqrt (gain), k = std::sqrt (a) / q;
+        const std::complex<double> s (0.0, std::tan (pi * f / rate) / std::tan (pi * fc / rate));
+        const auto h = low ? a * (s * s + k * s + a) / (a * s * s + k * s + 1.0)
+                           : a * (a * s * s + k * s + 1.0) / (s * s + k * s + a);
+        return std::abs (h);
+    }
+
     /** Steady-state gain measured with a unit sine (RMS ratio over the second half second). */
     double measuredGain (BD_RBJ_Filter& f, double freq, double rate)
     {
@@ -64,6 +74,11 @@ TEST (BD_RBJ_Filter, EveryTypeHasItsCookbookResponse)
         { BD_RBJ_Filter::peaking, fc, 4.0 },      { BD_RBJ_Filter::peaking, 0, 1.0 },
         { BD_RBJ_Filter::lowShelf, 0, 4.0 },      { BD_RBJ_Filter::lowShelf, fc, 2.0 },
         { BD_RBJ_Filter::highShelf, 23999, 4.0 }, { BD_RBJ_Filter::highShelf, fc, 2.0 },
+        // Off the corner the shelves' slope depends on Q.
+        { BD_RBJ_Filter::lowShelf, fc / 2, shelfAt (true, fc / 2, fc, rate, q, gainLinear) },
+        { BD_RBJ_Filter::lowShelf, fc * 2, shelfAt (true, fc * 2, fc, rate, q, gainLinear) },
+        { BD_RBJ_Filter::highShelf, fc / 2, shelfAt (false, fc / 2, fc, rate, q, gainLinear) },
+        { BD_RBJ_Filter::highShelf, fc * 2, shelfAt (false, fc * 2, fc, rate, q, gainLinear) },
     };
     for (const auto& c : cases)
     {

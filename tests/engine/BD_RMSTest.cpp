@@ -2,6 +2,7 @@
 
 #include "BD_RMS.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -93,4 +94,27 @@ TEST (BD_RMS, PlainModeSmoothsTheRectifiedSignal)
     for (int i = 0; i < 10000; ++i)
         r.calc (i % 2 == 0 ? -0.4f : 0.4f);
     EXPECT_NEAR (r.getValue(), 0.0f, 0.05);
+}
+
+TEST (BD_RMS, FurtherIterationsLeaveTheLevelWhereTheFirstPutIt)
+{
+    // Each further iteration smooths the detector's own level, which a
+    // non-negative level survives unchanged; no iteration at all holds it.
+    for (float exponent : { 2.0f, 1.0f })
+    {
+        auto once = detector (44100, 1, 0.5f), thrice = detector (44100, 1, 0.5f), never = detector (44100, 1, 0.5f);
+        for (auto* r : { &once, &thrice, &never })
+            r->setExponent (exponent);
+        thrice.setNumIterations (3);
+        never.setNumIterations (0);
+
+        for (int n = 0; n < 2000; ++n)
+        {
+            const float x = (float) std::sin (0.05 * n) * (n < 1000 ? 0.2f : 0.9f);
+            const float expected = once.calc (x);
+            ASSERT_NEAR (thrice.calc (x), expected, 1e-6f * std::max (1.0f, expected)) << "exponent " << exponent << ", sample " << n;
+            ASSERT_EQ (never.calc (x), never.getValue());
+        }
+        EXPECT_FLOAT_EQ (never.getValue(), exponent == 2.0f ? std::sqrt (0.5f) : 0.5f);
+    }
 }

@@ -55,6 +55,10 @@ TEST (BD_SampleBuffer, RelativePositionsSpanNewestToOldest)
     EXPECT_EQ (b.getRelSample (0.0f)[0], 7.0);
     EXPECT_EQ (b.getRelSample (0.5f)[0], 5.0);
     EXPECT_EQ (b.getRelSample (1.0f)[0], 3.0);
+    // Between two slots the nearer one is read (0.4 of four steps back is 1.6).
+    EXPECT_EQ (b.getRelSample (0.4f)[0], 5.0);
+    EXPECT_EQ (b.getRelSample (0.1f)[0], 7.0);
+    EXPECT_EQ (b.getRelSample (0.9f)[0], 3.0);
 }
 
 TEST (BD_SampleBuffer, GrowingKeepsOldValuesUntilFlushed)

@@ -212,6 +212,37 @@ TEST_F (SteadyAndBurst, BurstIsPulledDownByAtMostTheMaximumReduction)
     EXPECT_GT (10.0 * std::log10 (outAll / inAll), -10.0);
 }
 
+TEST (BD_Solvrin_Algorithm, ABurstBelowTheGateAtMinus140DbIsLeftAlone)
+{
+    // Levels are compared in dB, so the same steady sine and burst are treated
+    // alike at any scale, except where the burst's band level stays at or
+    // below -140 dB.
+    const struct
+    {
+        double scale;
+        bool reduced;
+    } cases[] = { { 1e-5, true }, { 1e-6, true }, { 1e-8, false }, { 1e-9, false } };
+
+    for (const auto& c : cases)
+    {
+        AlgorithmRig rig;
+        rig.set (BDP.freq, 6000);
+        rig.set (BDP.depth, 10);
+        double deepest = 0;
+        for (long n = 0; n < 44100 + 4410; ++n)
+        {
+            const double x = AlgorithmRig::sine (6000, n < 44100 ? c.scale : 4 * c.scale, n);
+            rig.stereo (x, x);
+            deepest = std::min (deepest, rig.algo.gainDb[0]);
+        }
+
+        if (c.reduced)
+            EXPECT_LT (deepest, -8.0) << "scale " << c.scale;
+        else
+            EXPECT_GT (deepest, -1e-3) << "scale " << c.scale;
+    }
+}
+
 TEST (BD_Solvrin_Algorithm, LinkedModeGivesBothChannelsTheSameGain)
 {
     AlgorithmRig linkedRig, unlinkedRig;

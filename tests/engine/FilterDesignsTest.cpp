@@ -54,6 +54,25 @@ namespace
     double firstOrderLowPassAt (double w) { return 1.0 / std::sqrt (1.0 + w * w); }
     double secondOrderLowPassAt (double w, double q) { return 1.0 / std::abs (std::complex<double> (1.0 - w * w, w / q)); }
 
+    /**
+        The cookbook shelf prototypes with shelf gain g (A = sqrt g) at w, and
+        where a design prewarped at fc maps the digital frequency f. Off the
+        corner the slope depends on Q through the sqrt(A) / q term.
+    */
+    double lowShelfAt (double w, double q, double g)
+    {
+        const double a = std::sqrt (g), k = std::sqrt (a) / q;
+        const std::complex<double> s (0.0, w);
+        return std::abs (a * (s * s + k * s + a) / (a * s * s + k * s + 1.0));
+    }
+    double highShelfAt (double w, double q, double g)
+    {
+        const double a = std::sqrt (g), k = std::sqrt (a) / q;
+        const std::complex<double> s (0.0, w);
+        return std::abs (a * (a * s * s + k * s + 1.0) / (s * s + k * s + a));
+    }
+    double prewarped (double f, double fc) { return std::tan (pi * f) / std::tan (pi * fc); }
+
     /** Where an unprewarped design (s scaled by 2/omega) maps the digital frequency f. */
     double unwarped (double f) { return std::tan (pi * f) / (pi * f); }
 
@@ -74,12 +93,17 @@ namespace
                     { { 0.1, rootHalf }, { 0.0, 0.0 }, { 0.5, 1.0 } }),
             design ("HPFilter2 q 3", DESIGN (HPFilter2<T> (0.05, 3.0)), { { 0.05, 3.0 } }),
             design ("HSFilter2 +12 dB", DESIGN (HSFilter2<T> (0.1, 0.7, 4.0)),
-                    { { 0.1, 2.0 }, { 0.0, 1.0 }, { 0.5, 4.0 } }),
-            design ("HSFilter2 cut", DESIGN (HSFilter2<T> (0.2, 1.5, 0.25)), { { 0.2, 0.5 }, { 0.0, 1.0 }, { 0.5, 0.25 } }),
+                    { { 0.1, 2.0 }, { 0.0, 1.0 }, { 0.5, 4.0 },
+                      { 0.05, highShelfAt (prewarped (0.05, 0.1), 0.7, 4.0) },
+                      { 0.2, highShelfAt (prewarped (0.2, 0.1), 0.7, 4.0) } }),
+            design ("HSFilter2 cut", DESIGN (HSFilter2<T> (0.2, 1.5, 0.25)),
+                    { { 0.2, 0.5 }, { 0.0, 1.0 }, { 0.5, 0.25 }, { 0.1, highShelfAt (prewarped (0.1, 0.2), 1.5, 0.25) } }),
             design ("LSFilter2 +12 dB", DESIGN (LSFilter2<T> (0.1, 0.7, 4.0)),
-                    { { 0.1, 2.0 }, { 0.0, 4.0 }, { 0.5, 1.0 } }),
+                    { { 0.1, 2.0 }, { 0.0, 4.0 }, { 0.5, 1.0 },
+                      { 0.05, lowShelfAt (prewarped (0.05, 0.1), 0.7, 4.0) },
+                      { 0.2, lowShelfAt (prewarped (0.2, 0.1), 0.7, 4.0) } }),
             design ("LSFilter2 cut", DESIGN (LSFilter2<T> (0.03, 0.5, 0.5)),
-                    { { 0.03, std::sqrt (0.5) }, { 0.0, 0.5 }, { 0.5, 1.0 } }),
+                    { { 0.03, std::sqrt (0.5) }, { 0.0, 0.5 }, { 0.5, 1.0 }, { 0.06, lowShelfAt (prewarped (0.06, 0.03), 0.5, 0.5) } }),
             design ("PeakFilter2 cut", DESIGN (PeakFilter2<T> (0.1, 2.0, 0.25)), { { 0.1, 0.25 }, { 0.0, 1.0 }, { 0.5, 1.0 } }),
             design ("PeakFilter2 boost", DESIGN (PeakFilter2<T> (0.3, 0.7, 3.0)), { { 0.3, 3.0 }, { 0.0, 1.0 }, { 0.5, 1.0 } }),
             design ("APFilter2", DESIGN (APFilter2<T> (0.1, 0.7)), { { 0.1, 1.0 }, { 0.0, 1.0 }, { 0.03, 1.0 }, { 0.4, 1.0 } }),

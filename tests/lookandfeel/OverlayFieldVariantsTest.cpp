@@ -151,8 +151,9 @@ TEST (LfTextEditor, FieldsAreFilledFlatInEveryStateAndHaveNoOutline)
 
         const std::pair<LookAndFeelOverlay*, juce::uint32> fills[] = { { &textEditor, 0xFFEEEEEE }, { &bubble, 0xFFFFFFFF } };
 
-        for (auto [lf, argb] : fills)
+        for (const auto& [lookAndFeel, argb] : fills)
         {
+            auto* lf = lookAndFeel; // a lambda may not capture a structured binding in C++17
             auto rec = record (160, 24, [&] (juce::Graphics& g) { lf->fillTextEditorBackground (g, 160, 24, editor); });
             ASSERT_EQ (rec.getOps().size(), 1u);
             EXPECT_EQ (rec.getOps()[0].colour().getARGB(), argb);

@@ -49,6 +49,20 @@ TEST (LookAndFeelOverlayWindow, CloseButtonOnlyAndPlacedFromTheTitleBarHeight)
 
     // No close button: nothing to do, nothing to crash on.
     lf.positionDocumentWindowButtons (window, 0, 0, 100, 30, nullptr, nullptr, nullptr, false);
+
+    // A near-black cross, the same whether the mouse is over it or pressing it.
+    close->setSize (20, 20);
+    for (auto state : { juce::Button::buttonNormal, juce::Button::buttonOver, juce::Button::buttonDown })
+    {
+        close->setState (state);
+        Rec rec;
+        juce::Graphics g (rec);
+        close->paintEntireComponent (g, false);
+        auto shapes = rec.opsOfKind (Kind::fillPath);
+        ASSERT_FALSE (shapes.empty()) << "state " << (int) state;
+        for (auto& shape : shapes)
+            EXPECT_EQ (shape.colour().getARGB(), 0xFF050505u) << "state " << (int) state;
+    }
 }
 
 TEST (LookAndFeelOverlayWindow, TitleBarIsALeftAlignedBoldTitleWithAWhiteCopyBelow)
@@ -72,6 +86,11 @@ TEST (LookAndFeelOverlayWindow, TitleBarIsALeftAlignedBoldTitleWithAWhiteCopyBel
         EXPECT_EQ (shapes[0].fill.gradient->getColour (1).getARGB(), 0xFFD1D1D1u);
         EXPECT_EQ (shapes[0].fill.gradient->point1.y, (float) trunc (6.5f, s));
         EXPECT_EQ (shapes[0].fill.gradient->point2.y, (float) trunc (32.5f, s));
+        // Below the gradient, a flat light band starts at 33 design pixels.
+        ASSERT_GE (shapes.size(), 2u);
+        EXPECT_EQ (shapes[1].colour().getARGB(), 0xFFEEEEEEu);
+        EXPECT_FLOAT_EQ (shapes[1].bounds.getY(), 33.0f * s + 0.5f);
+        EXPECT_FLOAT_EQ (shapes[1].bounds.getX(), 0.5f);
 
         auto texts = rec.opsOfKind (Kind::text);
         ASSERT_EQ (texts.size(), 2u) << rec.allText();
@@ -175,6 +194,39 @@ TEST (LookAndFeelOverlayMenu, BackgroundAndSectionHeader)
         if (texts[0].font.getHeight() <= 24.0f)
         {
             EXPECT_NEAR (texts[0].start.y, 40.0f + 24.0f - texts[0].font.getDescent(), 0.01f);
+        }
+    }
+}
+
+TEST (LookAndFeelOverlayMenu, ItemPainterDrawsSeparatorsAsTwoLinesAndDimsInactiveItems)
+{
+    LookAndFeelOverlay lf;
+
+    {
+        Rec rec;
+        juce::Graphics g (rec);
+        lf.drawPopupMenuItem (g, 200, 10, true, true, false, false, false, "ignored", {}, nullptr, nullptr);
+        auto lines = rec.opsOfKind (Kind::drawLine);
+        ASSERT_EQ (lines.size(), 2u);
+        EXPECT_EQ (rec.getOps().size(), 2u) << rec.allText();
+        EXPECT_EQ (lines[0].colour().getARGB(), 0x55000000u);
+        EXPECT_EQ (lines[1].colour().getARGB(), 0x22FFFFFFu);
+        EXPECT_EQ (lines[0].line, juce::Line<float> (5.0f, 5.0f, 195.0f, 5.0f));
+        EXPECT_EQ (lines[1].line, juce::Line<float> (5.0f, 6.0f, 195.0f, 6.0f));
+    }
+
+    const juce::Colour own (0xFF123456);
+    for (bool active : { true, false })
+    {
+        Rec rec;
+        juce::Graphics g (rec);
+        lf.drawPopupMenuItem (g, 200, 24, false, active, false, false, false, "Undo", "Ctrl+Z", nullptr, &own);
+        auto texts = rec.opsOfKind (Kind::text);
+        ASSERT_EQ (texts.size(), 2u) << rec.allText();
+        for (auto& t : texts)
+        {
+            EXPECT_EQ (t.colour().getARGB() & 0xFFFFFFu, 0x123456u) << t.text;
+            EXPECT_NEAR (t.colour().getFloatAlpha(), active ? 1.0f : 0.3f, 0.01f) << t.text;
         }
     }
 }
@@ -335,6 +387,7 @@ TEST (LookAndFeelOverlayFields, LinearSliderIsABevelledBoxWithoutTrackOrThumb)
         juce::Graphics g (rec);
         lf.drawLinearSlider (g, 5, 5, 100, 20, (float) value * 100.0f, 0, 100, slider.getSliderStyle(), slider);
 
+        int frameOps = 0, bevelOps = 0;
         for (auto& op : rec.getOps())
         {
             const bool frame = op.colour() == juce::Colour (0xFF0000FF);
@@ -342,7 +395,11 @@ TEST (LookAndFeelOverlayFields, LinearSliderIsABevelledBoxWithoutTrackOrThumb)
             EXPECT_TRUE (frame || bevel) << std::hex << op.colour().getARGB();
             EXPECT_GE (op.bounds.getX(), 0.0f);
             EXPECT_LE (op.bounds.getRight(), 100.0f);
+            frameOps += frame ? 1 : 0;
+            bevelOps += bevel ? 1 : 0;
         }
+        EXPECT_EQ (frameOps, 4) << "the frame's four sides";
+        EXPECT_GT (bevelOps, 0);
     }
 }
 

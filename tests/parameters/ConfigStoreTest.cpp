@@ -43,7 +43,8 @@ TEST_F (TwoInstances, AValueStoredByOneIsReadByTheOtherAtOnce)
     a.setConfigValue ("theme", "selected", "Classic");
     EXPECT_EQ (read (b, "theme", "selected"), "Classic");
 
-    b.isConfigModified (true, true);
+    EXPECT_TRUE (b.isConfigModified (true, true)) << "the other instance's first value is news";
+    EXPECT_FALSE (b.isConfigModified (true, true));
     a.setConfigValue ("ui_scale", "scale", "1.50");
     EXPECT_EQ (read (b, "ui_scale", "scale"), "1.50");
     EXPECT_TRUE (b.isConfigModified (true, true));

@@ -351,7 +351,15 @@ TEST_F (Front, SampleRateMarksRateDependentParametersOnlyWhenItChanges)
     front->setSampleRate (48000.0);
     EXPECT_TRUE (at (BDP.freq).isChanged (Parameter::changedForDsp));
     EXPECT_FALSE (at (BDP.q).isChanged (Parameter::changedForDsp));
-    EXPECT_EQ (front->getSmoother()[0], 0.0);
+
+    // The front's smoothers follow the rate: their 0.1 s ramp is 4800 steps at 48 kHz.
+    auto& smoother = front->getSmoother();
+    smoother.pushParamChange (0, 1.0);
+    for (int i = 0; i < 4800; ++i)
+        smoother.applySmoothing();
+    EXPECT_LT (smoother[0], 1.0);
+    smoother.applySmoothing();
+    EXPECT_EQ (smoother[0], 1.0);
 
     clearMarks();
     front->setSampleRate (48000.0);
@@ -506,4 +514,134 @@ TEST_F (Front, ADeliveryThatChangesAnotherParameterIsPickedUpInTheNextPass)
 
     EXPECT_EQ (front->deliverChangesToDsp (11, chain), 2);
     EXPECT_EQ (delivered, (std::vector<int>{BDP.q, BDP.active}));
+}
+
+//==============================================================================
+// Partial reset, preset states, values from the signal path, bulk changes and flat gain
+
+TEST_F (Front, APartialResetBringsBackOnlyItsRangeAsOneUndoableStep)
+{
+    front->selectPresetFromUI (2); // Drums: Freq 4000, Q 0.7, Depth 8
+    clock.advance (2000);
+    front->changeParameterFromUI (BDP.freq, normOf (BDP.freq, 1000.0));
+    clock.advance (2000);
+    front->changeParameterFromUI (BDP.q, normOf (BDP.q, 3.0));
+    clock.advance (2000);
+    front->changeParameterFromUI (BDP.depth, normOf (BDP.depth, 2.0));
+    clock.advance (2000);
+    clearMarks();
+    const int steps = undoCount();
+
+    front->resetCurrentPresetFromUIPartially (BDP.q, BDP.depth);
+    EXPECT_NEAR (at (BDP.freq).getLogicalValue(), 1000.0, 1e-3);
+    EXPECT_NEAR (at (BDP.q).getLogicalValue(), 0.7, 1e-6);
+    EXPECT_NEAR (at (BDP.depth).getLogicalValue(), 8.0, 1e-6);
+    EXPECT_EQ (front->getParamChangeFlags (BDP.freq), 0u);
+    EXPECT_EQ (front->getParamChangeFlags (BDP.q), (unsigned) UberParamManager::RESET_PRESET_FROM_UI);
+    EXPECT_EQ (front->getParamChangeFlags (BDP.depth), (unsigned) UberParamManager::RESET_PRESET_FROM_UI);
+    EXPECT_TRUE (front->isChangedByUserCached()); // Freq still differs from the preset
+    ASSERT_EQ (undoCount(), steps + 1);
+
+    ASSERT_TRUE (front->undo());
+    EXPECT_NEAR (at (BDP.q).getLogicalValue(), 3.0, 1e-6);
+    EXPECT_NEAR (at (BDP.depth).getLogicalValue(), 2.0, 1e-6);
+    EXPECT_NEAR (at (BDP.freq).getLogicalValue(), 1000.0, 1e-3);
+}
+
+TEST_F (Front, APresetStateSetsWhatItCarriesAndUndoesAsOneStep)
+{
+    clock.advance (2000);
+    front->changeParameterFromUI (BDP.q, normOf (BDP.q, 3.0));
+    clock.advance (2000);
+    const float freq = norm (BDP.freq);
+
+    // A partial state: only Depth is carried.
+    ParamManager::Preset partial (pm.getNumParameters());
+    partial.partial = true;
+    partial.setLogicalValue (BDP.depth, 12.0, true);
+    clearMarks();
+    const int steps = undoCount();
+    front->setStateFromPreset (partial);
+    EXPECT_NEAR (at (BDP.depth).getLogicalValue(), 12.0, 1e-6);
+    EXPECT_NEAR (at (BDP.q).getLogicalValue(), 3.0, 1e-6);
+    EXPECT_EQ (norm (BDP.freq), freq);
+    EXPECT_EQ (front->getParamChangeFlags (BDP.freq), (unsigned) UberParamManager::INTERNAL_COPY);
+    ASSERT_EQ (undoCount(), steps + 1);
+    ASSERT_TRUE (front->undo());
+    EXPECT_NEAR (at (BDP.depth).getLogicalValue(), 0.0, 1e-6);
+    EXPECT_NEAR (at (BDP.q).getLogicalValue(), 3.0, 1e-6);
+
+    // A whole state: every parameter takes its value, Q back to 1.
+    ParamManager::Preset whole (pm.getNumParameters());
+    front->copyStateToPreset (whole);
+    whole.setLogicalValue (BDP.q, 1.0, true);
+    whole.setLogicalValue (BDP.depth, 5.0, true);
+    front->setStateFromPreset (whole);
+    EXPECT_NEAR (at (BDP.q).getLogicalValue(), 1.0, 1e-6);
+    EXPECT_NEAR (at (BDP.depth).getLogicalValue(), 5.0, 1e-6);
+}
+
+TEST_F (Front, AValueFromTheSignalPathReachesEveryoneButTheSignalPathAndRecordsNoUndo)
+{
+    clearMarks();
+    front->setParameterFromDSP (BDP.depth, norm (BDP.depth));
+    EXPECT_EQ (at (BDP.depth).getChangedBits(), 0u);
+    EXPECT_EQ (front->getParamChangeFlags (BDP.depth), 0u);
+
+    front->setParameterFromDSP (BDP.depth, 0.25f);
+    EXPECT_EQ (norm (BDP.depth), 0.25f);
+    EXPECT_FALSE (at (BDP.depth).isChanged (Parameter::changedForDsp));
+    EXPECT_TRUE (at (BDP.depth).isChanged (Parameter::changedForEditor | Parameter::changedForHost));
+    EXPECT_EQ (front->getParamChangeFlags (BDP.depth), (unsigned) UberParamManager::FROM_DSP);
+    EXPECT_FALSE (front->canUndo());
+    EXPECT_TRUE (front->isChangedByUserCached());
+}
+
+TEST_F (Front, BulkChangesGoThroughTheEditorOrTheSignalPathRoad)
+{
+    clearMarks();
+    clock.advance (2000);
+    front->bulkParameterChange ({ { BDP.q, normOf (BDP.q, 2.0) }, { BDP.depth, normOf (BDP.depth, 4.0) } }, false);
+    EXPECT_NEAR (at (BDP.q).getLogicalValue(), 2.0, 1e-3);
+    EXPECT_NEAR (at (BDP.depth).getLogicalValue(), 4.0, 1e-6);
+    EXPECT_EQ (front->getParamChangeFlags (BDP.q), (unsigned) UberParamManager::FROM_DSP);
+    EXPECT_FALSE (front->canUndo());
+
+    clearMarks();
+    front->bulkParameterChange ({ { BDP.q, normOf (BDP.q, 3.0) }, { BDP.depth, normOf (BDP.depth, 6.0) } }, true);
+    EXPECT_NEAR (at (BDP.depth).getLogicalValue(), 6.0, 1e-6);
+    EXPECT_EQ (front->getParamChangeFlags (BDP.depth), (unsigned) UberParamManager::FROM_UI);
+    EXPECT_TRUE (at (BDP.depth).isChanged (Parameter::changedForDsp | Parameter::changedForHost));
+    ASSERT_EQ (undoCount(), 1); // within 50 ms: one glued step
+    ASSERT_TRUE (front->undo());
+    EXPECT_NEAR (at (BDP.q).getLogicalValue(), 2.0, 1e-3);
+    EXPECT_NEAR (at (BDP.depth).getLogicalValue(), 4.0, 1e-6);
+}
+
+TEST (UberParamManagerFlatGain, SetsEveryFlatGainParameterBackToItsDefaultAsAnEditorChange)
+{
+    TempDataFolder temp;
+    FakeClock clock;
+    auto* list = new ParamManager (3, 1, 0);
+    list->addParameter (0, new Parameter ("gain_low", "Low", "dB", -12.0, 12.0, 0.0, 1, "", Parameter::flatGain));
+    list->addParameter (1, new Parameter ("gain_high", "High", "dB", -12.0, 12.0, 2.0, 1, "", Parameter::flatGain));
+    list->addParameter (2, new Parameter ("mix", "Mix", "%", 0.0, 100.0, 50.0, 1, "", 0));
+    list->commit();
+    UberParamManager front (list, "Flat.conf");
+    auto& pm = front.getParamManager();
+
+    for (int i = 0; i < 3; ++i)
+        front.changeParameterFromUI (i, 0.9f);
+    clock.advance (2000);
+    const int steps = front.undo_info.getUndoItemsCount();
+
+    front.setFlatGain();
+    EXPECT_NEAR (pm[0]->getLogicalValue(), 0.0, 1e-6);
+    EXPECT_NEAR (pm[1]->getLogicalValue(), 2.0, 1e-6);
+    EXPECT_EQ (pm[2]->getNormalizedValue(), 0.9f);
+    EXPECT_EQ (front.getParamChangeFlags (0) & UberParamManager::FROM_UI, (unsigned) UberParamManager::FROM_UI);
+    EXPECT_EQ (front.undo_info.getUndoItemsCount(), steps + 1);
+    ASSERT_TRUE (front.undo());
+    EXPECT_EQ (pm[0]->getNormalizedValue(), 0.9f);
+    EXPECT_EQ (pm[1]->getNormalizedValue(), 0.9f);
 }

@@ -284,3 +284,36 @@ TEST_F (UserPresets, APresetSurvivesAConfigurationWriteWithinTheSameSecond)
     EXPECT_EQ (entry (*root, 1000)->getStringAttribute ("_Name_"), "Kept");
     EXPECT_EQ (root->getChildByName ("theme")->getStringAttribute ("selected"), "Dark");
 }
+
+TEST_F (UserPresets, TheGlobalPresetSectionCarriesSavedUserPresetsToAnotherModel)
+{
+    const juce::String shared ("Shared.conf");
+    auto sharedFile = [&] { return temp.file (shared); };
+    const juce::ScopedLock sl (UberParamManager::file_guard);
+
+    EXPECT_FALSE (pm.hasGlobalPresets (shared)) << "no file";
+    temp.dataFolder().createDirectory();
+    sharedFile().replaceWithText ("<QuillonBraeLabs><other/></QuillonBraeLabs>");
+    EXPECT_FALSE (pm.hasGlobalPresets (shared)) << "no presets section";
+
+    front->changeParameterFromUI (BDP.depth, at (BDP.depth).logicalToNormalized (4.2));
+    saveAsUser ("Mine");
+    ASSERT_TRUE (pm.saveGlobalPresets (shared));
+    EXPECT_TRUE (pm.hasGlobalPresets (shared));
+
+    const auto root = juce::parseXML (sharedFile());
+    ASSERT_NE (root, nullptr);
+    ASSERT_NE (root->getChildByName ("other"), nullptr) << "the file's other sections stay";
+    const auto* stored = entry (*root, 1000);
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getStringAttribute ("_Name_"), "Mine");
+    EXPECT_EQ (entry (*root, 1), nullptr) << "factory presets are not user presets";
+
+    auto other = buildFront();
+    auto& otherModel = other->getParamManager();
+    otherModel.loadGlobalPresets (shared);
+    EXPECT_EQ (otherModel.presets[6].name, "Mine");
+    EXPECT_TRUE (otherModel.presets[6].saved);
+    EXPECT_EQ (otherModel.presets[6].getValue (BDP.depth), pm.presets[6].getValue (BDP.depth));
+    EXPECT_NEAR (otherModel.presets[6].getValue (BDP.depth), 4.2, 1e-6);
+}

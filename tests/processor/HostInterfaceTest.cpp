@@ -36,6 +36,47 @@ TEST_F (SolvrinHostParameters, BypassWrapperReportsHostBypassOrBypassMasterAndNe
     }
 }
 
+TEST_F (SolvrinHostParameters, AnEditorChangeIsItsOwnGestureUnlessTheUserHoldsTheControl)
+{
+    struct GestureCounter : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++values; }
+        void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
+        int values = 0, begins = 0, ends = 0;
+    };
+
+    SolvrinProcessor p;
+    auto* depth = p.getHostParameter (BDP.depth);
+    ASSERT_NE (depth, nullptr);
+    GestureCounter counter;
+    depth->addListener (&counter);
+    auto normalized = [&] (double logical) { return (float) param (p, BDP.depth).logicalToNormalized (logical); };
+
+    // A click or a typed value: one change, wrapped in a gesture of its own.
+    p.setParameterNotifyingHost (BDP.depth, normalized (6.0));
+    EXPECT_EQ (counter.values, 1);
+    EXPECT_EQ (counter.begins, 1);
+    EXPECT_EQ (counter.ends, 1);
+
+    // A drag: the control's own gesture spans every change it makes.
+    counter = {};
+    p.getUberParamManager().touchParameterFromUI (BDP.depth);
+    p.beginParameterChangeGesture (BDP.depth);
+    for (double v : { 7.0, 8.0, 9.0 })
+    {
+        p.setParameterNotifyingHost (BDP.depth, normalized (v));
+        EXPECT_EQ (counter.begins, 1) << "inside the drag at " << v;
+        EXPECT_EQ (counter.ends, 0) << "inside the drag at " << v;
+    }
+    p.getUberParamManager().releaseParameterFromUI (BDP.depth);
+    p.endParameterChangeGesture (BDP.depth);
+    EXPECT_EQ (counter.values, 3);
+    EXPECT_EQ (counter.begins, 1);
+    EXPECT_EQ (counter.ends, 1);
+
+    depth->removeListener (&counter);
+}
+
 TEST_F (SolvrinHostParameters, WrappersDescribeTheirParametersToTheHost)
 {
     struct Row

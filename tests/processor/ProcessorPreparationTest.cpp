@@ -51,6 +51,9 @@ TEST_F (SolvrinProcessorPreparation, ReportsTheEngineLatencyOfEachQualityAndRate
         EXPECT_EQ (p.getLatencySamples(), r.latency) << where;
         EXPECT_EQ (p.getReportedLatency(), r.latency) << where;
         EXPECT_EQ (p.getTailLengthSeconds(), 0.0) << where;
+        // A switch between the engine's instances waits out two latencies before it fades.
+        EXPECT_FLOAT_EQ (p.getEngine().getCrossfadeWaitMs(), (float) (2.0 * r.latency * 1000.0 / r.rate)) << where;
+        EXPECT_FLOAT_EQ (p.getEngine().getCrossfadeWindowMs(), 50.0f) << where;
     }
 }
 
@@ -176,4 +179,16 @@ TEST_F (SolvrinProcessorPreparation, AQualityChangeWhilePlayingReportsTheNewLate
     p.processBlock (buffer, midi, false);
     EXPECT_EQ (p.getLatencySamples(), 92);
     EXPECT_FALSE (p.m_latencyChanged.load());
+    EXPECT_FALSE (p.isLatencyChanged (false)) << "the host made the change: the editor has nothing to show";
+
+    // The same kind of change made in the editor raises the editor's flag once.
+    p.setParameterNotifyingHost (BDP.oversampling, (float) param (p, BDP.oversampling).logicalToNormalized (1));
+    for (int block = 2; block < 4; ++block)
+    {
+        fill (buffer, block * 256, 44100);
+        p.processBlock (buffer, midi, false);
+    }
+    EXPECT_EQ (p.getLatencySamples(), 61);
+    EXPECT_TRUE (p.isLatencyChanged (true));
+    EXPECT_FALSE (p.isLatencyChanged (false));
 }

@@ -189,9 +189,10 @@ std::string scenarioName (const ::testing::TestParamInfo<Scenario>& info)
     kind (plain values, the instance cross-fade of Ch Mode and Focus Listen, the
     ramped Active switch, Delta, a Quality change and back, which moves the
     latency and resizes the dry delay), host bypass on and off, and a silent stretch
-    that puts the processor to sleep and a loud block that wakes it. Everything
-    the host does between blocks runs outside the count; returns the number of
-    allocations and releases made inside processBlock after the first cycle.
+    that puts the processor to sleep and a loud block that wakes it. The
+    automation writes and processBlock are counted (filling the buffer is the
+    test's own work); returns the number of allocations and releases made after
+    the first cycle.
 */
 template <typename Sample> long runHostCycles (SolvrinProcessor& p, FakePlayHead& head, int channels, int quality)
 {
@@ -208,6 +209,17 @@ template <typename Sample> long runHostCycles (SolvrinProcessor& p, FakePlayHead
 
         head.playing = phase < 50;
         head.timeInSamples = phase == 0 ? 0 : head.timeInSamples + blockSize;
+        if (phase >= 40 && phase < 56)
+            buffer.clear();
+        else
+            fill (buffer, (long long)index * blockSize, 44100.0);
+
+        // The first cycle takes every road once before counting starts. JUCE's
+        // VST3 client hands automation to the wrappers' setValue on the audio
+        // thread, just before the block: that is counted too.
+        std::optional<CountingScope> counting;
+        if (index >= cycle)
+            counting.emplace();
 
         switch (phase)
         {
@@ -251,15 +263,6 @@ template <typename Sample> long runHostCycles (SolvrinProcessor& p, FakePlayHead
             break;
         }
 
-        if (phase >= 40 && phase < 56)
-            buffer.clear();
-        else
-            fill (buffer, (long long)index * blockSize, 44100.0);
-
-        // The first cycle takes every road once before counting starts.
-        std::optional<CountingScope> counting;
-        if (index >= cycle)
-            counting.emplace();
         p.processBlock (buffer, midi);
     }
     return newCalls + deleteCalls;

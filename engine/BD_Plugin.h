@@ -7,6 +7,7 @@
 #include "Downsampler2xBase.h"
 #include "Downsampler4xBase.h"
 #include "FirFilterHalfBandBase.h"
+#include "SampleOps.h"
 #include "Upsampler4xBase.h"
 
 #include <array>
@@ -33,6 +34,9 @@
     incoming one settles, then the weight ramps over the window. Changes of
     category 2 (rate, oversampling, channel count) flush everything, which
     abandons any switch and leaves A alone.
+
+    A non-finite input sample (NaN or infinity from upstream) is taken as 0,
+    so the resamplers and the algorithm's states stay finite whatever arrives.
 
     Only the constructor and init() allocate (resamplers, instances); the
     per-frame path allocates nothing while rate, factor and channel count stay
@@ -172,7 +176,7 @@ public:
     {
         const int factor = oversamplingFactor;
         double sub[maxOversampling];
-        const int n = upsample (channels[0], factor, in, sub);
+        const int n = upsample (channels[0], factor, finiteOrZero (in), sub);
 
         if constexpr (hasRuns<Algorithm>::value)
         {
@@ -202,7 +206,7 @@ public:
     {
         const int factor = oversamplingFactor;
         double subL[maxOversampling], subR[maxOversampling];
-        const int n = upsampleStereo (factor, inL, inR, subL, subR);
+        const int n = upsampleStereo (factor, finiteOrZero (inL), finiteOrZero (inR), subL, subR);
 
         if constexpr (hasRuns<Algorithm>::value)
         {
@@ -233,8 +237,8 @@ public:
     {
         const int factor = oversamplingFactor;
         double sub[maxOversampling], side[maxOversampling];
-        const int n = upsample (channels[0], factor, in, sub);
-        upsample (channels[1], factor, sideChain, side);
+        const int n = upsample (channels[0], factor, finiteOrZero (in), sub);
+        upsample (channels[1], factor, finiteOrZero (sideChain), side);
 
         runSubSamples (n,
                        [&sub, &side] (Algorithm& algo, int j, double* y)
@@ -253,9 +257,9 @@ public:
     {
         const int factor = oversamplingFactor;
         double subL[maxOversampling], subR[maxOversampling];
-        const int n = upsample (channels[0], factor, inL, subL);
-        upsample (channels[1], factor, inR, subR);
-        const double sl = sideChainL, sr = sideChainR;
+        const int n = upsample (channels[0], factor, finiteOrZero (inL), subL);
+        upsample (channels[1], factor, finiteOrZero (inR), subR);
+        const double sl = finiteOrZero (sideChainL), sr = finiteOrZero (sideChainR);
 
         runSubSamples (n,
                        [&subL, &subR, sl, sr] (Algorithm& algo, int j, double* y)

@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "BD_Solvrin_DspEntries.h"
+#include "SampleOps.h"
 #include "SolvrinParameters.h"
 
 juce::AudioProcessor::BusesProperties SolvrinProcessor::solvrinBuses()
@@ -190,8 +191,10 @@ void SolvrinProcessor::processBlockInner (Sample** inputs, Sample** outputs, int
 
     for (int i = 0; i < numSamples; ++i)
     {
+        // A non-finite sample from upstream counts as silence on both the wet
+        // and the dry road, so the output stays finite as well.
         for (int c = 0; c < n; ++c)
-            m_dryIn[(size_t) c] = (double) inputs[c][i];
+            m_dryIn[(size_t) c] = finiteOrZero ((double) inputs[c][i]);
         for (int c = 0; c < n; ++c)
             m_frameIn[c] = m_dryIn[(size_t) c];
 

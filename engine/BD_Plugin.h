@@ -140,6 +140,18 @@ public:
     }
 
     /**
+        Flushes at once when a change of rate, oversampling or channel count
+        waits in the main stack, as the next frame's first sub-sample would.
+        The processor calls it after each delivery, so the new latency is known
+        at the block start even when no frame runs (asleep on silence).
+    */
+    void applyPendingReinitialisation() noexcept
+    {
+        if (mainStack.categoryChanges[2] > 0)
+            flush();
+    }
+
+    /**
         Writes a value into the main stack unsmoothed. A cross-fade entry waits
         there for the next switch; any other entry also goes, smoothed, to each
         instance that is in play. Indices outside the stack are ignored.

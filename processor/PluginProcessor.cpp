@@ -131,6 +131,10 @@ void SolvrinProcessor::processBlockInner (Sample** inputs, Sample** outputs, int
 {
     juce::ScopedNoDenormals noDenormals;
     processParametersChange (true);
+    // A Quality change re-initialises the engine here rather than in the first
+    // frame: the host hears of the new latency in this block, also when the
+    // block is passed through asleep and no frame runs at all.
+    m_plugin.applyPendingReinitialisation();
 
     m_isHostBypassed = isBypassed;
     const int n = juce::jmin (m_numChannels, numChannels);

@@ -58,9 +58,11 @@ QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessor (ParamManager* mana
 
     readRenderingSetting (true);
 
-    setInstanceName ({}, true);
-
+    // Named and registered under one holding of the registry lock: instances
+    // built at once on several host threads would otherwise pick the same
+    // free name before either is registered.
     const juce::ScopedLock sl (m_valid_processors_lock);
+    setInstanceName ({}, true);
     m_valid_processors.insert (this);
 }
 

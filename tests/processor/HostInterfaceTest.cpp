@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
+#include <set>
+#include <thread>
 
 using namespace ProcessorRig;
 
@@ -288,6 +291,35 @@ TEST_F (SolvrinInstanceNames, TheHostTrackNameNamesAnUnnamedInstanceOnce)
     userNamed.setInstanceName ("Lead", false);
     userNamed.updateTrackProperties (drums);
     EXPECT_EQ (userNamed.getInstanceName(), "Lead");
+}
+
+TEST_F (SolvrinInstanceNames, InstancesConstructedAtOnceOnSeveralThreadsGetDistinctNames)
+{
+    // Hosts build instances on several threads when a project loads.
+    constexpr int threads = 6, rounds = 50;
+    for (int round = 0; round < rounds; ++round)
+    {
+        std::vector<std::unique_ptr<SolvrinProcessor>> made ((size_t) threads);
+        std::atomic<int> ready { 0 };
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back (
+                [&, t]
+                {
+                    ++ready;
+                    while (ready.load() < threads)
+                        std::this_thread::yield();
+                    made[(size_t) t] = std::make_unique<SolvrinProcessor>();
+                });
+        for (auto& w : workers)
+            w.join();
+
+        std::set<juce::String> names;
+        for (auto& p : made)
+            names.insert (p->getInstanceName());
+        ASSERT_EQ ((int) names.size(), threads) << "round " << round;
+        EXPECT_EQ (QuillonBraeLabsAudioProcessor::enumerateInstances().size(), threads);
+    }
 }
 
 TEST_F (ProcessorTest, JuceKeepsTheHostsPlayHeadAndTheProductReadsItThroughTheWrapper)

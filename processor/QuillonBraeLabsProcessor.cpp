@@ -227,8 +227,8 @@ void QuillonBraeLabsAudioProcessor::setStateInformation (const void* data, int s
 //==============================================================================
 juce::Optional<juce::AudioPlayHead::PositionInfo> QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioPlayHead::getPosition() const
 {
-    if (hostPlayHead != nullptr)
-        return hostPlayHead->getPosition();
+    if (auto* host = hostPlayHead.load())
+        return host->getPosition();
     return {};
 }
 
@@ -236,11 +236,11 @@ void QuillonBraeLabsAudioProcessor::setPlayHead (juce::AudioPlayHead* newPlayHea
 {
     // JUCE's VST3 client clears the play head at teardown only when it still
     // finds its own pointer there, so JUCE keeps the host's play head and the
-    // product reads it through the wrapper. Earlier wrappers stay alive with the
-    // processor: the audio thread may still be reading one.
-    playHeads.push_back (std::make_unique<QuillonBraeLabsAudioPlayHead> (*this, newPlayHead));
+    // product reads it through the wrapper. The wrapper lives as long as the
+    // processor (the audio thread may be reading it); only its host changes.
+    ownPlayHead->setHostPlayHead (newPlayHead);
     juce::AudioProcessor::setPlayHead (newPlayHead);
-    playHead.store (playHeads.back().get());
+    playHead.store (ownPlayHead.get());
 }
 
 //==============================================================================

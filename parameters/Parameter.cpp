@@ -86,7 +86,7 @@ float Parameter::getNormalizedValue() const
 {
     float low, high;
     getVisualRangeNormalized (low, high);
-    return juce::jmin (high, juce::jmax (low, normalizedValue));
+    return juce::jmin (high, juce::jmax (low, normalizedValue.load()));
 }
 
 void Parameter::storeValue (float normalized, double logical, unsigned changedMask)
@@ -219,7 +219,7 @@ bool Parameter::getValueBool() const
 
 double Parameter::getLogicalValue() const
 {
-    return juce::jmin (visualMaxValue, juce::jmax (visualMinValue, logicalValue));
+    return juce::jmin (visualMaxValue, juce::jmax (visualMinValue, logicalValue.load()));
 }
 
 bool Parameter::isMin() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InterpolationMap.h"
+#include "RelaxedAtomic.h"
 
 #include <juce_core/juce_core.h>
 
@@ -10,7 +11,10 @@
     The value is held in two synchronised forms: the normalized value (float,
     0 to 1, what hosts and knobs use) and the logical value (double, in the
     parameter's own units, what the signal path and the texts use). Setters
-    store what they are given; every reading clamps to the visual range.
+    store what they are given; every reading clamps to the visual range. Both
+    are written under the front's lock and read without it (host wrapper,
+    audio thread, editor), so each is a relaxed atomic: a reader sees the old
+    or the new value, never a torn one.
 
     Owned by the ParamList it is installed in (duplicate() returns a new object
     owned by the caller). The object has no lock: the locked parameter front
@@ -206,12 +210,12 @@ protected:
     juce::StringArray specialTexts;
     juce::String minText, maxText, middleText;
     unsigned flags = 0;
-    float normalizedValue = 0.0f;
+    RelaxedAtomic<float> normalizedValue { 0.0f };
     bool enabled = true;
     unsigned changedBits = 0;
     juce::Array<double> snapValues;
     InterpolationMap interpolationMap;
-    double logicalValue = 0.0;
+    RelaxedAtomic<double> logicalValue { 0.0 };
 
 private:
     JUCE_LEAK_DETECTOR (Parameter)

@@ -93,6 +93,7 @@ void Parameter::storeValue (float normalized, double logical, unsigned changedMa
 {
     normalizedValue = normalized;
     logicalValue = logical;
+    countValueWrite();
     forceChanged (changedMask);
 }
 
@@ -103,7 +104,10 @@ void Parameter::setNormalizedValue (float value, bool force, unsigned changedMas
     if (!force)
     {
         if (value == normalizedValue && logical == logicalValue)
+        {
+            countValueWrite();
             return;
+        }
 
         // A stepped parameter that stays on the same step marks nobody.
         if (getStepsCount() != 0 && getValueInt() == ParamText::roundHalfUp (logical))
@@ -199,7 +203,10 @@ void Parameter::setLogicalValue (double value, bool force)
     const float normalized = logicalToNormalized (value);
 
     if (!force && value == logicalValue && normalized == normalizedValue)
+    {
+        countValueWrite();
         return;
+    }
 
     storeValue (normalized, value, changedForAll);
 }

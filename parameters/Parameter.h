@@ -171,6 +171,11 @@ public:
     float getStoredNormalizedValue() const noexcept { return normalizedValue; }
     double getStoredLogicalValue() const noexcept { return logicalValue; }
 
+    /** Counts every value write (also one that leaves the value as it was),
+        so that a value held back elsewhere can tell whether it was overtaken.
+        Written under the front's lock, read from any thread. */
+    unsigned getValueWriteCount() const noexcept { return valueWrites.load(); }
+
     /** Change-source bits kept by the locked front; the object only stores them. */
     unsigned paramChangeFlags = 0;
 
@@ -191,6 +196,9 @@ protected:
 
     /** Stores both forms and marks the mask (the forced path of setNormalizedValue). */
     void storeValue (float normalized, double logical, unsigned changedMask);
+
+    /** One more value write (the writers are serialised by the front's lock). */
+    void countValueWrite() noexcept { valueWrites = valueWrites + 1u; }
 
     /** The snap search shared by the three snap operations: the chosen
         position and the index of the listed value there (-1 for an end). */
@@ -216,6 +224,7 @@ protected:
     juce::Array<double> snapValues;
     InterpolationMap interpolationMap;
     RelaxedAtomic<double> logicalValue { 0.0 };
+    RelaxedAtomic<unsigned> valueWrites { 0u };
 
 private:
     JUCE_LEAK_DETECTOR (Parameter)

@@ -32,9 +32,6 @@ QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessor (ParamManager* mana
     auto& pm = uberParamManager.getParamManager();
     const int n = pm.getNumParameters();
     hostParameters.resize ((size_t) n, nullptr);
-    deferredHostValues = std::vector<std::atomic<float>> ((size_t) n);
-    for (auto& v : deferredHostValues)
-        v.store (noDeferredValue);
     for (int j = 0; j < n; ++j)
     {
         const int index = dawTranslationTable.empty() ? j : dawTranslationTable[(size_t) j];
@@ -487,7 +484,6 @@ void QuillonBraeLabsAudioProcessor::processParametersChange (bool fromAudio)
     if (fromAudio)
         audioStarted = true;
 
-    applyDeferredHostValues();
     juce::FloatVectorOperations::enableFlushToZeroMode (true);
     processMetaParametersChange();
     processBandsChanged();
@@ -503,36 +499,12 @@ void QuillonBraeLabsAudioProcessor::processParametersChange (bool fromAudio)
     uberParamManager.deliverChangesToDsp (limit, [this] (int index) { processParameterChange (index); });
 }
 
-void QuillonBraeLabsAudioProcessor::deferHostValue (int index, float value) noexcept
-{
-    if (index < 0 || index >= (int) deferredHostValues.size())
-        return;
-    deferredHostValues[(size_t) index].store (value);
-    hostValuesDeferred.store (true);
-}
-
-void QuillonBraeLabsAudioProcessor::applyDeferredHostValues() noexcept
-{
-    if (! hostValuesDeferred.exchange (false))
-        return;
-
-    for (size_t i = 0; i < deferredHostValues.size(); ++i)
-    {
-        const float value = deferredHostValues[i].exchange (noDeferredValue);
-        if (std::isnan (value))
-            continue;
-        if (! uberParamManager.trySetParameterFromHost ((int) i, value))
-            deferHostValue ((int) i, value); // still busy: next time
-    }
-}
-
 void QuillonBraeLabsAudioProcessor::processAllParametersChange()
 {
     if (hasRemoteBackend())
         return;
 
     const juce::ScopedLock sl (getCallbackLock());
-    applyDeferredHostValues();
     juce::FloatVectorOperations::enableFlushToZeroMode (true);
     processMetaParametersChange();
     processBandsChanged();
@@ -829,9 +801,15 @@ bool QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::isBy
 
 float QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::getValue() const
 {
-    const float value = parameter().getNormalizedValue();
     if (! isBypassWrapper())
-        return value;
+    {
+        // The host sees its own automation at once, also while it is parked.
+        float parked = 0.0f;
+        if (processor->uberParamManager.getParkedHostValue (paramIndex, parked))
+            return parked;
+        return parameter().getNormalizedValue();
+    }
+    const float value = parameter().getNormalizedValue();
     if (processor->hostBypass.load())
         return 1.0f;
     return value != 0.0f ? 1.0f : 0.0f; // a NaN counts as on
@@ -846,11 +824,10 @@ void QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::setV
     }
     // Host automation arrives on the audio thread: it must never wait for the
     // front's lock (a preset or state save may hold it). A value that finds the
-    // lock busy is kept and applied at the next delivery.
+    // lock busy is parked by the front and applied at the next delivery, unless
+    // a newer change of the parameter lands first.
     auto& front = processor->uberParamManager;
-    const float value = front.translateNormalizedValueFromDAW (paramIndex, newValue);
-    if (! front.trySetParameterFromHost (paramIndex, value))
-        processor->deferHostValue (paramIndex, value);
+    front.setParameterFromHostWithoutWaiting (paramIndex, front.translateNormalizedValueFromDAW (paramIndex, newValue));
 }
 
 float QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::getDefaultValue() const

@@ -287,8 +287,6 @@ private:
     friend class QuillonBraeLabsAudioProcessorParameter;
 
     void deliverImmediately();
-    void deferHostValue (int index, float value) noexcept;
-    void applyDeferredHostValues() noexcept;
     void sendChangedValuesToHost();
     void sendToHost (int index, float normalizedValue, bool withGesture);
     void readRenderingSetting (bool writeWhenMissing);
@@ -310,9 +308,6 @@ private:
     const std::unique_ptr<QuillonBraeLabsAudioPlayHead> ownPlayHead =
         std::make_unique<QuillonBraeLabsAudioPlayHead> (*this, nullptr);
     std::atomic<QuillonBraeLabsAudioPlayHead*> playHead { nullptr };
-    static constexpr float noDeferredValue = std::numeric_limits<float>::quiet_NaN();
-    std::vector<std::atomic<float>> deferredHostValues;
-    std::atomic<bool> hostValuesDeferred { false };
     LatencyAsyncUpdater latencyUpdater { *this };
     HostValueNotifier hostValueNotifier { *this };
     std::atomic<bool> hostBypass { false };

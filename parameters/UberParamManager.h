@@ -35,7 +35,8 @@
       way round.
     - Audio thread: only deliverChangesToDsp, which tries the lock and never
       waits for it (a busy lock leaves the changes for the next block), and
-      allocates nothing.
+      host automation through setParameterFromHostWithoutWaiting (a busy lock
+      parks the value); neither allocates.
     - Lock-free reads for the editor's timer: getValue, isChangedAny, the
       change-source words, isUndoRedoChanged, canUndo/canRedo and the cached
       flags (atomic words).
@@ -96,6 +97,7 @@ public:
     int getNumParameters() const noexcept { return param_manager->getNumParameters(); }
 
     //==============================================================================
+    /** The parameter's value, or the host value parked for it (lock-free). */
     double getValue (int index) const;
     int indexByName (const juce::String& name) const;
     bool isChangedAny (unsigned mask) const;

@@ -53,12 +53,6 @@ UberParamManager::~UberParamManager() = default;
 //==============================================================================
 double UberParamManager::getValue (int index) const
 {
-    float parked = 0.0f;
-    if (getParkedHostValue (index, parked))
-    {
-        const auto& p = param (index);
-        return p.roundToPrecision (juce::jlimit (p.getVisualMinValue(), p.getVisualMaxValue(), p.normalizedToLogical (parked)));
-    }
     return param (index).getValue();
 }
 

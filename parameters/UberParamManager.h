@@ -97,7 +97,6 @@ public:
     int getNumParameters() const noexcept { return param_manager->getNumParameters(); }
 
     //==============================================================================
-    /** The parameter's value, or the host value parked for it (lock-free). */
     double getValue (int index) const;
     int indexByName (const juce::String& name) const;
     bool isChangedAny (unsigned mask) const;
@@ -114,8 +113,8 @@ public:
         once when the lock is free, otherwise parked and applied under the lock
         by the next delivery or state save, unless the parameter has been
         written in the meantime (an editor change, a preset, a state load, a
-        later host value), which then stands. Until then getValue and
-        getParkedHostValue report the parked value. Allocates nothing; returns
+        later host value), which then stands. Until then getParkedHostValue
+        reports the parked value (the host wrapper shows it). Allocates nothing; returns
         whether the value was set at once. A non-finite value, or an index
         outside the host parameters, is dropped while the lock is busy.
     */
@@ -330,7 +329,7 @@ private:
     void pushResetPresetStep();
     void applyHostValueLocked (int index, float value);
 
-    /** Applies, oldest first, the parked host values that no newer write has overtaken (lock held). */
+    /** Applies the parked host values that no newer write has overtaken (lock held). */
     void applyParkedHostValuesLocked() noexcept;
 
     /** A parked host value: the float's bits above the parameter's write count at arrival. */

@@ -221,7 +221,7 @@ TEST_F (SolvrinDelivery, HostAutomationNeverWaitsForTheFrontsLockAndIsAppliedAtT
     EXPECT_EQ (mainStackValue (p, BDP.depth), 12.0f);
 }
 
-TEST_F (SolvrinDelivery, AParkedHostValueNeverWinsOverANewerChangeAndIsSeenAtOnce)
+TEST_F (SolvrinDelivery, AParkedHostValueNeverWinsOverANewerChangeAndTheHostSeesItAtOnce)
 {
     // Depth stands at 5. The host's 12 finds the front's lock busy and is
     // parked; then something else may set Depth before the next delivery.
@@ -259,13 +259,13 @@ TEST_F (SolvrinDelivery, AParkedHostValueNeverWinsOverANewerChangeAndIsSeenAtOnc
         {
             LockHeldElsewhere operation (p.getUberParamManager().getLock());
             depth->setValue (twelve);
-            // The host and the editor see the host's value at once.
-            EXPECT_EQ (depth->getValue(), twelve) << r.name;
-            EXPECT_EQ (p.getUberParamManager().getValue (BDP.depth), 12.0) << r.name;
+            EXPECT_EQ (depth->getValue(), twelve) << r.name << ": the host sees its value at once";
         }
 
         r.after (p, stateAt5);
-        runBlocks (p, 64, 2);
+        runBlocks (p, 64, 1);
+        EXPECT_EQ (p.getUberParamManager().getValue (BDP.depth), r.expected) << r.name << ": after one delivery";
+        runBlocks (p, 64, 1);
         EXPECT_EQ (param (p, BDP.depth).getValue(), r.expected) << r.name;
         EXPECT_EQ (mainStackValue (p, BDP.depth), (float) r.expected) << r.name;
         EXPECT_EQ (depth->getValue(), param (p, BDP.depth).logicalToNormalized (r.expected)) << r.name;

@@ -7,6 +7,7 @@
 #include "Downsampler2xBase.h"
 #include "Downsampler4xBase.h"
 #include "FirFilterHalfBandBase.h"
+#include "SampleOps.h"
 #include "Upsampler4xBase.h"
 
 #include <algorithm>
@@ -34,6 +35,9 @@
     incoming one settles, then the weight ramps over the window. Changes of
     category 2 (rate, oversampling, channel count) flush everything, which
     abandons any switch and leaves A alone.
+
+    A non-finite input sample (NaN or infinity from upstream) is taken as 0,
+    so the resamplers and the algorithm's states stay finite whatever arrives.
 
     Only the constructor and init() allocate (resamplers, instances); the
     per-frame path allocates nothing while rate, factor and channel count stay
@@ -137,6 +141,18 @@ public:
     }
 
     /**
+        Flushes at once when a change of rate, oversampling or channel count
+        waits in the main stack, as the next frame's first sub-sample would.
+        The processor calls it after each delivery, so the new latency is known
+        at the block start even when no frame runs (asleep on silence).
+    */
+    void applyPendingReinitialisation() noexcept
+    {
+        if (mainStack.categoryChanges[2] > 0)
+            flush();
+    }
+
+    /**
         Writes a value into the main stack unsmoothed. A cross-fade entry waits
         there for the next switch; any other entry also goes, smoothed, to each
         instance that is in play. Indices outside the stack are ignored.
@@ -173,7 +189,7 @@ public:
     {
         const int factor = oversamplingFactor;
         double sub[maxOversampling];
-        const int n = upsample (channels[0], factor, in, sub);
+        const int n = upsample (channels[0], factor, finiteOrZero (in), sub);
 
         if constexpr (hasRuns<Algorithm>::value)
         {
@@ -203,7 +219,7 @@ public:
     {
         const int factor = oversamplingFactor;
         double subL[maxOversampling], subR[maxOversampling];
-        const int n = upsampleStereo (factor, inL, inR, subL, subR);
+        const int n = upsampleStereo (factor, finiteOrZero (inL), finiteOrZero (inR), subL, subR);
 
         if constexpr (hasRuns<Algorithm>::value)
         {
@@ -295,8 +311,8 @@ public:
     {
         const int factor = oversamplingFactor;
         double sub[maxOversampling], side[maxOversampling];
-        const int n = upsample (channels[0], factor, in, sub);
-        upsample (channels[1], factor, sideChain, side);
+        const int n = upsample (channels[0], factor, finiteOrZero (in), sub);
+        upsample (channels[1], factor, finiteOrZero (sideChain), side);
 
         runSubSamples (n,
                        [&sub, &side] (Algorithm& algo, int j, double* y)
@@ -315,9 +331,9 @@ public:
     {
         const int factor = oversamplingFactor;
         double subL[maxOversampling], subR[maxOversampling];
-        const int n = upsample (channels[0], factor, inL, subL);
-        upsample (channels[1], factor, inR, subR);
-        const double sl = sideChainL, sr = sideChainR;
+        const int n = upsample (channels[0], factor, finiteOrZero (inL), subL);
+        upsample (channels[1], factor, finiteOrZero (inR), subR);
+        const double sl = finiteOrZero (sideChainL), sr = finiteOrZero (sideChainR);
 
         runSubSamples (n,
                        [&subL, &subR, sl, sr] (Algorithm& algo, int j, double* y)
@@ -632,15 +648,21 @@ private:
 
         if (factor <= 1)
         {
-            // The host rate: the frames are the sub-samples.
-            instances[(size_t) lone].processStereoRun (inL, inR, yL, yR, n);
+            // The host rate: the frames are the sub-samples (non-finite ones
+            // taken as 0, as on every other road into the instances).
+            for (int i = 0; i < n; ++i)
+            {
+                subL[i] = finiteOrZero (inL[i]);
+                subR[i] = finiteOrZero (inR[i]);
+            }
+            instances[(size_t) lone].processStereoRun (subL, subR, yL, yR, n);
             mixLone (lone, n, yL, outL);
             mixLone (lone, n, yR, outR);
             return;
         }
 
         for (int i = 0; i < numFrames; ++i)
-            upsampleStereo (factor, inL[i], inR[i], subL + i * stride, subR + i * stride);
+            upsampleStereo (factor, finiteOrZero (inL[i]), finiteOrZero (inR[i]), subL + i * stride, subR + i * stride);
 
         instances[(size_t) lone].processStereoRun (subL, subR, yL, yR, n);
         mixLone (lone, n, yL, subL);
@@ -661,13 +683,15 @@ private:
 
         if (factor <= 1)
         {
-            instances[(size_t) lone].processMonoRun (in, y, n);
+            for (int i = 0; i < n; ++i)
+                sub[i] = finiteOrZero (in[i]);
+            instances[(size_t) lone].processMonoRun (sub, y, n);
             mixLone (lone, n, y, out);
             return;
         }
 
         for (int i = 0; i < numFrames; ++i)
-            upsample (channels[0], factor, in[i], sub + i * stride);
+            upsample (channels[0], factor, finiteOrZero (in[i]), sub + i * stride);
 
         instances[(size_t) lone].processMonoRun (sub, y, n);
         mixLone (lone, n, y, sub);

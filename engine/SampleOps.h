@@ -2,6 +2,7 @@
 
 #include "S_Sample.h"
 
+#include <cmath>
 #include <limits>
 
 /*
@@ -14,6 +15,13 @@ inline double sampleMax (double a, double b) noexcept { return a < b ? b : a; }
 inline double sampleMin (double a, double b) noexcept { return b < a ? b : a; }
 inline S_Sample sampleMax (S_Sample a, S_Sample b) noexcept { return S_Sample (_mm_max_pd (a.v, b.v)); }
 inline S_Sample sampleMin (S_Sample a, S_Sample b) noexcept { return S_Sample (_mm_min_pd (a.v, b.v)); }
+
+/**
+    x when it is finite, else 0. Guards the engine's input: one NaN or infinity
+    from upstream would otherwise stay in every recursive filter and detector
+    state until the next flush.
+*/
+inline double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
 
 /** The lowest (highest) finite value in every lane: padding that never wins a maximum (minimum). */
 template <typename T> T sampleLowest() noexcept;

@@ -86,13 +86,14 @@ float Parameter::getNormalizedValue() const
 {
     float low, high;
     getVisualRangeNormalized (low, high);
-    return juce::jmin (high, juce::jmax (low, normalizedValue));
+    return juce::jmin (high, juce::jmax (low, normalizedValue.load()));
 }
 
 void Parameter::storeValue (float normalized, double logical, unsigned changedMask)
 {
     normalizedValue = normalized;
     logicalValue = logical;
+    countValueWrite();
     forceChanged (changedMask);
 }
 
@@ -103,7 +104,10 @@ void Parameter::setNormalizedValue (float value, bool force, unsigned changedMas
     if (!force)
     {
         if (value == normalizedValue && logical == logicalValue)
+        {
+            countValueWrite();
             return;
+        }
 
         // A stepped parameter that stays on the same step marks nobody.
         if (getStepsCount() != 0 && getValueInt() == ParamText::roundHalfUp (logical))
@@ -199,7 +203,10 @@ void Parameter::setLogicalValue (double value, bool force)
     const float normalized = logicalToNormalized (value);
 
     if (!force && value == logicalValue && normalized == normalizedValue)
+    {
+        countValueWrite();
         return;
+    }
 
     storeValue (normalized, value, changedForAll);
 }
@@ -219,7 +226,7 @@ bool Parameter::getValueBool() const
 
 double Parameter::getLogicalValue() const
 {
-    return juce::jmin (visualMaxValue, juce::jmax (visualMinValue, logicalValue));
+    return juce::jmin (visualMaxValue, juce::jmax (visualMinValue, logicalValue.load()));
 }
 
 bool Parameter::isMin() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InterpolationMap.h"
+#include "RelaxedAtomic.h"
 
 #include <juce_core/juce_core.h>
 
@@ -10,7 +11,10 @@
     The value is held in two synchronised forms: the normalized value (float,
     0 to 1, what hosts and knobs use) and the logical value (double, in the
     parameter's own units, what the signal path and the texts use). Setters
-    store what they are given; every reading clamps to the visual range.
+    store what they are given; every reading clamps to the visual range. Both
+    are written under the front's lock and read without it (host wrapper,
+    audio thread, editor), so each is a relaxed atomic: a reader sees the old
+    or the new value, never a torn one.
 
     Owned by the ParamList it is installed in (duplicate() returns a new object
     owned by the caller). The object has no lock: the locked parameter front
@@ -167,6 +171,11 @@ public:
     float getStoredNormalizedValue() const noexcept { return normalizedValue; }
     double getStoredLogicalValue() const noexcept { return logicalValue; }
 
+    /** Counts every value write (also one that leaves the value as it was),
+        so that a value held back elsewhere can tell whether it was overtaken.
+        Written under the front's lock, read from any thread. */
+    unsigned getValueWriteCount() const noexcept { return valueWrites.load(); }
+
     /** Change-source bits kept by the locked front; the object only stores them. */
     unsigned paramChangeFlags = 0;
 
@@ -188,6 +197,9 @@ protected:
     /** Stores both forms and marks the mask (the forced path of setNormalizedValue). */
     void storeValue (float normalized, double logical, unsigned changedMask);
 
+    /** One more value write (the writers are serialised by the front's lock). */
+    void countValueWrite() noexcept { valueWrites = valueWrites + 1u; }
+
     /** The snap search shared by the three snap operations: the chosen
         position and the index of the listed value there (-1 for an end). */
     float findSnapPosition (float value, int& index) const;
@@ -206,12 +218,13 @@ protected:
     juce::StringArray specialTexts;
     juce::String minText, maxText, middleText;
     unsigned flags = 0;
-    float normalizedValue = 0.0f;
+    RelaxedAtomic<float> normalizedValue { 0.0f };
     bool enabled = true;
     unsigned changedBits = 0;
     juce::Array<double> snapValues;
     InterpolationMap interpolationMap;
-    double logicalValue = 0.0;
+    RelaxedAtomic<double> logicalValue { 0.0 };
+    RelaxedAtomic<unsigned> valueWrites { 0u };
 
 private:
     JUCE_LEAK_DETECTOR (Parameter)

@@ -7,6 +7,9 @@
 
 #include "ExternalXml.h"
 
+#include <cmath>
+#include <cstring>
+
 namespace
 {
 // The change-source words are plain members of Parameter, written under
@@ -38,6 +41,10 @@ UberParamManager::UberParamManager (ParamManager* manager, const juce::String& c
 {
     undo_info.setNumPresets (manager->getNumPresets());
     setParamChangeFlags (PLUGIN_LOAD, -1);
+
+    parked_host_values = std::vector<std::atomic<std::uint64_t>> ((size_t)getNumParameters());
+    for (auto& slot : parked_host_values)
+        slot.store (noParkedValue);
 
     for (int i = 0; i < getNumParameters(); ++i)
         index_by_name[param (i).getInternalName()] = i;
@@ -120,16 +127,81 @@ void UberParamManager::refreshCached()
 void UberParamManager::setParameterFromHost (int index, float value)
 {
     const juce::ScopedLock sl (lock);
+    applyParkedHostValuesLocked(); // older than this one
     applyHostValueLocked (index, value);
 }
 
-bool UberParamManager::trySetParameterFromHost (int index, float value)
+bool UberParamManager::setParameterFromHostWithoutWaiting (int index, float value) noexcept
 {
+    // Read before trying the lock: a write that ends after this value arrived
+    // (even one by the thread holding the lock now) is newer than it.
+    const bool parkable = index >= 0 && index < (int)parked_host_values.size() && std::isfinite (value);
+    const unsigned writes = parkable ? param (index).getValueWriteCount() : 0u;
+
     const juce::ScopedTryLock sl (lock);
+
     if (! sl.isLocked())
+    {
+        if (parkable)
+        {
+            parked_host_values[(size_t)index].store (packParked (value, writes));
+            host_values_parked.store (true);
+        }
         return false;
+    }
+
+    applyParkedHostValuesLocked();
     applyHostValueLocked (index, value);
     return true;
+}
+
+bool UberParamManager::getParkedHostValue (int index, float& value) const noexcept
+{
+    if (index < 0 || index >= (int)parked_host_values.size())
+        return false;
+
+    const auto word = parked_host_values[(size_t)index].load();
+    if (word == noParkedValue)
+        return false;
+
+    unsigned writes = 0;
+    unpackParked (word, value, writes);
+    return param (index).getValueWriteCount() == writes;
+}
+
+void UberParamManager::applyParkedHostValuesLocked() noexcept
+{
+    if (! host_values_parked.exchange (false))
+        return;
+
+    for (size_t i = 0; i < parked_host_values.size(); ++i)
+    {
+        const auto word = parked_host_values[i].exchange (noParkedValue);
+        if (word == noParkedValue)
+            continue;
+
+        float value = 0.0f;
+        unsigned writes = 0;
+        unpackParked (word, value, writes);
+
+        // Anything written since the value arrived is newer and stands.
+        if (param ((int)i).getValueWriteCount() == writes)
+            applyHostValueLocked ((int)i, value);
+    }
+}
+
+std::uint64_t UberParamManager::packParked (float value, unsigned writeCount) noexcept
+{
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &value, sizeof (bits));
+    return ((std::uint64_t)bits << 32) | (std::uint64_t)writeCount;
+}
+
+void UberParamManager::unpackParked (std::uint64_t word, float& value, unsigned& writeCount) noexcept
+{
+    const auto bits = (std::uint32_t)(word >> 32);
+    std::memcpy (&value, &bits, sizeof (value));
+    writeCount = (unsigned)(word & 0xffffffffu);
 }
 
 void UberParamManager::applyHostValueLocked (int index, float value)
@@ -481,6 +553,7 @@ float UberParamManager::translateNormalizedValueToDAW (int index, float value) c
 void UberParamManager::saveState (juce::XmlElement& state)
 {
     const juce::ScopedLock sl (lock);
+    applyParkedHostValuesLocked(); // the host's latest automation belongs in its state
     param_manager->saveState (state);
     undo_info.saveToXml (state);
 }

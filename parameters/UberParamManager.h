@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
@@ -34,7 +35,8 @@
       way round.
     - Audio thread: only deliverChangesToDsp, which tries the lock and never
       waits for it (a busy lock leaves the changes for the next block), and
-      allocates nothing.
+      host automation through setParameterFromHostWithoutWaiting (a busy lock
+      parks the value); neither allocates.
     - Lock-free reads for the editor's timer: getValue, isChangedAny, the
       change-source words, isUndoRedoChanged, canUndo/canRedo and the cached
       flags (atomic words).
@@ -105,8 +107,21 @@ public:
 
     //==============================================================================
     void setParameterFromHost (int index, float value);
-    /** The same without waiting: false (and nothing changed) while another thread holds the lock. */
-    bool trySetParameterFromHost (int index, float value);
+
+    /**
+        Host automation that must never wait (the host's audio thread): set at
+        once when the lock is free, otherwise parked and applied under the lock
+        by the next delivery or state save, unless the parameter has been
+        written in the meantime (an editor change, a preset, a state load, a
+        later host value), which then stands. Until then getParkedHostValue
+        reports the parked value (the host wrapper shows it). Allocates nothing; returns
+        whether the value was set at once. A non-finite value, or an index
+        outside the host parameters, is dropped while the lock is busy.
+    */
+    bool setParameterFromHostWithoutWaiting (int index, float value) noexcept;
+
+    /** The host value parked for a parameter and not yet overtaken by a newer write. */
+    bool getParkedHostValue (int index, float& value) const noexcept;
     void setParameterFromDSP (int index, float value);
 
     void touchParameterFromUI (int index);
@@ -172,6 +187,7 @@ public:
             if (!tryLock.isLocked())
                 break;
 
+            applyParkedHostValuesLocked();
             const int before = delivered;
             deliverChangedLocked (limit, delivered, deliver);
 
@@ -187,6 +203,7 @@ public:
     template <typename Deliver> int deliverAllChangesToDsp (Deliver&& deliver)
     {
         const juce::ScopedLock sl (lock);
+        applyParkedHostValuesLocked();
         int delivered = 0;
         deliverChangedLocked (std::numeric_limits<int>::max(), delivered, deliver);
         return delivered;
@@ -323,6 +340,14 @@ private:
     /** Pushes a reset-preset entry with the live state (lock held). */
     void pushResetPresetStep();
     void applyHostValueLocked (int index, float value);
+
+    /** Applies the parked host values that no newer write has overtaken (lock held). */
+    void applyParkedHostValuesLocked() noexcept;
+
+    /** A parked host value: the float's bits above the parameter's write count at arrival. */
+    static constexpr std::uint64_t noParkedValue = ~std::uint64_t (0);
+    static std::uint64_t packParked (float value, unsigned writeCount) noexcept;
+    static void unpackParked (std::uint64_t word, float& value, unsigned& writeCount) noexcept;
     /** Previous or next preset as one undoable step; false when there is none. */
     bool stepPresetFromUI (bool forward);
 
@@ -340,6 +365,9 @@ private:
     std::map<int, bool> touched;
     std::atomic<bool> undo_redo_changed{false};
     std::atomic<double> sample_rate{0.0};
+    /** One slot per host parameter; noParkedValue when empty. */
+    std::vector<std::atomic<std::uint64_t>> parked_host_values;
+    std::atomic<bool> host_values_parked{false};
     ParamSmoother1 smoother;
     bool daw_table_set = false;
     juce::Array<int> daw_table, daw_inverse_table;

@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "BD_Solvrin_DspEntries.h"
+#include "SampleOps.h"
 #include "SolvrinParameters.h"
 
 juce::AudioProcessor::BusesProperties SolvrinProcessor::solvrinBuses()
@@ -130,6 +131,10 @@ void SolvrinProcessor::processBlockInner (Sample** inputs, Sample** outputs, int
 {
     juce::ScopedNoDenormals noDenormals;
     processParametersChange (true);
+    // A Quality change re-initialises the engine here rather than in the first
+    // frame: the host hears of the new latency in this block, also when the
+    // block is passed through asleep and no frame runs at all.
+    m_plugin.applyPendingReinitialisation();
 
     m_isHostBypassed = isBypassed;
     const int n = juce::jmin (m_numChannels, numChannels);
@@ -210,9 +215,11 @@ void SolvrinProcessor::processFrames (Sample* const* inputs, Sample* const* outp
 {
     for (int i = begin; i < begin + length; ++i)
     {
+        // A non-finite sample from upstream counts as silence on both the wet
+        // and the dry road, so the output stays finite as well.
         for (int c = 0; c < n; ++c)
         {
-            m_dryIn[c] = (double) inputs[c][i];
+            m_dryIn[c] = finiteOrZero ((double) inputs[c][i]);
             m_frameIn[c] = m_dryIn[c];
         }
 
@@ -243,7 +250,7 @@ void SolvrinProcessor::processStretch (Sample* const* inputs, Sample* const* out
         const Sample* in = inputs[c] + begin;
         double* x = m_stretchIn[c];
         for (int i = 0; i < length; ++i)
-            x[i] = (double) in[i];
+            x[i] = finiteOrZero ((double) in[i]); // silence in place of a non-finite sample, wet and dry alike
     }
 
     if (m_dryBuffer.getNumChannels() == n)

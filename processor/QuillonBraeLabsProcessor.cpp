@@ -32,9 +32,6 @@ QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessor (ParamManager* mana
     auto& pm = uberParamManager.getParamManager();
     const int n = pm.getNumParameters();
     hostParameters.resize ((size_t) n, nullptr);
-    deferredHostValues = std::vector<std::atomic<float>> ((size_t) n);
-    for (auto& v : deferredHostValues)
-        v.store (noDeferredValue);
     for (int j = 0; j < n; ++j)
     {
         const int index = dawTranslationTable.empty() ? j : dawTranslationTable[(size_t) j];
@@ -58,9 +55,11 @@ QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessor (ParamManager* mana
 
     readRenderingSetting (true);
 
-    setInstanceName ({}, true);
-
+    // Named and registered under one holding of the registry lock: instances
+    // built at once on several host threads would otherwise pick the same
+    // free name before either is registered.
     const juce::ScopedLock sl (m_valid_processors_lock);
+    setInstanceName ({}, true);
     m_valid_processors.insert (this);
 }
 
@@ -212,8 +211,8 @@ void QuillonBraeLabsAudioProcessor::setStateInformation (const void* data, int s
 //==============================================================================
 juce::Optional<juce::AudioPlayHead::PositionInfo> QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioPlayHead::getPosition() const
 {
-    if (hostPlayHead != nullptr)
-        return hostPlayHead->getPosition();
+    if (auto* host = hostPlayHead.load())
+        return host->getPosition();
     return {};
 }
 
@@ -221,11 +220,11 @@ void QuillonBraeLabsAudioProcessor::setPlayHead (juce::AudioPlayHead* newPlayHea
 {
     // JUCE's VST3 client clears the play head at teardown only when it still
     // finds its own pointer there, so JUCE keeps the host's play head and the
-    // product reads it through the wrapper. Earlier wrappers stay alive with the
-    // processor: the audio thread may still be reading one.
-    playHeads.push_back (std::make_unique<QuillonBraeLabsAudioPlayHead> (*this, newPlayHead));
+    // product reads it through the wrapper. The wrapper lives as long as the
+    // processor (the audio thread may be reading it); only its host changes.
+    ownPlayHead->setHostPlayHead (newPlayHead);
     juce::AudioProcessor::setPlayHead (newPlayHead);
-    playHead.store (playHeads.back().get());
+    playHead.store (ownPlayHead.get());
 }
 
 //==============================================================================
@@ -472,7 +471,6 @@ void QuillonBraeLabsAudioProcessor::processParametersChange (bool fromAudio)
     if (fromAudio)
         audioStarted = true;
 
-    applyDeferredHostValues();
     juce::FloatVectorOperations::enableFlushToZeroMode (true);
     processMetaParametersChange();
     processBandsChanged();
@@ -488,36 +486,12 @@ void QuillonBraeLabsAudioProcessor::processParametersChange (bool fromAudio)
     uberParamManager.deliverChangesToDsp (limit, [this] (int index) { processParameterChange (index); });
 }
 
-void QuillonBraeLabsAudioProcessor::deferHostValue (int index, float value) noexcept
-{
-    if (index < 0 || index >= (int) deferredHostValues.size())
-        return;
-    deferredHostValues[(size_t) index].store (value);
-    hostValuesDeferred.store (true);
-}
-
-void QuillonBraeLabsAudioProcessor::applyDeferredHostValues() noexcept
-{
-    if (! hostValuesDeferred.exchange (false))
-        return;
-
-    for (size_t i = 0; i < deferredHostValues.size(); ++i)
-    {
-        const float value = deferredHostValues[i].exchange (noDeferredValue);
-        if (std::isnan (value))
-            continue;
-        if (! uberParamManager.trySetParameterFromHost ((int) i, value))
-            deferHostValue ((int) i, value); // still busy: next time
-    }
-}
-
 void QuillonBraeLabsAudioProcessor::processAllParametersChange()
 {
     if (hasRemoteBackend())
         return;
 
     const juce::ScopedLock sl (getCallbackLock());
-    applyDeferredHostValues();
     juce::FloatVectorOperations::enableFlushToZeroMode (true);
     processMetaParametersChange();
     processBandsChanged();
@@ -814,9 +788,15 @@ bool QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::isBy
 
 float QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::getValue() const
 {
-    const float value = parameter().getNormalizedValue();
     if (! isBypassWrapper())
-        return value;
+    {
+        // The host sees its own automation at once, also while it is parked.
+        float parked = 0.0f;
+        if (processor->uberParamManager.getParkedHostValue (paramIndex, parked))
+            return parked;
+        return parameter().getNormalizedValue();
+    }
+    const float value = parameter().getNormalizedValue();
     if (processor->hostBypass.load())
         return 1.0f;
     return value != 0.0f ? 1.0f : 0.0f; // a NaN counts as on
@@ -831,11 +811,10 @@ void QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::setV
     }
     // Host automation arrives on the audio thread: it must never wait for the
     // front's lock (a preset or state save may hold it). A value that finds the
-    // lock busy is kept and applied at the next delivery.
+    // lock busy is parked by the front and applied at the next delivery, unless
+    // a newer change of the parameter lands first.
     auto& front = processor->uberParamManager;
-    const float value = front.translateNormalizedValueFromDAW (paramIndex, newValue);
-    if (! front.trySetParameterFromHost (paramIndex, value))
-        processor->deferHostValue (paramIndex, value);
+    front.setParameterFromHostWithoutWaiting (paramIndex, front.translateNormalizedValueFromDAW (paramIndex, newValue));
 }
 
 float QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::getDefaultValue() const

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -87,6 +88,10 @@ public:
         The host's play head as the product sees it. The transport operations
         drive the host's transport through the host extension API when the
         processor is connected to it, and do nothing otherwise. Message thread.
+
+        The processor owns exactly one, for its whole life: setPlayHead only
+        swaps the host play head inside it (atomically, as the audio thread may
+        be reading the position meanwhile), so no call allocates.
     */
     class QuillonBraeLabsAudioPlayHead : public juce::AudioPlayHead
     {
@@ -96,6 +101,8 @@ public:
         {
         }
 
+        void setHostPlayHead (juce::AudioPlayHead* host) noexcept { hostPlayHead.store (host); }
+
         juce::Optional<PositionInfo> getPosition() const override;
         bool canControlTransport() override;
         void transportPlay (bool shouldStartPlaying) override;
@@ -104,11 +111,11 @@ public:
         /** Moves the host's edit cursor (and the view and playback with it). */
         void transportSetCursorPosition (double seconds);
 
-        juce::AudioPlayHead* getHostPlayHead() const noexcept { return hostPlayHead; }
+        juce::AudioPlayHead* getHostPlayHead() const noexcept { return hostPlayHead.load(); }
 
     private:
         QuillonBraeLabsAudioProcessor* processor;
-        juce::AudioPlayHead* hostPlayHead;
+        std::atomic<juce::AudioPlayHead*> hostPlayHead;
     };
 
     /** Applies the reported latency on the message thread. */
@@ -280,8 +287,6 @@ private:
     friend class QuillonBraeLabsAudioProcessorParameter;
 
     void deliverImmediately();
-    void deferHostValue (int index, float value) noexcept;
-    void applyDeferredHostValues() noexcept;
     void sendChangedValuesToHost();
     void sendToHost (int index, float normalizedValue, bool withGesture);
     void readRenderingSetting (bool writeWhenMissing);
@@ -299,11 +304,10 @@ private:
     bool autoInstanceName = true;
     /** Owned; null unless the host extension API is connected. */
     std::atomic<juce::ReaperExtensions*> reaperExtensions { nullptr };
-    std::vector<std::unique_ptr<QuillonBraeLabsAudioPlayHead>> playHeads;
+    /** The one wrapper; published through playHead at the first setPlayHead. */
+    const std::unique_ptr<QuillonBraeLabsAudioPlayHead> ownPlayHead =
+        std::make_unique<QuillonBraeLabsAudioPlayHead> (*this, nullptr);
     std::atomic<QuillonBraeLabsAudioPlayHead*> playHead { nullptr };
-    static constexpr float noDeferredValue = std::numeric_limits<float>::quiet_NaN();
-    std::vector<std::atomic<float>> deferredHostValues;
-    std::atomic<bool> hostValuesDeferred { false };
     LatencyAsyncUpdater latencyUpdater { *this };
     HostValueNotifier hostValueNotifier { *this };
     std::atomic<bool> hostBypass { false };

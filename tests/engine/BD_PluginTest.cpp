@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <random>
 #include <vector>
@@ -521,6 +522,52 @@ TEST (BD_Plugin, AnInstanceHeardAloneSoundsExactlyLikeItsTwinDrivenSubSampleBySu
         EXPECT_EQ (rig.host.leadingInstance(), 1);
         EXPECT_TRUE (rig.host.getCrossfade().isFinished());
     }
+}
+
+TEST (BD_Plugin, ANonFiniteInputSampleIsTakenAsZeroOnEveryRoad)
+{
+    // Compared with the same signal holding a 0 in the bad sample's place, the
+    // output must be identical from the first frame on, mono and stereo.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+
+    for (int factor : { 1, 2, 4, 8 })
+        for (int channels : { 1, 2 })
+            for (double bad : { nan, inf, -inf })
+            {
+                auto run = [&] (double replacement)
+                {
+                    HostRig<BD_Solvrin_Algorithm> rig (48000.0f, factor, 50.0f, 5.0f);
+                    rig.host.getMainStack().set (BDP.numChannels, (float) channels, false);
+                    rig.host.flush();
+                    rig.host.setParam (BDP.active, 1.0f);
+                    rig.host.setParam (BDP.depth, 20.0f);
+
+                    std::mt19937 rng (9);
+                    std::normal_distribution<double> dist (0.0, 0.3);
+                    std::vector<double> out;
+                    for (int n = 0; n < 4000; ++n)
+                    {
+                        double l = n == 1000 ? replacement : dist (rng);
+                        double r = n == 1000 ? replacement : dist (rng);
+                        double outL = 0, outR = 0;
+                        if (channels == 2)
+                            rig.host.processStereo (l, r, outL, outR);
+                        else
+                            rig.host.processMono (l, outL);
+                        out.push_back (outL);
+                        out.push_back (outR);
+                    }
+                    return out;
+                };
+
+                const auto expected = run (0.0);
+                const auto actual = run (bad);
+                int different = 0;
+                for (size_t i = 0; i < actual.size(); ++i)
+                    different += actual[i] != expected[i] ? 1 : 0;
+                EXPECT_EQ (different, 0) << "factor " << factor << ", " << channels << " channel(s), input " << bad;
+            }
 }
 
 //==============================================================================

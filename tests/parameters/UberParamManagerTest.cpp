@@ -499,6 +499,44 @@ TEST_F (Front, AudioDeliveryIsBoundedAndNeverWaitsForTheLock)
     EXPECT_EQ (front->deliverChangesToDsp (8, deliver), 1);
 }
 
+TEST_F (Front, AHostValueParkedWhileTheLockHolderWritesTheSameParameterLosesToThatWrite)
+{
+    // A state load holds the lock when the host's value arrives and sets the
+    // parameter after that: the load's value is the newer one. A parameter the
+    // holder leaves alone takes the parked value at the next delivery.
+    front->setParameterFromHost (BDP.depth, normOf (BDP.depth, 5.0));
+    std::atomic<bool> held{false}, parked{false};
+    std::thread holder (
+        [&]
+        {
+            const juce::ScopedLock sl (front->getLock());
+            held = true;
+
+            while (!parked)
+                std::this_thread::yield();
+
+            front->setParameterFromHost (BDP.depth, normOf (BDP.depth, 7.0));
+        });
+
+    while (!held)
+        std::this_thread::yield();
+
+    EXPECT_FALSE (front->setParameterFromHostWithoutWaiting (BDP.depth, normOf (BDP.depth, 12.0)));
+    EXPECT_FALSE (front->setParameterFromHostWithoutWaiting (BDP.q, normOf (BDP.q, 3.0)));
+    float value = 0.0f;
+    EXPECT_TRUE (front->getParkedHostValue (BDP.q, value));
+    EXPECT_EQ (value, normOf (BDP.q, 3.0));
+    parked = true;
+    holder.join();
+
+    EXPECT_FALSE (front->getParkedHostValue (BDP.depth, value)) << "overtaken by the holder's write";
+    EXPECT_EQ (front->getValue (BDP.depth), 7.0);
+    front->deliverAllChangesToDsp ([] (int) noexcept {});
+    EXPECT_EQ (front->getValue (BDP.depth), 7.0);
+    EXPECT_EQ (front->getValue (BDP.q), 3.0);
+    EXPECT_FALSE (front->getParkedHostValue (BDP.q, value));
+}
+
 TEST_F (Front, ADeliveryThatChangesAnotherParameterIsPickedUpInTheNextPass)
 {
     clearMarks();

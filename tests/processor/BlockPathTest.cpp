@@ -387,3 +387,49 @@ TEST_F (SolvrinBlockPath, ChannelsBeyondThePreparedOnesAreNeverWritten)
         }
     }
 }
+
+TEST_F (SolvrinBlockPath, ANonFiniteInputSampleCountsAsSilenceAndNeverLatchesIntoTheOutput)
+{
+    // One bad sample from upstream, then ordinary signal: the output must be
+    // exactly that of the same signal with a 0 in its place, at every factor.
+    constexpr int blockSize = 256, blocks = 6, badBlock = 1, badSample = 100;
+    const double badValues[] = { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity() };
+
+    auto run = [&] (int quality, double bad)
+    {
+        SolvrinProcessor p;
+        setFromHost (p, BDP.oversampling, quality);
+        setFromHost (p, BDP.depth, 20.0);
+        prepare (p, rate, blockSize, 2);
+        EXPECT_EQ (p.getEngine().getOversamplingFactor(), 1 << quality);
+
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        for (int block = 0; block < blocks; ++block)
+        {
+            fill (buffer, (long long) block * blockSize, rate);
+            if (block == badBlock)
+                buffer.setSample (0, badSample, (float) bad);
+            p.processBlock (buffer, midi, false);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    out.push_back (buffer.getSample (ch, i));
+        }
+        return out;
+    };
+
+    for (int quality = 0; quality <= 2; ++quality)
+    {
+        const auto expected = run (quality, 0.0);
+        for (double bad : badValues)
+        {
+            const auto actual = run (quality, bad);
+            ASSERT_EQ (actual.size(), expected.size());
+            int different = 0;
+            for (size_t i = 0; i < actual.size(); ++i)
+                different += (actual[i] != expected[i]) ? 1 : 0; // a NaN never equals
+            EXPECT_EQ (different, 0) << "factor " << (1 << quality) << ", input " << bad;
+        }
+    }
+}

@@ -220,3 +220,70 @@ TEST_F (SolvrinDelivery, HostAutomationNeverWaitsForTheFrontsLockAndIsAppliedAtT
     EXPECT_DOUBLE_EQ (param (p, BDP.depth).getValue(), 12.0);
     EXPECT_EQ (mainStackValue (p, BDP.depth), 12.0f);
 }
+
+TEST_F (SolvrinDelivery, AParkedHostValueNeverWinsOverANewerChangeAndTheHostSeesItAtOnce)
+{
+    // Depth stands at 5. The host's 12 finds the front's lock busy and is
+    // parked; then something else may set Depth before the next delivery.
+    struct Row
+    {
+        const char* name;
+        std::function<void (SolvrinProcessor&, const juce::MemoryBlock& stateAt5)> after;
+        double expected;
+    };
+    const Row rows[] = {
+        { "nothing else", [] (SolvrinProcessor&, const juce::MemoryBlock&) {}, 12.0 },
+        { "an editor change",
+          [] (SolvrinProcessor& p, const juce::MemoryBlock&)
+          { p.setParameterNotifyingHost (BDP.depth, param (p, BDP.depth).logicalToNormalized (5.0)); },
+          5.0 },
+        { "a state load",
+          [] (SolvrinProcessor& p, const juce::MemoryBlock& state) { p.setStateInformation (state.getData(), (int) state.getSize()); },
+          5.0 },
+        { "the host's own newer value", [] (SolvrinProcessor& p, const juce::MemoryBlock&) { setFromHost (p, BDP.depth, 5.0); },
+          5.0 },
+    };
+
+    for (const auto& r : rows)
+    {
+        RecordingProcessor p;
+        prepare (p, 44100, 64, 2);
+        runBlocks (p, 64, 1);
+        setFromHost (p, BDP.depth, 5.0);
+        juce::MemoryBlock stateAt5;
+        p.getStateInformation (stateAt5);
+        runBlocks (p, 64, 1);
+
+        auto* depth = p.getParameters()[BDP.depth];
+        const float twelve = param (p, BDP.depth).logicalToNormalized (12.0);
+        {
+            LockHeldElsewhere operation (p.getUberParamManager().getLock());
+            depth->setValue (twelve);
+            EXPECT_EQ (depth->getValue(), twelve) << r.name << ": the host sees its value at once";
+        }
+
+        r.after (p, stateAt5);
+        runBlocks (p, 64, 1);
+        EXPECT_EQ (p.getUberParamManager().getValue (BDP.depth), r.expected) << r.name << ": after one delivery";
+        runBlocks (p, 64, 1);
+        EXPECT_EQ (param (p, BDP.depth).getValue(), r.expected) << r.name;
+        EXPECT_EQ (mainStackValue (p, BDP.depth), (float) r.expected) << r.name;
+        EXPECT_EQ (depth->getValue(), param (p, BDP.depth).logicalToNormalized (r.expected)) << r.name;
+    }
+}
+
+TEST_F (SolvrinDelivery, TheHostStateHoldsAParkedHostValueBeforeAnyDelivery)
+{
+    SolvrinProcessor p;
+    prepare (p, 44100, 64, 2);
+    {
+        LockHeldElsewhere operation (p.getUberParamManager().getLock());
+        setFromHost (p, BDP.depth, 12.0);
+    }
+
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    SolvrinProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (param (restored, BDP.depth).getValue(), 12.0);
+}

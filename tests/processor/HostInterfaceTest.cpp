@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
+#include <set>
+#include <thread>
 
 using namespace ProcessorRig;
 
@@ -290,6 +293,55 @@ TEST_F (SolvrinHostState, HostileStateTextResetsToFactoryDefaultsWithoutCrashOrH
     }
 }
 
+TEST_F (SolvrinHostParameters, ValuesReadWithoutTheFrontsLockWhileAnotherThreadWritesThemAreOldOrNew)
+{
+    // The host wrapper, the audio thread's bypass check and the editor read
+    // parameter values without the front's lock while host threads change
+    // them under it (automation, state loads). Every read must give one of
+    // the written values; a ThreadSanitizer build also checks the accesses.
+    SolvrinProcessor p;
+    prepare (p, 44100, 64, 2);
+    auto& front = p.getUberParamManager();
+    const float lowDepth = param (p, BDP.depth).logicalToNormalized (3.0);
+    const float highDepth = param (p, BDP.depth).logicalToNormalized (15.0);
+
+    juce::MemoryBlock lowState, highState;
+    setFromHost (p, BDP.depth, 3.0);
+    p.getStateInformation (lowState);
+    setFromHost (p, BDP.depth, 15.0);
+    p.getStateInformation (highState);
+
+    std::atomic<bool> writing { true };
+    std::thread writer (
+        [&]
+        {
+            for (int i = 0; i < 2000; ++i)
+            {
+                if (i % 100 == 0)
+                    p.setStateInformation (((i / 100) % 2 == 0 ? lowState : highState).getData(), (int) lowState.getSize());
+                front.setParameterFromHost (BDP.depth, i % 2 == 0 ? lowDepth : highDepth);
+                front.setParameterFromHost (BDP.bypass_master, (float) (i % 2));
+            }
+            writing = false;
+        });
+
+    auto* depthWrapper = p.getHostParameter (BDP.depth);
+    juce::AudioBuffer<float> buffer (2, 64);
+    int reads = 0, strange = 0;
+    while (writing.load() || reads < 100)
+    {
+        const float host = depthWrapper->getValue();
+        const double editor = front.getValue (BDP.depth);
+        strange += (host == lowDepth || host == highDepth) ? 0 : 1;
+        strange += (editor == 3.0 || editor == 15.0) ? 0 : 1;
+        fill (buffer, 0, 44100.0);
+        p.processBlock (buffer, midi); // reads the bypass wrapper
+        ++reads;
+    }
+    writer.join();
+    EXPECT_EQ (strange, 0) << "of " << reads << " reads";
+}
+
 //==============================================================================
 using SolvrinInstanceNames = ProcessorTest;
 
@@ -371,6 +423,35 @@ TEST_F (SolvrinInstanceNames, TheHostTrackNameNamesAnUnnamedInstanceOnce)
     userNamed.setInstanceName ("Lead", false);
     userNamed.updateTrackProperties (drums);
     EXPECT_EQ (userNamed.getInstanceName(), "Lead");
+}
+
+TEST_F (SolvrinInstanceNames, InstancesConstructedAtOnceOnSeveralThreadsGetDistinctNames)
+{
+    // Hosts build instances on several threads when a project loads.
+    constexpr int threads = 6, rounds = 50;
+    for (int round = 0; round < rounds; ++round)
+    {
+        std::vector<std::unique_ptr<SolvrinProcessor>> made ((size_t) threads);
+        std::atomic<int> ready { 0 };
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back (
+                [&, t]
+                {
+                    ++ready;
+                    while (ready.load() < threads)
+                        std::this_thread::yield();
+                    made[(size_t) t] = std::make_unique<SolvrinProcessor>();
+                });
+        for (auto& w : workers)
+            w.join();
+
+        std::set<juce::String> names;
+        for (auto& p : made)
+            names.insert (p->getInstanceName());
+        ASSERT_EQ ((int) names.size(), threads) << "round " << round;
+        EXPECT_EQ (QuillonBraeLabsAudioProcessor::enumerateInstances().size(), threads);
+    }
 }
 
 TEST_F (ProcessorTest, JuceKeepsTheHostsPlayHeadAndTheProductReadsItThroughTheWrapper)

@@ -168,15 +168,10 @@ TEST_F (SolvrinProcessorPreparation, AQualityChangeWhilePlayingReportsTheNewLate
     setFromHost (p, BDP.oversampling, 2);
     juce::AudioBuffer<double> buffer (2, 256);
 
-    // The engine re-initialises inside the block that delivers the change;
-    // the next block start tells the host.
+    // The block that delivers the change re-initialises the engine and tells the host.
     fill (buffer, 0, 44100);
     p.processBlock (buffer, midi, false);
     EXPECT_EQ (p.getEngine().getLatency(), 92);
-    EXPECT_EQ (p.getLatencySamples(), 0);
-
-    fill (buffer, 256, 44100);
-    p.processBlock (buffer, midi, false);
     EXPECT_EQ (p.getLatencySamples(), 92);
     EXPECT_FALSE (p.m_latencyChanged.load());
     EXPECT_FALSE (p.isLatencyChanged (false)) << "the host made the change: the editor has nothing to show";
@@ -191,4 +186,35 @@ TEST_F (SolvrinProcessorPreparation, AQualityChangeWhilePlayingReportsTheNewLate
     EXPECT_EQ (p.getLatencySamples(), 61);
     EXPECT_TRUE (p.isLatencyChanged (true));
     EXPECT_FALSE (p.isLatencyChanged (false));
+}
+
+TEST_F (SolvrinProcessorPreparation, ChangesReachTheEngineAndTheHostWithinOneBlockAlsoWhileAsleep)
+{
+    for (bool asleep : { false, true })
+    {
+        SolvrinProcessor p;
+        prepare (p, 44100, 256, 2);
+        juce::AudioBuffer<double> buffer (2, 256);
+        auto block = [&] (long long start)
+        {
+            if (asleep)
+                buffer.clear();
+            else
+                fill (buffer, start, 44100);
+            p.processBlock (buffer, midi, false);
+        };
+
+        for (int i = 0; i < 20; ++i) // silence sleeps at once, and the 50 ms fade runs out
+            block (i * 256);
+        ASSERT_EQ (p.isAwake(), ! asleep);
+        ASSERT_EQ (p.getSleepFadeValue() > 0.0f, ! asleep);
+
+        setFromHost (p, BDP.oversampling, 2);
+        setFromHost (p, BDP.depth, 9.0);
+        block (20 * 256);
+        EXPECT_EQ (mainStackValue (p, BDP.depth), 9.0f) << (asleep ? "asleep" : "awake");
+        EXPECT_EQ (p.getEngine().getOversamplingFactor(), 4) << (asleep ? "asleep" : "awake");
+        EXPECT_EQ (p.getLatencySamples(), 92) << (asleep ? "asleep" : "awake");
+        EXPECT_EQ (p.getReportedLatency(), 92) << (asleep ? "asleep" : "awake");
+    }
 }

@@ -291,6 +291,28 @@ TEST_F (SolvrinRealtimeSafety, TheCounterSeesAllocationsOnlyWhereCountingIsOn)
     EXPECT_EQ (newCalls.load(), deleteCalls.load());
 }
 
+TEST_F (SolvrinRealtimeSafety, SetPlayHeadKeepsOneWrapperHoweverOftenItIsCalled)
+{
+    SolvrinProcessor p;
+    FakePlayHead first, second;
+    p.setPlayHead (&first);
+    auto* wrapper = p.getProductPlayHead();
+    ASSERT_NE (wrapper, nullptr);
+
+    newCalls = 0;
+    deleteCalls = 0;
+    {
+        const CountingScope counting;
+        for (int i = 0; i < 1000; ++i)
+            p.setPlayHead ((i % 3) == 0 ? nullptr : ((i % 3) == 1 ? &first : &second));
+    }
+    EXPECT_EQ (newCalls.load(), 0);
+    EXPECT_EQ (deleteCalls.load(), 0);
+    EXPECT_EQ (p.getProductPlayHead(), wrapper);
+    EXPECT_EQ (p.getProductPlayHead()->getHostPlayHead(), nullptr); // the last call (i = 999)
+    p.setPlayHead (nullptr);
+}
+
 TEST_P (SolvrinRealtimeSafety, ProcessBlockNeitherAllocatesNorReleasesAtSteadyState)
 {
     const auto& s = GetParam();

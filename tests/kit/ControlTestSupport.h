@@ -64,13 +64,22 @@ enum Index
     invGain,    // the same, inverted
     mode,       // discrete 0..4 (five steps), default 0
     toggle,     // boolean, default off
-    plain,      // 0..1 continuous without snap values, default 0.5
+    plain,      // 0..1 continuous without snap values, precision 2, default 0.5
     count
+};
+
+/** A parameter whose snap values (which every list gives its parameters) can be dropped. */
+struct Unsnapped : Parameter
+{
+    using Parameter::Parameter;
+    void dropSnapValues() { snapValues.clear(); }
 };
 
 /** The parameter set behind a UberParamManager, in a temporary home. */
 struct Params
 {
+    Unsnapped* plainParameter = nullptr;
+
     Params()
     {
         auto* pm = new ParamManager (count, 1, 1);
@@ -78,10 +87,11 @@ struct Params
         pm->addParameter (invGain, new Parameter ("inv", "Inverted", "dB", 0.0, 20.0, 10.0, 1, "", Parameter::inverted));
         pm->addParameter (mode, new DiscreteParameter ("mode", "Mode", "", 0, 4, 0, "", 0));
         pm->addParameter (toggle, new BooleanParameter ("toggle", "Toggle", "", false, "", 0));
-        pm->addParameter (plain, new Parameter ("plain", "Plain", "", 0.0, 1.0, 0.5, 2, "", 0));
+        pm->addParameter (plain, plainParameter = new Unsnapped ("plain", "Plain", "", 0.0, 1.0, 0.5, 2, "", 0));
         pm->commit();
         (*pm)[gain]->setSnapValues ("0,5,10,15,20");
         (*pm)[invGain]->setSnapValues ("0,5,10,15,20");
+        plainParameter->dropSnapValues();
         front = std::make_unique<UberParamManager> (pm, "ControlTests.conf");
     }
 

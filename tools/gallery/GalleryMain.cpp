@@ -1,12 +1,14 @@
 // Renders every element that the overlay look-and-feel and its variants paint
 // into one PNG sheet per user-interface scale (1, 1.25, 1.5, 2), for looking at,
 // and a second sheet per scale of the toolbar, glyph, A/B and context-menu
-// look-and-feels.
+// look-and-feels, and sheets of a demo panel of the brand controls in every
+// theme (controls_*.png).
 //
 // Usage: solvrin_gallery [output folder]   (default: ./gallery)
 // Alert boxes are real JUCE alert windows and need an X display; without one
 // the sheet leaves them out (run it through tests/support/with_xvfb.sh).
 
+#include "DemoPanel.h"
 #include "FontAwesomeIcons.h"
 #include "FontManager.h"
 #include "LfBubbleTextEditor.h"
@@ -1035,6 +1037,10 @@ int main (int argc, char** argv)
     }
 
     LookAndFeelOverlay::installAsDefault (nullptr);
+
+    if (! renderDemoPanels (folder))
+        return 1;
+
     FontManager::deleteInstance();
     return 0;
 }

@@ -93,6 +93,14 @@ void BD_Asset::setAlphaDirect (float value)
     repaint();
 }
 
+void BD_Asset::setAlphaSilently (float value) noexcept
+{
+    fade.stopTimedFade();
+    alpha = value;
+    fade.setValue (value);
+    fadeTarget = -1.0f;
+}
+
 void BD_Asset::updateTheme()
 {
     for (auto& stack : stacks)

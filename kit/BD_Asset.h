@@ -53,6 +53,12 @@ public:
         target runs again. */
     void setAlphaDirect (float value);
 
+    /** Stops the asset's fade and sets its opacity without telling the
+        listeners or repainting: for painters that set the opacity from inside
+        their own painting, where a repaint notice would ask for another paint
+        and so paint for ever. Forgets the last fade target like setAlphaDirect. */
+    void setAlphaSilently (float value) noexcept;
+
     /** Rebuilds every layer with the current theme colours, then tells the
         listeners once. */
     void updateTheme();

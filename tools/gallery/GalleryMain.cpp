@@ -1,13 +1,15 @@
 // Renders every element that the overlay look-and-feel and its variants paint
 // into one PNG sheet per user-interface scale (1, 1.25, 1.5, 2), for looking at,
 // and a second sheet per scale of the toolbar, glyph, A/B and context-menu
-// look-and-feels, and at scales 1 and 2 a sheet of the knob, display and
-// product-style background painters.
+// look-and-feels, at scales 1 and 2 a sheet of the knob, display and
+// product-style background painters, and sheets of a demo panel of the brand
+// controls in every theme (controls_*.png).
 //
 // Usage: solvrin_gallery [output folder]   (default: ./gallery)
 // Alert boxes are real JUCE alert windows and need an X display; without one
 // the sheet leaves them out (run it through tests/support/with_xvfb.sh).
 
+#include "DemoPanel.h"
 #include "FontAwesomeIcons.h"
 #include "FontManager.h"
 #include "LfBubbleTextEditor.h"
@@ -1224,6 +1226,10 @@ int main (int argc, char** argv)
     }
 
     LookAndFeelOverlay::installAsDefault (nullptr);
+
+    if (! renderDemoPanels (folder))
+        return 1;
+
     FontManager::deleteInstance();
     return 0;
 }

@@ -10,6 +10,11 @@ std::atomic<juce::uint32> QuillonBraeLabsEditor::TimerThread::last_release_ms { 
 
 namespace
 {
+std::atomic<juce::uint64> nextEditorSerial { 1 };
+}
+
+namespace
+{
 juce::String glyph (juce::juce_wchar code)
 {
     return juce::String::charToString (code);
@@ -90,7 +95,7 @@ void QuillonBraeLabsEditor::TimerThread::run()
 
 void QuillonBraeLabsEditor::TimerThreadMessage::messageCallback()
 {
-    if (!reference (owner))
+    if (!reference (owner, ownerSerial))
     {
         done.signal();
         return;
@@ -103,7 +108,7 @@ void QuillonBraeLabsEditor::TimerThreadMessage::messageCallback()
 
 //==============================================================================
 QuillonBraeLabsEditor::QuillonBraeLabsEditor (QuillonBraeLabsAudioProcessor* owner)
-    : juce::AudioProcessorEditor (owner), qbrProcessor (owner)
+    : juce::AudioProcessorEditor (owner), serial (nextEditorSerial.fetch_add (1)), qbrProcessor (owner)
 {
     curtain.setPaintingIsUnclipped (true);
     uberParamManager = &owner->getUberParamManager();
@@ -256,6 +261,15 @@ bool QuillonBraeLabsEditor::reference (QuillonBraeLabsEditor* e)
 {
     const juce::ScopedLock sl (m_valid_editors_lock);
     if (m_valid_editors.count (e) == 0)
+        return false;
+    e->ticksInFlight.fetch_add (1);
+    return true;
+}
+
+bool QuillonBraeLabsEditor::reference (QuillonBraeLabsEditor* e, juce::uint64 expectedSerial)
+{
+    const juce::ScopedLock sl (m_valid_editors_lock);
+    if (m_valid_editors.count (e) == 0 || e->serial != expectedSerial)
         return false;
     e->ticksInFlight.fetch_add (1);
     return true;

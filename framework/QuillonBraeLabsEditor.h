@@ -103,14 +103,17 @@ public:
         static std::atomic<juce::uint32> last_release_ms;
     };
 
-    /** One tick, run on the message thread; signals `done` whether or not it ticked. */
+    /** One tick, run on the message thread; signals `done` whether or not it
+        ticked. It ticks only the editor it was made for: a later editor that
+        happens to live at the same address has another serial number. */
     class TimerThreadMessage : public juce::MessageManager::MessageBase
     {
     public:
-        explicit TimerThreadMessage (QuillonBraeLabsEditor* editor) : owner (editor) {}
+        explicit TimerThreadMessage (QuillonBraeLabsEditor* editor) : owner (editor), ownerSerial (editor->serial) {}
         void messageCallback() override;
 
         QuillonBraeLabsEditor* owner;
+        juce::uint64 ownerSerial;
         juce::WaitableEvent done;
     };
 
@@ -120,6 +123,8 @@ public:
 
     static bool valid (QuillonBraeLabsEditor* e);
     static bool reference (QuillonBraeLabsEditor* e);
+    /** reference for the editor with that serial number only. */
+    static bool reference (QuillonBraeLabsEditor* e, juce::uint64 expectedSerial);
     static void dereference (QuillonBraeLabsEditor* e);
 
     //==============================================================================
@@ -206,6 +211,9 @@ public:
 
     /** The product version this framework copy belongs to. */
     static constexpr const char* PRODUCT_VERSION = "1.4.0";
+
+    /** Unique per editor of the process (addresses are reused, serials not). */
+    const juce::uint64 serial;
 
 protected:
     /** Rebuilds the preset box's items from the parameter front. */

@@ -31,13 +31,13 @@ TEST_F (EditorTest, TheTickThreadTicksNoFasterThanItsRate)
     storeConfig ("refreshRate", "fps", "50");
     auto editor = makeEditor();
 
-    // Ticks are counted from the first one, so the wait covers whole periods.
-    ASSERT_TRUE (pumpUntil ([&] { return editor->ticks >= 1; }));
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->ticks >= 21; }));
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    // Stamped inside the tick itself, so how promptly the test's loop notices a
+    // tick does not enter; a millisecond per period is left for timer slack.
+    std::vector<double> stamps;
+    editor->onTick = [&] { stamps.push_back (juce::Time::getMillisecondCounterHiRes()); };
+    ASSERT_TRUE (pumpUntil ([&] { return stamps.size() >= 21; }));
 
-    EXPECT_GE (elapsed, 20 * 20 - 20) << "20 periods of 20 ms";
+    EXPECT_GE (stamps[20] - stamps[0], 20 * (20 - 1)) << "20 periods of 20 ms";
     EXPECT_EQ (editor->curtain.getParentComponent(), nullptr);
 }
 
@@ -74,6 +74,22 @@ TEST_F (EditorTest, ATickQueuedForADestroyedEditorOnlySignalsDone)
 
     late->messageCallback(); // must not touch the freed editor
     EXPECT_TRUE (late->done.wait (0));
+}
+
+TEST_F (EditorTest, ATickMadeForAnEarlierEditorAtTheSameAddressDoesNothing)
+{
+    // The allocator may hand a new editor the address of one just deleted;
+    // a message still queued for the old one must not tick the new one.
+    auto editor = makeEditor();
+    juce::ReferenceCountedObjectPtr<QuillonBraeLabsEditor::TimerThreadMessage> stale (
+        new QuillonBraeLabsEditor::TimerThreadMessage (editor.get()));
+    stale->ownerSerial = editor->serial - 1;
+    const int before = editor->tickCount;
+
+    stale->messageCallback();
+    EXPECT_TRUE (stale->done.wait (0));
+    EXPECT_EQ (editor->tickCount, before);
+    EXPECT_EQ (editor->ticksInFlight.load(), 0);
 }
 
 TEST_F (EditorTest, DestructorWaitsForTicksInFlight)

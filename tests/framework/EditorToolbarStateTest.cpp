@@ -130,3 +130,20 @@ TEST_F (EditorTest, HostAsksWhichParameterAControlEdits)
     EXPECT_EQ (editor->getParameterIndexControl (BDP.q), nullptr);
     editor->sliders.clear();
 }
+
+TEST_F (EditorTest, ASliderRereadsItsParameterWhenTheParametersInformationChanged)
+{
+    auto editor = makeEditor();
+    auto& depth = *processor->getUberParamManager().getParamManager()[BDP.depth];
+    BetterSlider slider ("depth");
+    slider.setParameterInfo (&depth, BDP.depth);
+    editor->sliders.add (&slider);
+    editor->timerCallback();
+
+    depth.setDefaultValueLogical (depth.getMaxValue());
+    editor->timerCallback();
+
+    EXPECT_DOUBLE_EQ (slider.getDoubleClickReturnValue(), (double) depth.logicalToNormalized (depth.getMaxValue()));
+    EXPECT_FALSE (depth.isChanged (Parameter::defaultChanged)) << "the tick consumed the mark";
+    editor->sliders.clear();
+}

@@ -382,4 +382,12 @@ TEST (BD_LookAndFeel, AppliesItsColourTableOverTheDefaultScheme)
     EXPECT_EQ (lf.menuBackgroundColour, BD::BG.colour());
     EXPECT_EQ (lf.menuHighlightColour, BD::BG.brighter (0.25f));
     EXPECT_EQ (lf.getSliderThumbRadius (*std::make_unique<juce::Slider>()), 8);
+
+    // Geometry that no setter has given yet starts defined: fixed, 0 degrees.
+    EXPECT_EQ (lf.direction, BD_LookAndFeel::fixed);
+    EXPECT_EQ (lf.assetIndex, 0);
+    EXPECT_EQ (lf.rotaryStart, 0.0f);
+    EXPECT_EQ (lf.rotaryEnd, 0.0f);
+    EXPECT_EQ (lf.getScale(), -1.0f);
+    EXPECT_FALSE (lf.hasAsset());
 }

@@ -250,3 +250,26 @@ TEST (BD_Button, GlyphShowsItsShadowOnlyWhenOffAndFadesItsColour)
     ASSERT_EQ (on.size(), 1u);
     EXPECT_EQ (on[0].colour(), juce::Colours::yellow);
 }
+
+TEST (BD_Button, HoldModeReturnsToTheHeldStateWhenPainted)
+{
+    auto button = assetButton();
+    button->setSize (36, 36);
+    button->setHoldType (true); // held state 0 until set
+    button->setValue (0.0f);
+    button->setValue (1.0f);
+    juce::Image image (juce::Image::ARGB, 36, 36, true);
+    {
+        juce::Graphics g (image);
+        button->paint (g);
+    }
+    EXPECT_EQ (button->getValue(), 0);
+
+    button->setHeldState (1);
+    {
+        juce::Graphics g (image);
+        button->paint (g);
+    }
+    EXPECT_EQ (button->getValue(), 1);
+    EXPECT_TRUE (anyStackFading (*button->getAsset()));
+}

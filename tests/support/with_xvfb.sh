@@ -22,10 +22,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Parallel runs pick their numbers one at a time: without the lock, a second
+# run could see the first one's socket before its own Xvfb had failed on the
+# taken number, take that display for its own and lose it when the first run
+# ends (XIO fatal IO error).
+exec 9>"${TMPDIR:-/tmp}/solvrin-xvfb.lock"
+flock 9
+
 display_number=""
 for n in $(seq 100 199); do
     [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -noreset -nolisten tcp -screen 0 1280x1024x24 2>/dev/null &
+    Xvfb ":$n" -noreset -nolisten tcp -screen 0 1280x1024x24 2>/dev/null 9>&- &
     xvfb_pid=$!
     for _ in $(seq 1 100); do
         [ -S "/tmp/.X11-unix/X$n" ] && break
@@ -39,6 +46,8 @@ for n in $(seq 100 199); do
     xvfb_pid=""
 done
 [ -n "$display_number" ] || { echo "with_xvfb.sh: Xvfb did not start" >&2; exit 1; }
+flock -u 9
+exec 9>&-
 export DISPLAY=":$display_number"
 
 openbox --sm-disable >/dev/null 2>&1 &

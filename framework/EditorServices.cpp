@@ -1,0 +1,22 @@
+#include "EditorServices.h"
+
+EditorServices EditorServices::system()
+{
+    static SystemEditorClock clock;
+    static SystemEditorClipboard clipboard;
+    static SystemEditorLauncher launcher;
+    static SystemEditorFileDialogs fileDialogs;
+
+    EditorServices s;
+    s.clock = &clock;
+    s.clipboard = &clipboard;
+    s.launcher = &launcher;
+    s.fileDialogs = &fileDialogs;
+    return s;
+}
+
+EditorServices& EditorServices::get()
+{
+    static EditorServices current = system();
+    return current;
+}

@@ -1,0 +1,229 @@
+#pragma once
+
+#include "PresetComboBox.h"
+
+#include "BetterSlider.h"
+#include "LookAndFeelContextMenu.h"
+#include "LookAndFeelOverlay.h"
+#include "LookAndFeelToolbar.h"
+#include "LookAndFeelToolbarAB.h"
+#include "LookAndFeelToolbarBA.h"
+#include "LookAndFeelToolbarSymbol.h"
+#include "QuillonBraeLabsProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <set>
+
+class DynamicHelpOverlay;
+class InfoBanner;
+class QBRDialog;
+class WindowOverlay;
+
+/**
+    The framework's editor base: the black frame with its toolbar (undo, redo,
+    preset box with previous and next, the A/B toggle and copy, help and
+    settings), the tooltip window, the start-up curtain, the look-and-feels of
+    the toolbar and of popup menus, the interface scale and the editor's own
+    tick thread.
+
+    Every live editor is entered in a process-wide registry, so that a tick
+    message still queued for a deleted editor does nothing. A derived editor
+    sets its base size, calls setScale (scale) in its constructor (this class
+    neither sizes itself nor applies the stored scale), and overrides
+    timerCallback calling this one first.
+
+    Message thread only, apart from the tick thread, which only posts messages.
+    An editor must not be destroyed from inside its own timerCallback.
+*/
+class QuillonBraeLabsEditor : public juce::AudioProcessorEditor,
+                              public juce::Slider::Listener,
+                              public juce::Button::Listener,
+                              public juce::TextEditor::Listener,
+                              public juce::ComboBox::Listener,
+                              public juce::ChangeListener,
+                              public juce::KeyListener,
+                              public juce::ActionListener
+{
+public:
+    //==============================================================================
+    /** Black cover over the whole editor during the first ticks. */
+    class Curtain : public juce::Component
+    {
+    public:
+        Curtain() { setPaintingIsUnclipped (true); }
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+        void resized() override {}
+    };
+
+    /** A tooltip window that shows tips only while they make sense: tips on,
+        the process in front, no mouse button down, and the component a tooltip
+        client not blocked by a modal component. */
+    class CustomToolTipWindow : public juce::TooltipWindow
+    {
+    public:
+        CustomToolTipWindow() : juce::TooltipWindow (nullptr, 700) {}
+        juce::String getTipFor (juce::Component& c) override;
+
+        bool tipsEnabled = true;
+    };
+
+    /** A control paired with the parameter it edits, for the host's questions. */
+    struct ComponentToParam
+    {
+        juce::Component* component = nullptr;
+        int index = -1;
+    };
+
+    /** Extra control-to-parameter pairs answered to the host. */
+    class ComponentToParamList : public juce::Array<ComponentToParam>
+    {
+    public:
+        void add (juce::Component* component, int index) { juce::Array<ComponentToParam>::add ({component, index}); }
+        /** The index of the first showing entry for the component, else -1. */
+        int getParameter (juce::Component* component) const;
+        /** The component of the first showing entry with that index, else null. */
+        juce::Component* getComponent (int index) const;
+    };
+
+    //==============================================================================
+    /** The editor's tick thread: waits one period, posts a tick message and
+        waits (at most about 500 ms) for it to run, so ticks never pile up. */
+    class TimerThread : public juce::Thread
+    {
+    public:
+        TimerThread() : juce::Thread ("") {}
+        void run() override;
+
+        QuillonBraeLabsEditor* owner = nullptr;
+        int periodMs = 0;
+
+        /** Millisecond counter at which any editor's tick last finished. */
+        static std::atomic<juce::uint32> last_release_ms;
+    };
+
+    /** One tick, run on the message thread; signals `done` whether or not it
+        ticked. It ticks only the editor it was made for: a later editor that
+        happens to live at the same address has another serial number. */
+    class TimerThreadMessage : public juce::MessageManager::MessageBase
+    {
+    public:
+        explicit TimerThreadMessage (QuillonBraeLabsEditor* editor) : owner (editor), ownerSerial (editor->serial) {}
+        void messageCallback() override;
+
+        QuillonBraeLabsEditor* owner;
+        juce::uint64 ownerSerial;
+        juce::WaitableEvent done;
+    };
+
+    //==============================================================================
+    explicit QuillonBraeLabsEditor (QuillonBraeLabsAudioProcessor* processor);
+    ~QuillonBraeLabsEditor() override;
+
+    static bool valid (QuillonBraeLabsEditor* e);
+    static bool reference (QuillonBraeLabsEditor* e);
+    /** reference for the editor with that serial number only. */
+    static bool reference (QuillonBraeLabsEditor* e, juce::uint64 expectedSerial);
+    static void dereference (QuillonBraeLabsEditor* e);
+
+    //==============================================================================
+    virtual void timerCallback();
+
+    void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+    void buttonClicked (juce::Button*) override;
+    void comboBoxChanged (juce::ComboBox*) override;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+    using juce::Component::keyPressed;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void actionListenerCallback (const juce::String& message) override;
+
+    virtual void setScale (float s);
+    virtual void prepareGFXForScale();
+    virtual void forceScale() { setScale (scale); }
+    virtual void updateControlsState() {}
+    virtual void updateSliderMode (int mode, int sensitivity, int incrementMode);
+    virtual void disableSliderTextEditing();
+    virtual void createHelpContent (DynamicHelpOverlay* overlay);
+    virtual bool switchToInstanceSupported() const { return false; }
+    virtual void onInstanceSwitch() {}
+    virtual void resetTimer (unsigned rate);
+
+    void switchToInstance (QuillonBraeLabsAudioProcessor* instance);
+
+    /** Shows a notice across the toolbar. */
+    void showBanner (juce::Colour colour, const juce::String& text, const juce::String& action, bool closeable,
+                     int timeoutMs);
+    /** Starts the lookup of the newest product version. */
+    void checkProductUpdateExists (bool automatic);
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void setScaleFactor (float f) override;
+    int getControlParameterIndex (juce::Component& c) override;
+    juce::Component* getParameterIndexControl (int index);
+
+    /** The toolbar's rounding: floor (v * scale + 0.5). */
+    int scaled (float v) const { return (int) std::floor (v * scale + 0.5f); }
+
+    QuillonBraeLabsAudioProcessor& getProcessor() const noexcept { return *qbrProcessor; }
+
+    //==============================================================================
+    static std::set<QuillonBraeLabsEditor*> m_valid_editors;
+    static juce::CriticalSection m_valid_editors_lock;
+
+    LookAndFeelToolbar toolbarLookAndFeel;
+    LookAndFeelToolbarAB stateALookAndFeel;
+    LookAndFeelToolbarBA stateBLookAndFeel;
+    LookAndFeelToolbarSymbol toolbarSymbolLookAndFeel;
+    LookAndFeelOverlay defaultLookAndFeel;
+    LookAndFeelContextMenu contextMenuLookAndFeel;
+    juce::String latestVersion;
+    bool updateAvailable = false;
+    TimerThread timerThread;
+    int baseWidth = 400, baseHeight = 300;
+    int toolbarHeight = 28;
+    float scale = 1.0f;
+    float dialogScaleFactor = 1.0f;
+    juce::Array<BetterSlider*> sliders;
+    bool sliderSettingsChanged = true;
+    bool scaleMenuShown = true;
+    CustomToolTipWindow tooltipWindow;
+    Curtain curtain;
+    juce::ToggleButton undoButton, redoButton;
+    juce::ToggleButton copyAToBButton, copyBToAButton;
+    juce::ToggleButton helpButton, settingsButton;
+    juce::ToggleButton stateAButton, stateBButton;
+    juce::ToggleButton prevPresetButton, nextPresetButton;
+    PresetComboBox presetBox;
+    ComponentToParamList componentParams;
+    DynamicHelpOverlay* helpOverlay = nullptr;
+    QBRDialog* currentDialog = nullptr;
+    WindowOverlay* currentDialogOverlay = nullptr;
+    InfoBanner* banner = nullptr;
+    UberParamManager* uberParamManager = nullptr;
+    int tickCount = 0;
+    int updateBannerPhase = 0;
+    int fps = 25;
+    std::atomic<int> ticksInFlight { 0 };
+
+    /** The product version this framework copy belongs to. */
+    static constexpr const char* PRODUCT_VERSION = "1.4.0";
+
+    /** Unique per editor of the process (addresses are reused, serials not). */
+    const juce::uint64 serial;
+
+protected:
+    /** Rebuilds the preset box's items from the parameter front. */
+    void fillPresetBox();
+
+private:
+    /** Stops the tick thread and starts it again at the rate (limited to 5 .. 100). */
+    void startTimerThread (unsigned rate);
+
+    QuillonBraeLabsAudioProcessor* qbrProcessor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillonBraeLabsEditor)
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "PluginProcessor.h"
+#include "QuillonBraeLabsEditor.h"
+#include "parameters/TempDataFolder.h"
+#include "support/RecordingEditorServices.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+/**
+    Shared pieces of the editor tests: a sandbox HOME and data folder with the
+    process-wide configuration tree dropped before and after each test,
+    recording services in place of the clock, clipboard, opener, file choosers
+    and update transport, and a message loop pumped until a condition holds.
+*/
+namespace EditorRig
+{
+/** A framework editor as a product would make it: it applies the stored scale. */
+class TestEditor : public QuillonBraeLabsEditor
+{
+public:
+    explicit TestEditor (QuillonBraeLabsAudioProcessor* p) : QuillonBraeLabsEditor (p) { setScale (scale); }
+
+    void timerCallback() override
+    {
+        QuillonBraeLabsEditor::timerCallback();
+        ++ticks;
+        if (onTick)
+            onTick();
+    }
+
+    void setScale (float s) override
+    {
+        ++setScaleCalls;
+        QuillonBraeLabsEditor::setScale (s);
+    }
+
+    std::atomic<int> ticks { 0 };
+    int setScaleCalls = 0;
+    std::function<void()> onTick;
+};
+
+/** Runs the message loop until `condition` holds or `timeoutMs` has passed;
+    returns the condition. */
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return condition();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+/** Sandbox, services and one processor; editors are made by the test. */
+class EditorTest : public ::testing::Test
+{
+protected:
+    /** Writes a product configuration value before any editor reads it. */
+    void storeConfig (const juce::String& section, const juce::String& key, const juce::String& value)
+    {
+        processor->getUberParamManager().setConfigValue (section, key, value);
+    }
+
+    juce::String config (const juce::String& section, const juce::String& key)
+    {
+        juce::String value = "<absent>";
+        processor->getUberParamManager().getConfigValue (section, key, value);
+        return value;
+    }
+
+    std::unique_ptr<TestEditor> makeEditor() { return std::make_unique<TestEditor> (processor.get()); }
+
+    TempDataFolder home;
+    RecordingEditorServices services;
+    std::unique_ptr<SolvrinProcessor> processor = std::make_unique<SolvrinProcessor>();
+};
+} // namespace EditorRig

@@ -1,0 +1,149 @@
+#include "EditorRig.h"
+
+using namespace EditorRig;
+
+namespace
+{
+void setPreference (QuillonBraeLabsAudioProcessor& p, int index, double value)
+{
+    auto* pref = p.getGlobalParams()[index];
+    pref->setNormalizedValue (pref->logicalToNormalized (value), true, 0xFFFF);
+}
+
+void tick (QuillonBraeLabsEditor& e, int n)
+{
+    for (int i = 0; i < n; ++i)
+        e.timerCallback();
+}
+} // namespace
+
+TEST_F (EditorTest, PresetBoxListsFactoryPresetsThenSavedUserPresetsAfterASeparator)
+{
+    auto editor = makeEditor();
+    auto& front = processor->getUberParamManager();
+    const int factory = front.getParamManager().num_factory_presets;
+
+    ASSERT_EQ (editor->presetBox.getNumItems(), factory);
+    EXPECT_EQ (editor->presetBox.getItemId (0), 1);
+    EXPECT_EQ (editor->presetBox.getItemText (0), front.getPresetName (0));
+
+    tick (*editor, 1);
+    EXPECT_FALSE (editor->presetBox.deleteEnabled);
+    EXPECT_TRUE (editor->presetBox.userPresetsAvailable);
+
+    const int slot = factory + 2;
+    ASSERT_TRUE (front.saveCurrentFactoryPresetAsUserFromUI (slot, "Mine"));
+    tick (*editor, 1);
+
+    ASSERT_EQ (editor->presetBox.getNumItems(), factory + 1);
+    EXPECT_EQ (editor->presetBox.getItemId (factory), slot + 1);
+    EXPECT_EQ (editor->presetBox.getItemText (factory), "Mine");
+    EXPECT_EQ (editor->presetBox.getSelectedId(), slot + 1);
+    EXPECT_TRUE (editor->presetBox.deleteEnabled);
+}
+
+TEST_F (EditorTest, PresetSteppingButtonsFollowTheCurrentPreset)
+{
+    auto editor = makeEditor();
+    auto& front = processor->getUberParamManager();
+
+    tick (*editor, 1);
+    EXPECT_FALSE (editor->prevPresetButton.isEnabled());
+    EXPECT_TRUE (editor->nextPresetButton.isEnabled());
+
+    front.selectPresetFromUI (front.getParamManager().num_factory_presets - 1);
+    tick (*editor, 1);
+    EXPECT_TRUE (editor->prevPresetButton.isEnabled());
+    EXPECT_FALSE (editor->nextPresetButton.isEnabled());
+    EXPECT_EQ (editor->presetBox.getSelectedId(), front.getParamManager().num_factory_presets);
+}
+
+//==============================================================================
+TEST_F (EditorTest, UpdateNoticeWaitsForPhase100AndThenForADay)
+{
+    setPreference (*processor, GlobalParamList::showUpdateNotifications, 1);
+    auto editor = makeEditor();
+    editor->updateAvailable = true;
+
+    tick (*editor, 99);
+    EXPECT_TRUE (editor->updateAvailable);
+    EXPECT_EQ (config ("last_update_check", "last_popup_time"), "<absent>");
+
+    tick (*editor, 1);
+    EXPECT_FALSE (editor->updateAvailable);
+    EXPECT_EQ (config ("last_update_check", "last_popup_time"), juce::String (services.clock.now));
+
+    // Another editor within 24 hours: no notice, the update stays known.
+    auto second = makeEditor();
+    second->updateAvailable = true;
+    services.clock.now += 23 * 3600 * 1000;
+    tick (*second, 100);
+    EXPECT_TRUE (second->updateAvailable);
+
+    // A day later, on the next phase 100.
+    services.clock.now += 2 * 3600 * 1000;
+    tick (*second, 199);
+    EXPECT_TRUE (second->updateAvailable);
+    tick (*second, 1);
+    EXPECT_FALSE (second->updateAvailable);
+}
+
+TEST_F (EditorTest, NoUpdateNoticeWhileNotificationsAreOff)
+{
+    auto editor = makeEditor();
+    editor->updateAvailable = true;
+    tick (*editor, 300);
+    EXPECT_TRUE (editor->updateAvailable);
+    EXPECT_EQ (config ("last_update_check", "last_popup_time"), "<absent>");
+}
+
+//==============================================================================
+TEST_F (EditorTest, TooltipsAreShownOnlyForUnblockedClientsWhileEnabled)
+{
+    auto editor = makeEditor();
+    editor->stateAButton.setTooltip ("State A");
+    juce::Component plain;
+
+    auto& tips = editor->tooltipWindow;
+    EXPECT_EQ (tips.getTipFor (plain), "");
+
+    tips.tipsEnabled = false;
+    EXPECT_EQ (tips.getTipFor (editor->stateAButton), "");
+    tips.tipsEnabled = true;
+
+    // Whether the test process is in front depends on the display; the tip is
+    // either the client's or nothing.
+    const auto tip = tips.getTipFor (editor->stateAButton);
+    EXPECT_TRUE (tip == "State A" || (tip.isEmpty() && !juce::Process::isForegroundProcess()));
+}
+
+TEST_F (EditorTest, HostAsksWhichParameterAControlEdits)
+{
+    auto editor = makeEditor();
+    BetterSlider slider ("depth");
+    slider.paramIndex = BDP.depth;
+    editor->sliders.add (&slider);
+
+    EXPECT_EQ (editor->getControlParameterIndex (slider), BDP.depth);
+    EXPECT_EQ (editor->getControlParameterIndex (editor->undoButton), -1);
+    EXPECT_EQ (editor->getParameterIndexControl (BDP.depth), &slider);
+    EXPECT_EQ (editor->getParameterIndexControl (BDP.q), nullptr);
+    editor->sliders.clear();
+}
+
+TEST_F (EditorTest, ASliderRereadsItsParameterWhenTheParametersInformationChanged)
+{
+    auto editor = makeEditor();
+    auto& depth = *processor->getUberParamManager().getParamManager()[BDP.depth];
+    BetterSlider slider ("depth");
+    slider.setParameterInfo (&depth, BDP.depth);
+    editor->sliders.add (&slider);
+    editor->timerCallback();
+
+    depth.setDefaultValueLogical (depth.getMaxValue());
+    editor->timerCallback();
+
+    EXPECT_DOUBLE_EQ (slider.getDoubleClickReturnValue(), (double) depth.logicalToNormalized (depth.getMaxValue()));
+    EXPECT_FALSE (depth.isChanged (Parameter::defaultChanged)) << "the tick consumed the mark";
+    editor->sliders.clear();
+}

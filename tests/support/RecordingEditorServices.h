@@ -1,0 +1,106 @@
+#pragma once
+
+#include "EditorServices.h"
+
+#include <vector>
+
+/** A clock the test sets. */
+class ManualEditorClock : public EditorClock
+{
+public:
+    juce::int64 currentTimeMillis() override { return now; }
+    juce::int64 now = 1'700'000'000'000;
+};
+
+/** A clipboard of its own: remembers every copy, hands out `text`. */
+class RecordingEditorClipboard : public EditorClipboard
+{
+public:
+    void copyText (const juce::String& t) override
+    {
+        copies.add (t);
+        text = t;
+    }
+    juce::String getText() override { return text; }
+
+    juce::StringArray copies;
+    juce::String text;
+};
+
+/** Records the URLs and folders it is asked to open; opens nothing. */
+class RecordingEditorLauncher : public EditorLauncher
+{
+public:
+    bool openUrl (const juce::URL& url) override
+    {
+        urls.add (url.toString (true));
+        return true;
+    }
+    bool openFolder (const juce::File& folder) override
+    {
+        folders.add (folder.getFullPathName());
+        return true;
+    }
+
+    juce::StringArray urls, folders;
+};
+
+/** Answers every chooser at once with `answer` (empty: cancelled). */
+class RecordingEditorFileDialogs : public EditorFileDialogs
+{
+public:
+    void chooseFileToSave (const juce::String& title, const juce::File&, const juce::String&, Result result) override
+    {
+        titles.add (title);
+        result (answer);
+    }
+    void chooseFileToOpen (const juce::String& title, const juce::File&, const juce::String&, Result result) override
+    {
+        titles.add (title);
+        result (answer);
+    }
+
+    juce::File answer;
+    juce::StringArray titles;
+};
+
+/** Records the requests and answers each with `ok` and `body`. */
+class RecordingEditorUpdateTransport : public EditorUpdateTransport
+{
+public:
+    void fetch (const juce::URL& url, Reply reply) override
+    {
+        requests.add (url.toString (true));
+        reply (ok, body);
+    }
+
+    juce::StringArray requests;
+    bool ok = true;
+    juce::String body;
+};
+
+/** A full set of recording services, in force for the lifetime of the object. */
+struct RecordingEditorServices
+{
+    RecordingEditorServices() : scope (make (*this)) {}
+
+    ManualEditorClock clock;
+    RecordingEditorClipboard clipboard;
+    RecordingEditorLauncher launcher;
+    RecordingEditorFileDialogs fileDialogs;
+    RecordingEditorUpdateTransport updateTransport;
+
+private:
+    static EditorServices make (RecordingEditorServices& r)
+    {
+        EditorServices s;
+        s.clock = &r.clock;
+        s.clipboard = &r.clipboard;
+        s.launcher = &r.launcher;
+        s.fileDialogs = &r.fileDialogs;
+        s.updateTransport = &r.updateTransport;
+        return s;
+    }
+
+    ScopedEditorServices scope;
+};

@@ -55,8 +55,9 @@ std::shared_ptr<BD_Asset> BD_AssetManager::createAsset (const juce::String& name
     return cache (name, std::make_shared<BD_Asset> (name));
 }
 
-std::shared_ptr<BD_Asset> BD_AssetManager::createAsset (const juce::String& name,
-                                                        const std::vector<std::vector<AssetLayerDef>>& stacks)
+template <typename Def, typename Load>
+std::shared_ptr<BD_Asset> BD_AssetManager::assemble (const juce::String& name,
+                                                     const std::vector<std::vector<Def>>& stacks, Load&& load)
 {
     auto asset = std::make_shared<BD_Asset> (name);
 
@@ -66,34 +67,9 @@ std::shared_ptr<BD_Asset> BD_AssetManager::createAsset (const juce::String& name
 
         for (size_t j = 0; j < stacks[i].size(); ++j)
         {
-            const auto& def = stacks[i][j];
             auto layer = std::make_unique<BD_AssetLayer>();
-
-            if (def.svg == nullptr)
-            {
-                if (def.pathData != nullptr)
-                {
-                    layer->setPath (def.pathData, (size_t)def.pathDataSize);
-                    layer->setPathColor (def.pathColor);
-                    layer->setPathLineWidth (def.pathLineWidth);
-                }
-            }
-            else if (isThemed (def.svgColors, def.themeColors, def.svgSize))
-            {
-                layer->setSvgWithThemeColors (def.svg, def.svgSize, def.svgColors, def.themeColors, def.rotate,
-                                              def.bypassAlpha);
-            }
-            else if (def.colorReplacements.has_value())
-            {
-                const auto text = replaceAll (def.svg, *def.colorReplacements);
-                layer->setSvg (text.toRawUTF8(), def.rotate, def.bypassAlpha);
-            }
-            else
-            {
-                layer->setSvg (static_cast<const char*> (def.svg), def.rotate, def.bypassAlpha);
-            }
-
-            layer->setName (def.name.isNotEmpty() ? def.name : layerName (name, i, j));
+            const juce::String ownName = load (*layer, stacks[i][j]);
+            layer->setName (ownName.isNotEmpty() ? ownName : layerName (name, i, j));
             stack->addAssetLayer (std::move (layer));
         }
 
@@ -104,48 +80,69 @@ std::shared_ptr<BD_Asset> BD_AssetManager::createAsset (const juce::String& name
     return cache (name, asset);
 }
 
+std::shared_ptr<BD_Asset> BD_AssetManager::createAsset (const juce::String& name,
+                                                        const std::vector<std::vector<AssetLayerDef>>& stacks)
+{
+    auto load = [] (BD_AssetLayer& layer, const AssetLayerDef& def)
+    {
+        if (def.svg == nullptr)
+        {
+            if (def.pathData != nullptr)
+            {
+                layer.setPath (def.pathData, (size_t)def.pathDataSize);
+                layer.setPathColor (def.pathColor);
+                layer.setPathLineWidth (def.pathLineWidth);
+            }
+        }
+        else if (isThemed (def.svgColors, def.themeColors, def.svgSize))
+        {
+            layer.setSvgWithThemeColors (def.svg, def.svgSize, def.svgColors, def.themeColors, def.rotate,
+                                         def.bypassAlpha);
+        }
+        else if (def.colorReplacements.has_value())
+        {
+            const auto text = replaceAll (def.svg, *def.colorReplacements);
+            layer.setSvg (text.toRawUTF8(), def.rotate, def.bypassAlpha);
+        }
+        else
+        {
+            layer.setSvg (static_cast<const char*> (def.svg), def.rotate, def.bypassAlpha);
+        }
+
+        return def.name;
+    };
+
+    return assemble (name, stacks, load);
+}
+
 std::shared_ptr<BD_Asset> BD_AssetManager::createButtonAsset (const juce::String& name,
                                                               const std::vector<std::vector<ButtonLayerDef>>& stacks)
 {
-    auto asset = std::make_shared<BD_Asset> (name);
-
-    for (size_t i = 0; i < stacks.size(); ++i)
+    auto load = [] (BD_AssetLayer& layer, const ButtonLayerDef& def)
     {
-        auto stack = std::make_unique<BD_AssetStack> (stackName (name, i));
-
-        for (size_t j = 0; j < stacks[i].size(); ++j)
+        if (!def.svgColors.empty() && !def.themeColors.empty())
         {
-            const auto& def = stacks[i][j];
-            auto layer = std::make_unique<BD_AssetLayer>();
-
-            if (!def.svgColors.empty() && !def.themeColors.empty())
-            {
-                layer->setSvgWithThemeColors (def.svg, def.svgSize, def.svgColors, def.themeColors, false,
-                                              def.bypassAlpha);
-            }
-            else if (!def.colorReplacements.empty())
-            {
-                const auto text = replaceAll (def.svg, def.colorReplacements);
-                layer->setSvg (text.toRawUTF8(), false, def.bypassAlpha);
-            }
-            else if (def.hasColorPair)
-            {
-                const auto text = replaceAll (def.svg, {{def.fromColor, def.toColor}});
-                layer->setSvg (text.toRawUTF8(), false, def.bypassAlpha);
-            }
-            else
-            {
-                layer->setSvg (static_cast<const char*> (def.svg), false, def.bypassAlpha);
-            }
-
-            layer->setName (layerName (name, i, j));
-            stack->addAssetLayer (std::move (layer));
+            layer.setSvgWithThemeColors (def.svg, def.svgSize, def.svgColors, def.themeColors, false, def.bypassAlpha);
+        }
+        else if (!def.colorReplacements.empty())
+        {
+            const auto text = replaceAll (def.svg, def.colorReplacements);
+            layer.setSvg (text.toRawUTF8(), false, def.bypassAlpha);
+        }
+        else if (def.hasColorPair)
+        {
+            const auto text = replaceAll (def.svg, {{def.fromColor, def.toColor}});
+            layer.setSvg (text.toRawUTF8(), false, def.bypassAlpha);
+        }
+        else
+        {
+            layer.setSvg (static_cast<const char*> (def.svg), false, def.bypassAlpha);
         }
 
-        asset->addAssetStack (std::move (stack));
-    }
+        return juce::String(); // the standard name
+    };
 
-    return cache (name, asset);
+    return assemble (name, stacks, load);
 }
 
 //==============================================================================

@@ -105,6 +105,13 @@ private:
     static juce::String layerName (const juce::String& name, size_t stack, size_t layer);
     std::shared_ptr<BD_Asset> cache (const juce::String& name, std::shared_ptr<BD_Asset> asset);
 
+    /** Builds an asset of one stack per inner list and caches it: `load (layer,
+        def)` fills each new layer from its definition and returns the layer's
+        own name, or an empty string for the standard one. */
+    template <typename Def, typename Load>
+    std::shared_ptr<BD_Asset> assemble (const juce::String& name, const std::vector<std::vector<Def>>& stacks,
+                                        Load&& load);
+
     std::unordered_map<std::string, std::shared_ptr<BD_Asset>> assets;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BD_AssetManager)

@@ -1,6 +1,7 @@
 #include "LookAndFeelContextMenu.h"
 
 #include "FontManager.h"
+#include "PopupMenuPainting.h"
 #include "TooltipPlacement.h"
 
 // Ids of components that juce_gui_basics does not name (or names only in a
@@ -172,30 +173,12 @@ void LookAndFeelContextMenu::drawPopupMenuItem (juce::Graphics& g, const juce::R
     if (isSeparator)
     {
         // Fixed colours and insets: an etched line that suits any theme.
-        auto strip = area.reduced (4, 0);
-        strip.removeFromTop (juce::jmax (0, area.getHeight() / 2 - 1)); // rows of 0 or 1 px: the lines start at the top
-
-        g.setColour (juce::Colour (0x20000000));
-        g.fillRect (strip.removeFromTop (1));
-        g.setColour (juce::Colour (0x10FFFFFF));
-        g.fillRect (strip.removeFromTop (1));
+        PopupMenuPainting::drawEtchedSeparator (g, area.reduced (4, 0), juce::Colour (0x20000000), juce::Colour (0x10FFFFFF));
         return;
     }
 
     const auto inner = area.reduced (1);
-    auto colour = textColour != nullptr ? *textColour : findColour (juce::PopupMenu::textColourId);
-
-    if (isHighlighted)
-    {
-        g.setColour (findColour (juce::PopupMenu::highlightedBackgroundColourId));
-        g.fillRect (inner);
-        colour = findColour (juce::PopupMenu::highlightedTextColourId);
-    }
-
-    g.setColour (colour);
-
-    if (! isActive)
-        g.setOpacity (0.3f);
+    PopupMenuPainting::beginItem (g, *this, inner, isActive, isHighlighted, textColour);
 
     auto font = getPopupMenuFont();
     const float maxFontHeight = (float) area.getHeight() / 1.3f;
@@ -258,23 +241,8 @@ void LookAndFeelContextMenu::drawPopupMenuSectionHeader (juce::Graphics& g, cons
 
 void LookAndFeelContextMenu::drawPopupMenuUpDownArrow (juce::Graphics& g, int width, int height, bool isScrollUpArrow)
 {
-    const auto background = findColour (juce::PopupMenu::backgroundColourId);
-    const auto w = (float) width, h = (float) height;
-
-    // The band fades toward the items.
-    g.setGradientFill (juce::ColourGradient (background, 0.0f, 0.5f * h, background.withAlpha (0.0f), 0.0f,
-                                             isScrollUpArrow ? h : 0.0f, false));
-    g.fillRect (1, 1, width - 2, height - 2);
-
-    const float hw = 0.5f * w, aw = 0.3f * h;
-    const float baseY = (isScrollUpArrow ? 0.6f : 0.3f) * h;
-    const float apexY = (isScrollUpArrow ? 0.3f : 0.6f) * h;
-
-    juce::Path arrow;
-    arrow.addTriangle (hw - aw, baseY, hw + aw, baseY, hw, apexY);
-
-    g.setColour (findColour (juce::PopupMenu::textColourId).withAlpha (0.5f));
-    g.fillPath (arrow);
+    PopupMenuPainting::drawScrollArrow (g, width, height, isScrollUpArrow, findColour (juce::PopupMenu::backgroundColourId),
+                                        findColour (juce::PopupMenu::textColourId));
 }
 
 void LookAndFeelContextMenu::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator,

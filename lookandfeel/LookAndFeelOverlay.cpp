@@ -1,6 +1,7 @@
 #include "LookAndFeelOverlay.h"
 
 #include "FontManager.h"
+#include "PopupMenuPainting.h"
 
 #include <cmath>
 
@@ -495,24 +496,8 @@ void LookAndFeelOverlay::drawPopupMenuBackground (juce::Graphics& g, int, int)
 
 void LookAndFeelOverlay::drawPopupMenuUpDownArrow (juce::Graphics& g, int width, int height, bool isScrollUpArrow)
 {
-    const auto background = findColour (juce::PopupMenu::backgroundColourId);
-    const auto w = (float) width, h = (float) height;
-
-    g.setFillType (juce::ColourGradient (background, 0.0f, h * 0.5f,
-                                         background.withAlpha (0.0f), 0.0f, isScrollUpArrow ? h : 0.0f,
-                                         false));
-    g.fillRect (1, 1, width - 2, height - 2);
-
-    const float hw = w * 0.5f;
-    const float arrowW = h * 0.3f;
-    const float y1 = h * (isScrollUpArrow ? 0.6f : 0.3f);
-    const float y2 = h * (isScrollUpArrow ? 0.3f : 0.6f);
-
-    juce::Path arrow;
-    arrow.addTriangle (hw - arrowW, y1, hw + arrowW, y1, hw, y2);
-
-    g.setColour (findColour (juce::PopupMenu::textColourId).withAlpha (0.5f));
-    g.fillPath (arrow);
+    PopupMenuPainting::drawScrollArrow (g, width, height, isScrollUpArrow, findColour (juce::PopupMenu::backgroundColourId),
+                                        findColour (juce::PopupMenu::textColourId));
 }
 
 void LookAndFeelOverlay::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
@@ -609,19 +594,8 @@ void LookAndFeelOverlay::drawPopupMenuItem (juce::Graphics& g, int width, int he
         return;
     }
 
-    auto colour = textColour != nullptr ? *textColour : findColour (juce::PopupMenu::textColourId);
-
-    if (isHighlighted)
-    {
-        g.setColour (findColour (juce::PopupMenu::highlightedBackgroundColourId));
-        g.fillRect (1, 1, width - 2, height - 2);
-        colour = findColour (juce::PopupMenu::highlightedTextColourId);
-    }
-
-    g.setColour (colour);
-
-    if (! isActive)
-        g.setOpacity (0.3f);
+    PopupMenuPainting::beginItem (g, *this, juce::Rectangle<int> (1, 1, width - 2, height - 2), isActive, isHighlighted,
+                                  textColour);
 
     auto font = getPopupMenuFont();
 

@@ -1,6 +1,7 @@
 #include "LookAndFeelToolbar.h"
 
 #include "FontManager.h"
+#include "PopupMenuPainting.h"
 #include "TooltipPlacement.h"
 
 // Ids of components that juce_gui_basics does not name (or names only in a
@@ -322,31 +323,14 @@ void LookAndFeelToolbar::drawPopupMenuItem (juce::Graphics& g, const juce::Recta
     if (isSeparator)
     {
         const int m = scaled (15.5f, scale);
-        juce::Rectangle<int> r (area.getX() + m, area.getY(), juce::jmax (0, area.getWidth() - 2 * m),
-                                juce::jmax (0, area.getHeight()));
-        r.removeFromTop (juce::jmax (0, r.getHeight() / 2 - 1)); // rows of 0 or 1 px: the lines start at the top
-
-        g.setColour (juce::Colour (0x33000000));
-        g.fillRect (r.removeFromTop (1));
-        g.setColour (juce::Colour (0x22FFFFFF));
-        g.fillRect (r.removeFromTop (1));
+        const juce::Rectangle<int> strip (area.getX() + m, area.getY(), juce::jmax (0, area.getWidth() - 2 * m),
+                                          juce::jmax (0, area.getHeight()));
+        PopupMenuPainting::drawEtchedSeparator (g, strip, juce::Colour (0x33000000), juce::Colour (0x22FFFFFF));
         return;
     }
 
-    auto colour = textColour != nullptr ? *textColour : findColour (juce::PopupMenu::textColourId);
-    auto r = area.reduced (1);
-
-    if (isHighlighted)
-    {
-        g.setColour (findColour (juce::PopupMenu::highlightedBackgroundColourId));
-        g.fillRect (r);
-        colour = findColour (juce::PopupMenu::highlightedTextColourId);
-    }
-
-    g.setColour (colour);
-
-    if (! isActive)
-        g.setOpacity (0.3f);
+    const auto r = area.reduced (1);
+    PopupMenuPainting::beginItem (g, *this, r, isActive, isHighlighted, textColour);
 
     const auto font = regularFont (14.0f * scale);
     g.setFont (font);
@@ -402,23 +386,8 @@ void LookAndFeelToolbar::drawPopupMenuSectionHeader (juce::Graphics& g, const ju
 
 void LookAndFeelToolbar::drawPopupMenuUpDownArrow (juce::Graphics& g, int width, int height, bool isScrollUpArrow)
 {
-    const auto background = findColour (juce::PopupMenu::backgroundColourId);
-    const auto w = (float) width, h = (float) height;
-
-    // The band fades toward the items.
-    g.setGradientFill (juce::ColourGradient (background, 0.0f, 0.5f * h, background.withAlpha (0.0f), 0.0f,
-                                             isScrollUpArrow ? h : 0.0f, false));
-    g.fillRect (1, 1, width - 2, height - 2);
-
-    const float hw = 0.5f * w, aw = 0.3f * h;
-    const float baseY = (isScrollUpArrow ? 0.6f : 0.3f) * h;
-    const float apexY = (isScrollUpArrow ? 0.3f : 0.6f) * h;
-
-    juce::Path arrow;
-    arrow.addTriangle (hw - aw, baseY, hw + aw, baseY, hw, apexY);
-
-    g.setColour (findColour (juce::PopupMenu::textColourId).withAlpha (0.5f));
-    g.fillPath (arrow);
+    PopupMenuPainting::drawScrollArrow (g, width, height, isScrollUpArrow, findColour (juce::PopupMenu::backgroundColourId),
+                                        findColour (juce::PopupMenu::textColourId));
 }
 
 void LookAndFeelToolbar::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator,

@@ -19,6 +19,21 @@ namespace
         s.clearChanges();
         return s;
     }
+
+    /** Entries 0 and 1, both ramping over 10 ms, with their changes cleared. */
+    BD_ParameterStack stackWithTwoRampingEntries()
+    {
+        BD_ParameterStack s;
+        for (int i = 0; i < 2; ++i)
+        {
+            BD_Parameter p;
+            p.index = i;
+            p.smoothingMs = 10;
+            s.addParameter (p);
+        }
+        s.clearChanges();
+        return s;
+    }
 }
 
 TEST (BD_ParameterStack, AddParameterGrowsTheTableWithDefaultSlots)
@@ -93,15 +108,7 @@ TEST (BD_ParameterStack, FallingRampStopsAtItsTargetAndEnds)
 
 TEST (BD_ParameterStack, ARampStartingMidIntervalKeepsTheStepsOfOneAlreadyRunning)
 {
-    BD_ParameterStack s;
-    for (int i = 0; i < 2; ++i)
-    {
-        BD_Parameter p;
-        p.index = i;
-        p.smoothingMs = 10;
-        s.addParameter (p);
-    }
-    s.clearChanges();
+    auto s = stackWithTwoRampingEntries();
 
     s.set (0, 1.0f, true);
     for (int i = 0; i < 32; ++i)
@@ -157,15 +164,7 @@ TEST (BD_ParameterStack, SmoothedSetToTheCurrentRampTargetOnlyCounts)
 
 TEST (BD_ParameterStack, ClearChangesKeepsTheMarksOfRampingEntries)
 {
-    BD_ParameterStack s;
-    for (int i = 0; i < 2; ++i)
-    {
-        BD_Parameter p;
-        p.index = i;
-        p.smoothingMs = 10;
-        s.addParameter (p);
-    }
-    s.clearChanges();
+    auto s = stackWithTwoRampingEntries();
     EXPECT_FALSE (s.entries[0].changed);
 
     // Nothing counted: marks stay.
@@ -184,15 +183,7 @@ TEST (BD_ParameterStack, ClearChangesKeepsTheMarksOfRampingEntries)
 
 TEST (BD_ParameterStack, AnEndedRampKeepsItsMarkThroughLaterClears)
 {
-    BD_ParameterStack s;
-    for (int i = 0; i < 2; ++i)
-    {
-        BD_Parameter p;
-        p.index = i;
-        p.smoothingMs = 10;
-        s.addParameter (p);
-    }
-    s.clearChanges();
+    auto s = stackWithTwoRampingEntries();
 
     // The owner reads and clears after every sample, as the algorithm does.
     s.set (0, 1.0f, true);

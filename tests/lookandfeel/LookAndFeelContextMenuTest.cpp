@@ -4,8 +4,7 @@
 #include "FontManager.h"
 #include "LookAndFeelContextMenu.h"
 
-#include "PixelTestSupport.h"
-#include "VariantTestSupport.h"
+#include "LookAndFeelChecks.h"
 
 using namespace variants;
 
@@ -81,11 +80,7 @@ TEST (LookAndFeelContextMenu, AppliesItsNinetyEightColoursInOrderOverTheDarkSche
     };
     ASSERT_EQ (std::size (table), 98u);
 
-    for (size_t i = 0; i < std::size (table); ++i)
-    {
-        EXPECT_EQ ((int) LookAndFeelContextMenu::standardColours[i][0], table[i].first) << "row " << i;
-        EXPECT_EQ (LookAndFeelContextMenu::standardColours[i][1], table[i].second) << "row " << i;
-    }
+    checks::expectTableRows (LookAndFeelContextMenu::standardColours, table);
 
     LookAndFeelContextMenu lf;
     EXPECT_EQ (lf.scale, 1.0f);
@@ -94,15 +89,7 @@ TEST (LookAndFeelContextMenu, AppliesItsNinetyEightColoursInOrderOverTheDarkSche
     for (auto& [id, argb] : table)
         EXPECT_EQ (lf.findColour (id).getARGB(), argb) << std::hex << "id 0x" << id;
 
-    juce::LookAndFeel_V4 v4;
-
-    for (int id : { (int) juce::ToggleButton::tickColourId, (int) juce::ScrollBar::trackColourId })
-    {
-        if (v4.isColourSpecified (id))
-            EXPECT_EQ (lf.findColour (id), v4.findColour (id)) << std::hex << id;
-        else
-            EXPECT_FALSE (lf.isColourSpecified (id)) << std::hex << id;
-    }
+    checks::expectDarkSchemeFor (lf, { (int) juce::ToggleButton::tickColourId, (int) juce::ScrollBar::trackColourId });
 }
 
 TEST (LookAndFeelContextMenu, FontsScaleOnlyInTheMenu)
@@ -195,19 +182,8 @@ TEST (LookAndFeelContextMenu, SeparatorRowsSitAtHalfTheHeightWithFixedInsets)
                                                                   "ignored", "ignored", nullptr, nullptr);
                                         });
 
-            const auto darkColour = grey.overlaidWith (juce::Colour (0x20000000));
-            const auto lightColour = grey.overlaidWith (juce::Colour (0x10FFFFFF));
-
-            for (int x : { 4, width / 2, width - 5 })
-            {
-                EXPECT_TRUE (pixels::near (image.getPixelAt (x, dark), darkColour)) << x;
-                EXPECT_TRUE (pixels::near (image.getPixelAt (x, dark + 1), lightColour)) << x;
-                EXPECT_EQ (image.getPixelAt (x, dark - 1), grey) << x;
-                EXPECT_EQ (image.getPixelAt (x, dark + 2), grey) << x;
-            }
-
-            EXPECT_EQ (image.getPixelAt (3, dark), grey);
-            EXPECT_EQ (image.getPixelAt (width - 4, dark), grey);
+            checks::expectEtchedSeparator (image, grey, juce::Colour (0x20000000), juce::Colour (0x10FFFFFF), dark, 4,
+                                           width - 5);
         }
 
     // A 10-pixel separator: the dark line on row 4 below its top, the light one on row 5.
@@ -219,14 +195,7 @@ TEST (LookAndFeelContextMenu, SeparatorRowsSitAtHalfTheHeightWithFixedInsets)
     EXPECT_EQ (fills[1].bounds, juce::Rectangle<float> (4, 5, 92, 1));
 
     // A row too low for the lines never draws above itself.
-    for (int height : { 0, 1 })
-    {
-        auto low = record (100, 20, [&] (juce::Graphics& g)
-                           { lf.drawPopupMenuItem (g, { 0, 8, 100, height }, true, true, false, false, false, {}, {}, nullptr, nullptr); });
-
-        for (auto& op : low.opsOfKind (Kind::fillRect))
-            EXPECT_GE (op.bounds.getY(), 8.0f) << height;
-    }
+    checks::expectLowSeparatorRowsStayInside (lf);
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 #include "FontManager.h"
 #include "LookAndFeelOverlay.h"
 
+#include "LookAndFeelChecks.h"
 #include "support/RecordingGraphicsContext.h"
 
 #include <gtest/gtest.h>
@@ -98,16 +99,9 @@ TEST (LookAndFeelOverlay, StartsAtScaleOneWithItsColourTableOverTheDarkScheme)
         EXPECT_EQ (lf.findColour ((int) row.id).getARGB(), row.argb) << std::hex << "id 0x" << row.id;
 
     // Ids outside the table keep the LookAndFeel_V4 dark scheme.
-    juce::LookAndFeel_V4 v4;
-
-    for (int id : { (int) juce::ToggleButton::tickColourId, (int) juce::ToggleButton::tickDisabledColourId,
-                    (int) juce::Slider::thumbColourId + 0x1000 /* not a JUCE id */, (int) juce::ScrollBar::trackColourId })
-    {
-        if (v4.isColourSpecified (id))
-            EXPECT_EQ (lf.findColour (id), v4.findColour (id)) << std::hex << id;
-        else
-            EXPECT_FALSE (lf.isColourSpecified (id)) << std::hex << id;
-    }
+    checks::expectDarkSchemeFor (lf, { (int) juce::ToggleButton::tickColourId, (int) juce::ToggleButton::tickDisabledColourId,
+                                       (int) juce::Slider::thumbColourId + 0x1000 /* not a JUCE id */,
+                                       (int) juce::ScrollBar::trackColourId });
 }
 
 TEST (LookAndFeelOverlay, EveryFontIsOpenSansRegularAtFourteenTimesScaleUnrounded)

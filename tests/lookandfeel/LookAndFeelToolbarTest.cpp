@@ -8,8 +8,7 @@
 #include "LookAndFeelToolbarSymbol.h"
 #include "TooltipPlacement.h"
 
-#include "PixelTestSupport.h"
-#include "VariantTestSupport.h"
+#include "LookAndFeelChecks.h"
 
 #include <array>
 
@@ -173,11 +172,7 @@ TEST (LookAndFeelToolbar, AppliesItsNinetyEightColoursInOrderOverTheDarkScheme)
     ASSERT_EQ (std::size (table), 98u);
 
     // The class applies exactly these pairs, in this order.
-    for (size_t i = 0; i < std::size (table); ++i)
-    {
-        EXPECT_EQ ((int) LookAndFeelToolbar::standardColours[i][0], table[i].first) << "row " << i;
-        EXPECT_EQ (LookAndFeelToolbar::standardColours[i][1], table[i].second) << "row " << i;
-    }
+    checks::expectTableRows (LookAndFeelToolbar::standardColours, table);
 
     LookAndFeelToolbar toolbar;
     LookAndFeelToolbarSymbol symbol;
@@ -194,16 +189,8 @@ TEST (LookAndFeelToolbar, AppliesItsNinetyEightColoursInOrderOverTheDarkScheme)
             EXPECT_EQ (lf->findColour (id).getARGB(), argb) << std::hex << "id 0x" << id;
 
         // Ids outside the table keep the LookAndFeel_V4 dark scheme.
-        juce::LookAndFeel_V4 v4;
-
-        for (int id : { (int) juce::ToggleButton::tickColourId, (int) juce::ScrollBar::trackColourId,
-                        (int) juce::ResizableWindow::backgroundColourId + 1 })
-        {
-            if (v4.isColourSpecified (id))
-                EXPECT_EQ (lf->findColour (id), v4.findColour (id)) << std::hex << id;
-            else
-                EXPECT_FALSE (lf->isColourSpecified (id)) << std::hex << id;
-        }
+        checks::expectDarkSchemeFor (*lf, { (int) juce::ToggleButton::tickColourId, (int) juce::ScrollBar::trackColourId,
+                                            (int) juce::ResizableWindow::backgroundColourId + 1 });
     }
 }
 
@@ -576,30 +563,12 @@ TEST (LookAndFeelToolbar, SeparatorIsADarkAndALightRowInsetByScaledMargins)
                 lf.drawPopupMenuItem (g, { 0, top, width, height }, true, true, false, false, false, {}, {}, nullptr, nullptr);
             }
 
-            const auto darkColour = grey.overlaidWith (juce::Colour (0x33000000));
-            const auto lightColour = grey.overlaidWith (juce::Colour (0x22FFFFFF));
-
-            for (int x : { m, width / 2, width - m - 1 })
-            {
-                EXPECT_TRUE (pixels::near (image.getPixelAt (x, dark), darkColour)) << x;
-                EXPECT_TRUE (pixels::near (image.getPixelAt (x, dark + 1), lightColour)) << x;
-                EXPECT_EQ (image.getPixelAt (x, dark - 1), grey) << x;
-                EXPECT_EQ (image.getPixelAt (x, dark + 2), grey) << x;
-            }
-
-            EXPECT_EQ (image.getPixelAt (m - 1, dark), grey);
-            EXPECT_EQ (image.getPixelAt (width - m, dark), grey);
+            checks::expectEtchedSeparator (image, grey, juce::Colour (0x33000000), juce::Colour (0x22FFFFFF), dark, m,
+                                           width - m - 1);
         }
 
     // A row too low for the lines never draws above itself.
-    for (int height : { 0, 1 })
-    {
-        auto low = record (100, 20, [&] (juce::Graphics& g)
-                           { lf.drawPopupMenuItem (g, { 0, 8, 100, height }, true, true, false, false, false, {}, {}, nullptr, nullptr); });
-
-        for (auto& op : low.opsOfKind (Kind::fillRect))
-            EXPECT_GE (op.bounds.getY(), 8.0f) << height;
-    }
+    checks::expectLowSeparatorRowsStayInside (lf);
 }
 
 TEST (LookAndFeelToolbar, ItemRowsHighlightTickArrowAndTextColumns)

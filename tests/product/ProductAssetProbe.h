@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AssetPose.h"
 #include "BD_Solvrin_Assets.h"
 
 #include <cmath>
@@ -9,31 +10,8 @@
     tab at 12 o'clock?". */
 namespace ProductAssetProbe
 {
-/** Runs every fade of the asset (layers, stacks, the asset) to its end. */
-inline void finishFades (BD_Asset& asset)
-{
-    auto run = [] (BD_LinearFade_Timer& fade)
-    {
-        for (int i = 0; fade.isTimerRunning() && i < 1000; ++i)
-            fade.timerCallback();
-    };
-    for (auto& stack : asset.stacks)
-    {
-        run (stack->fade);
-        for (auto& layer : stack->layers)
-            run (layer->fade);
-    }
-    run (asset.fade);
-}
-
-/** Shows one state of the asset at once, bypassed or not, at a knob angle. */
-inline void pose (BD_Asset& asset, int stack, bool bypassed, float degrees = 0.0f)
-{
-    asset.setStack (stack, true);
-    asset.setBypass (bypassed, 10);
-    finishFades (asset);
-    asset.setAngle (degrees);
-}
+using AssetPose::finishFades;
+using AssetPose::pose;
 
 /** The asset painted alone on a transparent image at the scale. */
 inline juce::Image render (BD_Asset& asset, float scale)

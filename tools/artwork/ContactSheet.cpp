@@ -13,6 +13,7 @@
 // The artwork is embedded: after running tools/artwork/generate_resources.py,
 // rebuild this tool to see the new drawings.
 
+#include "AssetPose.h"
 #include "BD_Palette.h"
 #include "BD_Solvrin_Assets.h"
 #include "FontManager.h"
@@ -23,32 +24,8 @@
 
 namespace
 {
+using AssetPose::pose;
 using Bounds = BD_Solvrin_Assets::Bounds;
-
-void finishFades (BD_Asset& asset)
-{
-    auto run = [] (BD_LinearFade_Timer& fade)
-    {
-        for (int i = 0; fade.isTimerRunning() && i < 1000; ++i)
-            fade.timerCallback();
-    };
-    for (auto& stack : asset.stacks)
-    {
-        run (stack->fade);
-        for (auto& layer : stack->layers)
-            run (layer->fade);
-    }
-    run (asset.fade);
-}
-
-/** One state of the asset at once, bypassed or not, turned to a knob angle. */
-void pose (BD_Asset& asset, int stack, bool bypassed, float degrees = 0.0f)
-{
-    asset.setStack (stack, true);
-    asset.setBypass (bypassed, 10);
-    finishFades (asset);
-    asset.setAngle (degrees);
-}
 
 void paintAt (juce::Graphics& g, BD_Asset& asset, juce::Point<int> topLeft)
 {

@@ -201,7 +201,7 @@ TEST (LookAndFeelQBRKnobs, KnurlHas35SegmentsPerScaleStep)
     for (auto [u, count] : cases)
     {
         UnitSlider s (0.7);
-        const auto ops = record ([&] (juce::Graphics& g)
+        const auto ops = record ([&, u = u] (juce::Graphics& g)
                                  { LookAndFeelQBR::drawQBRKnobB (g, 0, 0, (int) (80 * u), (int) (80 * u), s.slider, u); });
         int found = 0;
         for (auto& op : ops)

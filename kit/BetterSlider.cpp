@@ -285,26 +285,31 @@ void BetterSlider::paintOverChildren (juce::Graphics& g)
     if (showMarker)
         LookAndFeelQBR::drawMarker (g, 0, 0, getWidth(), getHeight() - getTextBoxHeight(), markerValue, scale);
 
-    if (showDot && !dotColour.isTransparent())
+    paintDot (g);
+}
+
+void BetterSlider::paintDot (juce::Graphics& g) const
+{
+    if (!showDot || dotColour.isTransparent())
+        return;
+
+    juce::Rectangle<float> r;
+    if (dotBounds.getWidth() > 0.0f && dotBounds.getHeight() > 0.0f)
     {
-        juce::Rectangle<float> r;
-        if (dotBounds.getWidth() > 0.0f && dotBounds.getHeight() > 0.0f)
-        {
-            r = dotBounds;
-        }
-        else if (getWidth() == 54)
-        {
-            r = {15.785714f, 14.285714f, 21.428572f, 21.428572f};
-        }
-        else
-        {
-            const float d = (float) getTextBoxWidth() / 3.5f;
-            r = {d - 1.0f, d, juce::jmax (0.0f, (float) getWidth() - 2.0f * d),
-                 juce::jmax (0.0f, (float) getTextBoxHeight() - 2.0f * d)};
-        }
-        g.setColour (dotColour);
-        g.fillEllipse (r);
+        r = dotBounds;
     }
+    else if (getWidth() == 54)
+    {
+        r = {15.785714f, 14.285714f, 21.428572f, 21.428572f};
+    }
+    else
+    {
+        const float d = (float) getTextBoxWidth() / 3.5f;
+        r = {d - 1.0f, d, juce::jmax (0.0f, (float) getWidth() - 2.0f * d),
+             juce::jmax (0.0f, (float) getTextBoxHeight() - 2.0f * d)};
+    }
+    g.setColour (dotColour);
+    g.fillEllipse (r);
 }
 
 void BetterSlider::resized()

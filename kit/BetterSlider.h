@@ -84,6 +84,11 @@ public:
     juce::Colour dotColour = juce::Colours::black;
     juce::Rectangle<float> dotBounds;
 
+protected:
+    /** Fills the centre dot when showDot is set and dotColour is not transparent:
+        in dotBounds when set, else in a place derived from the slider's size. */
+    void paintDot (juce::Graphics& g) const;
+
 private:
     int snapCount() const noexcept;
 

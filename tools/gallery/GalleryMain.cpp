@@ -28,6 +28,8 @@
 #include "LookAndFeelToolbarAB.h"
 #include "LookAndFeelToolbarBA.h"
 #include "LookAndFeelToolbarSymbol.h"
+#include "RotaryVUSlider.h"
+#include "RotaryVUSlider2.h"
 #include "MarlowickBackground.h"
 #include "TamselBackground.h"
 #include "ZolvanBackground.h"
@@ -1053,6 +1055,98 @@ void renderKnobs (Sheet& sheet, float s)
     }
 }
 
+/** Draws a rotary slider's knob with the knurled knob painter, at a scale. */
+struct KnurledKnobLookAndFeel : juce::LookAndFeel_V4
+{
+    void drawRotarySlider (juce::Graphics& g, int x, int y, int w, int h, float, float, float,
+                           juce::Slider& slider) override
+    {
+        LookAndFeelQBR::drawQBRKnobB (g, x, y, w, h, slider, scale);
+    }
+
+    float scale = 1.0f;
+};
+
+void renderVUSliders (Sheet& sheet, float s)
+{
+    sheet.heading ("Rotary VU sliders: one arc, two arcs, knob on top, the wide variant, too narrow, defaults");
+
+    KnurledKnobLookAndFeel lf;
+    lf.scale = s;
+    const int side = sz (80, s);
+
+    const auto show = [&] (RotaryVUSlider& vu, int w, int h, const juce::String& caption, auto&& setUp)
+    {
+        vu.setLookAndFeel (&lf);
+        vu.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+        vu.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        vu.setRange (0.0, 1.0);
+        vu.setValue (0.65, juce::dontSendNotification);
+        vu.scale = s;
+        setUp (vu);
+        vu.setSize (w, h);
+        painterCell (sheet, w, h, caption, knobPanel, [&] (juce::Graphics& g)
+                     { g.drawImageAt (vu.createComponentSnapshot (vu.getLocalBounds()), 0, 0); });
+        vu.setLookAndFeel (nullptr);
+    };
+
+    {
+        RotaryVUSlider vu;
+        show (vu, side, side, "0.1 to 0.65, marker", [] (RotaryVUSlider& v)
+              {
+                  v.showMarker = true;
+                  v.markerValue = 0.65f;
+                  v.setVUValue (0.1f, 0.65f, true);
+              });
+    }
+    {
+        RotaryVUSlider vu;
+        show (vu, side, side, "two arcs, thin", [] (RotaryVUSlider& v)
+              {
+                  v.vuThickness = 0.6f;
+                  v.vuColour = juce::Colour (0xFFFF5A3C);
+                  v.vu2Colour = juce::Colour (0xCC4CD964);
+                  v.setVUValue (0.55f, 0.9f, true);
+                  v.setVUValue2 (0.0f, 0.45f, true);
+              });
+    }
+    {
+        RotaryVUSlider vu;
+        show (vu, side, side, "knob on top, padded", [] (RotaryVUSlider& v)
+              {
+                  v.knobOnTop = true;
+                  v.vuPadding = 2.0f;
+                  v.vuThickness = 1.5f;
+                  v.vuColour = juce::Colour (0xFFFFB020);
+                  v.setVUValue (0.0f, 1.0f, true);
+              });
+    }
+    {
+        RotaryVUSlider2 vu;
+        show (vu, side, side, "wide, inset arc", [] (RotaryVUSlider& v)
+              {
+                  v.showMarker = true;
+                  v.markerValue = 0.8f;
+                  v.vu2Colour = juce::Colour (0xFF3CA0FF);
+                  v.setVUValue (0.2f, 0.8f, true);
+                  v.setVUValue2 (0.2f, 0.6f, true);
+              });
+    }
+    {
+        RotaryVUSlider2 vu;
+        show (vu, sz (8, s), sz (8, s), "too narrow", [] (RotaryVUSlider& v)
+              {
+                  v.vu2Colour = juce::Colour (0xFF3CA0FF);
+                  v.setVUValue (0.0f, 1.0f, true);
+                  v.setVUValue2 (0.0f, 1.0f, true);
+              });
+    }
+    {
+        RotaryVUSlider vu;
+        show (vu, side, side, "defaults", [] (RotaryVUSlider&) {});
+    }
+}
+
 void renderDisplays (Sheet& sheet, float s)
 {
     sheet.heading ("Display backgrounds: large (glare, no glare, disabled, narrow), bezel, Tamsel");
@@ -1217,6 +1311,7 @@ int main (int argc, char** argv)
         {
             Sheet painterSheet (s);
             renderKnobs (painterSheet, s);
+            renderVUSliders (painterSheet, s);
             renderDisplays (painterSheet, s);
             renderProductBackgrounds (painterSheet, s);
 

@@ -331,12 +331,12 @@ TEST (LookAndFeelQBRKnobs, DegenerateInputDrawsNothingOrNothingInvertedAndNeverC
         UnitSlider s (0.3);
         for (auto [w, h, u] : { std::tuple { 0, 80, 1.0f }, { 80, 0, 1.0f }, { -5, 10, 1.0f }, { 60, 60, 0.0f },
                                 { 60, 60, -1.0f }, { 60, 60, std::nanf ("") } })
-            EXPECT_TRUE (record ([&] (juce::Graphics& g) { kind.paint (g, 0, 0, w, h, 0, s.slider, u); }).empty())
+            EXPECT_TRUE (record ([&, w = w, h = h, u = u] (juce::Graphics& g) { kind.paint (g, 0, 0, w, h, 0, s.slider, u); }).empty())
                 << kind.name << ": an area without width or height, or a scale not above 0, draws nothing";
 
         // Tiny areas and odd scales draw shapes that are empty rather than inverted.
         for (auto [w, h, u] : { std::tuple { 1, 1, 2.0f }, { 3, 2, 1.0f }, { 2, 5, 1.25f }, { 60, 60, 0.001f } })
-            expectSane (record ([&] (juce::Graphics& g) { kind.paint (g, 0, 0, w, h, 0, s.slider, u); }),
+            expectSane (record ([&, w = w, h = h, u = u] (juce::Graphics& g) { kind.paint (g, 0, 0, w, h, 0, s.slider, u); }),
                         std::string (kind.name) + " " + std::to_string (w) + "x" + std::to_string (h));
     }
 
@@ -449,10 +449,10 @@ TEST (LookAndFeelQBRDisplays, EmptyDisplaysDrawNothingAndSmallOnesNothingInverte
     {
         for (auto r : { juce::Rectangle<int> (10, 10, 200, 0), juce::Rectangle<int> (10, 10, 0, 50),
                         juce::Rectangle<int> (10, 10, -4, -4) })
-            EXPECT_TRUE (record ([&] (juce::Graphics& g) { paint (g, r, 1.0f); }).empty()) << name << " " << r.toString();
+            EXPECT_TRUE (record ([&, &paint = paint] (juce::Graphics& g) { paint (g, r, 1.0f); }).empty()) << name << " " << r.toString();
 
         for (auto r : { juce::Rectangle<int> (0, 0, 3, 3), juce::Rectangle<int> (0, 0, 1, 40), juce::Rectangle<int> (0, 0, 40, 1) })
             for (float s : { 1.0f, 2.0f })
-                expectSane (record ([&] (juce::Graphics& g) { paint (g, r, s); }), std::string (name) + " " + r.toString().toStdString());
+                expectSane (record ([&, &paint = paint] (juce::Graphics& g) { paint (g, r, s); }), std::string (name) + " " + r.toString().toStdString());
     }
 }

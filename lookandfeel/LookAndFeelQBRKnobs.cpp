@@ -46,13 +46,6 @@ KnobFrame knobFrame (int x, int width, int height, int sizeLimit, const juce::Sl
     return f;
 }
 
-/** How much light a facet facing `facing` (radians) catches when the pointer
-    points at `angle`: 1 when they agree, 0 half a turn apart. */
-float facetLight (float angle, float facing) noexcept
-{
-    return (std::cos (angle - facing) + 1.0f) * 0.5f;
-}
-
 float degrees (float d) noexcept
 {
     return juce::degreesToRadians (d);
@@ -362,7 +355,7 @@ void LookAndFeelQBR::drawQBRChickenKnob (juce::Graphics& g, int x, int y, int wi
     // Facets catch the light by the direction they face.
     const auto facet = [&] (const juce::Path& p, float facingDegrees)
     {
-        const float l = facetLight (theta, degrees (facingDegrees));
+        const float l = LookAndFeelQBR::getBrightness (theta, degrees (facingDegrees), false);
         g.setColour (juce::Colours::white.withMultipliedBrightness (0.55f * l * l));
         g.fillPath (p, T);
     };
@@ -370,7 +363,7 @@ void LookAndFeelQBR::drawQBRChickenKnob (juce::Graphics& g, int x, int y, int wi
     facet (leftSide, 35.0f);
     facet (mirrored (leftSide), -125.0f);
 
-    const float topLight = facetLight (theta, degrees (-45.0f));
+    const float topLight = LookAndFeelQBR::getBrightness (theta, degrees (-45.0f), false);
     const float B = 0.75f + 0.22f * topLight * topLight;
     g.setGradientFill (
         juce::ColourGradient (juce::Colour (0xff606060).darker (0.1f).withMultipliedBrightness (B).withAlpha (0.55f), P,
@@ -498,7 +491,7 @@ void LookAndFeelQBR::drawQBRChickenKnobB (juce::Graphics& g, int x, int y, int w
 
     const auto facet = [&] (const juce::Path& p, float facingDegrees)
     {
-        const float l = facetLight (theta, degrees (facingDegrees));
+        const float l = LookAndFeelQBR::getBrightness (theta, degrees (facingDegrees), false);
         g.setColour (juce::Colour (0xfffffff0).withMultipliedBrightness (0.33f * l));
         g.fillPath (p, T);
     };

@@ -613,3 +613,12 @@ void QuillonBraeLabsEditor::actionListenerCallback (const juce::String&) {}
 void QuillonBraeLabsEditor::createHelpContent (DynamicHelpOverlay*) {}
 void QuillonBraeLabsEditor::showBanner (juce::Colour, const juce::String&, const juce::String&, bool, int) {}
 void QuillonBraeLabsEditor::checkProductUpdateExists (bool) {}
+void QuillonBraeLabsEditor::mouseDown (const juce::MouseEvent&) {}
+void QuillonBraeLabsEditor::showGlobalContextMenu (const juce::MouseEvent&, const juce::PopupMenu&) {}
+void QuillonBraeLabsEditor::showGlobalContextMenu (const juce::PopupMenu&) {}
+void QuillonBraeLabsEditor::copy() {}
+void QuillonBraeLabsEditor::paste() {}
+void QuillonBraeLabsEditor::paste (const juce::String&) {}
+void QuillonBraeLabsEditor::handleContextMenuClick (int, juce::Component*) {}
+void QuillonBraeLabsEditor::contextMenuClicked (int, juce::Component*) {}
+void QuillonBraeLabsEditor::createDialog (WindowOverlay*, bool, juce::String, bool) {}

@@ -139,6 +139,26 @@ public:
     using juce::Component::keyPressed;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void actionListenerCallback (const juce::String& message) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+
+    /** Opens the global context menu at the mouse; a derived editor's items
+        in `menu` come first. */
+    virtual void showGlobalContextMenu (const juce::MouseEvent& e, const juce::PopupMenu& menu);
+    void showGlobalContextMenu (const juce::PopupMenu& menu);
+    /** Puts the share code of the live state on the clipboard. */
+    virtual void copy();
+    /** Reads the clipboard and hands its text to paste (text). */
+    virtual void paste();
+    /** Applies a share code as one undo step; anything else changes nothing. */
+    virtual void paste (const juce::String& text);
+    /** A menu choice; a derived editor handles its own ids and passes the rest on. */
+    virtual void handleContextMenuClick (int id, juce::Component* source);
+    /** The menus' callback: holds only a weak reference to the editor. */
+    static void contextMenuClicked (int id, juce::Component* target);
+
+    /** Shows the overlay in a dialog window that follows the editor, replacing
+        any open dialog; the editor takes ownership. */
+    void createDialog (WindowOverlay* overlay, bool resizable, juce::String windowState, bool modal);
 
     virtual void setScale (float s);
     virtual void prepareGFXForScale();

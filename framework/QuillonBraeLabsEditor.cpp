@@ -1,6 +1,8 @@
 #include "QuillonBraeLabsEditor.h"
 
+#include "DynamicHelpOverlay.h"
 #include "EditorServices.h"
+#include "InfoBanner.h"
 
 #include <cmath>
 
@@ -236,9 +238,14 @@ QuillonBraeLabsEditor::~QuillonBraeLabsEditor()
 
     juce::PopupMenu::dismissAllActiveMenus();
 
-    // The dialog, banner and help overlay slots stay empty until their
-    // components exist; nothing here owns one yet.
-    jassert (currentDialog == nullptr && banner == nullptr && helpOverlay == nullptr);
+    if (currentDialog != nullptr)
+    {
+        delete currentDialog;
+        currentDialog = nullptr;
+        currentDialogOverlay = nullptr;
+    }
+    removeAndDeleteHelpOverlay();
+    removeBanner();
 
     removeKeyListener (this);
     for (auto* b : {&undoButton, &redoButton, &copyAToBButton, &copyBToAButton, &helpButton, &settingsButton,
@@ -492,6 +499,16 @@ void QuillonBraeLabsEditor::setScale (float s)
     prepareGFXForScale();
     setSize (scaled ((float) baseWidth), scaled ((float) baseHeight) + toolbarHeight);
     uberParamManager->setConfigValue ("ui_scale", "scale", juce::String::formatted ("%.*f", 2, (double) scale));
+
+    if (helpOverlay != nullptr)
+        helpOverlay->setScale (scale);
+    if (banner != nullptr)
+        banner->setScale (scale);
+    if (currentDialog != nullptr)
+    {
+        currentDialog->setScale (scale * dialogScaleFactor);
+        currentDialogOverlay->setScale (scale * dialogScaleFactor);
+    }
     repaint();
 }
 
@@ -574,6 +591,14 @@ void QuillonBraeLabsEditor::resized()
     stateBButton.setBounds (stateAButton.getBounds());
     copyAToBButton.setBounds (stateAButton.getRight() + gap, y, wAB, h);
     copyBToAButton.setBounds (copyAToBButton.getBounds());
+
+    if (helpOverlay != nullptr)
+    {
+        helpOverlay->setBounds (getLocalBounds());
+        helpOverlay->repaint();
+    }
+    if (banner != nullptr)
+        banner->setBounds (0, 0, getWidth(), toolbarHeight);
 }
 
 //==============================================================================
@@ -600,25 +625,6 @@ void QuillonBraeLabsEditor::switchToInstance (QuillonBraeLabsAudioProcessor*)
 }
 
 //==============================================================================
-// Commands, dialogs, the banner, help and the update lookup come with their
-// own components; until then these handlers have nothing to act on.
-void QuillonBraeLabsEditor::sliderValueChanged (juce::Slider*) {}
-void QuillonBraeLabsEditor::sliderDragStarted (juce::Slider*) {}
-void QuillonBraeLabsEditor::sliderDragEnded (juce::Slider*) {}
-void QuillonBraeLabsEditor::buttonClicked (juce::Button*) {}
-void QuillonBraeLabsEditor::comboBoxChanged (juce::ComboBox*) {}
-bool QuillonBraeLabsEditor::keyPressed (const juce::KeyPress&, juce::Component*) { return false; }
-void QuillonBraeLabsEditor::changeListenerCallback (juce::ChangeBroadcaster*) {}
-void QuillonBraeLabsEditor::actionListenerCallback (const juce::String&) {}
+// The help overlay's content and the update lookup come with their own parts.
 void QuillonBraeLabsEditor::createHelpContent (DynamicHelpOverlay*) {}
-void QuillonBraeLabsEditor::showBanner (juce::Colour, const juce::String&, const juce::String&, bool, int) {}
 void QuillonBraeLabsEditor::checkProductUpdateExists (bool) {}
-void QuillonBraeLabsEditor::mouseDown (const juce::MouseEvent&) {}
-void QuillonBraeLabsEditor::showGlobalContextMenu (const juce::MouseEvent&, const juce::PopupMenu&) {}
-void QuillonBraeLabsEditor::showGlobalContextMenu (const juce::PopupMenu&) {}
-void QuillonBraeLabsEditor::copy() {}
-void QuillonBraeLabsEditor::paste() {}
-void QuillonBraeLabsEditor::paste (const juce::String&) {}
-void QuillonBraeLabsEditor::handleContextMenuClick (int, juce::Component*) {}
-void QuillonBraeLabsEditor::contextMenuClicked (int, juce::Component*) {}
-void QuillonBraeLabsEditor::createDialog (WindowOverlay*, bool, juce::String, bool) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PresetComboBox.h"
+#include "QBRDialog.h"
 
 #include "BetterSlider.h"
 #include "LookAndFeelContextMenu.h"
@@ -18,8 +19,6 @@
 
 class DynamicHelpOverlay;
 class InfoBanner;
-class QBRDialog;
-class WindowOverlay;
 
 /**
     The framework's editor base: the black frame with its toolbar (undo, redo,
@@ -44,7 +43,8 @@ class QuillonBraeLabsEditor : public juce::AudioProcessorEditor,
                               public juce::ComboBox::Listener,
                               public juce::ChangeListener,
                               public juce::KeyListener,
-                              public juce::ActionListener
+                              public juce::ActionListener,
+                              public QBRDialog::Listener
 {
 public:
     //==============================================================================
@@ -159,6 +159,15 @@ public:
     /** Shows the overlay in a dialog window that follows the editor, replacing
         any open dialog; the editor takes ownership. */
     void createDialog (WindowOverlay* overlay, bool resizable, juce::String windowState, bool modal);
+    /** The open dialog's window close button: the dialog goes. */
+    void qbrDialogClosed (QBRDialog* dialog) override;
+
+    /** The global context menu: a derived editor's items first, then the
+        scale entries, the instance name, the state commands and the screenshot. */
+    juce::PopupMenu buildGlobalContextMenu (const juce::PopupMenu& menu);
+    /** The share code of the live state: one line, one element named after
+        the product without blanks, no XML declaration. */
+    juce::String getShareCode() const;
 
     virtual void setScale (float s);
     virtual void prepareGFXForScale();
@@ -176,6 +185,11 @@ public:
     /** Shows a notice across the toolbar. */
     void showBanner (juce::Colour colour, const juce::String& text, const juce::String& action, bool closeable,
                      int timeoutMs);
+    /** Removes and deletes the shown banner, if any. */
+    void removeBanner();
+    /** Shows the framework help overlay over the whole editor (the editor owns it). */
+    void addDynamicHelpOverlay (DynamicHelpOverlay* overlay);
+    void removeAndDeleteHelpOverlay();
     /** Starts the lookup of the newest product version. */
     void checkProductUpdateExists (bool automatic);
 

@@ -45,9 +45,9 @@ TEST_F (EditorTest, BannerTimeOutSendsOneCloseRequestAndTheEditorRemovesIt)
     EXPECT_EQ (editor->banner->getTimerInterval(), 1000);
     Messages messages (*editor->banner);
 
-    const auto start = juce::Time::getMillisecondCounter();
+    // JUCE's timer thread may fire a new timer early by the time it slept
+    // before the timer was added, so only the period itself is checked.
     ASSERT_TRUE (pumpUntil ([&] { return editor->banner == nullptr; }, 5000));
-    EXPECT_GE (juce::Time::getMillisecondCounter() - start, 900u);
     EXPECT_EQ (messages.closeRequests, 1);
 }
 

@@ -252,9 +252,13 @@ TEST_F (EditorTest, TheDialogFollowsTheEditorAndTakesItsScale)
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getBounds().getCentre(), editor->getScreenBounds().getCentre());
 
-    const auto start = dialog->getPosition();
+    // The window manager may still place the new window: let it settle, then
+    // the dialog keeps its offset from the editor when the editor moves.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    const auto offset = dialog->getPosition() - editor->getScreenPosition();
     editor->setTopLeftPosition (70, 40);
-    EXPECT_TRUE (pumpUntil ([&] { return dialog->getPosition() == start + juce::Point<int> (20, -20); }));
+    EXPECT_TRUE (pumpUntil ([&] { return dialog->getPosition() - editor->getScreenPosition() == offset; }));
+    EXPECT_EQ (editor->getScreenPosition(), juce::Point<int> (70, 40));
 
     editor->setScale (2.0f);
     EXPECT_FLOAT_EQ (dialog->getScale(), 2.0f);

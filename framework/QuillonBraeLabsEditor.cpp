@@ -253,8 +253,6 @@ QuillonBraeLabsEditor::~QuillonBraeLabsEditor()
         b->setLookAndFeel (nullptr);
     presetBox.setLookAndFeel (nullptr);
     tooltipWindow.setLookAndFeel (nullptr);
-    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &defaultLookAndFeel)
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 //==============================================================================

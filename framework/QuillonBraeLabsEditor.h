@@ -212,7 +212,21 @@ public:
     LookAndFeelToolbarAB stateALookAndFeel;
     LookAndFeelToolbarBA stateBLookAndFeel;
     LookAndFeelToolbarSymbol toolbarSymbolLookAndFeel;
-    LookAndFeelOverlay defaultLookAndFeel;
+    /** The process default look-and-feel while any editor is open: installed
+        by the first editor's holder and removed with the last, so closing one
+        of two editors leaves the other in its own style. */
+    struct SharedDefaultLookAndFeel
+    {
+        SharedDefaultLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
+        ~SharedDefaultLookAndFeel()
+        {
+            if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
+                juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        }
+        LookAndFeelOverlay lookAndFeel;
+    };
+    juce::SharedResourcePointer<SharedDefaultLookAndFeel> sharedDefaultLookAndFeel;
+    LookAndFeelOverlay& defaultLookAndFeel { sharedDefaultLookAndFeel->lookAndFeel };
     LookAndFeelContextMenu contextMenuLookAndFeel;
     juce::String latestVersion;
     bool updateAvailable = false;

@@ -1,6 +1,7 @@
 #include "QuillonBraeLabsEditor.h"
 
 #include "EditorServices.h"
+#include "ProductVersion.h"
 
 #include <cmath>
 
@@ -127,7 +128,9 @@ QuillonBraeLabsEditor::QuillonBraeLabsEditor (QuillonBraeLabsAudioProcessor* own
         uberParamManager->setConfigValue ("last_update_check", "version", PRODUCT_VERSION);
         lastReply = PRODUCT_VERSION;
     }
-    if (lastReply != latestVersion)
+    // A stored text that is no version (a hand-edited or imported file) is
+    // never shown.
+    if (lastReply != latestVersion && ProductVersion::isDottedVersion (lastReply))
         latestVersion = lastReply;
 
     sliderSettingsChanged = true;
@@ -136,6 +139,9 @@ QuillonBraeLabsEditor::QuillonBraeLabsEditor (QuillonBraeLabsAudioProcessor* own
     baseWidth = 400;
     baseHeight = 300;
     toolbarHeight = scaled (28.0f);
+    asyncUrl.addListener (this);
+    // The reply is a version number: a longer one is not read.
+    asyncUrl.setMaxTextBytes (256);
 
     // The stored scale; the derived editor applies it with setScale. Values
     // above 1.5 open at 1.5.
@@ -236,6 +242,9 @@ QuillonBraeLabsEditor::~QuillonBraeLabsEditor()
 
     juce::PopupMenu::dismissAllActiveMenus();
 
+    // A lookup still running is stopped, not waited out; no callback follows.
+    asyncUrl.cancel();
+
     // The dialog, banner and help overlay slots stay empty until their
     // components exist; nothing here owns one yet.
     jassert (currentDialog == nullptr && banner == nullptr && helpOverlay == nullptr);
@@ -303,7 +312,9 @@ void QuillonBraeLabsEditor::timerCallback()
     auto& globals = qbrProcessor->getGlobalParams();
 
     // 1. Start-up: the curtain fades on tick 3 and goes on tick 4; tick 30
-    //    starts the update lookup when the user asked for it.
+    //    starts the automatic update lookup when the user allowed it; it
+    //    leaves the service alone when an answer is less than a day old, so
+    //    reopening editors does not ask again.
     if (tickCount < 50)
     {
         ++tickCount;
@@ -312,7 +323,7 @@ void QuillonBraeLabsEditor::timerCallback()
         else if (tickCount == 4)
             removeChildComponent (&curtain);
         else if (tickCount == 30 && globals[GlobalParamList::checkForUpdate]->getValueInt() == 1)
-            checkProductUpdateExists (true);
+            checkProductUpdateExists (false);
     }
 
     // 2. A scale stored by another editor (or by this one).
@@ -600,7 +611,7 @@ void QuillonBraeLabsEditor::switchToInstance (QuillonBraeLabsAudioProcessor*)
 }
 
 //==============================================================================
-// Commands, dialogs, the banner, help and the update lookup come with their
+// Commands, dialogs, the banner and help come with their
 // own components; until then these handlers have nothing to act on.
 void QuillonBraeLabsEditor::sliderValueChanged (juce::Slider*) {}
 void QuillonBraeLabsEditor::sliderDragStarted (juce::Slider*) {}
@@ -612,7 +623,6 @@ void QuillonBraeLabsEditor::changeListenerCallback (juce::ChangeBroadcaster*) {}
 void QuillonBraeLabsEditor::actionListenerCallback (const juce::String&) {}
 void QuillonBraeLabsEditor::createHelpContent (DynamicHelpOverlay*) {}
 void QuillonBraeLabsEditor::showBanner (juce::Colour, const juce::String&, const juce::String&, bool, int) {}
-void QuillonBraeLabsEditor::checkProductUpdateExists (bool) {}
 void QuillonBraeLabsEditor::mouseDown (const juce::MouseEvent&) {}
 void QuillonBraeLabsEditor::showGlobalContextMenu (const juce::MouseEvent&, const juce::PopupMenu&) {}
 void QuillonBraeLabsEditor::showGlobalContextMenu (const juce::PopupMenu&) {}

@@ -1,0 +1,553 @@
+#include "LocalDataPackage.h"
+
+#include "ExternalXml.h"
+#include "ParamList.h"
+
+namespace
+{
+using Kind = LocalDataFileSystem::Kind;
+using Status = LocalDataPackage::Status;
+using Outcome = LocalDataPackage::Outcome;
+
+Outcome makeOutcome (Status status, const juce::String& title, const juce::String& message,
+                     const juce::String& detail = {})
+{
+    Outcome outcome;
+    outcome.status = status;
+    outcome.title = title;
+    outcome.message = message;
+    outcome.detail = detail;
+    return outcome;
+}
+
+Outcome invalidPackage (const juce::String& detail)
+{
+    return makeOutcome (Status::invalidPackage, "Invalid local data package",
+                        "The file does not appear to be a valid local data package.", detail);
+}
+
+Outcome unzipFailed (const juce::String& detail)
+{
+    return makeOutcome (Status::unzipFailed, "Opening file failed", "Failed to unzip the provided file.", detail);
+}
+
+Outcome importFailed (const juce::String& detail)
+{
+    return makeOutcome (Status::importFailed, "Local data import failed",
+                        "The local data could not be replaced. Your previous local data is unchanged.", detail);
+}
+
+Outcome rollbackFailed (const juce::File& staging, const juce::String& detail)
+{
+    return makeOutcome (Status::importRollbackFailed, "Local data import failed",
+                        "The local data could not be replaced, nor put back in place. Your previous local data is "
+                        "kept in \""
+                            + staging.getFullPathName() + "\".",
+                        detail);
+}
+
+juce::String quoted (const juce::String& text)
+{
+    return "\"" + text + "\"";
+}
+
+/** Unix file type in the top nibble of a zip entry's external attributes
+    (0 when the archiver stored none, as DOS and Windows tools do). */
+constexpr juce::uint32 typeRegular = 0x8, typeFolder = 0x4, typeUnset = 0;
+
+/**
+    A package file's content for ZipFile::Builder: opened only when the
+    builder reads it (a package may hold a thousand files, and the builder
+    takes every stream up front), and charged against the export's byte
+    budget, so a file that grew after the folder was walked cannot make a
+    package beyond the limit. A read error fails the write instead of
+    ending the entry early.
+*/
+class PackedFileStream : public juce::InputStream
+{
+public:
+    PackedFileStream (const juce::File& fileToRead, juce::int64& remainingBudget)
+        : file (fileToRead), budget (remainingBudget)
+    {
+    }
+
+    juce::int64 getTotalLength() override { return open() ? in->getTotalLength() : 0; }
+    juce::int64 getPosition() override { return open() ? in->getPosition() : 0; }
+    bool setPosition (juce::int64 position) override { return open() && in->setPosition (position); }
+
+    // Not exhausted while unreadable: the builder then reads, gets -1 and fails.
+    bool isExhausted() override { return open() && !failed && in->isExhausted(); }
+
+    int read (void* destination, int maxBytes) override
+    {
+        if (!open() || failed)
+            return -1;
+
+        const int got = in->read (destination, maxBytes);
+        budget -= juce::jmax (0, got);
+
+        if (got < 0 || in->getStatus().failed() || (got == 0 && !in->isExhausted()) || budget < 0)
+        {
+            failed = true;
+            return -1;
+        }
+
+        return got;
+    }
+
+private:
+    bool open()
+    {
+        if (in == nullptr && !failed)
+        {
+            in = std::make_unique<juce::FileInputStream> (file);
+            failed = in->failedToOpen();
+        }
+
+        return in != nullptr && !failed;
+    }
+
+    juce::File file;
+    juce::int64& budget;
+    std::unique_ptr<juce::FileInputStream> in;
+    bool failed = false;
+};
+} // namespace
+
+//==============================================================================
+LocalDataPackage::LocalDataPackage (const juce::File& folder, LocalDataFileSystem& fileSystem)
+    : dataFolder (folder), fs (fileSystem)
+{
+}
+
+juce::File LocalDataPackage::defaultDataFolder()
+{
+    return juce::File (ParamList::getConfigFileFullPath ({}));
+}
+
+juce::File LocalDataPackage::getTempFolder() const
+{
+    return dataFolder.getSiblingFile (dataFolder.getFileName() + ".temp");
+}
+
+juce::File LocalDataPackage::getOldFolder() const
+{
+    return dataFolder.getSiblingFile (dataFolder.getFileName() + ".old");
+}
+
+juce::File LocalDataPackage::getStagingFolder() const
+{
+    return dataFolder.getSiblingFile (dataFolder.getFileName() + ".staging");
+}
+
+bool LocalDataPackage::hasLocalData() const
+{
+    return fs.kindOf (dataFolder) == Kind::directory
+           && fs.kindOf (dataFolder.getChildFile ("global.conf")) == Kind::file;
+}
+
+juce::File LocalDataPackage::withZipExtension (const juce::File& target)
+{
+    // Appended, never swapped in: "backup.2024" stays "backup.2024.zip".
+    return target.hasFileExtension ("zip") ? target : target.getSiblingFile (target.getFileName() + ".zip");
+}
+
+//==============================================================================
+juce::String LocalDataPackage::checkEntryName (const juce::String& name)
+{
+    if (name.isEmpty())
+        return "empty name";
+
+    if (name.getNumBytesAsUTF8() > (size_t)maxNameBytes)
+        return "name longer than " + juce::String (maxNameBytes) + " bytes";
+
+    for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+            return "control character in name";
+
+        if (c == '\\')
+            return "backslash in name";
+    }
+
+    if (name.startsWithChar ('/'))
+        return "absolute path";
+
+    const auto path = name.endsWithChar ('/') ? name.dropLastCharacters (1) : name;
+    int depth = 0;
+
+    for (int start = 0;;)
+    {
+        const int slash = path.indexOfChar (start, '/');
+        const auto part = path.substring (start, slash < 0 ? path.length() : slash);
+
+        if (part.isEmpty() || part == "." || part == "..")
+            return "path component " + quoted (part) + " not allowed";
+
+        if (++depth > maxDepth)
+            return "nested deeper than " + juce::String (maxDepth) + " levels";
+
+        if (slash < 0)
+            break;
+
+        start = slash + 1;
+    }
+
+    return {};
+}
+
+juce::String LocalDataPackage::checkConfigFile (const juce::File& file) const
+{
+    if (fs.kindOf (file) != Kind::file)
+        return quoted (file.getFileName()) + " is not a regular file";
+
+    if (!ParamList::isConfigRoot (ExternalXml::parse (file).get()))
+        return quoted (file.getFileName()) + " is not a readable configuration document";
+
+    return {};
+}
+
+juce::String LocalDataPackage::checkTopLevelConfigFiles (const juce::File& folder) const
+{
+    // The plug-ins parse these at every load: "global.conf" and each product's file.
+    if (auto problem = checkConfigFile (folder.getChildFile ("global.conf")); problem.isNotEmpty())
+        return problem;
+
+    // Only regular files: links and the like are never packed.
+    for (auto& child : fs.childrenOf (folder))
+        if (child.getFileName().endsWithIgnoreCase (".conf") && fs.kindOf (child) == Kind::file)
+            if (auto problem = checkConfigFile (child); problem.isNotEmpty())
+                return problem;
+
+    return {};
+}
+
+//==============================================================================
+juce::String LocalDataPackage::collectFiles (const juce::File& folder, const juce::String& prefix, int level,
+                                             const juce::File& skip, juce::Array<PackedFile>& files,
+                                             juce::int64& totalBytes) const
+{
+    for (auto& child : fs.childrenOf (folder))
+    {
+        const auto name = prefix + child.getFileName();
+
+        switch (fs.kindOf (child))
+        {
+            case Kind::directory:
+                // Deeper than any acceptable file could sit: a file down there is refused anyway.
+                if (level > 4 * maxDepth)
+                    return "The folder " + quoted (name) + " is nested too deeply.";
+
+                if (auto problem = collectFiles (child, name + "/", level + 1, skip, files, totalBytes);
+                    problem.isNotEmpty())
+                    return problem;
+                break;
+
+            case Kind::file:
+                if (child == skip)
+                    break;
+
+                if (auto why = checkEntryName (name); why.isNotEmpty())
+                    return "The file " + quoted (name) + " cannot be packed (" + why + ").";
+
+                if (files.size() >= maxEntries)
+                    return "The local data folder holds more than " + juce::String (maxEntries) + " files.";
+
+                totalBytes += child.getSize();
+
+                if (totalBytes > maxUnpackedBytes)
+                    return "The local data folder holds more than " + juce::String (maxUnpackedBytes >> 20)
+                           + " MiB.";
+
+                files.add ({ child, name, child.getLastModificationTime() });
+                break;
+
+            // Links are not followed and not packed, nor are devices, pipes and sockets.
+            case Kind::link:
+            case Kind::other:
+            case Kind::missing:
+                break;
+        }
+    }
+
+    return {};
+}
+
+LocalDataPackage::Outcome LocalDataPackage::exportTo (const juce::File& chosen) const
+{
+    if (!hasLocalData())
+        return makeOutcome (Status::noLocalData, "Cannot find local data", "Error: invalid local data structure.");
+
+    const auto target = withZipExtension (chosen);
+    juce::Array<PackedFile> files;
+    juce::int64 totalBytes = 0;
+    auto problem = collectFiles (dataFolder, {}, 1, target, files, totalBytes);
+
+    if (problem.isEmpty())
+        if (auto damaged = checkTopLevelConfigFiles (dataFolder); damaged.isNotEmpty())
+            problem = "A package of the local data folder could not be imported: " + damaged + ".";
+
+    if (problem.isNotEmpty())
+        return makeOutcome (Status::dataNotPackable, "Cannot export local data",
+                            problem + "\n\nA local data package holds at most " + juce::String (maxEntries)
+                                + " files of " + juce::String (maxUnpackedBytes >> 20)
+                                + " MiB in all, with readable configuration files.",
+                            problem);
+
+    juce::ZipFile::Builder builder;
+    juce::int64 budget = maxUnpackedBytes;
+
+    for (auto& f : files)
+        builder.addEntry (new PackedFileStream (f.file, budget), 0, f.name, f.modified);
+
+    // The previous package stays whole until the new one is complete on disk.
+    const auto partial = target.getSiblingFile ("." + target.getFileName() + "."
+                                                + juce::String::toHexString (juce::Random().nextInt64()) + ".part");
+    const bool written = fs.writeFile (partial, [&builder] (juce::OutputStream& out)
+                                       { return builder.writeToStream (out, nullptr); });
+
+    if (written && fs.rename (partial, target, true))
+        return makeOutcome (Status::done, "Local data export complete", "The local data package has been exported.");
+
+    fs.deleteRecursively (partial);
+    return makeOutcome (Status::writeFailed, "Local data export failed",
+                        "The local data package could not be written to " + quoted (target.getFullPathName()) + ".",
+                        written ? "replacing the target failed" : "writing the package failed");
+}
+
+//==============================================================================
+bool LocalDataPackage::ensureFolder (const juce::File& root, const juce::String& relativePath) const
+{
+    auto folder = root;
+
+    for (auto& part : juce::StringArray::fromTokens (relativePath, "/", ""))
+    {
+        folder = folder.getChildFile (part);
+        const auto kind = fs.kindOf (folder);
+
+        if (kind == Kind::missing ? !fs.createDirectory (folder) : kind != Kind::directory)
+            return false;
+    }
+
+    return true;
+}
+
+LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) const
+{
+    const auto temp = getTempFolder();
+
+    if (fs.kindOf (package) != Kind::file)
+        return invalidPackage ("the package is not a regular file");
+
+    if (package.getSize() > maxPackageBytes)
+        return invalidPackage ("the package file is larger than " + juce::String (maxPackageBytes >> 20) + " MiB");
+
+    auto stream = std::make_unique<juce::FileInputStream> (package);
+
+    if (stream->failedToOpen())
+        return unzipFailed ("the package cannot be opened");
+
+    juce::ZipFile zip (stream.release(), true);
+    const int numEntries = zip.getNumEntries();
+
+    if (numEntries == 0)
+        return invalidPackage ("no zip entries");
+
+    if (numEntries > maxEntries)
+        return invalidPackage ("more than " + juce::String (maxEntries) + " entries");
+
+    // Every entry is checked before anything is written.
+    juce::int64 declaredBytes = 0;
+
+    for (int i = 0; i < numEntries; ++i)
+    {
+        const auto& entry = *zip.getEntry (i);
+
+        if (auto why = checkEntryName (entry.filename); why.isNotEmpty())
+            return invalidPackage (quoted (entry.filename) + ": " + why);
+
+        const auto type = (entry.externalFileAttributes >> 28) & 0xf;
+
+        if (entry.isSymbolicLink || (type != typeUnset && type != typeRegular && type != typeFolder))
+            return invalidPackage (quoted (entry.filename) + ": not a regular file");
+
+        declaredBytes += juce::jmax ((juce::int64)0, entry.uncompressedSize);
+
+        if (declaredBytes > maxUnpackedBytes)
+            return invalidPackage ("more than " + juce::String (maxUnpackedBytes >> 20) + " MiB");
+    }
+
+    // The declared sizes are the archive's word only: the bytes are counted as they are written.
+    juce::int64 budget = maxUnpackedBytes;
+    juce::HeapBlock<char> buffer (65536);
+
+    for (int i = 0; i < numEntries; ++i)
+    {
+        const auto& entry = *zip.getEntry (i);
+
+        if (entry.filename.endsWithChar ('/'))
+        {
+            if (!ensureFolder (temp, entry.filename.dropLastCharacters (1)))
+                return unzipFailed (quoted (entry.filename) + ": folder not created");
+
+            continue;
+        }
+
+        const int slash = entry.filename.lastIndexOfChar ('/');
+
+        if (!ensureFolder (temp, slash < 0 ? juce::String() : entry.filename.substring (0, slash)))
+            return unzipFailed (quoted (entry.filename) + ": folder not created");
+
+        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
+
+        if (in == nullptr)
+            return unzipFailed (quoted (entry.filename) + ": entry cannot be read");
+
+        bool overLimit = false;
+        juce::int64 written = 0;
+        const bool ok = fs.writeFile (temp.getChildFile (entry.filename),
+                                      [&] (juce::OutputStream& out)
+                                      {
+                                          for (;;)
+                                          {
+                                              const int got = in->read (buffer.get(), 65536);
+
+                                              if (got <= 0)
+                                                  return got == 0;
+
+                                              if ((budget -= got) < 0)
+                                              {
+                                                  overLimit = true;
+                                                  return false;
+                                              }
+
+                                              if (!out.write (buffer.get(), (size_t)got))
+                                                  return false;
+
+                                              written += got;
+                                          }
+                                      });
+
+        if (overLimit)
+            return invalidPackage ("unpacks to more than " + juce::String (maxUnpackedBytes >> 20) + " MiB");
+
+        if (!ok)
+            return unzipFailed (quoted (entry.filename) + ": not written");
+
+        if (written != entry.uncompressedSize)
+            return unzipFailed (quoted (entry.filename) + ": damaged entry");
+    }
+
+    if (fs.kindOf (temp.getChildFile ("global.conf")) != Kind::file)
+        return invalidPackage ("no \"global.conf\" at the top");
+
+    if (auto problem = checkTopLevelConfigFiles (temp); problem.isNotEmpty())
+        return invalidPackage (problem);
+
+    return makeOutcome (Status::done, {}, {});
+}
+
+LocalDataPackage::Outcome LocalDataPackage::swapInTemp() const
+{
+    // Every step is a rename between siblings, so each is whole or not at all,
+    // and each can be taken back. The previous ".old" leaves last, through
+    // the freed ".temp", which the caller then deletes.
+    const auto temp = getTempFolder(), old = getOldFolder(), staging = getStagingFolder();
+    const bool hadData = fs.kindOf (dataFolder) != Kind::missing;
+
+    if (hadData && !fs.rename (dataFolder, staging, false))
+        return importFailed ("moving the data folder aside failed");
+
+    if (!fs.rename (temp, dataFolder, false))
+    {
+        if (hadData && !fs.rename (staging, dataFolder, false))
+            return rollbackFailed (staging, "putting the data folder back failed");
+
+        return importFailed ("moving the package into place failed");
+    }
+
+    if (!hadData)
+        return {};
+
+    const bool hadOld = fs.kindOf (old) != Kind::missing;
+
+    auto putBack = [&] (const juce::String& detail)
+    {
+        if (fs.rename (dataFolder, temp, false) && fs.rename (staging, dataFolder, false))
+            return importFailed (detail);
+
+        return rollbackFailed (staging, detail);
+    };
+
+    if (hadOld && !fs.rename (old, temp, false))
+        return putBack ("moving the previous \".old\" aside failed");
+
+    if (!fs.rename (staging, old, false))
+    {
+        if (hadOld && !fs.rename (temp, old, false))
+            return rollbackFailed (staging, "putting the previous \".old\" back failed");
+
+        return putBack ("keeping the previous data as \".old\" failed");
+    }
+
+    return {};
+}
+
+LocalDataPackage::Outcome LocalDataPackage::importFrom (const juce::File& package) const
+{
+    const auto temp = getTempFolder();
+    const auto staging = getStagingFolder();
+
+    for (auto& sibling : { temp, getOldFolder() })
+        if (fs.kindOf (sibling) == Kind::link)
+            return importFailed (quoted (sibling.getFileName()) + " is a symbolic link");
+
+    // Left by an import that stopped half-way: it may hold the only copy of
+    // the user's data, so it is the user's to look at, never ours to delete.
+    if (fs.kindOf (staging) != Kind::missing)
+        return makeOutcome (Status::importFailed, "Local data import failed",
+                            "An earlier import was interrupted. Its previous local data is kept in "
+                                + quoted (staging.getFullPathName())
+                                + ". Move that folder elsewhere to import again; your local data is unchanged.",
+                            "\".staging\" exists");
+
+    if (const auto kind = fs.kindOf (dataFolder); kind != Kind::missing && kind != Kind::directory
+                                                  && kind != Kind::link)
+        return importFailed ("the data folder is not a folder");
+
+    // Leftovers of an earlier import must not merge into this package.
+    if (!fs.deleteRecursively (temp) || !fs.createDirectory (temp))
+    {
+        fs.deleteRecursively (temp);
+        return importFailed ("preparing \".temp\" failed");
+    }
+
+    auto outcome = unpack (package);
+
+    if (outcome.succeeded())
+        outcome = swapInTemp();
+
+    // Holds the package or, after a swap, the ".old" that was replaced. Not
+    // after a failed rollback: then it may hold the previous ".old".
+    if (outcome.status != Status::importRollbackFailed)
+        fs.deleteRecursively (temp);
+
+    if (outcome.succeeded())
+        return makeOutcome (Status::done, "Local data import complete",
+                            "The local data package has been imported. Reload the plugin to apply.");
+
+    return outcome;
+}
+
+//==============================================================================
+LocalDataPackage::Outcome LocalDataPackage::deleteAll() const
+{
+    if (fs.deleteRecursively (dataFolder))
+        return makeOutcome (Status::done, "Local data deleted", "Local data has been deleted.");
+
+    return makeOutcome (Status::deleteFailed, "Local data not deleted",
+                        "The local data could not be deleted completely. What is left is in "
+                            + quoted (dataFolder.getFullPathName()) + ".");
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "LocalDataFileSystem.h"
+
+#include <juce_core/juce_core.h>
+
+/**
+    Export, import and deletion of the per-user data folder that all of the
+    maker's plug-ins share ("Quillon Brae Labs": "global.conf", the products'
+    configuration files and whatever else they keep there).
+
+    The package is a zip archive: one stored (uncompressed) entry per regular
+    file under the data folder, named by its path relative to the folder, no
+    directory entries; it is valid when "global.conf" sits at its top. Links
+    in the data folder are not followed and not packed: a package carries
+    files only, so it can never point outside the folder it is unpacked into.
+
+    An import never loses the data it replaces: the package is unpacked into
+    the sibling folder "<data>.temp" (emptied first), every entry and every
+    top-level "*.conf" is checked, and only then are the folders swapped by
+    renames ("<data>" -> "<data>.staging", "<data>.temp" -> "<data>"); the
+    previous data replaces "<data>.old" last. A failed step puts back what was
+    moved and reports a failure; success is reported only when every step
+    worked. A package from someone else cannot write or read outside
+    "<data>.temp": entries with unsafe names, links or special files, more
+    than maxEntries entries or more than maxUnpackedBytes unpacked are
+    refused. Export refuses a folder beyond the same limits, so every package
+    it writes can be imported again.
+
+    No GUI: the results are returned as outcomes holding the status and the
+    text to show, and the caller shows them in its own way. Every disk access
+    goes through a LocalDataFileSystem, so tests pass a temporary data folder
+    and make single steps fail. Message thread (one operation at a time);
+    blocks on the disk.
+*/
+class LocalDataPackage
+{
+public:
+    /** The most entries a package may hold. */
+    static constexpr int maxEntries = 1000;
+
+    /** The most bytes a package may unpack to, counted while unpacking. */
+    static constexpr juce::int64 maxUnpackedBytes = (juce::int64)32 << 20;
+
+    /** Longest entry name, in UTF-8 bytes. */
+    static constexpr int maxNameBytes = 255;
+
+    /** Most path components of an entry name ("sub/x" has 2). */
+    static constexpr int maxDepth = 8;
+
+    /** Largest package file opened at all: nothing bigger can hold a package
+        within the limits above (each entry costs at most a few hundred bytes of headers). */
+    static constexpr juce::int64 maxPackageBytes = (juce::int64)40 << 20;
+
+    enum class Status
+    {
+        done,
+        noLocalData,       ///< export: the data folder has no "global.conf"
+        dataNotPackable,   ///< export: the folder is beyond the package limits or holds a damaged "*.conf"
+        writeFailed,       ///< export: the package could not be written; the target is unchanged
+        unzipFailed,       ///< import: an entry could not be read or written; data unchanged
+        invalidPackage,    ///< import: not a zip, no valid "global.conf", or a refused entry; data unchanged
+        importFailed,      ///< import: the folders could not be swapped; data unchanged
+        importRollbackFailed, ///< import: a swap failed and so did putting the data back (message says where it is)
+        deleteFailed       ///< delete: something was left
+    };
+
+    /** What an operation did, with the text to show the user. */
+    struct Outcome
+    {
+        Status status = Status::done;
+        juce::String title;
+        juce::String message;
+        juce::String detail; ///< which rule or step failed, for diagnosis; not meant for a message box
+
+        bool succeeded() const noexcept { return status == Status::done; }
+    };
+
+    //==============================================================================
+    /** Works on the given data folder; its siblings ".temp", ".old" and
+        ".staging" serve the import. The file system is not owned. */
+    explicit LocalDataPackage (const juce::File& dataFolder,
+                               LocalDataFileSystem& fileSystem = LocalDataFileSystem::system());
+
+    /** The user's data folder (the one the configuration files live in). */
+    static juce::File defaultDataFolder();
+
+    const juce::File& getDataFolder() const noexcept { return dataFolder; }
+    juce::File getTempFolder() const;
+    juce::File getOldFolder() const;
+    juce::File getStagingFolder() const;
+
+    /** True when the data folder holds "global.conf" as a regular file. */
+    bool hasLocalData() const;
+
+    //==============================================================================
+    /** The target with ".zip" added when it has another extension or none. */
+    static juce::File withZipExtension (const juce::File& target);
+
+    /** Writes the package to target (".zip" added when missing): into a
+        temporary file beside it first, which then replaces the target. */
+    Outcome exportTo (const juce::File& target) const;
+
+    /** Replaces the data folder with the package's content; the previous
+        data is kept as "<data>.old". */
+    Outcome importFrom (const juce::File& package) const;
+
+    /** Deletes the data folder with everything in it, links not followed. */
+    Outcome deleteAll() const;
+
+    //==============================================================================
+    /** Why an entry name is refused, or an empty string when it is
+        acceptable. A trailing '/' marks a folder entry. */
+    static juce::String checkEntryName (const juce::String& name);
+
+    /** Why the configuration file is refused (not a regular file, refused by
+        the gate for outside text, or not a configuration document), or an
+        empty string when the plug-ins can read it. */
+    juce::String checkConfigFile (const juce::File& file) const;
+
+private:
+    struct PackedFile
+    {
+        juce::File file;
+        juce::String name;
+        juce::Time modified;
+    };
+
+    juce::String collectFiles (const juce::File& folder, const juce::String& prefix, int level,
+                               const juce::File& skip, juce::Array<PackedFile>& files, juce::int64& totalBytes) const;
+    juce::String checkTopLevelConfigFiles (const juce::File& folder) const;
+    bool ensureFolder (const juce::File& root, const juce::String& relativePath) const;
+    Outcome unpack (const juce::File& package) const;
+    Outcome swapInTemp() const;
+
+    juce::File dataFolder;
+    LocalDataFileSystem& fs;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LocalDataPackage)
+};

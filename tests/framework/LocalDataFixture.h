@@ -1,0 +1,309 @@
+#pragma once
+
+#include "LocalDataFileSystem.h"
+#include "LocalDataPackage.h"
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+/**
+    Helpers of the local-data package tests: a temporary application-data
+    folder, byte-exact snapshots of folder trees, a raw zip writer that can
+    write what no friendly archiver would (links, lying sizes, hostile
+    names), a reader of an archive's central directory, and a file system
+    that fails on request.
+*/
+namespace localdata
+{
+/** A fresh application-data folder holding the data folder "Quillon Brae Labs". */
+class TempAppData
+{
+public:
+    TempAppData()
+        : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                    .getChildFile ("solvrin-localdata-" + juce::String (::getpid()) + "-"
+                                   + juce::String::toHexString (juce::Random().nextInt64())))
+    {
+        appData().createDirectory();
+        outside().createDirectory();
+    }
+
+    ~TempAppData() { LocalDataFileSystem::system().deleteRecursively (root); }
+
+    juce::File appData() const { return root.getChildFile ("appdata"); }
+    juce::File data() const { return appData().getChildFile ("Quillon Brae Labs"); }
+    juce::File sibling (const char* suffix) const { return appData().getChildFile (juce::String ("Quillon Brae Labs") + suffix); }
+
+    /** A folder beside the application-data folder: packages and targets go here. */
+    juce::File outside() const { return root.getChildFile ("outside"); }
+
+    juce::File root;
+};
+
+/** Writes a configuration document that the plug-ins accept. */
+inline void writeConf (const juce::File& file, const juce::String& body = "<s k=\"v\"/>")
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuillonBraeLabs>" + body
+                          + "</QuillonBraeLabs>\n");
+}
+
+inline void writeText (const juce::File& file, const juce::String& text)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (text);
+}
+
+/** Every path under folder (relative, '/'-separated) with what it is: the
+    bytes of a file, "<dir>" or "<link>target". Links are not followed. */
+using Tree = std::map<std::string, std::string>;
+
+inline void snapshotInto (const juce::File& folder, const std::string& prefix, Tree& tree)
+{
+    auto& fs = LocalDataFileSystem::system();
+
+    for (auto& child : fs.childrenOf (folder))
+    {
+        const auto name = prefix + child.getFileName().toStdString();
+
+        switch (fs.kindOf (child))
+        {
+            case LocalDataFileSystem::Kind::directory:
+                tree[name] = "<dir>";
+                snapshotInto (child, name + "/", tree);
+                break;
+            case LocalDataFileSystem::Kind::link:
+                tree[name] = "<link>" + child.getNativeLinkedTarget().toStdString();
+                break;
+            case LocalDataFileSystem::Kind::file:
+            {
+                juce::MemoryBlock bytes;
+                child.loadFileAsData (bytes);
+                tree[name] = bytes.toString().toStdString();
+                break;
+            }
+            default:
+                tree[name] = "<other>";
+                break;
+        }
+    }
+}
+
+/** The tree under folder; {"": "<missing>"} when folder does not exist. */
+inline Tree snapshot (const juce::File& folder)
+{
+    Tree tree;
+
+    if (LocalDataFileSystem::system().kindOf (folder) == LocalDataFileSystem::Kind::missing)
+        tree[""] = "<missing>";
+    else
+        snapshotInto (folder, "", tree);
+
+    return tree;
+}
+
+//==============================================================================
+/** One entry of a raw archive. */
+struct RawEntry
+{
+    std::string name;
+    std::string data;
+    juce::uint32 externalAttributes = 0x81A40000; ///< regular file, rw-r--r--
+    bool deflate = false;
+    juce::int64 declaredSize = -1; ///< the uncompressed size written in the headers; -1: the true one
+};
+
+inline juce::uint32 crc32 (const std::string& data)
+{
+    juce::uint32 crc = 0xffffffff;
+
+    for (unsigned char byte : data)
+    {
+        crc ^= byte;
+
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
+    }
+
+    return ~crc;
+}
+
+/** A zip archive as the entries say, entry count truncated to 16 bits as the format does. */
+inline juce::MemoryBlock writeRawZip (const std::vector<RawEntry>& entries)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    juce::MemoryOutputStream central;
+
+    for (auto& e : entries)
+    {
+        std::string payload = e.data;
+
+        if (e.deflate)
+        {
+            juce::MemoryOutputStream packed;
+            {
+                juce::GZIPCompressorOutputStream z (packed, 9, juce::GZIPCompressorOutputStream::windowBitsRaw);
+                z.write (e.data.data(), e.data.size());
+            }
+            payload.assign ((const char*)packed.getData(), packed.getDataSize());
+        }
+
+        const auto size = (juce::uint32)(e.declaredSize < 0 ? (juce::int64)e.data.size() : e.declaredSize);
+        const auto crc = crc32 (e.data);
+        const auto offset = (juce::uint32)out.getPosition();
+        const auto method = (short)(e.deflate ? 8 : 0);
+
+        auto common = [&] (juce::OutputStream& s)
+        {
+            s.writeShort (20);
+            s.writeShort ((short)0x800);
+            s.writeShort (method);
+            s.writeShort (0);
+            s.writeShort ((short)((2020 - 1980) << 9 | 1 << 5 | 1));
+            s.writeInt ((int)crc);
+            s.writeInt ((int)payload.size());
+            s.writeInt ((int)size);
+            s.writeShort ((short)e.name.size());
+            s.writeShort (0);
+        };
+
+        out.writeInt (0x04034b50);
+        common (out);
+        out.write (e.name.data(), e.name.size());
+        out.write (payload.data(), payload.size());
+
+        central.writeInt (0x02014b50);
+        central.writeShort (0x031e); // made by: Unix
+        common (central);
+        central.writeShort (0);
+        central.writeShort (0);
+        central.writeShort (0);
+        central.writeInt ((int)e.externalAttributes);
+        central.writeInt ((int)offset);
+        central.write (e.name.data(), e.name.size());
+    }
+
+    const auto centralOffset = (juce::uint32)out.getPosition();
+    out.write (central.getData(), central.getDataSize());
+    out.writeInt (0x06054b50);
+    out.writeShort (0);
+    out.writeShort (0);
+    out.writeShort ((short)entries.size());
+    out.writeShort ((short)entries.size());
+    out.writeInt ((int)central.getDataSize());
+    out.writeInt ((int)centralOffset);
+    out.writeShort (0);
+    out.flush();
+    return block;
+}
+
+/** One record of an archive's central directory. */
+struct CentralRecord
+{
+    std::string name;
+    int method = -1;
+    juce::uint32 externalAttributes = 0;
+};
+
+/** The central directory of a zip file, read without JUCE's reader. */
+inline std::vector<CentralRecord> readCentralDirectory (const juce::File& zip)
+{
+    juce::MemoryBlock bytes;
+    zip.loadFileAsData (bytes);
+    const auto* d = static_cast<const unsigned char*> (bytes.getData());
+    const auto size = bytes.getSize();
+    auto u16 = [d] (size_t at) { return (juce::uint32)(d[at] | d[at + 1] << 8); };
+    auto u32 = [d] (size_t at) { return (juce::uint32)(d[at] | d[at + 1] << 8 | d[at + 2] << 16) | (juce::uint32)d[at + 3] << 24; };
+
+    std::vector<CentralRecord> records;
+
+    if (size < 22)
+        return records;
+
+    size_t eocd = size - 22;
+
+    while (eocd > 0 && u32 (eocd) != 0x06054b50)
+        --eocd;
+
+    if (u32 (eocd) != 0x06054b50)
+        return records;
+
+    size_t at = u32 (eocd + 16);
+
+    for (juce::uint32 i = 0, n = u16 (eocd + 10); i < n && at + 46 <= size; ++i)
+    {
+        CentralRecord r;
+        r.method = (int)u16 (at + 10);
+        r.externalAttributes = u32 (at + 38);
+        const auto nameLength = u16 (at + 28);
+        r.name.assign ((const char*)d + at + 46, nameLength);
+        records.push_back (r);
+        at += 46 + nameLength + u16 (at + 30) + u16 (at + 32);
+    }
+
+    return records;
+}
+
+//==============================================================================
+/**
+    The system's file operations, except that the changing call number
+    failAt (counted from 1 across createDirectory, deleteRecursively, rename
+    and writeFile) fails without effect, or, for writeFile, after writing a
+    few bytes; with failFromThereOn every later changing call fails too.
+    Every changing call is logged.
+*/
+class FaultyFileSystem : public SystemLocalDataFileSystem
+{
+public:
+    int failAt = 0;
+    bool failFromThereOn = false;
+    int calls = 0;
+    juce::StringArray log;
+
+    bool createDirectory (const juce::File& folder) override
+    {
+        return !fails ("createDirectory " + folder.getFileName()) && SystemLocalDataFileSystem::createDirectory (folder);
+    }
+
+    bool deleteRecursively (const juce::File& path) override
+    {
+        return !fails ("deleteRecursively " + path.getFileName())
+               && SystemLocalDataFileSystem::deleteRecursively (path);
+    }
+
+    bool rename (const juce::File& from, const juce::File& to, bool replaceExisting) override
+    {
+        return !fails ("rename " + from.getFileName() + " -> " + to.getFileName())
+               && SystemLocalDataFileSystem::rename (from, to, replaceExisting);
+    }
+
+    bool writeFile (const juce::File& file, const std::function<bool (juce::OutputStream&)>& writer) override
+    {
+        if (fails ("writeFile " + file.getFileName()))
+        {
+            SystemLocalDataFileSystem::writeFile (file, [] (juce::OutputStream& out)
+                                                  {
+                                                      out.writeString ("partial");
+                                                      return false;
+                                                  });
+            return false;
+        }
+
+        return SystemLocalDataFileSystem::writeFile (file, writer);
+    }
+
+private:
+    bool fails (const juce::String& what)
+    {
+        ++calls;
+        const bool fail = failAt > 0 && (calls == failAt || (failFromThereOn && calls > failAt));
+        log.add ((fail ? "FAIL " : "") + what);
+        return fail;
+    }
+};
+} // namespace localdata

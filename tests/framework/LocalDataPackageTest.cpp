@@ -1,0 +1,560 @@
+#include "LocalDataFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace localdata;
+using Status = LocalDataPackage::Status;
+using Kind = LocalDataFileSystem::Kind;
+
+namespace
+{
+/** A data folder as a musician's would look: shared preferences, the
+    product's file, a file in a subfolder and an empty subfolder. */
+class LocalDataPackageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        writeConf (dir.data().getChildFile ("global.conf"), "<checkForUpdate>no</checkForUpdate>");
+        writeConf (dir.data().getChildFile ("Solvrin.conf"), "<theme selected=\"3\"/>");
+        writeText (dir.data().getChildFile ("sub/x"), "preset bytes");
+        dir.data().getChildFile ("empty").createDirectory();
+    }
+
+    juce::File exportPackage (const juce::String& name = "backup.zip")
+    {
+        const auto target = dir.outside().getChildFile (name);
+        const auto outcome = LocalDataPackage (dir.data()).exportTo (target);
+        EXPECT_TRUE (outcome.succeeded()) << outcome.detail;
+        return LocalDataPackage::withZipExtension (target);
+    }
+
+    juce::File writePackage (const std::vector<RawEntry>& entries, const juce::String& name = "package.zip")
+    {
+        const auto file = dir.outside().getChildFile (name);
+        const auto bytes = writeRawZip (entries);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file;
+    }
+
+    static RawEntry conf (const std::string& name)
+    {
+        return { name, "<QuillonBraeLabs><s k=\"v\"/></QuillonBraeLabs>" };
+    }
+
+    TempAppData dir;
+};
+
+std::vector<std::string> names (const std::vector<CentralRecord>& records)
+{
+    std::vector<std::string> result;
+
+    for (auto& r : records)
+        result.push_back (r.name);
+
+    std::sort (result.begin(), result.end());
+    return result;
+}
+} // namespace
+
+//==============================================================================
+TEST_F (LocalDataPackageTest, ExportWritesOneStoredEntryPerRegularFileAndNoFolders)
+{
+    const auto zip = exportPackage();
+    const auto records = readCentralDirectory (zip);
+
+    EXPECT_EQ (names (records), (std::vector<std::string> { "Solvrin.conf", "global.conf", "sub/x" }));
+
+    for (auto& r : records)
+        EXPECT_EQ (r.method, 0) << r.name << " is compressed";
+}
+
+TEST_F (LocalDataPackageTest, ExportNeitherFollowsNorPacksLinks)
+{
+    // Followed, these would carry /etc into the package, or loop for ever.
+    ASSERT_EQ (::symlink ("/etc", dir.data().getChildFile ("etc-link").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("/etc/passwd", dir.data().getChildFile ("passwd.conf").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("..", dir.data().getChildFile ("sub/loop").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::mkfifo (dir.data().getChildFile ("pipe").getFullPathName().toRawUTF8(), 0600), 0);
+
+    EXPECT_EQ (names (readCentralDirectory (exportPackage())),
+               (std::vector<std::string> { "Solvrin.conf", "global.conf", "sub/x" }));
+}
+
+TEST_F (LocalDataPackageTest, ImportOfAnExportRestoresTheFolderByteForByteAndKeepsThePreviousAsOld)
+{
+    const auto exported = snapshot (dir.data());
+    const auto zip = exportPackage();
+
+    // Changed after the export: this is what the import replaces.
+    writeConf (dir.data().getChildFile ("Solvrin.conf"), "<theme selected=\"7\"/>");
+    writeText (dir.data().getChildFile ("added"), "new");
+    const auto replaced = snapshot (dir.data());
+
+    const auto outcome = LocalDataPackage (dir.data()).importFrom (zip);
+
+    ASSERT_TRUE (outcome.succeeded()) << outcome.detail;
+    EXPECT_EQ (outcome.title, "Local data import complete");
+    EXPECT_EQ (outcome.message, "The local data package has been imported. Reload the plugin to apply.");
+
+    auto expected = exported;
+    expected.erase ("empty"); // an empty folder is not packed
+    EXPECT_EQ (snapshot (dir.data()), expected);
+    EXPECT_EQ (snapshot (dir.sibling (".old")), replaced);
+    EXPECT_FALSE (dir.sibling (".temp").exists());
+    EXPECT_FALSE (dir.sibling (".staging").exists());
+
+    // A second import keeps only the folder it replaced.
+    const auto second = snapshot (dir.data());
+    ASSERT_TRUE (LocalDataPackage (dir.data()).importFrom (zip).succeeded());
+    EXPECT_EQ (snapshot (dir.sibling (".old")), second);
+}
+
+TEST_F (LocalDataPackageTest, ImportIntoAMissingDataFolderCreatesItAndLeavesOldAlone)
+{
+    const auto zip = exportPackage();
+    const auto packed = snapshot (dir.data());
+    writeText (dir.sibling (".old").getChildFile ("kept"), "earlier backup");
+    const auto old = snapshot (dir.sibling (".old"));
+    ASSERT_TRUE (LocalDataPackage (dir.data()).deleteAll().succeeded());
+
+    ASSERT_TRUE (LocalDataPackage (dir.data()).importFrom (zip).succeeded());
+
+    auto expected = packed;
+    expected.erase ("empty");
+    EXPECT_EQ (snapshot (dir.data()), expected);
+    EXPECT_EQ (snapshot (dir.sibling (".old")), old);
+}
+
+//==============================================================================
+TEST_F (LocalDataPackageTest, ExportAddsZipAndReplacesAnExistingPackageWhole)
+{
+    const auto target = dir.outside().getChildFile ("backup.zip");
+    writeText (target, std::string (100000, 'x'));
+
+    EXPECT_EQ (exportPackage ("backup"), target);
+    EXPECT_EQ (exportPackage ("backup.zip"), target);
+    EXPECT_EQ (names (readCentralDirectory (target)), (std::vector<std::string> { "Solvrin.conf", "global.conf", "sub/x" }));
+    EXPECT_LT (target.getSize(), 100000);
+    EXPECT_EQ (LocalDataPackage::withZipExtension (juce::File ("/a/backup.2024")).getFileName(), "backup.2024.zip");
+
+    // Nothing but the package is left beside it.
+    EXPECT_EQ (dir.outside().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+TEST_F (LocalDataPackageTest, ExportIntoTheDataFolderLeavesThePackageItselfOut)
+{
+    const auto target = dir.data().getChildFile ("self.zip");
+    writeText (target, "an earlier package");
+
+    ASSERT_TRUE (LocalDataPackage (dir.data()).exportTo (target).succeeded());
+    EXPECT_EQ (names (readCentralDirectory (target)), (std::vector<std::string> { "Solvrin.conf", "global.conf", "sub/x" }));
+}
+
+TEST_F (LocalDataPackageTest, AFailedExportReportsItAndLeavesTheTargetAsItWas)
+{
+    const auto target = dir.outside().getChildFile ("backup.zip");
+    writeText (target, "the previous package");
+
+    // A folder that nobody may write to, root included.
+    {
+        const auto outcome = LocalDataPackage (dir.data()).exportTo (juce::File ("/proc/solvrin-package.zip"));
+        EXPECT_EQ (outcome.status, Status::writeFailed);
+        EXPECT_EQ (outcome.title, "Local data export failed");
+    }
+
+    // Each step of the export failing in turn: the write (half done) and the replacement.
+    for (int failAt = 1; failAt <= 2; ++failAt)
+    {
+        FaultyFileSystem fs;
+        fs.failAt = failAt;
+        const auto outcome = LocalDataPackage (dir.data(), fs).exportTo (target);
+
+        EXPECT_EQ (outcome.status, Status::writeFailed) << fs.log.joinIntoString ("; ");
+        EXPECT_EQ (target.loadFileAsString(), "the previous package");
+        EXPECT_EQ (dir.outside().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1)
+            << "the partial package is left behind";
+    }
+}
+
+TEST_F (LocalDataPackageTest, ExportRefusesAFolderThatCouldNotBeImported)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File&)> make;
+    };
+
+    const std::vector<Case> cases {
+        { "no global.conf", [] (const juce::File& d) { d.getChildFile ("global.conf").deleteFile(); } },
+        { "global.conf is a link",
+          [] (const juce::File& d)
+          {
+              d.getChildFile ("global.conf").deleteFile();
+              ::symlink ("Solvrin.conf", d.getChildFile ("global.conf").getFullPathName().toRawUTF8());
+          } },
+        { "more than 1000 files",
+          [] (const juce::File& d)
+          {
+              for (int i = 0; i < 1000; ++i)
+                  writeText (d.getChildFile ("many/" + juce::String (i)), "");
+          } },
+        { "more than 32 MiB",
+          [] (const juce::File& d)
+          {
+              // Sparse: the size counts, not the blocks on disk.
+              ::truncate (d.getChildFile ("sub/x").getFullPathName().toRawUTF8(), (32 << 20) + 1);
+          } },
+        { "a file nested 9 deep", [] (const juce::File& d) { writeText (d.getChildFile ("1/2/3/4/5/6/7/8/9"), ""); } },
+        { "a name with a backslash", [] (const juce::File& d) { writeText (d.getChildFile ("a\\b"), ""); } },
+        { "a damaged product file", [] (const juce::File& d) { writeText (d.getChildFile ("Solvrin.conf"), "<Quillon"); } },
+        { "a product file with a DTD",
+          [] (const juce::File& d)
+          {
+              writeText (d.getChildFile ("Other.conf"),
+                         "<!DOCTYPE QuillonBraeLabs [<!ENTITY e \"x\">]><QuillonBraeLabs>&e;</QuillonBraeLabs>");
+          } },
+    };
+
+    for (auto& c : cases)
+    {
+        SetUp();
+        c.make (dir.data());
+        const auto target = dir.outside().getChildFile ("refused.zip");
+        const auto outcome = LocalDataPackage (dir.data()).exportTo (target);
+
+        EXPECT_FALSE (outcome.succeeded()) << c.what;
+        EXPECT_FALSE (outcome.message.isEmpty()) << c.what;
+        EXPECT_FALSE (target.exists()) << c.what;
+        dir.data().deleteRecursively();
+    }
+}
+
+TEST_F (LocalDataPackageTest, ExportOfAFolderAtTheLimitsImportsAgain)
+{
+    // With the three files of the fixture and the two below: exactly the most a package holds.
+    for (int i = 0; i < LocalDataPackage::maxEntries - 5; ++i)
+        writeText (dir.data().getChildFile ("many/" + juce::String (i)), juce::String (i));
+
+    writeText (dir.data().getChildFile ("1/2/3/4/5/6/7/8"), "deepest");
+    writeText (dir.data().getChildFile (juce::String::repeatedString ("n", 255)), "longest name");
+
+    const auto before = snapshot (dir.data());
+    const auto zip = exportPackage();
+    const auto outcome = LocalDataPackage (dir.data()).importFrom (zip);
+
+    ASSERT_TRUE (outcome.succeeded()) << outcome.detail;
+    auto expected = before;
+    expected.erase ("empty");
+    EXPECT_EQ (snapshot (dir.data()), expected);
+}
+
+//==============================================================================
+/** Fails each changing step of an import in turn: the data folder and ".old"
+    must come out exactly as they were, and only full success may say so. */
+TEST_F (LocalDataPackageTest, ImportFailingAtAnyStepLeavesTheDataAndOldIntact)
+{
+    const auto zip = exportPackage();
+    writeConf (dir.data().getChildFile ("Solvrin.conf"), "<theme selected=\"9\"/>");
+    const auto original = snapshot (dir.data());
+    writeText (dir.sibling (".old").getChildFile ("earlier"), "earlier backup");
+    const auto old = snapshot (dir.sibling (".old"));
+    const auto restore = [&]
+    {
+        for (auto* suffix : { "", ".old", ".temp", ".staging" })
+            dir.sibling (suffix).deleteRecursively();
+
+        for (auto& [path, bytes] : original)
+            bytes == "<dir>" ? (void)dir.data().getChildFile (path).createDirectory()
+                             : writeText (dir.data().getChildFile (path), bytes);
+
+        writeText (dir.sibling (".old").getChildFile ("earlier"), "earlier backup");
+        // A leftover of an interrupted import that must not merge in.
+        writeConf (dir.sibling (".temp").getChildFile ("stale.conf"));
+    };
+
+    restore();
+    FaultyFileSystem dryRun;
+    ASSERT_TRUE (LocalDataPackage (dir.data(), dryRun).importFrom (zip).succeeded());
+    const int steps = dryRun.calls;
+    ASSERT_GE (steps, 8) << dryRun.log.joinIntoString ("; ");
+
+    for (int failAt = 1; failAt <= steps; ++failAt)
+    {
+        restore();
+        FaultyFileSystem fs;
+        fs.failAt = failAt;
+        const auto outcome = LocalDataPackage (dir.data(), fs).importFrom (zip);
+        const auto trace = fs.log.joinIntoString ("; ");
+
+        if (failAt == steps)
+        {
+            // Only the final clean-up of ".temp" failed: the import itself is whole.
+            EXPECT_TRUE (outcome.succeeded()) << trace;
+            EXPECT_EQ (snapshot (dir.sibling (".old")), original) << trace;
+            continue;
+        }
+
+        EXPECT_FALSE (outcome.succeeded()) << trace;
+        EXPECT_NE (outcome.title, "Local data import complete") << trace;
+        EXPECT_NE (outcome.status, Status::importRollbackFailed) << trace;
+        EXPECT_EQ (snapshot (dir.data()), original) << trace;
+        EXPECT_EQ (snapshot (dir.sibling (".old")), old) << trace;
+        EXPECT_FALSE (dir.sibling (".staging").exists()) << trace;
+        EXPECT_FALSE (dir.sibling (".temp").getChildFile ("stale.conf").exists()) << trace;
+    }
+}
+
+/** When putting things back fails too, the user's data is never destroyed,
+    and the message says where it is. */
+TEST_F (LocalDataPackageTest, ImportWhoseRollbackFailsTooKeepsTheDataAndSaysWhere)
+{
+    const auto zip = exportPackage();
+    writeConf (dir.data().getChildFile ("Solvrin.conf"), "<theme selected=\"9\"/>");
+    const auto original = snapshot (dir.data());
+
+    FaultyFileSystem dryRun;
+    {
+        TempAppData probe;
+        ASSERT_TRUE (juce::File (dir.data()).copyDirectoryTo (probe.data()));
+        writeText (probe.sibling (".old").getChildFile ("earlier"), "x");
+        ASSERT_TRUE (LocalDataPackage (probe.data(), dryRun).importFrom (zip).succeeded());
+    }
+
+    int rollbacksFailed = 0;
+
+    for (int failAt = 1; failAt < dryRun.calls; ++failAt)
+    {
+        dir.appData().deleteRecursively();
+        dir.appData().createDirectory();
+        for (auto& [path, bytes] : original)
+            bytes == "<dir>" ? (void)dir.data().getChildFile (path).createDirectory()
+                             : writeText (dir.data().getChildFile (path), bytes);
+        writeText (dir.sibling (".old").getChildFile ("earlier"), "x");
+
+        FaultyFileSystem fs;
+        fs.failAt = failAt;
+        fs.failFromThereOn = true;
+        const auto outcome = LocalDataPackage (dir.data(), fs).importFrom (zip);
+        const auto trace = fs.log.joinIntoString ("; ");
+
+        ASSERT_FALSE (outcome.succeeded()) << trace;
+
+        if (outcome.status == Status::importRollbackFailed)
+        {
+            ++rollbacksFailed;
+            EXPECT_EQ (snapshot (dir.sibling (".staging")), original) << trace;
+            EXPECT_TRUE (outcome.message.contains (dir.sibling (".staging").getFullPathName())) << trace;
+        }
+        else
+        {
+            EXPECT_EQ (snapshot (dir.data()), original) << trace;
+        }
+    }
+
+    // The swaps after data -> staging: the package into place, ".old" aside, the previous data to ".old".
+    EXPECT_EQ (rollbacksFailed, 3);
+}
+
+TEST_F (LocalDataPackageTest, ImportRefusesTempOrOldAsLinksAndAnInterruptedImport)
+{
+    const auto zip = exportPackage();
+    const auto original = snapshot (dir.data());
+    const auto elsewhere = dir.outside().getChildFile ("elsewhere");
+    writeConf (elsewhere.getChildFile ("global.conf"));
+    const auto elsewhereBefore = snapshot (elsewhere);
+
+    for (auto* suffix : { ".temp", ".old" })
+    {
+        const auto link = dir.sibling (suffix);
+        ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+        const auto outcome = LocalDataPackage (dir.data()).importFrom (zip);
+        EXPECT_EQ (outcome.status, Status::importFailed) << suffix;
+        EXPECT_EQ (snapshot (dir.data()), original) << suffix;
+        EXPECT_EQ (snapshot (elsewhere), elsewhereBefore) << suffix;
+        ::unlink (link.getFullPathName().toRawUTF8());
+    }
+
+    writeText (dir.sibling (".staging").getChildFile ("only copy"), "precious");
+    const auto outcome = LocalDataPackage (dir.data()).importFrom (zip);
+    EXPECT_EQ (outcome.status, Status::importFailed);
+    EXPECT_TRUE (outcome.message.contains (dir.sibling (".staging").getFullPathName()));
+    EXPECT_EQ (dir.sibling (".staging").getChildFile ("only copy").loadFileAsString(), "precious");
+    EXPECT_EQ (snapshot (dir.data()), original);
+}
+
+//==============================================================================
+/** Packages that must be refused: each reports an error, leaves the data
+    folder byte-identical and creates nothing outside ".temp" (which is gone
+    afterwards). */
+TEST_F (LocalDataPackageTest, HostilePackagesAreRefusedWithoutTouchingAnything)
+{
+    const std::string zeros33MiB ((33 << 20), '\0');
+    std::vector<RawEntry> manyEntries;
+
+    for (int i = 0; i < 100000; ++i)
+        manyEntries.push_back ({ "f" + std::to_string (i), "" });
+
+    manyEntries.push_back (conf ("global.conf"));
+
+    struct Case
+    {
+        const char* what;
+        std::function<juce::MemoryBlock()> bytes;
+        Status expected;
+    };
+
+    const auto zip = [] (std::vector<RawEntry> entries) { return [entries] { return writeRawZip (entries); }; };
+    const auto withConf = [] (RawEntry e) { return std::vector<RawEntry> { conf ("global.conf"), e }; };
+
+    const std::vector<Case> cases {
+        { "../evil", zip (withConf ({ "../evil", "x" })), Status::invalidPackage },
+        { "sub/../../evil", zip (withConf ({ "sub/../../evil", "x" })), Status::invalidPackage },
+        { "absolute path", zip (withConf ({ "/tmp/evil", "x" })), Status::invalidPackage },
+        { "backslash path", zip (withConf ({ "..\\evil", "x" })), Status::invalidPackage },
+        { "empty name", zip (withConf ({ "", "x" })), Status::invalidPackage },
+        { "control character", zip (withConf ({ "a\x1b[2Jb", "x" })), Status::invalidPackage },
+        { "name over 255 bytes", zip (withConf ({ std::string (256, 'n'), "x" })), Status::invalidPackage },
+        { "9 levels deep", zip (withConf ({ "1/2/3/4/5/6/7/8/9", "x" })), Status::invalidPackage },
+        { "link global.conf -> /etc/passwd", zip ({ { "global.conf", "/etc/passwd", 0xA1FF0000 } }), Status::invalidPackage },
+        { "link to / then a file through it",
+          zip ({ conf ("global.conf"), { "root", "/", 0xA1FF0000 }, { "root/tmp/evil", "x" } }), Status::invalidPackage },
+        { "a device entry", zip (withConf ({ "dev", "", 0x21B60000 })), Status::invalidPackage },
+        { "100k entries", [manyEntries] { return writeRawZip (manyEntries); }, Status::invalidPackage },
+        { "oversized entry", zip (withConf ({ "big", zeros33MiB, 0x81A40000, true })), Status::invalidPackage },
+        { "oversized entry whose header says 10 bytes",
+          zip (withConf ({ "big", zeros33MiB, 0x81A40000, true, 10 })), Status::invalidPackage },
+        { "global.conf only in a subfolder", zip ({ conf ("sub/global.conf") }), Status::invalidPackage },
+        { "global.conf is a folder", zip ({ { "global.conf/", "", 0x41ED0000 }, conf ("global.conf/x") }),
+          Status::invalidPackage },
+        { "global.conf that is not ours", zip ({ { "global.conf", "<presets/>" } }), Status::invalidPackage },
+        { "global.conf with an entity",
+          zip ({ { "global.conf", "<!DOCTYPE QuillonBraeLabs [<!ENTITY e \"x\">]><QuillonBraeLabs>&e;</QuillonBraeLabs>" } }),
+          Status::invalidPackage },
+        { "a damaged product file", zip (withConf ({ "Solvrin.conf", "<QuillonBraeLabs" })), Status::invalidPackage },
+        { "not a zip", [] { return juce::MemoryBlock ("just some text, no archive", 26); }, Status::invalidPackage },
+        { "an empty zip", zip ({}), Status::invalidPackage },
+        { "entry larger than its data",
+          zip ({ conf ("global.conf"), { "short", "abc", 0x81A40000, false, 10 } }), Status::unzipFailed },
+        { "a file, then a file beneath it", zip ({ conf ("global.conf"), { "a", "x" }, { "a/b", "y" } }),
+          Status::unzipFailed },
+    };
+
+    const auto appDataBefore = snapshot (dir.appData());
+
+    for (auto& c : cases)
+    {
+        const auto package = dir.outside().getChildFile ("hostile.zip");
+        const auto bytes = c.bytes();
+        ASSERT_TRUE (package.replaceWithData (bytes.getData(), bytes.getSize())) << c.what;
+
+        const auto outcome = LocalDataPackage (dir.data()).importFrom (package);
+
+        EXPECT_EQ (outcome.status, c.expected) << c.what << ": " << outcome.detail;
+        EXPECT_FALSE (outcome.title.isEmpty()) << c.what;
+        EXPECT_EQ (snapshot (dir.appData()), appDataBefore) << c.what;
+        EXPECT_EQ (snapshot (dir.outside()).size(), 1u) << c.what << ": something was written beside the package";
+        EXPECT_FALSE (juce::File ("/tmp/evil").exists()) << c.what;
+    }
+}
+
+TEST_F (LocalDataPackageTest, RefusalMessagesAreTheOnesTheUserKnows)
+{
+    writeText (dir.outside().getChildFile ("notes.zip"), "not an archive");
+    const auto invalid = LocalDataPackage (dir.data()).importFrom (dir.outside().getChildFile ("notes.zip"));
+    EXPECT_EQ (invalid.title, "Invalid local data package");
+    EXPECT_EQ (invalid.message, "The file does not appear to be a valid local data package.");
+
+    const auto damaged = LocalDataPackage (dir.data()).importFrom (
+        writePackage ({ conf ("global.conf"), { "short", "abc", 0x81A40000, false, 10 } }));
+    EXPECT_EQ (damaged.title, "Opening file failed");
+    EXPECT_EQ (damaged.message, "Failed to unzip the provided file.");
+}
+
+TEST_F (LocalDataPackageTest, AStaleGlobalConfInTempDoesNotMakeAPackageValid)
+{
+    writeConf (dir.sibling (".temp").getChildFile ("global.conf"));
+    const auto original = snapshot (dir.data());
+
+    const auto outcome = LocalDataPackage (dir.data()).importFrom (writePackage ({ { "readme", "no global.conf" } }));
+
+    EXPECT_EQ (outcome.status, Status::invalidPackage);
+    EXPECT_EQ (snapshot (dir.data()), original);
+    EXPECT_FALSE (dir.sibling (".temp").exists());
+}
+
+TEST_F (LocalDataPackageTest, AcceptsPackagesOfOtherArchiversThatStayWithinTheRules)
+{
+    // Folder entries, entries without a file type (as DOS tools write them) and compressed entries.
+    const auto outcome = LocalDataPackage (dir.data()).importFrom (writePackage ({
+        { "sub/", "", 0x41ED0000 },
+        conf ("global.conf"),
+        { "sub/deflated", std::string (5000, 'd'), 0, true },
+        { "d\xc3\xa9j\xc3\xa0 vu/with blank", "unicode" },
+    }));
+
+    ASSERT_TRUE (outcome.succeeded()) << outcome.detail;
+    EXPECT_EQ (dir.data().getChildFile ("sub/deflated").loadFileAsString(), juce::String::repeatedString ("d", 5000));
+    EXPECT_EQ (dir.data().getChildFile (juce::String::fromUTF8 ("d\xc3\xa9j\xc3\xa0 vu/with blank")).loadFileAsString(),
+               "unicode");
+}
+
+TEST (LocalDataPackageNames, EntryNamesAreCheckedComponentByComponent)
+{
+    for (auto* ok : { "global.conf", "sub/x", "sub/", "1/2/3/4/5/6/7/8", "..x", "x..", ".hidden", "a b (1)" })
+        EXPECT_EQ (LocalDataPackage::checkEntryName (ok), "") << ok;
+
+    for (auto* bad : { "", "/x", "..", "../x", "x/..", "x/../y", "./x", "x//y", "x\\y", "x\ty", "x\x7fy",
+                       "1/2/3/4/5/6/7/8/9", "//" })
+        EXPECT_NE (LocalDataPackage::checkEntryName (juce::String::fromUTF8 (bad)), "") << bad;
+
+    EXPECT_EQ (LocalDataPackage::checkEntryName (juce::String::repeatedString ("n", 255)), "");
+    EXPECT_NE (LocalDataPackage::checkEntryName (juce::String::repeatedString ("n", 256)), "");
+    // 128 two-byte characters: 256 bytes.
+    EXPECT_NE (LocalDataPackage::checkEntryName (juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 128)), "");
+}
+
+//==============================================================================
+TEST_F (LocalDataPackageTest, DeleteRemovesEverythingButNotWhatLinksPointAt)
+{
+    const auto elsewhere = dir.outside().getChildFile ("elsewhere");
+    writeText (elsewhere.getChildFile ("keep"), "not ours");
+    ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(), dir.data().getChildFile ("link").getFullPathName().toRawUTF8()), 0);
+
+    const auto outcome = LocalDataPackage (dir.data()).deleteAll();
+
+    EXPECT_TRUE (outcome.succeeded());
+    EXPECT_EQ (outcome.title, "Local data deleted");
+    EXPECT_EQ (outcome.message, "Local data has been deleted.");
+    EXPECT_FALSE (dir.data().exists());
+    EXPECT_EQ (elsewhere.getChildFile ("keep").loadFileAsString(), "not ours");
+
+    const auto refused = LocalDataPackage (dir.data()).exportTo (dir.outside().getChildFile ("after.zip"));
+    EXPECT_EQ (refused.status, Status::noLocalData);
+    EXPECT_EQ (refused.title, "Cannot find local data");
+    EXPECT_EQ (refused.message, "Error: invalid local data structure.");
+}
+
+TEST_F (LocalDataPackageTest, AFailedDeleteSaysSo)
+{
+    FaultyFileSystem fs;
+    fs.failAt = 1;
+
+    const auto outcome = LocalDataPackage (dir.data(), fs).deleteAll();
+
+    EXPECT_EQ (outcome.status, Status::deleteFailed);
+    EXPECT_NE (outcome.message, "Local data has been deleted.");
+    EXPECT_TRUE (dir.data().getChildFile ("global.conf").existsAsFile());
+}
+
+TEST (LocalDataPackageFolders, SiblingsSitBesideTheDataFolderOfTheConfigurationFiles)
+{
+    const LocalDataPackage package (juce::File ("/home/u/.config/Quillon Brae Labs"));
+
+    EXPECT_EQ (package.getTempFolder().getFullPathName(), "/home/u/.config/Quillon Brae Labs.temp");
+    EXPECT_EQ (package.getOldFolder().getFullPathName(), "/home/u/.config/Quillon Brae Labs.old");
+    EXPECT_EQ (LocalDataPackage::defaultDataFolder().getFileName(), "Quillon Brae Labs");
+}

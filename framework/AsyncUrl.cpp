@@ -1,0 +1,192 @@
+#include "AsyncUrl.h"
+
+namespace
+{
+/** Larger pictures than this are not read (nothing here fetches any). */
+constexpr int maxImageBytes = 16 * 1024 * 1024;
+
+/** Hands the stream's upload progress to the fetcher's static callback. */
+struct ProgressRelay : juce::WebInputStream::Listener
+{
+    explicit ProgressRelay (AsyncUrl& f) : fetcher (f) {}
+
+    bool postDataSendProgress (juce::WebInputStream&, int bytesSent, int totalBytes) override
+    {
+        return AsyncUrl::openStreamProgressCallback (&fetcher, bytesSent, totalBytes);
+    }
+
+    AsyncUrl& fetcher;
+};
+
+/** Reads at most `limit` bytes; false when the stream holds more. */
+bool readBounded (juce::InputStream& in, int limit, juce::MemoryBlock& out)
+{
+    char buffer[4096];
+    for (;;)
+    {
+        const int n = in.read (buffer, (int) sizeof (buffer));
+        if (n <= 0)
+            return true;
+        if ((int) out.getSize() + n > limit)
+            return false;
+        out.append (buffer, (size_t) n);
+    }
+}
+} // namespace
+
+AsyncUrl::AsyncUrl() : juce::Thread ("url") {}
+
+AsyncUrl::~AsyncUrl()
+{
+    abort = true;
+    cancel();
+}
+
+bool AsyncUrl::retrieveFullText (juce::URL target)
+{
+    return start (target, text);
+}
+
+bool AsyncUrl::retrieveImage (juce::URL target)
+{
+    return start (target, image);
+}
+
+bool AsyncUrl::start (const juce::URL& target, int newMode)
+{
+    if (isThreadRunning())
+        return false;
+
+    // A cancel() that came before is over; this request starts afresh.
+    abort = false;
+    mode = newMode;
+    status = -1;
+    url = target;
+    return startThread();
+}
+
+void AsyncUrl::cancel()
+{
+    if (!isThreadRunning())
+        return;
+
+    abort = true;
+    // From a listener (on the fetch thread itself): the thread ends on return.
+    if (juce::Thread::getCurrentThreadId() == getThreadId())
+        return;
+
+    // Also wakes a wait for the message-manager lock.
+    signalThreadShouldExit();
+    {
+        const juce::ScopedLock sl (streamLock);
+        if (openedStream != nullptr)
+            openedStream->cancel();
+    }
+
+    // The stream gives up within about a second of being stopped; the thread
+    // then returns without calling anyone.
+    waitForThreadToExit (-1);
+}
+
+bool AsyncUrl::openStreamProgressCallback (void* context, int bytesSent, int totalBytes)
+{
+    auto* fetcher = static_cast<AsyncUrl*> (context);
+    if (!fetcher->listeners.isEmpty() && totalBytes > 0)
+        fetcher->listeners.call ([&] (Listener& l) { l.asyncUrlProgress (fetcher, (float) bytesSent / (float) totalBytes); });
+    return !fetcher->abort;
+}
+
+std::unique_ptr<juce::WebInputStream> AsyncUrl::openStream()
+{
+    const juce::ScopedLock sl (streamLock);
+    if (abort || threadShouldExit())
+        return {};
+
+    auto stream = std::make_unique<juce::WebInputStream> (url, false);
+    stream->withConnectionTimeout (timeoutMs).withNumRedirectsToFollow (5);
+    openedStream = stream.get();
+    return stream;
+}
+
+void AsyncUrl::closeStream (std::unique_ptr<juce::WebInputStream>& stream)
+{
+    {
+        const juce::ScopedLock sl (streamLock);
+        openedStream = nullptr;
+    }
+    stream.reset();
+}
+
+bool AsyncUrl::fetchText()
+{
+    resultText.clear();
+
+    auto stream = openStream();
+    if (stream == nullptr)
+        return false;
+
+    ProgressRelay relay (*this);
+    if (stream->connect (&relay))
+    {
+        status = juce::jmax (0, stream->getStatusCode());
+
+        juce::MemoryBlock body;
+        if (readBounded (*stream, maxTextBytes, body))
+            resultText = body.toString();
+    }
+    else
+    {
+        status = juce::jmax (0, status.load());
+    }
+
+    closeStream (stream);
+    return !abort;
+}
+
+bool AsyncUrl::fetchImage (juce::Image& result)
+{
+    auto stream = openStream();
+    if (stream == nullptr)
+        return false;
+
+    ProgressRelay relay (*this);
+    juce::MemoryBlock data;
+    if (stream->connect (&relay))
+    {
+        status = juce::jmax (0, stream->getStatusCode());
+        if (!readBounded (*stream, maxImageBytes, data))
+            data.reset();
+    }
+
+    closeStream (stream);
+    if (abort)
+        return false;
+
+    if (data.getSize() > 0)
+        result = juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+    return true;
+}
+
+void AsyncUrl::run()
+{
+    status = 0;
+
+    juce::Image picture;
+    const bool finished = mode == text ? fetchText() : fetchImage (picture);
+    if (!finished)
+        return;
+
+    const juce::MessageManagerLock mml (this);
+    if (!mml.lockWasGained() || abort)
+        return;
+
+    if (mode == image)
+        listeners.call ([&] (Listener& l) { l.asyncUrlImageResult (this, picture); });
+    else if (resultText.isNotEmpty() && status < 400)
+        listeners.call ([&] (Listener& l) { l.asyncUrlResult (this, resultText); });
+    else
+    {
+        const juce::String code (status.load());
+        listeners.call ([&] (Listener& l) { l.asyncUrlFault (this, code); });
+    }
+}

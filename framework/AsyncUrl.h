@@ -1,0 +1,120 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <atomic>
+
+/**
+    Fetches one URL at a time on a background thread of its own ("url"), as
+    text or as an image, and reports the outcome to its listeners while holding
+    JUCE's message-manager lock, so that listeners may touch components and the
+    configuration directly (but must never wait for the message thread).
+
+    The transport is JUCE's web stream (libcurl on Linux): redirects (at most
+    5) and TLS are JUCE's. A fetch gives up when no connection is made, or no
+    data flows, within the time-out; a text longer than the byte limit is not
+    read further and counts as no usable text.
+
+    A request while a fetch runs is dropped, not queued. cancel() ends a
+    running fetch without a callback: it stops the stream from another thread
+    and waits for the fetch thread to return by itself. The thread is never
+    killed (juce::Thread::stopThread would kill it when its time-out ran out,
+    possibly inside libcurl), so owners call cancel() instead of stopThread.
+    The destructor cancels too.
+
+    Requests, listener changes and cancel() belong to the message thread; the
+    callbacks arrive on the fetch thread, under the message-manager lock.
+*/
+class AsyncUrl : public juce::Thread,
+                 public juce::ChangeBroadcaster
+{
+public:
+    /** Receives a fetcher's outcome. Every callback has an empty default. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+
+        /** A text fetch succeeded: a status below 400 and a non-empty body. */
+        virtual void asyncUrlResult (AsyncUrl*, const juce::String& text) {}
+        /** Never called by this fetcher. */
+        virtual void asyncUrlDownloadResult (AsyncUrl*) {}
+        /** An image fetch ended; the image is invalid when nothing could be decoded. */
+        virtual void asyncUrlImageResult (AsyncUrl*, const juce::Image& image) {}
+        /** A text fetch gave no usable text; `status` is the HTTP status as a
+            decimal number, "0" when no HTTP reply arrived. */
+        virtual void asyncUrlFault (AsyncUrl*, const juce::String& status) {}
+        /** Upload progress (bytes sent / total), on the fetch thread without the lock. */
+        virtual void asyncUrlProgress (AsyncUrl*, float fraction) {}
+    };
+
+    AsyncUrl();
+    ~AsyncUrl() override;
+
+    void addListener (Listener* l) { listeners.add (l); }
+    void removeListener (Listener* l) { listeners.remove (l); }
+
+    /** Starts fetching the URL's content as text; returns false (and changes
+        nothing) while a fetch is running. */
+    bool retrieveFullText (juce::URL url);
+    /** The same for an image. */
+    bool retrieveImage (juce::URL url);
+
+    /** Ends a running fetch without any callback and returns once its thread
+        has ended. Never kills the thread. Safe to call when idle. */
+    void cancel();
+
+    bool isFetching() const { return isThreadRunning(); }
+
+    void requestAbortUpload() { abort = true; }
+    bool shouldAbortUpload() const { return abort; }
+
+    /** Longest text accepted, in bytes (64 KiB unless set); a longer body is
+        dropped and reported as a fault with its status. */
+    void setMaxTextBytes (int bytes) { maxTextBytes = juce::jmax (1, bytes); }
+    /** Time allowed to connect, and for data to keep flowing (10 s unless set). */
+    void setTimeoutMs (int ms) { timeoutMs = juce::jmax (1, ms); }
+
+    /** The HTTP status of the last fetch (-1 until its thread begins). */
+    int getStatus() const { return status; }
+    /** The text of the last text fetch. Read it only while no fetch runs. */
+    const juce::String& getResultText() const { return resultText; }
+    /** The URL of the last request. Read it only while no fetch runs. */
+    const juce::URL& getUrl() const { return url; }
+
+    /** Progress callback of the stream; false asks it to abort. */
+    static bool openStreamProgressCallback (void* context, int bytesSent, int totalBytes);
+
+private:
+    enum Mode
+    {
+        text = 0,
+        image = 1
+    };
+
+    bool start (const juce::URL& target, int newMode);
+    void run() override;
+    /** Opens, reads and closes the stream; returns false when cancelled. */
+    bool fetchText();
+    bool fetchImage (juce::Image& result);
+    /** Opens `target` as a GET stream registered for cancel(); null when cancelled. */
+    std::unique_ptr<juce::WebInputStream> openStream();
+    void closeStream (std::unique_ptr<juce::WebInputStream>& stream);
+
+    juce::ListenerList<Listener> listeners;
+    int mode = text;
+    std::atomic<int> status { -1 };
+    juce::URL url;
+    juce::String resultText;
+    std::atomic<bool> abort { false };
+
+    int maxTextBytes = 65536;
+    int timeoutMs = 10000;
+
+    /** Guards `openedStream`, the stream cancel() may stop from the message thread. */
+    juce::CriticalSection streamLock;
+    juce::WebInputStream* openedStream = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AsyncUrl)
+};

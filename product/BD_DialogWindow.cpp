@@ -1,0 +1,77 @@
+#include "BD_DialogWindow.h"
+
+BD_DialogWindow::BD_DialogWindow (const juce::String& title, juce::Component* content, juce::Component* ownerComponent,
+                                  float scale, std::function<void()> closeCallback)
+    : juce::DocumentWindow (title, juce::Colour (0xFF202020), juce::DocumentWindow::closeButton, true),
+      owner (ownerComponent), onClose (std::move (closeCallback))
+{
+    lookAndFeel.scale = scale;
+    setLookAndFeel (&lookAndFeel);
+
+    setUsingNativeTitleBar (false);
+    setTitleBarHeight ((int)(26.0f * scale));
+
+    setContentNonOwned (content, true);
+    setResizable (false, false);
+    // Also puts the window on the desktop again, now with this class's style
+    // flags (the base constructor could only use its own).
+    setDropShadowEnabled (true);
+    setAlwaysOnTop (true);
+
+    if (owner != nullptr)
+    {
+        centreAroundComponent (owner, getWidth(), getHeight());
+        lastOwnerPosition = owner->getScreenPosition();
+        startTimer (30);
+    }
+    else
+    {
+        centreWithSize (getWidth(), getHeight());
+    }
+
+    setVisible (true);
+    enterModalState (false, nullptr, false);
+    toFront (true);
+    grabKeyboardFocus();
+}
+
+BD_DialogWindow::~BD_DialogWindow()
+{
+    exitModalState (0);
+    stopTimer();
+    // The content goes while the window is whole; then the look-and-feel, a
+    // member, must be released before the base tears the window down.
+    clearContentComponent();
+    setLookAndFeel (nullptr);
+}
+
+void BD_DialogWindow::closeButtonPressed()
+{
+    exitModalState (0);
+    if (onClose)
+        onClose();
+    setVisible (false);
+}
+
+int BD_DialogWindow::getDesktopWindowStyleFlags() const
+{
+    return juce::DocumentWindow::getDesktopWindowStyleFlags() & ~juce::ComponentPeer::windowAppearsOnTaskbar;
+}
+
+void BD_DialogWindow::timerCallback()
+{
+    if (owner == nullptr || !owner->isShowing())
+    {
+        if (isCurrentlyModal (false))
+            exitModalState (0);
+        setVisible (false);
+        return;
+    }
+
+    const auto position = owner->getScreenPosition();
+    if (position != lastOwnerPosition)
+    {
+        setTopLeftPosition (getPosition() + (position - lastOwnerPosition));
+        lastOwnerPosition = position;
+    }
+}

@@ -1,0 +1,171 @@
+#include "AsyncUrl.h"
+#include "support/LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return condition();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+/** Records every callback, and whether it came with the message-manager lock held. */
+struct RecordingListener : AsyncUrl::Listener
+{
+    void asyncUrlResult (AsyncUrl*, const juce::String& text) override { record ("result " + text); }
+    void asyncUrlFault (AsyncUrl*, const juce::String& status) override { record ("fault " + status); }
+    void asyncUrlImageResult (AsyncUrl*, const juce::Image& image) override
+    {
+        record (image.isValid() ? "image" : "no image");
+    }
+
+    void record (const juce::String& what)
+    {
+        events.add (what);
+        allLocked = allLocked && juce::MessageManager::getInstance()->currentThreadHasLockedMessageManager();
+        allOffMessageThread = allOffMessageThread && !juce::MessageManager::getInstance()->isThisTheMessageThread();
+    }
+
+    juce::StringArray events;
+    bool allLocked = true;
+    bool allOffMessageThread = true;
+};
+
+class AsyncUrlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (server.isListening());
+        fetcher->addListener (&listener);
+    }
+
+    /** Fetches as text and waits until the fetch thread has ended. */
+    void fetchText (const juce::URL& url)
+    {
+        ASSERT_TRUE (fetcher->retrieveFullText (url));
+        ASSERT_TRUE (pumpUntil ([this] { return !fetcher->isFetching(); }));
+    }
+
+    LoopbackHttpServer server;
+    RecordingListener listener;
+    std::unique_ptr<AsyncUrl> fetcher = std::make_unique<AsyncUrl>();
+};
+} // namespace
+
+TEST_F (AsyncUrlTest, ReportsBodyOrStatusAsTheReplyDeserves)
+{
+    using Reply = LoopbackHttpServer::Reply;
+    struct Case
+    {
+        const char* name;
+        Reply reply;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a version", Reply::text ("1.5.0"), "result 1.5.0"},
+        {"200 with an empty body", Reply::text (""), "fault 200"},
+        {"404 with a body", Reply::text ("no such page", 404), "fault 404"},
+        {"500 with a body", Reply::text ("1.5.0", 500), "fault 500"},
+        {"a redirect to a page with a body", Reply::redirect ("/final"), "result 1.5.1"},
+        {"a body beyond the byte limit", Reply::oversized (300, "1.5.0"), "fault 200"},
+    };
+
+    server.setReply ("/final", Reply::text ("1.5.1"));
+    fetcher->setMaxTextBytes (256);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        listener.events.clear();
+        server.setReply ("/api/version.php", c.reply);
+        fetchText (server.url ("/api/version.php"));
+        EXPECT_EQ (listener.events, juce::StringArray (c.expected));
+    }
+
+    EXPECT_TRUE (listener.allLocked);
+    EXPECT_TRUE (listener.allOffMessageThread);
+}
+
+TEST_F (AsyncUrlTest, SendsTheQueryAsAGet)
+{
+    server.setReply ("/api/version.php", LoopbackHttpServer::Reply::text ("1.4.0"));
+    fetchText (juce::URL (server.address ("/api/version.php")).withParameter ("p", "Solvrin"));
+
+    EXPECT_EQ (server.getRequests(), juce::StringArray ("/api/version.php?p=Solvrin"));
+    EXPECT_EQ (fetcher->getStatus(), 200);
+    EXPECT_EQ (fetcher->getResultText(), "1.4.0");
+}
+
+TEST_F (AsyncUrlTest, NothingListeningIsFaultZero)
+{
+    juce::URL closed;
+    {
+        LoopbackHttpServer gone;
+        closed = gone.url ("/api/version.php");
+    }
+
+    fetchText (closed);
+    EXPECT_EQ (listener.events, juce::StringArray ("fault 0"));
+}
+
+TEST_F (AsyncUrlTest, ASecondRequestWhileBusyIsDroppedAndOneResultReported)
+{
+    server.setReply ("/slow", LoopbackHttpServer::Reply::text ("1.5.0").delayedBy (300));
+    server.setReply ("/other", LoopbackHttpServer::Reply::text ("9.9.9"));
+
+    ASSERT_TRUE (fetcher->retrieveFullText (server.url ("/slow")));
+    EXPECT_FALSE (fetcher->retrieveFullText (server.url ("/other")));
+    ASSERT_TRUE (pumpUntil ([this] { return !fetcher->isFetching(); }));
+    // Anything still queued would run now.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    EXPECT_EQ (listener.events, juce::StringArray ("result 1.5.0"));
+    EXPECT_EQ (server.getRequests(), juce::StringArray ("/slow"));
+}
+
+TEST_F (AsyncUrlTest, DestroyingDuringAHangingReplyReturnsPromptlyWithoutCallback)
+{
+    server.setReply ("/hang", LoopbackHttpServer::Reply::text ("1.5.0").delayedBy (60000));
+    ASSERT_TRUE (fetcher->retrieveFullText (server.url ("/hang")));
+    ASSERT_TRUE (server.waitForRequests (1));
+
+    const auto before = juce::Time::getMillisecondCounterHiRes();
+    fetcher.reset();
+    const auto tookMs = juce::Time::getMillisecondCounterHiRes() - before;
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (listener.events.isEmpty());
+    // The stream is stopped, not waited out: far below the reply's 60 s.
+    EXPECT_LT (tookMs, 2000.0);
+}
+
+TEST_F (AsyncUrlTest, CancelledFetcherTakesTheNextRequest)
+{
+    server.setReply ("/hang", LoopbackHttpServer::Reply::text ("1.5.0").delayedBy (60000));
+    server.setReply ("/fast", LoopbackHttpServer::Reply::text ("1.6.0"));
+    ASSERT_TRUE (fetcher->retrieveFullText (server.url ("/hang")));
+    ASSERT_TRUE (server.waitForRequests (1));
+    fetcher->cancel();
+
+    fetchText (server.url ("/fast"));
+    EXPECT_EQ (listener.events, juce::StringArray ("result 1.6.0"));
+}
+
+TEST_F (AsyncUrlTest, ImageFetchOfSomethingUndecodableReportsAnInvalidImage)
+{
+    server.setReply ("/picture", LoopbackHttpServer::Reply::text ("not a picture"));
+
+    ASSERT_TRUE (fetcher->retrieveImage (server.url ("/picture")));
+    ASSERT_TRUE (pumpUntil ([this] { return !fetcher->isFetching(); }));
+    EXPECT_EQ (listener.events, juce::StringArray ("no image"));
+}

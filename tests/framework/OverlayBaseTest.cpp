@@ -1,0 +1,254 @@
+#include "QBRDialog.h"
+#include "support/RecordingGraphicsContext.h"
+
+#include <gtest/gtest.h>
+
+using Kind = RecordingGraphicsContext::Kind;
+
+namespace
+{
+/** A panel that counts its layouts and paints. */
+class CountingOverlay : public WindowOverlay
+{
+public:
+    CountingOverlay() : WindowOverlay ("TEST") { setSize (300, 200); }
+    void resized() override
+    {
+        WindowOverlay::resized();
+        ++layouts;
+    }
+    int layouts = 0;
+};
+
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (!condition() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return condition();
+}
+
+struct ClosedRecorder : QBRDialog::Listener
+{
+    void qbrDialogClosed (QBRDialog* d) override { closed.push_back (d); }
+    std::vector<QBRDialog*> closed;
+};
+} // namespace
+
+TEST (WindowOverlay, AnUnchangedScaleIsNotLaidOutAgainButReachesTheButtonLookAndFeels)
+{
+    CountingOverlay overlay;
+    const int before = overlay.layouts;
+    overlay.buttonLookAndFeel.scale = 3.0f;
+    overlay.glyphLookAndFeel.scale = 3.0f;
+
+    overlay.setScale (1.0f);
+    EXPECT_EQ (overlay.layouts, before);
+    EXPECT_FLOAT_EQ (overlay.buttonLookAndFeel.scale, 1.0f);
+    EXPECT_FLOAT_EQ (overlay.glyphLookAndFeel.scale, 1.0f);
+
+    overlay.setScale (2.0f);
+    EXPECT_EQ (overlay.layouts, before + 1);
+    overlay.setScale (2.0f);
+    EXPECT_EQ (overlay.layouts, before + 1);
+}
+
+TEST (WindowOverlay, ContentAreaFollowsTheFixedDesignWidth)
+{
+    struct Case
+    {
+        float scale;
+        int margin, width;
+    };
+    for (const auto c : {Case {1.0f, 14, 392}, Case {1.25f, 18, 489}, Case {1.5f, 21, 588}, Case {2.0f, 29, 783}})
+    {
+        SCOPED_TRACE (c.scale);
+        CountingOverlay overlay;
+        overlay.setScale (c.scale);
+        EXPECT_EQ (overlay.margin, c.margin);
+        EXPECT_EQ (overlay.contentX, c.margin);
+        EXPECT_EQ (overlay.contentY, 0);
+        EXPECT_EQ (overlay.contentWidth, c.width);
+        EXPECT_EQ (overlay.windowInset, juce::Point<int>());
+    }
+}
+
+TEST (WindowOverlay, TopShadowHasFourLinesAtScaleOneAndFiveElsewhere)
+{
+    for (const float s : {1.0f, 1.25f, 2.0f})
+    {
+        SCOPED_TRACE (s);
+        CountingOverlay overlay;
+        overlay.setScale (s);
+        RecordingGraphicsContext recorder;
+        juce::Graphics g (recorder);
+        overlay.paint (g);
+
+        const auto fills = recorder.opsOfKind (Kind::fillPath);
+        ASSERT_FALSE (fills.empty());
+        EXPECT_EQ (fills[0].colour(), juce::Colour (0xffeeeeee));
+        EXPECT_EQ (fills[0].bounds, juce::Rectangle<float> (0, -10, 300, 210));
+
+        // The shadow lines, then the light line over the first one.
+        const auto lines = recorder.opsOfKind (Kind::drawLine);
+        const size_t shadows = s == 1.0f ? 4 : 5;
+        ASSERT_EQ (lines.size(), shadows + 1);
+        for (size_t i = 0; i < shadows; ++i)
+        {
+            EXPECT_FLOAT_EQ (lines[i].line.getStartY(), (float) i + 0.5f);
+            EXPECT_FLOAT_EQ (lines[i].line.getStartX(), s == 1.0f ? 0.0f : 1.0f);
+        }
+        EXPECT_EQ (lines[0].colour(), juce::Colour (0x99000000));
+        EXPECT_EQ (lines[1].colour(), juce::Colour (s == 1.0f ? 0x55000000 : 0x50000000));
+        EXPECT_EQ (lines.back().colour(), juce::Colour (0xeeffffff));
+    }
+}
+
+TEST (AbstractOverlay, TextPaintersDrawAWhiteCopyOnePixelLower)
+{
+    CountingOverlay overlay;
+    {
+        RecordingGraphicsContext recorder;
+        juce::Graphics g (recorder);
+        overlay.drawText (g, "Hello", 10, 20, 200, 30, false, juce::Justification::centredLeft, false, {}, 14.0f);
+        const auto texts = recorder.opsOfKind (Kind::text);
+        ASSERT_EQ (texts.size(), 2u);
+        EXPECT_EQ (texts[0].colour(), juce::Colours::white.withAlpha (0.5f));
+        EXPECT_EQ (texts[1].colour(), juce::Colour (0x55000000));
+        EXPECT_FLOAT_EQ (texts[0].start.y - texts[1].start.y, 1.0f);
+        EXPECT_FLOAT_EQ (texts[1].font.getHeight(), 14.0f);
+    }
+    {
+        overlay.setScale (2.0f);
+        RecordingGraphicsContext recorder;
+        juce::Graphics g (recorder);
+        overlay.drawMultiLineText (g, "Hello", 10, 20, 200, juce::Colours::black);
+        const auto texts = recorder.opsOfKind (Kind::text);
+        ASSERT_EQ (texts.size(), 2u);
+        EXPECT_EQ (texts[0].colour(), juce::Colours::white.withAlpha (0.6f));
+        EXPECT_EQ (texts[1].colour(), juce::Colours::black);
+        EXPECT_FLOAT_EQ (texts[0].start.y - texts[1].start.y, 1.0f);
+        EXPECT_FLOAT_EQ (texts[1].font.getHeight(), 28.0f);
+    }
+}
+
+TEST (WindowOverlay, APressOutsideTheWindowAreaAsksToClose)
+{
+    CountingOverlay overlay;
+    struct Counter : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+        int count = 0;
+    } counter;
+    overlay.addChangeListener (&counter);
+
+    auto press = [&] (juce::Point<float> at)
+    {
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        juce::MouseEvent e (source, at, {}, juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &overlay,
+                            &overlay, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false);
+        overlay.mouseDown (e);
+    };
+
+    press ({150, 100});
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (counter.count, 0);
+
+    overlay.windowInset = {20, 20};
+    press ({5, 100});
+    EXPECT_TRUE (pumpUntil ([&] { return counter.count == 1; }));
+    overlay.removeChangeListener (&counter);
+}
+
+//==============================================================================
+TEST (QBRDialog, TakesItsScaleShowsTheOverlayAndIgnoresAnUnchangedScale)
+{
+    auto* overlay = new CountingOverlay();
+    QBRDialog dialog ("TITLE", *overlay, 2.0f, false, {}, false, nullptr);
+
+    EXPECT_FLOAT_EQ (overlay->getScale(), 2.0f);
+    EXPECT_EQ (overlay->getCachedComponentImage(), nullptr);
+    EXPECT_EQ (dialog.getContentComponent(), overlay);
+    EXPECT_EQ (dialog.getTitleBarHeight(), 61);
+    EXPECT_TRUE (dialog.isAlwaysOnTop());
+    EXPECT_TRUE (dialog.isVisible());
+    EXPECT_EQ (dialog.getName(), "TITLE");
+
+    dialog.setScale (1.25f);
+    EXPECT_EQ (dialog.getTitleBarHeight(), 38);
+    EXPECT_FLOAT_EQ (dialog.getScale(), 1.25f);
+}
+
+TEST (QBRDialog, ModalDialogsKeepOffTheTaskbar)
+{
+    const auto taskbar = juce::ComponentPeer::windowAppearsOnTaskbar;
+
+    auto* modalOverlay = new CountingOverlay();
+    QBRDialog modal ("M", *modalOverlay, 1.0f, false, {}, true, nullptr);
+    EXPECT_EQ (modal.getDesktopWindowStyleFlags() & taskbar, 0);
+    EXPECT_TRUE (modal.isCurrentlyModal (false));
+
+    auto* plainOverlay = new CountingOverlay();
+    QBRDialog plain ("P", *plainOverlay, 1.0f, false, {}, false, nullptr);
+    juce::DocumentWindow reference ("R", juce::Colours::grey, juce::DocumentWindow::closeButton, false);
+    EXPECT_EQ (plain.getDesktopWindowStyleFlags(), reference.getDesktopWindowStyleFlags());
+    modal.exitModalState (0);
+}
+
+TEST (QBRDialog, AResizableDialogAtOneAndAHalfCannotShrinkBelow600By390)
+{
+    auto* overlay = new CountingOverlay();
+    QBRDialog dialog ("R", *overlay, 1.5f, true, {}, false, nullptr);
+    ASSERT_NE (dialog.getConstrainer(), nullptr);
+    EXPECT_EQ (dialog.getConstrainer()->getMinimumWidth(), 600);
+    EXPECT_EQ (dialog.getConstrainer()->getMinimumHeight(), 390);
+}
+
+TEST (QBRDialog, FollowsTheComponentWhenItMovesButNotTheOtherWayRound)
+{
+    juce::Component followed;
+    followed.setBounds (100, 100, 200, 100);
+    followed.addToDesktop (0);
+
+    auto* overlay = new CountingOverlay();
+    QBRDialog dialog ("F", *overlay, 1.0f, false, {}, false, &followed);
+    dialog.setTopLeftPosition (300, 300);
+    const auto start = dialog.getPosition();
+
+    followed.setTopLeftPosition (110, 95);
+    EXPECT_TRUE (pumpUntil ([&] { return dialog.getPosition() == start + juce::Point<int> (10, -5); }));
+
+    dialog.setTopLeftPosition (400, 400);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_EQ (followed.getScreenPosition(), juce::Point<int> (110, 95));
+    EXPECT_EQ (dialog.getPosition(), juce::Point<int> (400, 400));
+}
+
+TEST (QBRDialog, CloseButtonOnlyTellsTheListenersWhoMayDeleteIt)
+{
+    auto* overlay = new CountingOverlay();
+    auto dialog = std::make_unique<QBRDialog> ("C", *overlay, 1.0f, false, juce::String(), false, nullptr);
+    ClosedRecorder recorder;
+    dialog->addListener (&recorder);
+    dialog->closeButtonPressed();
+    ASSERT_EQ (recorder.closed.size(), 1u);
+    EXPECT_EQ (recorder.closed[0], dialog.get());
+    EXPECT_TRUE (dialog->isVisible());
+
+    // A listener that deletes the dialog stops the others from being told.
+    struct Deleter : QBRDialog::Listener
+    {
+        void qbrDialogClosed (QBRDialog*) override { owned.reset(); }
+        std::unique_ptr<QBRDialog> owned;
+    } deleter;
+    ClosedRecorder after;
+    auto* raw = dialog.get();
+    raw->removeListener (&recorder);
+    // JUCE calls the newest listener first.
+    raw->addListener (&after);
+    raw->addListener (&deleter);
+    deleter.owned = std::move (dialog);
+    raw->closeButtonPressed();
+    EXPECT_EQ (deleter.owned, nullptr);
+    EXPECT_TRUE (after.closed.empty());
+}

@@ -1,0 +1,89 @@
+// Help mode on a real (virtual) display: the tip is a window of its own that
+// floats above the editor, takes neither clicks nor keys, follows the mouse on
+// the overlay's own timer and goes away with the overlay.
+
+#include "BD_Button.h"
+#include "BD_HelpOverlay.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** Runs the message loop until the condition holds or about five seconds pass. */
+bool pumpUntil (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 500; ++i)
+    {
+        if (condition())
+            return true;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+    return condition();
+}
+
+/** A window standing in for the host's editor window, with one help button. */
+struct EditorWindow : juce::Component
+{
+    EditorWindow()
+    {
+        button.title = "Help";
+        button.description = "Click to toggle the help mode.";
+        button.setHitTestPadding (0.0f, 0.0f);
+        button.setBounds (200, 100, 40, 40);
+        addAndMakeVisible (button);
+        setWantsKeyboardFocus (true);
+        setBounds (100, 100, 544, 295);
+        addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        setVisible (true);
+    }
+
+    ~EditorWindow() override { removeFromDesktop(); }
+
+    BD_Button button{{}};
+};
+} // namespace
+
+TEST (HelpModeDisplay, TipIsAFloatingWindowThatIgnoresClicksAndKeysAndGoesWithTheOverlay)
+{
+    EditorWindow editor;
+    const int peersBefore = juce::ComponentPeer::getNumPeers();
+    {
+        auto overlay = std::make_unique<BD_HelpOverlay>();
+        overlay->setBounds (editor.getLocalBounds());
+        editor.addAndMakeVisible (*overlay);
+        overlay->addProvider (editor.button, 0, 3);
+        overlay->start();
+
+        auto* peer = overlay->tip.getPeer();
+        ASSERT_NE (peer, nullptr);
+        const int flags = peer->getStyleFlags();
+        EXPECT_NE (flags & juce::ComponentPeer::windowIsTemporary, 0);
+        EXPECT_NE (flags & juce::ComponentPeer::windowIgnoresMouseClicks, 0);
+        EXPECT_NE (flags & juce::ComponentPeer::windowIgnoresKeyPresses, 0);
+        EXPECT_TRUE (overlay->tip.isAlwaysOnTop());
+        EXPECT_FALSE (overlay->tip.isVisible());
+        bool self = true, children = true;
+        overlay->getInterceptsMouseClicks (self, children);
+        EXPECT_FALSE (self || children);
+        overlay->tip.getInterceptsMouseClicks (self, children);
+        EXPECT_FALSE (self || children);
+        EXPECT_EQ (juce::ComponentPeer::getNumPeers(), peersBefore + 1);
+
+        // With the editor's window focused and the mouse on the button, the
+        // overlay's own timer shows the tip beside it; the focus stays put.
+        editor.toFront (true);
+        editor.grabKeyboardFocus();
+        ASSERT_TRUE (pumpUntil ([&] { return editor.getPeer()->isFocused(); }));
+        juce::Desktop::setMousePosition (editor.localPointToGlobal (juce::Point<int> (220, 120)));
+        ASSERT_TRUE (pumpUntil ([&] { return overlay->tip.isVisible(); }));
+        EXPECT_EQ (overlay->tip.title, "Help");
+        EXPECT_EQ (overlay->tip.target, editor.localAreaToGlobal (juce::Rectangle<int> (200, 100, 40, 40)));
+        EXPECT_EQ (overlay->tip.getScreenBounds().getX(), overlay->tip.target.getRight()); // side 3: right of it
+        EXPECT_TRUE (editor.hasKeyboardFocus (true));
+
+        // Moving off every item hides it on a later tick.
+        juce::Desktop::setMousePosition (editor.localPointToGlobal (juce::Point<int> (500, 250)));
+        EXPECT_TRUE (pumpUntil ([&] { return !overlay->tip.isVisible(); }));
+    }
+    EXPECT_EQ (juce::ComponentPeer::getNumPeers(), peersBefore);
+}

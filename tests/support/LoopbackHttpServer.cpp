@@ -1,0 +1,171 @@
+#include "LoopbackHttpServer.h"
+
+namespace
+{
+juce::String reasonPhrase (int status)
+{
+    switch (status)
+    {
+        case 200: return "OK";
+        case 301: return "Moved Permanently";
+        case 302: return "Found";
+        case 404: return "Not Found";
+        case 500: return "Internal Server Error";
+        default: return "Status";
+    }
+}
+
+bool writeAll (juce::StreamingSocket& socket, const juce::MemoryBlock& data)
+{
+    int sent = 0;
+    while (sent < (int) data.getSize())
+    {
+        const int n = socket.write (static_cast<const char*> (data.getData()) + sent, (int) data.getSize() - sent);
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return true;
+}
+} // namespace
+
+LoopbackHttpServer::LoopbackHttpServer() : juce::Thread ("loopback http")
+{
+    if (listener.createListener (0, "127.0.0.1"))
+    {
+        port = listener.getBoundPort();
+        startThread();
+    }
+}
+
+LoopbackHttpServer::~LoopbackHttpServer()
+{
+    signalThreadShouldExit();
+    // The thread only ever waits in slices of at most 20 ms.
+    stopThread (5000);
+    listener.close();
+}
+
+juce::String LoopbackHttpServer::address (const juce::String& path) const
+{
+    return "http://127.0.0.1:" + juce::String (port) + path;
+}
+
+void LoopbackHttpServer::setReply (const juce::String& path, const Reply& reply)
+{
+    const juce::ScopedLock sl (lock);
+    replies[path] = reply;
+}
+
+void LoopbackHttpServer::reset()
+{
+    const juce::ScopedLock sl (lock);
+    replies.clear();
+    requests.clear();
+}
+
+juce::StringArray LoopbackHttpServer::getRequests() const
+{
+    const juce::ScopedLock sl (lock);
+    return requests;
+}
+
+bool LoopbackHttpServer::waitForRequests (int count, int timeoutMs) const
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (getRequestCount() < count)
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        const_cast<juce::WaitableEvent&> (requestArrived).wait (20);
+    }
+    return true;
+}
+
+bool LoopbackHttpServer::pause (juce::StreamingSocket& connection, int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        if (threadShouldExit())
+            return false;
+        // A client that gave up closes its end: readable, and nothing to read.
+        if (connection.waitUntilReady (true, juce::jmin (20, (int) (end - juce::Time::getMillisecondCounter()))) != 0)
+        {
+            char probe[256];
+            if (connection.read (probe, (int) sizeof (probe), false) <= 0)
+                return false;
+        }
+    }
+    return !threadShouldExit();
+}
+
+void LoopbackHttpServer::run()
+{
+    while (!threadShouldExit())
+    {
+        // Never block in accept: the destructor must be able to stop us.
+        if (listener.waitUntilReady (true, 20) != 1)
+            continue;
+
+        std::unique_ptr<juce::StreamingSocket> connection (listener.waitForNextConnection());
+        if (connection != nullptr)
+            serve (*connection);
+    }
+}
+
+void LoopbackHttpServer::serve (juce::StreamingSocket& connection)
+{
+    // The request line and headers; a GET has no body.
+    juce::MemoryBlock received;
+    const auto end = juce::Time::getMillisecondCounter() + 2000;
+    while (!threadShouldExit() && juce::Time::getMillisecondCounter() < end)
+    {
+        if (received.toString().contains ("\r\n\r\n"))
+            break;
+        const int ready = connection.waitUntilReady (true, 20);
+        if (ready < 0)
+            return;
+        if (ready == 0)
+            continue;
+        char buffer[1024];
+        const int n = connection.read (buffer, (int) sizeof (buffer), false);
+        if (n <= 0)
+            return;
+        received.append (buffer, (size_t) n);
+    }
+
+    const auto requestLine = received.toString().upToFirstOccurrenceOf ("\r\n", false, false);
+    const auto target = requestLine.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false);
+    const auto path = target.upToFirstOccurrenceOf ("?", false, false);
+    if (target.isEmpty())
+        return;
+
+    Reply reply { 404, {}, {}, 0 };
+    {
+        const juce::ScopedLock sl (lock);
+        requests.add (target);
+        if (auto it = replies.find (path); it != replies.end())
+            reply = it->second;
+    }
+    requestArrived.signal();
+
+    if (reply.delayMs > 0 && !pause (connection, reply.delayMs))
+        return;
+
+    const auto body = reply.body.toUTF8();
+    const auto bodyBytes = (int) body.sizeInBytes() - 1;
+    juce::String head;
+    head << "HTTP/1.1 " << reply.status << " " << reasonPhrase (reply.status) << "\r\n"
+         << "Content-Type: text/plain; charset=utf-8\r\n"
+         << "Content-Length: " << bodyBytes << "\r\n"
+         << "Connection: close\r\n";
+    if (reply.location.isNotEmpty())
+        head << "Location: " << reply.location << "\r\n";
+    head << "\r\n";
+
+    juce::MemoryBlock out;
+    out.append (head.toRawUTF8(), head.getNumBytesAsUTF8());
+    out.append (body.getAddress(), (size_t) bodyBytes);
+    writeAll (connection, out);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+
+/**
+    A tiny HTTP/1.1 responder for tests, listening on 127.0.0.1 on a port the
+    system picks. Each path (the query is ignored) answers with a scripted
+    reply: a status, a body, an optional Location header and an optional delay
+    before anything is sent. Unscripted paths answer 404 with an empty body.
+    Every reply closes its connection, so a client follows a redirect on a new
+    one.
+
+    Connections are served one at a time on the server's own thread. The
+    destructor stops the server, also in the middle of a delayed reply (the
+    delay waits in short slices), and closes the socket. A client that hangs
+    up during a delay ends that delay, so the next connection is served.
+
+    Test targets compile LoopbackHttpServer.cpp into their own sources.
+
+    Any thread may script replies and read the requests.
+*/
+class LoopbackHttpServer : private juce::Thread
+{
+public:
+    /** What one path answers. */
+    struct Reply
+    {
+        int status = 200;
+        juce::String body;
+        /** Sent as a Location header when not empty. */
+        juce::String location;
+        /** Waited after the request has been read, before the reply is sent. */
+        int delayMs = 0;
+
+        static Reply text (const juce::String& body, int status = 200) { return {status, body, {}, 0}; }
+        static Reply redirect (const juce::String& location, int status = 301) { return {status, {}, location, 0}; }
+        /** A body of `bytes` characters, longer than any client should read. */
+        static Reply oversized (int bytes, const juce::String& prefix = {})
+        {
+            return {200, prefix + juce::String::repeatedString ("9", juce::jmax (0, bytes - prefix.length())), {}, 0};
+        }
+        Reply delayedBy (int ms) const
+        {
+            auto r = *this;
+            r.delayMs = ms;
+            return r;
+        }
+    };
+
+    /** Binds and starts listening; isListening() tells whether that worked. */
+    LoopbackHttpServer();
+    ~LoopbackHttpServer() override;
+
+    bool isListening() const { return port > 0; }
+    int getPort() const { return port; }
+
+    /** "http://127.0.0.1:<port>" followed by the path (which starts with '/'). */
+    juce::String address (const juce::String& path = "/") const;
+    juce::URL url (const juce::String& path = "/") const { return juce::URL (address (path)); }
+
+    /** Scripts the reply of one path, e.g. "/api/version.php". */
+    void setReply (const juce::String& path, const Reply& reply);
+    /** Forgets every scripted reply and every recorded request. */
+    void reset();
+
+    /** The request targets received so far ("/api/version.php?p=Solvrin"), in order. */
+    juce::StringArray getRequests() const;
+    int getRequestCount() const { return getRequests().size(); }
+    /** Waits until at least `count` requests have arrived or `timeoutMs` passed. */
+    bool waitForRequests (int count, int timeoutMs = 5000) const;
+
+private:
+    void run() override;
+    void serve (juce::StreamingSocket& connection);
+    /** Waits `ms` in short slices; false when the server is stopping or the
+        client has hung up. */
+    bool pause (juce::StreamingSocket& connection, int ms);
+
+    juce::StreamingSocket listener;
+    int port = 0;
+
+    mutable juce::CriticalSection lock;
+    std::map<juce::String, Reply> replies;
+    juce::StringArray requests;
+    juce::WaitableEvent requestArrived;
+
+    JUCE_DECLARE_NON_COPYABLE (LoopbackHttpServer)
+};

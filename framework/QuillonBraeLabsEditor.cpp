@@ -3,6 +3,7 @@
 #include "DynamicHelpOverlay.h"
 #include "EditorServices.h"
 #include "InfoBanner.h"
+#include "ProductVersion.h"
 
 #include <cmath>
 
@@ -129,7 +130,9 @@ QuillonBraeLabsEditor::QuillonBraeLabsEditor (QuillonBraeLabsAudioProcessor* own
         uberParamManager->setConfigValue ("last_update_check", "version", PRODUCT_VERSION);
         lastReply = PRODUCT_VERSION;
     }
-    if (lastReply != latestVersion)
+    // A stored text that is no version (a hand-edited or imported file) is
+    // never shown.
+    if (lastReply != latestVersion && ProductVersion::isDottedVersion (lastReply))
         latestVersion = lastReply;
 
     sliderSettingsChanged = true;
@@ -138,6 +141,9 @@ QuillonBraeLabsEditor::QuillonBraeLabsEditor (QuillonBraeLabsAudioProcessor* own
     baseWidth = 400;
     baseHeight = 300;
     toolbarHeight = scaled (28.0f);
+    asyncUrl.addListener (this);
+    // The reply is a version number: a longer one is not read.
+    asyncUrl.setMaxTextBytes (256);
 
     // The stored scale; the derived editor applies it with setScale. Values
     // above 1.5 open at 1.5.
@@ -238,6 +244,9 @@ QuillonBraeLabsEditor::~QuillonBraeLabsEditor()
 
     juce::PopupMenu::dismissAllActiveMenus();
 
+    // A lookup still running is stopped, not waited out; no callback follows.
+    asyncUrl.cancel();
+
     if (currentDialog != nullptr)
     {
         delete currentDialog;
@@ -253,8 +262,6 @@ QuillonBraeLabsEditor::~QuillonBraeLabsEditor()
         b->setLookAndFeel (nullptr);
     presetBox.setLookAndFeel (nullptr);
     tooltipWindow.setLookAndFeel (nullptr);
-    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &defaultLookAndFeel)
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 //==============================================================================
@@ -310,7 +317,9 @@ void QuillonBraeLabsEditor::timerCallback()
     auto& globals = qbrProcessor->getGlobalParams();
 
     // 1. Start-up: the curtain fades on tick 3 and goes on tick 4; tick 30
-    //    starts the update lookup when the user asked for it.
+    //    starts the automatic update lookup when the user allowed it; it
+    //    leaves the service alone when an answer is less than a day old, so
+    //    reopening editors does not ask again.
     if (tickCount < 50)
     {
         ++tickCount;
@@ -319,7 +328,7 @@ void QuillonBraeLabsEditor::timerCallback()
         else if (tickCount == 4)
             removeChildComponent (&curtain);
         else if (tickCount == 30 && globals[GlobalParamList::checkForUpdate]->getValueInt() == 1)
-            checkProductUpdateExists (true);
+            checkProductUpdateExists (false);
     }
 
     // 2. A scale stored by another editor (or by this one).
@@ -625,6 +634,5 @@ void QuillonBraeLabsEditor::switchToInstance (QuillonBraeLabsAudioProcessor*)
 }
 
 //==============================================================================
-// The help overlay's content and the update lookup come with their own parts.
+// The help overlay's content comes with its own part.
 void QuillonBraeLabsEditor::createHelpContent (DynamicHelpOverlay*) {}
-void QuillonBraeLabsEditor::checkProductUpdateExists (bool) {}

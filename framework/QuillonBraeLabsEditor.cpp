@@ -1,6 +1,8 @@
 #include "QuillonBraeLabsEditor.h"
 
+#include "DynamicHelpOverlay.h"
 #include "EditorServices.h"
+#include "InfoBanner.h"
 #include "ProductVersion.h"
 
 #include <cmath>
@@ -245,9 +247,14 @@ QuillonBraeLabsEditor::~QuillonBraeLabsEditor()
     // A lookup still running is stopped, not waited out; no callback follows.
     asyncUrl.cancel();
 
-    // The dialog, banner and help overlay slots stay empty until their
-    // components exist; nothing here owns one yet.
-    jassert (currentDialog == nullptr && banner == nullptr && helpOverlay == nullptr);
+    if (currentDialog != nullptr)
+    {
+        delete currentDialog;
+        currentDialog = nullptr;
+        currentDialogOverlay = nullptr;
+    }
+    removeAndDeleteHelpOverlay();
+    removeBanner();
 
     removeKeyListener (this);
     for (auto* b : {&undoButton, &redoButton, &copyAToBButton, &copyBToAButton, &helpButton, &settingsButton,
@@ -255,8 +262,6 @@ QuillonBraeLabsEditor::~QuillonBraeLabsEditor()
         b->setLookAndFeel (nullptr);
     presetBox.setLookAndFeel (nullptr);
     tooltipWindow.setLookAndFeel (nullptr);
-    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &defaultLookAndFeel)
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 //==============================================================================
@@ -503,6 +508,16 @@ void QuillonBraeLabsEditor::setScale (float s)
     prepareGFXForScale();
     setSize (scaled ((float) baseWidth), scaled ((float) baseHeight) + toolbarHeight);
     uberParamManager->setConfigValue ("ui_scale", "scale", juce::String::formatted ("%.*f", 2, (double) scale));
+
+    if (helpOverlay != nullptr)
+        helpOverlay->setScale (scale);
+    if (banner != nullptr)
+        banner->setScale (scale);
+    if (currentDialog != nullptr)
+    {
+        currentDialog->setScale (scale * dialogScaleFactor);
+        currentDialogOverlay->setScale (scale * dialogScaleFactor);
+    }
     repaint();
 }
 
@@ -585,6 +600,14 @@ void QuillonBraeLabsEditor::resized()
     stateBButton.setBounds (stateAButton.getBounds());
     copyAToBButton.setBounds (stateAButton.getRight() + gap, y, wAB, h);
     copyBToAButton.setBounds (copyAToBButton.getBounds());
+
+    if (helpOverlay != nullptr)
+    {
+        helpOverlay->setBounds (getLocalBounds());
+        helpOverlay->repaint();
+    }
+    if (banner != nullptr)
+        banner->setBounds (0, 0, getWidth(), toolbarHeight);
 }
 
 //==============================================================================
@@ -611,24 +634,5 @@ void QuillonBraeLabsEditor::switchToInstance (QuillonBraeLabsAudioProcessor*)
 }
 
 //==============================================================================
-// Commands, dialogs, the banner and help come with their
-// own components; until then these handlers have nothing to act on.
-void QuillonBraeLabsEditor::sliderValueChanged (juce::Slider*) {}
-void QuillonBraeLabsEditor::sliderDragStarted (juce::Slider*) {}
-void QuillonBraeLabsEditor::sliderDragEnded (juce::Slider*) {}
-void QuillonBraeLabsEditor::buttonClicked (juce::Button*) {}
-void QuillonBraeLabsEditor::comboBoxChanged (juce::ComboBox*) {}
-bool QuillonBraeLabsEditor::keyPressed (const juce::KeyPress&, juce::Component*) { return false; }
-void QuillonBraeLabsEditor::changeListenerCallback (juce::ChangeBroadcaster*) {}
-void QuillonBraeLabsEditor::actionListenerCallback (const juce::String&) {}
+// The help overlay's content comes with its own part.
 void QuillonBraeLabsEditor::createHelpContent (DynamicHelpOverlay*) {}
-void QuillonBraeLabsEditor::showBanner (juce::Colour, const juce::String&, const juce::String&, bool, int) {}
-void QuillonBraeLabsEditor::mouseDown (const juce::MouseEvent&) {}
-void QuillonBraeLabsEditor::showGlobalContextMenu (const juce::MouseEvent&, const juce::PopupMenu&) {}
-void QuillonBraeLabsEditor::showGlobalContextMenu (const juce::PopupMenu&) {}
-void QuillonBraeLabsEditor::copy() {}
-void QuillonBraeLabsEditor::paste() {}
-void QuillonBraeLabsEditor::paste (const juce::String&) {}
-void QuillonBraeLabsEditor::handleContextMenuClick (int, juce::Component*) {}
-void QuillonBraeLabsEditor::contextMenuClicked (int, juce::Component*) {}
-void QuillonBraeLabsEditor::createDialog (WindowOverlay*, bool, juce::String, bool) {}

@@ -2,6 +2,7 @@
 
 #include "AsyncUrl.h"
 #include "PresetComboBox.h"
+#include "QBRDialog.h"
 
 #include "BetterSlider.h"
 #include "LookAndFeelContextMenu.h"
@@ -19,8 +20,6 @@
 
 class DynamicHelpOverlay;
 class InfoBanner;
-class QBRDialog;
-class WindowOverlay;
 
 /**
     The framework's editor base: the black frame with its toolbar (undo, redo,
@@ -46,6 +45,7 @@ class QuillonBraeLabsEditor : public juce::AudioProcessorEditor,
                               public juce::ChangeListener,
                               public juce::KeyListener,
                               public juce::ActionListener,
+                              public QBRDialog::Listener,
                               public AsyncUrl::Listener
 {
 public:
@@ -161,6 +161,15 @@ public:
     /** Shows the overlay in a dialog window that follows the editor, replacing
         any open dialog; the editor takes ownership. */
     void createDialog (WindowOverlay* overlay, bool resizable, juce::String windowState, bool modal);
+    /** The open dialog's window close button: the dialog goes. */
+    void qbrDialogClosed (QBRDialog* dialog) override;
+
+    /** The global context menu: a derived editor's items first, then the
+        scale entries, the instance name, the state commands and the screenshot. */
+    juce::PopupMenu buildGlobalContextMenu (const juce::PopupMenu& menu);
+    /** The share code of the live state: one line, one element named after
+        the product without blanks, no XML declaration. */
+    juce::String getShareCode() const;
 
     virtual void setScale (float s);
     virtual void prepareGFXForScale();
@@ -178,6 +187,11 @@ public:
     /** Shows a notice across the toolbar. */
     void showBanner (juce::Colour colour, const juce::String& text, const juce::String& action, bool closeable,
                      int timeoutMs);
+    /** Removes and deletes the shown banner, if any. */
+    void removeBanner();
+    /** Shows the framework help overlay over the whole editor (the editor owns it). */
+    void addDynamicHelpOverlay (DynamicHelpOverlay* overlay);
+    void removeAndDeleteHelpOverlay();
     //==============================================================================
     // The update check: asks the update service for the newest version on
     // `asyncUrl`, stores the answer in the product configuration (section
@@ -243,10 +257,29 @@ public:
     LookAndFeelToolbarAB stateALookAndFeel;
     LookAndFeelToolbarBA stateBLookAndFeel;
     LookAndFeelToolbarSymbol toolbarSymbolLookAndFeel;
-    LookAndFeelOverlay defaultLookAndFeel;
+    /** The process default look-and-feel while any editor is open: installed
+        by the first editor's holder and removed with the last, so closing one
+        of two editors leaves the other in its own style. */
+    struct SharedDefaultLookAndFeel
+    {
+        SharedDefaultLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
+        ~SharedDefaultLookAndFeel()
+        {
+            if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
+                juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        }
+        LookAndFeelOverlay lookAndFeel;
+    };
+    juce::SharedResourcePointer<SharedDefaultLookAndFeel> sharedDefaultLookAndFeel;
+    LookAndFeelOverlay& defaultLookAndFeel { sharedDefaultLookAndFeel->lookAndFeel };
     LookAndFeelContextMenu contextMenuLookAndFeel;
     juce::String latestVersion;
     bool updateAvailable = false;
+    /** Finished update lookups, with a reply or a fault; a settings view that
+        started one waits for this count to move instead of guessing a time. */
+    int updateLookupsFinished = 0;
+    /** The last finished lookup's fault ("http error status: N"); empty after a reply. */
+    juce::String lastUpdateFault;
     TimerThread timerThread;
     AsyncUrl asyncUrl;
     int baseWidth = 400, baseHeight = 300;

@@ -1,0 +1,7 @@
+#include "DynamicHelpOverlay.h"
+
+DynamicHelpOverlay::DynamicHelpOverlay()
+{
+    setOpaque (false);
+    setInterceptsMouseClicks (false, false);
+}

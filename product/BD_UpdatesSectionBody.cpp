@@ -22,7 +22,9 @@ BD_UpdatesSectionBody::BD_UpdatesSectionBody (BD_SettingsLF* settingsLookAndFeel
         addStyled (*c);
 
     checkButton.onClick = [this] { checkClicked(); };
-    downloadButton.onClick = [] { BD_SettingsLinks::open (BD_SettingsLinks::productPage); };
+    downloadButton.onClick = [] { BD_SettingsLinks::open (BD_SettingsLinks::productPage()); };
+    if (editor != nullptr)
+        editor->addUpdateLookupListener (this);
     dailyToggle.onClick = [this]
     {
         if (processor == nullptr)
@@ -39,7 +41,8 @@ BD_UpdatesSectionBody::BD_UpdatesSectionBody (BD_SettingsLF* settingsLookAndFeel
 
 BD_UpdatesSectionBody::~BD_UpdatesSectionBody()
 {
-    stopTimer();
+    if (editor != nullptr)
+        editor->removeUpdateLookupListener (this);
 }
 
 void BD_UpdatesSectionBody::checkClicked()
@@ -49,35 +52,21 @@ void BD_UpdatesSectionBody::checkClicked()
 
     statusText.setText ("Searching...", false);
     statusText.applyFontToAllText (BD_Fonts::getRegular (13.0f * getScale()), true);
-    lookupsAtClick = editor->updateLookupsFinished;
-    clickTime = juce::Time::getMillisecondCounter();
+    waiting = true;
     editor->checkProductUpdateExists (true);
-    // A lookup may finish inside the call (a transport that answers at once).
-    timerCallback();
-    if (editor->updateLookupsFinished == lookupsAtClick)
-        startTimer (100);
+    // A lookup that cannot start ends inside the call and has been shown; one
+    // that runs, or was already running, is shown when it ends.
 }
 
-// Waits for the lookup itself, not for a fixed time: a slow or failed lookup
-// must not be shown as the previous result.
-void BD_UpdatesSectionBody::timerCallback()
+// The lookup's own end, not a fixed wait: a slow or failed lookup must not be
+// shown as the result of the previous one.
+void BD_UpdatesSectionBody::updateLookupFinished (QuillonBraeLabsEditor&, QuillonBraeLabsEditor::UpdateLookup outcome)
 {
-    if (editor == nullptr)
-    {
-        stopTimer();
+    if (!waiting)
         return;
-    }
-
-    if (editor->updateLookupsFinished != lookupsAtClick)
-    {
-        stopTimer();
-        refreshUpdateText (editor->lastUpdateFault);
-    }
-    else if (juce::Time::getMillisecondCounter() - clickTime > (juce::uint32)lookupPatienceMs)
-    {
-        stopTimer();
-        refreshUpdateText();
-    }
+    waiting = false;
+    refreshUpdateText (outcome == QuillonBraeLabsEditor::UpdateLookup::failed ? editor->getUpdateLookupFault()
+                                                                              : juce::String());
 }
 
 juce::String BD_UpdatesSectionBody::ageText (juce::int64 age)

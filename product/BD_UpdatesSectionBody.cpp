@@ -41,6 +41,7 @@ BD_UpdatesSectionBody::BD_UpdatesSectionBody (BD_SettingsLF* settingsLookAndFeel
 
 BD_UpdatesSectionBody::~BD_UpdatesSectionBody()
 {
+    stopTimer();
     if (editor != nullptr)
         editor->removeUpdateLookupListener (this);
 }
@@ -53,9 +54,38 @@ void BD_UpdatesSectionBody::checkClicked()
     statusText.setText ("Searching...", false);
     statusText.applyFontToAllText (BD_Fonts::getRegular (13.0f * getScale()), true);
     waiting = true;
+    retries = 0;
+    stopTimer();
+    // A lookup that cannot start at all ends inside the call and has been
+    // shown; one that runs, or was already running, is shown when it ends.
+    if (!startLookup() && waiting)
+        startTimer (50);
+}
+
+bool BD_UpdatesSectionBody::startLookup()
+{
     editor->checkProductUpdateExists (true);
-    // A lookup that cannot start ends inside the call and has been shown; one
-    // that runs, or was already running, is shown when it ends.
+    return editor->getUpdateLookupState() == QuillonBraeLabsEditor::UpdateLookup::searching;
+}
+
+void BD_UpdatesSectionBody::timerCallback()
+{
+    if (editor == nullptr || !waiting)
+    {
+        stopTimer();
+        return;
+    }
+    if (startLookup() || !waiting)
+    {
+        stopTimer();
+        return;
+    }
+    if (++retries >= 40)
+    {
+        stopTimer();
+        waiting = false;
+        refreshUpdateText();
+    }
 }
 
 // The lookup's own end, not a fixed wait: a slow or failed lookup must not be

@@ -16,7 +16,9 @@
     Message thread, apart from updateLookupFinished (see the editor's
     UpdateLookupListener).
 */
-class BD_UpdatesSectionBody : public BD_SettingsSectionBody, private QuillonBraeLabsEditor::UpdateLookupListener
+class BD_UpdatesSectionBody : public BD_SettingsSectionBody,
+                              private QuillonBraeLabsEditor::UpdateLookupListener,
+                              private juce::Timer
 {
 public:
     BD_UpdatesSectionBody (BD_SettingsLF* settingsLookAndFeel, QuillonBraeLabsEditor* editor,
@@ -48,8 +50,14 @@ public:
 private:
     void updateLookupFinished (QuillonBraeLabsEditor&, QuillonBraeLabsEditor::UpdateLookup outcome) override;
     void checkClicked();
+    /** Asks the editor for a lookup; false when none is running afterwards. */
+    bool startLookup();
+    /** Retries a lookup the editor could not start yet (its fetch thread was
+        still ending); gives up after a while and shows the stored state. */
+    void timerCallback() override;
 
     bool waiting = false;
+    int retries = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BD_UpdatesSectionBody)
 };

@@ -3,11 +3,15 @@
 #include "BD_UI_State.h"
 
 #include "BD_Button.h"
+#include "BD_DialogWindow.h"
 #include "BD_LookAndFeel.h"
 #include "BD_Palette.h"
+#include "BD_SettingsContent.h"
+#include "BD_SettingsOverlay.h"
 #include "QuillonBraeLabsEditor.h"
 #include "Themes.h"
 
+#include <memory>
 #include <vector>
 
 class BD_DialogWindow;
@@ -252,9 +256,77 @@ public:
 
     //==============================================================================
     // Brand settings dialog.
-    void showBdSettings() {}
-    void buildSettingsContent() {}
-    void rescaleSettingsDialog() {}
+
+    /** Opens the settings dialog, replacing one that is open: a frame of
+        460 x 360 at the dialog scale, filled with the product's sections, in
+        a modal window that follows the editor. Its close button clears the
+        panel's dialogOpen and the settings button. */
+    void showBdSettings()
+    {
+        if (settingsDialog != nullptr)
+        {
+            settingsDialog->exitModalState (0);
+            settingsDialog.reset();
+        }
+
+        const float d = scale * dialogScaleFactor;
+        brandLookAndFeel.setScale (scale);
+        brandLookAndFeel.setSecondScaleFactor (dialogScaleFactor);
+
+        auto overlay = std::make_unique<BD_SettingsOverlay> (uberParamManager);
+        overlay->palette = &brandLookAndFeel;
+        overlay->rescale (d);
+        overlay->setSize ((int) (460.0f * d), (int) (360.0f * d));
+        buildSettingsContent (*overlay);
+        if (! overlay->sections.empty())
+        {
+            overlay->currentSection = 0;
+            overlay->relayoutSection();
+            overlay->repaint();
+        }
+        overlay->resized();
+
+        product().mainComponent.dialogOpen = true;
+        bdSettingsButton.setValue (1.0f);
+
+        juce::Component::SafePointer<BD_EditorBase> safe (this);
+        auto* content = overlay.release();
+        settingsDialog = std::make_unique<BD_DialogWindow> ("Settings", content, this, d, [safe]
+        {
+            if (auto* editor = safe.getComponent())
+            {
+                editor->product().mainComponent.dialogOpen = false;
+                editor->bdSettingsButton.setValue (0.0f);
+            }
+        });
+        settingsDialog->setContentOwned (content, true);
+    }
+
+    /** Fills an empty settings frame with the product's sections, coloured
+        from the current theme. */
+    void buildSettingsContent (BD_SettingsOverlay& overlay)
+    {
+        auto& ed = product();
+        BD_SettingsContent::build (overlay, &getProcessor(), this,
+                                   BD_SettingsContent::makeDialogTheme (ed.assets.backgroundColour,
+                                                                        ed.assets.primaryColour),
+                                   scale * dialogScaleFactor);
+    }
+
+    /** An open settings dialog takes the editor's new scale in place. */
+    void rescaleSettingsDialog()
+    {
+        if (settingsDialog == nullptr)
+            return;
+        if (auto* overlay = dynamic_cast<BD_SettingsOverlay*> (settingsDialog->getContentComponent()))
+        {
+            const float d = scale * dialogScaleFactor;
+            overlay->setSize ((int) (460.0f * d), (int) (360.0f * d));
+            overlay->rescale (d);
+            settingsDialog->setDialogScale (d);
+            settingsDialog->setContentComponentSize (overlay->getWidth(), overlay->getHeight());
+        }
+    }
     //==============================================================================
 
     //==============================================================================
@@ -276,7 +348,7 @@ public:
     juce::Colour toolbarColour { 0x00000000 };
     juce::Value themeValue;
     BD_DialogWindow* shortcutDialog = nullptr;
-    BD_DialogWindow* settingsDialog = nullptr;
+    std::unique_ptr<BD_DialogWindow> settingsDialog;
     BD_LookAndFeel brandLookAndFeel;
     BD_HelpOverlay* bdHelpOverlay = nullptr;
 

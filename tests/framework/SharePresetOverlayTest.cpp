@@ -168,7 +168,9 @@ TEST_F (SharePresetOverlayTest, LayoutFollowsTheScale)
         for (auto* child : overlay.codeField.getChildren())
         {
             if (auto* viewport = dynamic_cast<juce::Viewport*> (child))
+            {
                 EXPECT_EQ (viewport->getScrollBarThickness(), (int)(8.5f * row.scale));
+            }
         }
     }
 }

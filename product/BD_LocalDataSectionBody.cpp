@@ -114,7 +114,9 @@ void BD_LocalDataSectionBody::exportZip()
     if (dialogs == nullptr)
         return;
 
-    dialogs->chooseFileToSave ("File to be exported", desktop(), "*.zip",
+    // A file, not the folder: given a folder, the Linux chooser offers the
+    // folder's own name as the name to save under.
+    dialogs->chooseFileToSave ("File to be exported", desktop().getChildFile ("Quillon Brae Labs local data.zip"), "*.zip",
                                [show = showMessage] (const juce::File& chosen)
                                {
                                    if (chosen == juce::File())

@@ -39,6 +39,7 @@ target_sources(Solvrin_VST3 PRIVATE ${PROJECT_SOURCE_DIR}/processor/Vst3Client.c
 
 target_link_libraries(Solvrin
     PRIVATE
+        solvrin_product
         solvrin_processor
         juce::juce_audio_processors
         juce::juce_gui_extra

@@ -4,17 +4,15 @@
 #include "EditorClock.h"
 #include "EditorFileDialogs.h"
 #include "EditorLauncher.h"
-#include "EditorUpdateTransport.h"
 
 /**
     What the editors reach outside the process through: the wall clock, the
-    clipboard, the URL and folder opener, the file choosers and the update
-    transport. One process-wide set, the system's by default; tests replace
+    clipboard, the URL and folder opener and the file choosers. One process-wide set, the system's by default; tests replace
     entries with recording ones (ScopedEditorServices) and every editor then
     uses those. The pointers are not owned. Message thread only.
 
-    The update transport has no production form yet: it stays null until the
-    update lookup is built, and callers must treat null as "no transport".
+    The update check talks to its service through each editor's own AsyncUrl;
+    tests point it at a loopback server (UpdateService).
 */
 struct EditorServices
 {
@@ -22,7 +20,6 @@ struct EditorServices
     EditorClipboard* clipboard = nullptr;
     EditorLauncher* launcher = nullptr;
     EditorFileDialogs* fileDialogs = nullptr;
-    EditorUpdateTransport* updateTransport = nullptr;
 
     /** The set in force. */
     static EditorServices& get();

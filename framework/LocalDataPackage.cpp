@@ -275,10 +275,18 @@ juce::String LocalDataPackage::collectFiles (const juce::File& folder, const juc
     return {};
 }
 
-LocalDataPackage::Outcome LocalDataPackage::exportTo (const juce::File& chosen) const
+LocalDataPackage::Outcome LocalDataPackage::checkLocalData() const
 {
     if (!hasLocalData())
         return makeOutcome (Status::noLocalData, "Cannot find local data", "Error: invalid local data structure.");
+
+    return {};
+}
+
+LocalDataPackage::Outcome LocalDataPackage::exportTo (const juce::File& chosen) const
+{
+    if (auto refusal = checkLocalData(); !refusal.succeeded())
+        return refusal;
 
     const auto target = withZipExtension (chosen);
     juce::Array<PackedFile> files;

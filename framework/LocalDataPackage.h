@@ -93,6 +93,10 @@ public:
     /** True when the data folder holds "global.conf" as a regular file. */
     bool hasLocalData() const;
 
+    /** Done when there is local data to export, else the export's refusal
+        (for asking before a file chooser opens). */
+    Outcome checkLocalData() const;
+
     //==============================================================================
     /** The target with ".zip" added when it has another extension or none. */
     static juce::File withZipExtension (const juce::File& target);

@@ -1,6 +1,9 @@
 #include "QuillonBraeLabsEditor.h"
 
+#include "DynamicHelpOverlay.h"
 #include "EditorServices.h"
+#include "InfoBanner.h"
+#include "ProductVersion.h"
 
 #include <cmath>
 
@@ -127,7 +130,9 @@ QuillonBraeLabsEditor::QuillonBraeLabsEditor (QuillonBraeLabsAudioProcessor* own
         uberParamManager->setConfigValue ("last_update_check", "version", PRODUCT_VERSION);
         lastReply = PRODUCT_VERSION;
     }
-    if (lastReply != latestVersion)
+    // A stored text that is no version (a hand-edited or imported file) is
+    // never shown.
+    if (lastReply != latestVersion && ProductVersion::isDottedVersion (lastReply))
         latestVersion = lastReply;
 
     sliderSettingsChanged = true;
@@ -136,6 +141,9 @@ QuillonBraeLabsEditor::QuillonBraeLabsEditor (QuillonBraeLabsAudioProcessor* own
     baseWidth = 400;
     baseHeight = 300;
     toolbarHeight = scaled (28.0f);
+    asyncUrl.addListener (this);
+    // The reply is a version number: a longer one is not read.
+    asyncUrl.setMaxTextBytes (256);
 
     // The stored scale; the derived editor applies it with setScale. Values
     // above 1.5 open at 1.5.
@@ -236,9 +244,17 @@ QuillonBraeLabsEditor::~QuillonBraeLabsEditor()
 
     juce::PopupMenu::dismissAllActiveMenus();
 
-    // The dialog, banner and help overlay slots stay empty until their
-    // components exist; nothing here owns one yet.
-    jassert (currentDialog == nullptr && banner == nullptr && helpOverlay == nullptr);
+    // A lookup still running is stopped, not waited out; no callback follows.
+    asyncUrl.cancel();
+
+    if (currentDialog != nullptr)
+    {
+        delete currentDialog;
+        currentDialog = nullptr;
+        currentDialogOverlay = nullptr;
+    }
+    removeAndDeleteHelpOverlay();
+    removeBanner();
 
     removeKeyListener (this);
     for (auto* b : {&undoButton, &redoButton, &copyAToBButton, &copyBToAButton, &helpButton, &settingsButton,
@@ -246,8 +262,6 @@ QuillonBraeLabsEditor::~QuillonBraeLabsEditor()
         b->setLookAndFeel (nullptr);
     presetBox.setLookAndFeel (nullptr);
     tooltipWindow.setLookAndFeel (nullptr);
-    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &defaultLookAndFeel)
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 //==============================================================================
@@ -303,7 +317,9 @@ void QuillonBraeLabsEditor::timerCallback()
     auto& globals = qbrProcessor->getGlobalParams();
 
     // 1. Start-up: the curtain fades on tick 3 and goes on tick 4; tick 30
-    //    starts the update lookup when the user asked for it.
+    //    starts the automatic update lookup when the user allowed it; it
+    //    leaves the service alone when an answer is less than a day old, so
+    //    reopening editors does not ask again.
     if (tickCount < 50)
     {
         ++tickCount;
@@ -312,7 +328,7 @@ void QuillonBraeLabsEditor::timerCallback()
         else if (tickCount == 4)
             removeChildComponent (&curtain);
         else if (tickCount == 30 && globals[GlobalParamList::checkForUpdate]->getValueInt() == 1)
-            checkProductUpdateExists (true);
+            checkProductUpdateExists (false);
     }
 
     // 2. A scale stored by another editor (or by this one).
@@ -492,6 +508,16 @@ void QuillonBraeLabsEditor::setScale (float s)
     prepareGFXForScale();
     setSize (scaled ((float) baseWidth), scaled ((float) baseHeight) + toolbarHeight);
     uberParamManager->setConfigValue ("ui_scale", "scale", juce::String::formatted ("%.*f", 2, (double) scale));
+
+    if (helpOverlay != nullptr)
+        helpOverlay->setScale (scale);
+    if (banner != nullptr)
+        banner->setScale (scale);
+    if (currentDialog != nullptr)
+    {
+        currentDialog->setScale (scale * dialogScaleFactor);
+        currentDialogOverlay->setScale (scale * dialogScaleFactor);
+    }
     repaint();
 }
 
@@ -574,6 +600,14 @@ void QuillonBraeLabsEditor::resized()
     stateBButton.setBounds (stateAButton.getBounds());
     copyAToBButton.setBounds (stateAButton.getRight() + gap, y, wAB, h);
     copyBToAButton.setBounds (copyAToBButton.getBounds());
+
+    if (helpOverlay != nullptr)
+    {
+        helpOverlay->setBounds (getLocalBounds());
+        helpOverlay->repaint();
+    }
+    if (banner != nullptr)
+        banner->setBounds (0, 0, getWidth(), toolbarHeight);
 }
 
 //==============================================================================
@@ -600,25 +634,21 @@ void QuillonBraeLabsEditor::switchToInstance (QuillonBraeLabsAudioProcessor*)
 }
 
 //==============================================================================
-// Commands, dialogs, the banner, help and the update lookup come with their
-// own components; until then these handlers have nothing to act on.
-void QuillonBraeLabsEditor::sliderValueChanged (juce::Slider*) {}
-void QuillonBraeLabsEditor::sliderDragStarted (juce::Slider*) {}
-void QuillonBraeLabsEditor::sliderDragEnded (juce::Slider*) {}
-void QuillonBraeLabsEditor::buttonClicked (juce::Button*) {}
-void QuillonBraeLabsEditor::comboBoxChanged (juce::ComboBox*) {}
-bool QuillonBraeLabsEditor::keyPressed (const juce::KeyPress&, juce::Component*) { return false; }
-void QuillonBraeLabsEditor::changeListenerCallback (juce::ChangeBroadcaster*) {}
-void QuillonBraeLabsEditor::actionListenerCallback (const juce::String&) {}
-void QuillonBraeLabsEditor::createHelpContent (DynamicHelpOverlay*) {}
-void QuillonBraeLabsEditor::showBanner (juce::Colour, const juce::String&, const juce::String&, bool, int) {}
-void QuillonBraeLabsEditor::checkProductUpdateExists (bool) {}
-void QuillonBraeLabsEditor::mouseDown (const juce::MouseEvent&) {}
-void QuillonBraeLabsEditor::showGlobalContextMenu (const juce::MouseEvent&, const juce::PopupMenu&) {}
-void QuillonBraeLabsEditor::showGlobalContextMenu (const juce::PopupMenu&) {}
-void QuillonBraeLabsEditor::copy() {}
-void QuillonBraeLabsEditor::paste() {}
-void QuillonBraeLabsEditor::paste (const juce::String&) {}
-void QuillonBraeLabsEditor::handleContextMenuClick (int, juce::Component*) {}
-void QuillonBraeLabsEditor::contextMenuClicked (int, juce::Component*) {}
-void QuillonBraeLabsEditor::createDialog (WindowOverlay*, bool, juce::String, bool) {}
+void QuillonBraeLabsEditor::createHelpContent (DynamicHelpOverlay* overlay)
+{
+    // A union with an empty rectangle is the other rectangle.
+    auto join = [] (std::initializer_list<juce::Component*> parts)
+    {
+        juce::Rectangle<int> area;
+        for (auto* c : parts)
+            area = area.isEmpty() ? c->getBounds() : c->getBounds().isEmpty() ? area : area.getUnion (c->getBounds());
+        return area;
+    };
+
+    overlay->clearHelpAreas();
+    overlay->addHelpArea (join ({ &undoButton, &redoButton }), "undoRedo", 0, -1);
+    overlay->addHelpArea (join ({ &prevPresetButton, &nextPresetButton, &presetBox }), "presetManagement", 0, -1);
+    overlay->addHelpArea (join ({ &stateAButton, &copyAToBButton }), "abStates", 0, -1);
+    overlay->addHelpArea (settingsButton.getBounds(), "settings", 0, -1);
+    overlay->addHelpArea (helpButton.getBounds(), "help", 0, -1);
+}

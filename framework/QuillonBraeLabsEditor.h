@@ -1,6 +1,8 @@
 #pragma once
 
+#include "AsyncUrl.h"
 #include "PresetComboBox.h"
+#include "QBRDialog.h"
 
 #include "BetterSlider.h"
 #include "LookAndFeelContextMenu.h"
@@ -18,8 +20,6 @@
 
 class DynamicHelpOverlay;
 class InfoBanner;
-class QBRDialog;
-class WindowOverlay;
 
 /**
     The framework's editor base: the black frame with its toolbar (undo, redo,
@@ -44,7 +44,9 @@ class QuillonBraeLabsEditor : public juce::AudioProcessorEditor,
                               public juce::ComboBox::Listener,
                               public juce::ChangeListener,
                               public juce::KeyListener,
-                              public juce::ActionListener
+                              public juce::ActionListener,
+                              public QBRDialog::Listener,
+                              public AsyncUrl::Listener
 {
 public:
     //==============================================================================
@@ -159,6 +161,15 @@ public:
     /** Shows the overlay in a dialog window that follows the editor, replacing
         any open dialog; the editor takes ownership. */
     void createDialog (WindowOverlay* overlay, bool resizable, juce::String windowState, bool modal);
+    /** The open dialog's window close button: the dialog goes. */
+    void qbrDialogClosed (QBRDialog* dialog) override;
+
+    /** The global context menu: a derived editor's items first, then the
+        scale entries, the instance name, the state commands and the screenshot. */
+    juce::PopupMenu buildGlobalContextMenu (const juce::PopupMenu& menu);
+    /** The share code of the live state: one line, one element named after
+        the product without blanks, no XML declaration. */
+    juce::String getShareCode() const;
 
     virtual void setScale (float s);
     virtual void prepareGFXForScale();
@@ -176,8 +187,56 @@ public:
     /** Shows a notice across the toolbar. */
     void showBanner (juce::Colour colour, const juce::String& text, const juce::String& action, bool closeable,
                      int timeoutMs);
-    /** Starts the lookup of the newest product version. */
-    void checkProductUpdateExists (bool automatic);
+    /** Removes and deletes the shown banner, if any. */
+    void removeBanner();
+    /** Shows the framework help overlay over the whole editor (the editor owns it). */
+    void addDynamicHelpOverlay (DynamicHelpOverlay* overlay);
+    void removeAndDeleteHelpOverlay();
+    //==============================================================================
+    // The update check: asks the update service for the newest version on
+    // `asyncUrl`, stores the answer in the product configuration (section
+    // "last_update_check": "version" and "time") and compares it with the
+    // running version. Defined in QuillonBraeLabsEditorUpdate.cpp.
+
+    /** Starts a lookup unless one answered within the last 24 hours; `force`
+        skips that test. A lookup already running is left alone. */
+    void checkProductUpdateExists (bool force);
+    /** Recomputes updateAvailable and latestVersion from the stored reply. */
+    void refreshLocalProductUpdateInfo();
+    void asyncUrlResult (AsyncUrl*, const juce::String& text) override;
+    void asyncUrlFault (AsyncUrl*, const juce::String& status) override;
+
+    /** How this editor's latest lookup ended. */
+    enum class UpdateLookup
+    {
+        idle,      ///< none started by this editor
+        searching, ///< running
+        stored,    ///< the service named a version; it is stored with the time
+        notUsable, ///< the service answered without a version ("Unknown...", empty, malformed); nothing stored
+        failed     ///< no usable reply; getUpdateLookupFault() says why
+    };
+
+    /** Hears the end of every lookup of an editor, with the outcome already
+        stored, on the fetch thread holding the message-manager lock (so it may
+        touch components, but must not wait for the message thread). */
+    class UpdateLookupListener
+    {
+    public:
+        virtual ~UpdateLookupListener() = default;
+        virtual void updateLookupFinished (QuillonBraeLabsEditor& editor, UpdateLookup outcome) = 0;
+    };
+
+    void addUpdateLookupListener (UpdateLookupListener* l) { updateLookupListeners.addIfNotAlreadyThere (l); }
+    void removeUpdateLookupListener (UpdateLookupListener* l) { updateLookupListeners.removeFirstMatchingValue (l); }
+
+    UpdateLookup getUpdateLookupState() const { return updateLookup; }
+    /** After a failed lookup "http error status: N" (N = 0 when no HTTP reply
+        arrived), else empty. The settings views put "Can't check update, " before it. */
+    juce::String getUpdateLookupFault() const { return updateLookupFault; }
+    /** The stored newest version when it is a dotted version, else empty. */
+    juce::String getStoredLatestVersion() const;
+    /** Time of the last stored answer in ms since 1970; 0 when there is none. */
+    juce::int64 getLastUpdateCheckTime() const;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -198,11 +257,31 @@ public:
     LookAndFeelToolbarAB stateALookAndFeel;
     LookAndFeelToolbarBA stateBLookAndFeel;
     LookAndFeelToolbarSymbol toolbarSymbolLookAndFeel;
-    LookAndFeelOverlay defaultLookAndFeel;
+    /** The process default look-and-feel while any editor is open: installed
+        by the first editor's holder and removed with the last, so closing one
+        of two editors leaves the other in its own style. */
+    struct SharedDefaultLookAndFeel
+    {
+        SharedDefaultLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
+        ~SharedDefaultLookAndFeel()
+        {
+            if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
+                juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        }
+        LookAndFeelOverlay lookAndFeel;
+    };
+    juce::SharedResourcePointer<SharedDefaultLookAndFeel> sharedDefaultLookAndFeel;
+    LookAndFeelOverlay& defaultLookAndFeel { sharedDefaultLookAndFeel->lookAndFeel };
     LookAndFeelContextMenu contextMenuLookAndFeel;
     juce::String latestVersion;
     bool updateAvailable = false;
+    /** Finished update lookups, with a reply or a fault; a settings view that
+        started one waits for this count to move instead of guessing a time. */
+    int updateLookupsFinished = 0;
+    /** The last finished lookup's fault ("http error status: N"); empty after a reply. */
+    juce::String lastUpdateFault;
     TimerThread timerThread;
+    AsyncUrl asyncUrl;
     int baseWidth = 400, baseHeight = 300;
     int toolbarHeight = 28;
     float scale = 1.0f;
@@ -238,6 +317,13 @@ public:
 protected:
     /** Rebuilds the preset box's items from the parameter front. */
     void fillPresetBox();
+
+    /** Records the outcome of a lookup and tells the update lookup listeners. */
+    void finishUpdateLookup (UpdateLookup outcome, const juce::String& fault);
+
+    UpdateLookup updateLookup = UpdateLookup::idle;
+    juce::String updateLookupFault;
+    juce::Array<UpdateLookupListener*> updateLookupListeners;
 
 private:
     /** Stops the tick thread and starts it again at the rate (limited to 5 .. 100). */

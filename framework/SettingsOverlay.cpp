@@ -326,6 +326,11 @@ SettingsOverlay::SettingsOverlay (const juce::String& t, juce::AudioProcessor::W
     navButtons[aaxView].setVisible (isAax());
 
     addChildComponent (updatesMarker);
+    if (ownerEditor != nullptr)
+    {
+        ownerEditor->refreshLocalProductUpdateInfo();
+        ownerEditor->addUpdateLookupListener (this);
+    }
     showUpdateMarker();
 
     addAndMakeVisible (pageArea);
@@ -339,6 +344,8 @@ SettingsOverlay::SettingsOverlay (const juce::String& t, juce::AudioProcessor::W
 SettingsOverlay::~SettingsOverlay()
 {
     urlFetcher.removeListener (this);
+    if (ownerEditor != nullptr)
+        ownerEditor->removeUpdateLookupListener (this);
 
     // The controls live on the pages, out of reach of the base's clean-up.
     for (auto& page : viewPages)
@@ -401,7 +408,7 @@ void SettingsOverlay::reset (int sliderMode, int mouseSensitivity, int sliderInc
 
     updateInfoText();
     refreshProductUpdateText ({});
-    showUpdateMarker();
+    refreshMenuMarkers();
 }
 
 void SettingsOverlay::reset (int sliderMode, int mouseSensitivity, bool checkForUpdate, bool showUpdateNotifications,
@@ -738,7 +745,16 @@ void SettingsOverlay::showUpdateMarker()
 
 void SettingsOverlay::refreshMenuMarkers()
 {
+    if (ownerEditor != nullptr)
+        ownerEditor->refreshLocalProductUpdateInfo();
     showUpdateMarker();
+}
+
+void SettingsOverlay::updateLookupFinished (QuillonBraeLabsEditor& editor, QuillonBraeLabsEditor::UpdateLookup outcome)
+{
+    refreshProductUpdateText (outcome == QuillonBraeLabsEditor::UpdateLookup::failed ? editor.getUpdateLookupFault()
+                                                                                       : juce::String());
+    refreshMenuMarkers();
 }
 
 void SettingsOverlay::refreshProductUpdateText (const juce::String& error)

@@ -6,11 +6,11 @@
 #include "LookAndFeelOverlaySymbol.h"
 #include "MenuMarker.h"
 #include "MouseToggleButton.h"
+#include "QuillonBraeLabsEditor.h"
 #include "WindowOverlay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class QuillonBraeLabsEditor;
 class UberParamManager;
 
 /**
@@ -33,14 +33,16 @@ class UberParamManager;
 
     Built and owned by the editor's dialog; message thread only. The editor's
     update lookup may call refreshProductUpdateText from its fetch thread
-    while holding the message-manager lock.
+    while holding the message-manager lock: the overlay listens to the
+    editor's lookups and shows each outcome itself.
 */
 class SettingsOverlay : public WindowOverlay,
                         public juce::Slider::Listener,
                         public juce::TextEditor::Listener,
                         public juce::ComboBox::Listener,
                         public juce::Timer,
-                        public AsyncUrl::Listener
+                        public AsyncUrl::Listener,
+                        private QuillonBraeLabsEditor::UpdateLookupListener
 {
 public:
     enum View
@@ -203,6 +205,8 @@ private:
     bool isAax() const noexcept { return wrapperType == juce::AudioProcessor::wrapperType_AAX; }
     void writeAaxFlag (const juce::String& key, bool on);
     void showUpdateMarker();
+    /** The editor's lookup ended: its outcome is stored, show it. */
+    void updateLookupFinished (QuillonBraeLabsEditor& editor, QuillonBraeLabsEditor::UpdateLookup outcome) override;
 
     int shownView = -1;
 

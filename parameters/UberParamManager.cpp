@@ -627,16 +627,88 @@ void UberParamManager::setStateFromPaste (const juce::XmlElement& element, bool 
 }
 
 bool UberParamManager::setStateFromPasteText (const juce::String& code, const juce::String& elementName,
-                                              bool resetMissing)
+                                              bool resetMissing, juce::String* presetName)
 {
     // Clipboard text is outside text: it passes the gate like any state, and
     // text that is no share code of this product changes nothing.
-    const auto element = ExternalXml::parse (code.trim());
+    const auto text = code.trim();
 
-    if (element == nullptr || !ExternalXml::hasName (*element, elementName))
+    if (text.getNumBytesAsUTF8() > (size_t)maxPasteBytes)
         return false;
 
-    setStateFromPaste (*element, resetMissing);
+    // Only an XML declaration may come before the element; after it nothing
+    // that declares entities or instructs the parser, and room for one flat
+    // element only (its start tag, and at most one end tag).
+    auto body = text;
+    if (body.startsWith ("<?xml"))
+    {
+        const int end = body.indexOf ("?>");
+        if (end < 0)
+            return false;
+        body = body.substring (end + 2);
+    }
+
+    if (body.contains ("<!") || body.contains ("<?") || body.retainCharacters ("<").length() > 2)
+        return false;
+
+    const auto element = ExternalXml::parse (text);
+
+    if (element == nullptr || !ExternalXml::hasName (*element, elementName) || element->getNumChildElements() != 0
+        || element->getNumAttributes() > maxPasteAttributes)
+        return false;
+
+    // The whole set is read before anything changes.
+    juce::XmlElement accepted (element->getTagName());
+    juce::String name;
+    const auto strings = param_manager->getStringParameters();
+    int taken = 0;
+
+    for (int a = 0; a < element->getNumAttributes(); ++a)
+    {
+        const auto attribute = element->getAttributeName (a);
+        const auto value = element->getAttributeValue (a);
+
+        if (attribute == "_preset_name")
+        {
+            name = value;
+            continue;
+        }
+
+        if (strings.count (attribute) > 0)
+        {
+            if (value.length() > maxPasteValueLength)
+                return false;
+            accepted.setAttribute (attribute, value);
+            ++taken;
+            continue;
+        }
+
+        // indexByName answers 0 for an unknown name: look the name up here.
+        const auto known = index_by_name.find (attribute);
+        if (known == index_by_name.end())
+            continue;
+
+        const int index = known->second;
+        if (index < 0 || index >= getNumParameters() || (param (index).getFlags() & Parameter::notSaved) != 0)
+            continue;
+
+        double logical = 0.0;
+        if (value.length() > maxPasteValueLength || !param (index).textToLogical (value, logical)
+            || !std::isfinite (logical))
+            return false;
+
+        accepted.setAttribute (attribute, value);
+        ++taken;
+    }
+
+    if (taken == 0)
+        return false;
+
+    setStateFromPaste (accepted, resetMissing);
+
+    if (presetName != nullptr)
+        *presetName = name;
+
     return true;
 }
 

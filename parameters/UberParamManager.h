@@ -160,11 +160,26 @@ public:
     /** Applies a pasted share code as one undoable step. */
     void setStateFromPaste (const juce::XmlElement& element, bool resetMissing);
 
-    /** The editor's paste: parses a share code copied as text (through
-        ExternalXml's gate) and applies it with setStateFromPaste when it is
-        one element named elementName (the product name without blanks,
-        ignoring case). False, changing nothing, for any other text. */
-    bool setStateFromPasteText (const juce::String& code, const juce::String& elementName, bool resetMissing);
+    /** The editor's paste. Clipboard text is anybody's (on X11 any selected
+        text), so beyond ExternalXml's gate a share code must be small and
+        flat: at most maxPasteBytes, no DTD or processing instruction (an XML
+        declaration may lead), one element named elementName (ignoring case)
+        without children or text, at most maxPasteAttributes attributes. Of
+        those, only known parameter names (and registered string values) are
+        taken, each value at most maxPasteValueLength characters and readable
+        by its parameter's own text conversion as a finite number (then
+        clamped); other attributes are ignored, and one unreadable value
+        refuses the whole code. The whole set is then applied as one undoable
+        step (setStateFromPaste). The `_preset_name` attribute is handed back
+        through presetName (when given), unchecked: what may become a preset
+        name is the caller's rule. False, changing nothing and recording no
+        undo step, for anything else. */
+    bool setStateFromPasteText (const juce::String& code, const juce::String& elementName, bool resetMissing,
+                                juce::String* presetName = nullptr);
+
+    static constexpr int maxPasteBytes = 16 * 1024;
+    static constexpr int maxPasteAttributes = 64;
+    static constexpr int maxPasteValueLength = 64;
 
     //==============================================================================
     /** Audio-thread delivery of changes to the signal path.

@@ -19,6 +19,7 @@ SolvrinProcessor::SolvrinProcessor() : BD_ProcessorBase<SolvrinProcessor> (initP
     bd_addSolvrinDspEntries (m_plugin.getMainStack());
     SolvrinParameters::registerKnobMaps (uberParamManager);
     m_plugin.init (m_instanceId);
+    m_includeCompensateShown = m_plugin.getParamValue (BDP.delta_include_compensate) > 0.5f;
 
     // A new instance starts at the Quality the user stored as the default.
     juce::String stored;
@@ -40,10 +41,46 @@ ParamManager* SolvrinProcessor::initParameters()
     return SolvrinParameters::createParamManager();
 }
 
+std::atomic<SolvrinProcessor::EditorFactory> SolvrinProcessor::editorFactory { nullptr };
+
 juce::AudioProcessorEditor* SolvrinProcessor::createEditor()
 {
-    // JUCE's generic editor until the product editor exists.
+    if (auto factory = editorFactory.load())
+        return factory (*this);
     return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+void SolvrinProcessor::requestDeltaIncludeCompensate (bool on) noexcept
+{
+    m_pendingIncludeCompensate.store (on ? 1 : 0);
+
+    // Nothing is waited for: a block that holds the lock now takes the request
+    // at the start of the next one.
+    auto& callbackLock = getCallbackLock();
+    if (callbackLock.tryEnter())
+    {
+        applyPendingDeltaIncludeCompensate();
+        callbackLock.exit();
+    }
+}
+
+bool SolvrinProcessor::getDeltaIncludeCompensate() const noexcept
+{
+    const int pending = m_pendingIncludeCompensate.load();
+    return pending >= 0 ? pending == 1 : m_includeCompensateShown.load();
+}
+
+void SolvrinProcessor::applyPendingDeltaIncludeCompensate() noexcept
+{
+    const int pending = m_pendingIncludeCompensate.exchange (-1);
+    if (pending < 0)
+        return;
+
+    // The engine's rule: unsmoothed into the main stack, then smoothed into the
+    // audible instances unless the entry switches instances.
+    m_plugin.setParam (BDP.delta_include_compensate, (float) pending);
+    m_includeCompensateShown = pending == 1;
 }
 
 int SolvrinProcessor::oversamplingFactorFor (int step, int rate) noexcept
@@ -112,6 +149,8 @@ void SolvrinProcessor::processParameterChange (int index)
     // The engine routes it: unsmoothed into the main stack, smoothed into the
     // audible instances unless the entry switches instances.
     m_plugin.setParam (index, (float) pm[index]->getValue());
+    if (index == BDP.delta_include_compensate)
+        m_includeCompensateShown = m_plugin.getParamValue (index) > 0.5f;
 }
 
 //==============================================================================
@@ -131,6 +170,7 @@ void SolvrinProcessor::processBlockInner (Sample** inputs, Sample** outputs, int
 {
     juce::ScopedNoDenormals noDenormals;
     processParametersChange (true);
+    applyPendingDeltaIncludeCompensate();
     // A Quality change re-initialises the engine here rather than in the first
     // frame: the host hears of the new latency in this block, also when the
     // block is passed through asleep and no frame runs at all.
@@ -336,9 +376,3 @@ inline void SolvrinProcessor::mixSample (Sample* const* outputs, int n, int i, c
 
 template void SolvrinProcessor::processBlockInner<float> (float**, float**, int, int, double, bool, bool) noexcept;
 template void SolvrinProcessor::processBlockInner<double> (double**, double**, int, int, double, bool, bool) noexcept;
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new SolvrinProcessor();
-}

@@ -28,6 +28,13 @@ public:
     static int oversamplingFactorFor (int qualityStep, int sampleRate) noexcept;
 
     //==============================================================================
+    /** Builds the product editor for a processor. The editor lives in a library
+        above this one, so whoever links it installs its factory here (the
+        plug-in's entry point does); without one createEditor gives JUCE's
+        generic editor. */
+    using EditorFactory = juce::AudioProcessorEditor* (*) (SolvrinProcessor&);
+    static std::atomic<EditorFactory> editorFactory;
+
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
     bool isBusesLayoutSupported (const BusesLayout& layout) const override
@@ -54,6 +61,16 @@ public:
     /** Read and cleared by the editor's tick (atomic exchange). */
     std::atomic<bool> m_latencyChanged { false };
 
+    //==============================================================================
+    /** Message thread: sets Delta Include Compensate on the DSP side only (the
+        host parameter, the undo history and the host are not involved). The
+        value is handed over lock-free and written into the DSP stacks at the
+        start of the next block, or at once when no block is running. */
+    void requestDeltaIncludeCompensate (bool on) noexcept;
+
+    /** The DSP side's Delta Include Compensate, a pending request included. */
+    bool getDeltaIncludeCompensate() const noexcept;
+
 private:
     /** One stereo "Input" and one stereo "Output" bus, both enabled. */
     static BusesProperties solvrinBuses();
@@ -71,7 +88,16 @@ private:
     template <typename Sample>
     void mixSample (Sample* const* outputs, int n, int i, const double* wet, const double* dry, double d) noexcept;
 
+    /** Writes a pending Delta Include Compensate request into the DSP stacks;
+        with the callback lock held (audio thread, or the message thread after a
+        successful try). */
+    void applyPendingDeltaIncludeCompensate() noexcept;
+
     BD_Plugin<BD_Solvrin_Algorithm> m_plugin;
+    /** -1 none, else 0 or 1: the editor's request for the next block. */
+    std::atomic<int> m_pendingIncludeCompensate { -1 };
+    /** What the DSP stacks hold for Delta Include Compensate, readable from any thread. */
+    std::atomic<bool> m_includeCompensateShown { false };
     /** One input frame for the dry delay (room for as many channels as the frames above). */
     double m_dryIn[4] {};
     /** One stretch of input, delayed dry and wet samples per channel. */

@@ -232,8 +232,12 @@ public:
     /** The play head the product reads: the host's (possibly none), through the wrapper;
         null before the first setPlayHead. */
     QuillonBraeLabsAudioPlayHead* getProductPlayHead() const noexcept { return playHead.load(); }
-    bool getAlwaysHighestQuality() const noexcept { return alwaysHighestQuality; }
-    void setAlwaysHighestQuality (bool shouldUse) noexcept { alwaysHighestQuality = shouldUse; }
+    /** Read by the block path while the settings dialog writes it: atomic. */
+    bool getAlwaysHighestQuality() const noexcept { return alwaysHighestQuality.load (std::memory_order_relaxed); }
+    void setAlwaysHighestQuality (bool shouldUse) noexcept
+    {
+        alwaysHighestQuality.store (shouldUse, std::memory_order_relaxed);
+    }
     bool isHostBypassed() const noexcept { return hostBypass.load(); }
     juce::AudioProcessorParameter* getHostParameter (int hostIndex) const;
 
@@ -299,7 +303,7 @@ private:
     std::vector<int> metaParameterIndices;
     std::atomic<int> reportedLatency { 0 };
     std::atomic<bool> latencyChanged { false };
-    bool alwaysHighestQuality = false;
+    std::atomic<bool> alwaysHighestQuality { false };
     juce::String instanceName;
     bool autoInstanceName = true;
     /** Owned; null unless the host extension API is connected. */

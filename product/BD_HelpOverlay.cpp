@@ -1,6 +1,8 @@
 #include "BD_HelpOverlay.h"
 
 #include "BD_Button.h"
+#include "BD_ModifierKeyHandler.h"
+#include "BD_ShortcutOverlay.h"
 #include "BD_Slider.h"
 
 BD_HelpOverlay::BD_HelpOverlay()
@@ -233,9 +235,11 @@ void BD_HelpOverlay::showTip()
 }
 
 //==============================================================================
-juce::String BD_HelpOverlay::buildShortcutSuffix (const BD_HelpProvider*) const
+juce::String BD_HelpOverlay::buildShortcutSuffix (const BD_HelpProvider* provider) const
 {
-    return {};
+    if (shortcuts == nullptr)
+        return {};
+    return shortcutHint (provider, shortcuts->enabled, shortcuts->rows);
 }
 
 juce::String BD_HelpOverlay::hintForKeys (const juce::String& id1, const juce::String& id2, int key1, int key2)
@@ -244,25 +248,16 @@ juce::String BD_HelpOverlay::hintForKeys (const juce::String& id1, const juce::S
     {
         if (key1 <= 0)
             return {};
-        const auto name = keyName (key1);
-        if (key1 == shiftAlone || key1 == altAlone || id1.startsWith ("focus_"))
+        const auto name = BD_ModifierKeyHandler::keyCodeToDisplayString (key1);
+        if (key1 == BD_ModifierKeyHandler::shiftKeyCode || key1 == BD_ModifierKeyHandler::altKeyCode ||
+            id1.startsWith ("focus_"))
             return "\n\nShortcut: Hold **" + name + "** to temporarily activate";
         return "\n\nShortcut: Press **" + name + "** to toggle";
     }
 
     if (key1 == 0 && key2 == 0)
         return {};
-    const auto nameOf = [] (int key) { return key > 0 ? keyName (key) : juce::String ("-"); };
+    const auto nameOf = [] (int key)
+    { return key > 0 ? BD_ModifierKeyHandler::keyCodeToDisplayString (key) : juce::String ("-"); };
     return "\n\nShortcut: **" + nameOf (key1) + "** / **" + nameOf (key2) + "** to adjust";
-}
-
-juce::String BD_HelpOverlay::keyName (int keyCode)
-{
-    if (keyCode == shiftAlone)
-        return "Shift";
-    if (keyCode == altAlone)
-        return "Alt";
-    if (keyCode >= 1 && keyCode <= 127)
-        return juce::String::charToString ((juce::juce_wchar)std::toupper (keyCode));
-    return "-";
 }

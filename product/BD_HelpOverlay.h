@@ -7,6 +7,7 @@
 #include <vector>
 
 class BD_Slider;
+class BD_ShortcutOverlay;
 
 /** A fixed screen area that help mode explains: editor coordinates, the tip's
     title and text, and the side code where the tip goes (0 below, 1 left,
@@ -163,13 +164,6 @@ public:
     /** The hint text for the keys found (0 = none): see shortcutHint(). */
     static juce::String hintForKeys (const juce::String& id1, const juce::String& id2, int key1, int key2);
 
-    /** A key code as the shortcut editor names it: "Shift" and "Alt" for the
-        modifiers held alone, the upper-case character for codes 1 to 127, else "-". */
-    static juce::String keyName (int keyCode);
-
-    static constexpr int shiftAlone = 0xF0001;
-    static constexpr int altAlone = 0xF0002;
-
     //==============================================================================
     BD_HelpTip tip;
     std::vector<BD_HelpArea> areas;
@@ -182,6 +176,7 @@ public:
     juce::String currentTitle, currentText;
     juce::Rectangle<int> currentArea;
     int currentSide = -1;
+    BD_ShortcutOverlay* shortcuts = nullptr;
 
 private:
     void hideTip();

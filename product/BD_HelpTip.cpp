@@ -1,21 +1,20 @@
 #include "BD_HelpTip.h"
 
-#include "FontManager.h"
+#include "BD_Fonts.h"
 
 namespace
 {
-// The brand's regular, semibold and italic faces.
 juce::Font regularFont (float height)
 {
-    return FontManager::getInstance()->getRegularFont (height, false);
+    return BD_Fonts::getRegular (height);
 }
 juce::Font boldFont (float height)
 {
-    return FontManager::getInstance()->getSemiBoldFont (height, false);
+    return BD_Fonts::getBold (height);
 }
 juce::Font italicFont (float height)
 {
-    return FontManager::getInstance()->getRegularFont (height, true);
+    return BD_Fonts::getItalic (height);
 }
 
 juce::Font fontFor (BD_HelpTip::Run::Face face, float height)

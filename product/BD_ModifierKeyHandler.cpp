@@ -364,6 +364,29 @@ juce::String BD_ModifierKeyHandler::keyCodeToDisplayString (int code)
     return "-";
 }
 
+bool BD_ModifierKeyHandler::isTextEditorFocused()
+{
+    return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr;
+}
+
+BD_ModifierKeyHandler::PanelFocus BD_ModifierKeyHandler::panelFocusOf (const juce::Component& panel, bool dragging)
+{
+    PanelFocus state;
+    state.noText = !isTextEditorFocused();
+    state.focused = panel.hasKeyboardFocus (true);
+
+    if (auto* parent = panel.getParentComponent())
+    {
+        state.focused = state.focused || parent->hasKeyboardFocus (true);
+        state.over = parent->getLocalBounds().contains (parent->getMouseXYRelative()) || dragging;
+    }
+    else
+    {
+        state.over = dragging;
+    }
+    return state;
+}
+
 bool BD_ModifierKeyHandler::focusFrameTarget (bool keysEnabled, bool dialogOpen, bool visualizeFocus,
                                               bool mouseFocus, bool focused, bool over) noexcept
 {

@@ -140,6 +140,20 @@ public:
         The result is clamped to the range (normalized). */
     static float steppedNormalizedValue (const Parameter& p, double cur, int step);
 
+    /** What the panel's tick needs to know: no text field has the keyboard
+        focus; the panel (or else its parent editor, or anything in them) has
+        it; the mouse is over the parent editor, or a knob is being dragged. */
+    struct PanelFocus
+    {
+        bool noText = true;
+        bool focused = false;
+        bool over = false;
+    };
+    static PanelFocus panelFocusOf (const juce::Component& panel, bool dragging);
+
+    /** Whether the component that has the keyboard focus is a text field. */
+    static bool isTextEditorFocused();
+
     /** Whether the keyboard-focus frame should show. */
     static bool focusFrameTarget (bool keysEnabled, bool dialogOpen, bool visualizeFocus, bool mouseFocus,
                                   bool focused, bool over) noexcept;

@@ -102,3 +102,41 @@ TEST (BD_Algorithm_GUI_Bridge, AReaderThreadOnlyEverSeesWholePushesInOrder)
     EXPECT_EQ (torn, 0);
     EXPECT_EQ (backwards, 0);
 }
+
+TEST (BD_Algorithm_GUI_Bridge, AReaderOvertakenByTheWriterStillGetsOnlyWholePushes)
+{
+    // The writer pushes as fast as it can, so the reader's slot is rotated back
+    // into writing while the reader copies it: every value read must still
+    // come from one single push (all four values of a push are equal).
+    BD_Algorithm_GUI_Bridge bridge;
+    std::atomic<bool> done { false };
+    std::thread writer ([&]
+    {
+        BD_Algorithm_GUI_Bridge::MeterData data (BD_Algorithm_GUI_Bridge::maxColumns,
+                                                 arma::Col<double> (BD_Algorithm_GUI_Bridge::maxRows));
+        for (int k = 1; k <= 200000; ++k)
+        {
+            for (auto& column : data)
+                column.fill (k);
+            bridge.pushData (data);
+        }
+        done = true;
+    });
+
+    int reads = 0, torn = 0;
+    while (! done)
+    {
+        const auto data = bridge.readData();
+        if (data.empty())
+            continue;
+        ++reads;
+        const double first = data[0][0];
+        for (const auto& column : data)
+            for (const double v : column)
+                torn += v != first ? 1 : 0;
+    }
+    writer.join();
+
+    EXPECT_GT (reads, 0);
+    EXPECT_EQ (torn, 0);
+}

@@ -1,3 +1,4 @@
+#include "DynamicHelpOverlay.h"
 #include "EditorRig.h"
 #include "LocalDataFixture.h"
 #include "OverlayTestSupport.h"
@@ -483,9 +484,9 @@ TEST_F (LocalDataViewTest, ReadOnlyStateIsClearedOnTheFolderAndItsFilesButNeverT
 //==============================================================================
 TEST_F (SettingsOverlayTest, EveryViewRendersAtScalesOneAndTwo)
 {
-    storeConfig ("last_update_check", "version", "1.4.0");
-    storeConfig ("last_update_check", "time", juce::String (services.clock.now - 7200000));
     auto editor = makeEditor();
+    storeConfig ("last_update_check", "version", "1.5.0");
+    storeConfig ("last_update_check", "time", juce::String (services.clock.now - 7200000));
     editor->updateAvailable = true;
 
     for (auto wrapper : { juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_AAX })
@@ -505,4 +506,82 @@ TEST_F (SettingsOverlayTest, EveryViewRendersAtScalesOneAndTwo)
                 writeScreen (*overlay, "settings_" + juce::String (view) + "_" + juce::String ((int) (s * 100)) + ".png");
             }
         }
+}
+
+//==============================================================================
+TEST_F (SettingsOverlayTest, AnEditorShowingTheFrameworkButtonsOpensTheseOverlays)
+{
+    SettingsOverlay::lastSelectedView = 0;
+    // Torn down as a host does: the editor leaves its window before it is deleted.
+    auto editorOwner = makeEditor();
+    auto* editor = editorOwner.get();
+    juce::DocumentWindow window ("Solvrin", juce::Colours::darkgrey, juce::DocumentWindow::closeButton, true);
+    window.setContentNonOwned (editor, true);
+    window.setVisible (true);
+    struct Leave
+    {
+        juce::DocumentWindow& w;
+        ~Leave() { w.setContentNonOwned (nullptr, false); }
+    } leave { window };
+    ASSERT_TRUE (editor->settingsButton.isVisible());
+    ASSERT_TRUE (editor->helpButton.isVisible());
+
+    editor->settingsButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return dynamic_cast<SettingsOverlay*> (editor->currentDialogOverlay) != nullptr; }));
+    auto* settings = dynamic_cast<SettingsOverlay*> (editor->currentDialogOverlay);
+    int entries = 0;
+    for (auto& nav : settings->navButtons)
+        entries += nav.isVisible() ? 1 : 0;
+    EXPECT_EQ (entries, 7);
+    EXPECT_EQ (settings->navButtons[SettingsOverlay::localDataView].getY(), settings->navButtons[0].getY() + 3 * 23);
+    EXPECT_EQ (settings->navButtons[SettingsOverlay::updatesView].getY(), settings->navButtons[0].getY() + 4 * 23);
+
+    // A scale chosen in the overlay reaches the editor through its action.
+    settings->scale125Toggle.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->scale == 1.25f; }));
+
+    editor->helpButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->helpOverlay != nullptr; }));
+    auto* help = editor->helpOverlay;
+    help->stopTimer();
+    ASSERT_EQ (help->getNumHelpAreas(), 5);
+    EXPECT_EQ (help->getHelpArea (3).helpId, "settings");
+    EXPECT_EQ (help->getHelpArea (3).area, editor->settingsButton.getBounds());
+    EXPECT_EQ (help->getBounds(), editor->getLocalBounds());
+
+    DynamicHelpOverlay::TickInput in;
+    in.mouse = editor->settingsButton.getBounds().getCentre();
+    help->tick (in);
+    EXPECT_TRUE (help->tip.isVisible());
+    EXPECT_EQ (help->tip.title, "Settings");
+    writeScreen (help->tip, "help_tip_125.png");
+
+    editor->helpButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->helpOverlay == nullptr; }));
+}
+
+TEST_F (SettingsOverlayTest, HelpBubbleRendersAtScalesOneAndTwo)
+{
+    for (float s : { 1.0f, 2.0f })
+    {
+        DynamicHelpOverlay help;
+        help.stopTimer();
+        help.setBounds (0, 0, 900, 500);
+        help.setScale (s);
+        help.tip.screensForTesting = juce::RectangleList<int> (juce::Rectangle<int> (0, 0, 1280, 1024));
+        help.addHelpArea ({ 400, 100, 60, 60 }, "knob_depth", 0, -1);
+        help.addHelpArea ({ 100, 300, 60, 60 }, "undoRedo", 3, -1);
+
+        DynamicHelpOverlay::TickInput in;
+        in.mouse = { 420, 120 };
+        help.tick (in);
+        ASSERT_TRUE (help.tip.isVisible());
+        EXPECT_EQ (help.tip.getWidth(), (int) std::floor (help.tip.maxWidth * s + 0.5f) + 2 * help.tip.getMargin());
+        writeScreen (help.tip, "help_tip_below_" + juce::String ((int) (s * 100)) + ".png");
+
+        in.mouse = { 120, 320 };
+        help.tick (in);
+        EXPECT_EQ (help.tip.title, "Undo/Redo");
+        writeScreen (help.tip, "help_tip_right_" + juce::String ((int) (s * 100)) + ".png");
+    }
 }

@@ -1,33 +1,22 @@
 #include "BD_Button.h"
 #include "BD_HelpOverlay.h"
+#include "BD_ModifierKeyHandler.h"
+#include "BD_ShortcutOverlay.h"
 #include "BD_Slider.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-/** A shortcut row as the shortcut editor keeps it: its switch and slots. */
-struct Slot
-{
-    juce::String id;
-    int keyCode = 0;
-};
+using Row = BD_ShortcutOverlay::RowDef;
+constexpr int shiftKey = BD_ModifierKeyHandler::shiftKeyCode;
 
-struct Row
-{
-    bool enabled = true;
-    std::vector<Slot> slots;
-};
-
-/** The product's rows with their default keys. */
+/** The product's rows with their default keys, as the shortcut editor holds them. */
 std::vector<Row> productRows()
 {
-    return {{true, {{"active", 'E'}}},
-            {true, {{"delta", 'D'}}},
-            {true, {{"depth_down", 'Q'}, {"depth_up", 'W'}}},
-            {true, {{"freq_down", 'Y'}, {"freq_up", 'X'}}},
-            {true, {{"q_down", 'A'}, {"q_up", 'S'}}},
-            {true, {{"focus_listen", BD_HelpOverlay::altAlone}}}};
+    BD_ShortcutOverlay shortcuts;
+    shortcuts.addProductRows();
+    return shortcuts.rows;
 }
 
 BD_HelpProvider provider (const juce::String& id, const juce::String& id2 = {})
@@ -39,7 +28,7 @@ BD_HelpProvider provider (const juce::String& id, const juce::String& id2 = {})
     return p;
 }
 
-Slot* findSlot (std::vector<Row>& rows, const juce::String& id)
+BD_ShortcutOverlay::SlotDef* findSlot (std::vector<Row>& rows, const juce::String& id)
 {
     for (auto& row : rows)
         for (auto& slot : row.slots)
@@ -318,7 +307,7 @@ TEST (BD_HelpOverlay, ShortcutHintsNameTheAssignedKeys)
         {"hold on Shift",
          "delta",
          {},
-         [] (auto& r) { findSlot (r, "delta")->keyCode = BD_HelpOverlay::shiftAlone; },
+         [] (auto& r) { findSlot (r, "delta")->keyCode = shiftKey; },
          true,
          "\n\nShortcut: Hold **Shift** to temporarily activate"},
         {"focus_ id with a plain key holds",
@@ -356,8 +345,11 @@ TEST (BD_HelpOverlay, ShortcutHintsNameTheAssignedKeys)
         {"first of two slots with the same id",
          "active",
          {},
-         [] (auto& r) {
-             r.push_back ({true, {{"active", 'Z'}}});
+         [] (auto& r)
+         {
+             Row again;
+             again.slots.push_back ({"active", 'Z', 'Z'});
+             r.push_back (again);
          },
          true,
          "\n\nShortcut: Press **E** to toggle"},
@@ -373,17 +365,25 @@ TEST (BD_HelpOverlay, ShortcutHintsNameTheAssignedKeys)
     EXPECT_EQ (BD_HelpOverlay::shortcutHint (nullptr, true, productRows()), juce::String());
 }
 
-TEST (BD_HelpOverlay, KeyNamesFollowTheShortcutEditor)
+TEST (BD_HelpOverlay, TipTextsEndWithTheShortcutEditorsHintWhileShortcutsAreOn)
 {
-    const std::pair<int, const char*> cases[] = {{BD_HelpOverlay::shiftAlone, "Shift"},
-                                                 {BD_HelpOverlay::altAlone, "Alt"},
-                                                 {'E', "E"},
-                                                 {'e', "E"},
-                                                 {'*', "*"},
-                                                 {'7', "7"},
-                                                 {0, "-"},
-                                                 {-5, "-"},
-                                                 {0x10000 + 5, "-"}};
-    for (const auto& [code, name] : cases)
-        EXPECT_EQ (BD_HelpOverlay::keyName (code), juce::String (name)) << code;
+    HelpRig rig;
+    BD_ShortcutOverlay shortcuts;
+    shortcuts.addProductRows();
+    rig.knob.shortcutId = "freq_down";
+    rig.knob.shortcutId2 = "freq_up";
+    rig.activeButton.shortcutId = "active";
+    rig.themeButton.shortcutId = {};
+
+    const auto textAt = [&] (int x, int y) { return rig.overlay.findItemAt ({x, y})->text; };
+    EXPECT_EQ (textAt (240, 190), "Centre of the band.") << "no shortcut editor";
+
+    rig.overlay.shortcuts = &shortcuts;
+    EXPECT_EQ (textAt (240, 190), "Centre of the band.") << "shortcuts off";
+
+    shortcuts.enabled = true;
+    EXPECT_EQ (textAt (240, 190), "Centre of the band.\n\nShortcut: **Y** / **X** to adjust");
+    EXPECT_EQ (textAt (315, 50), "Turns the band on and off.\n\nShortcut: Press **E** to toggle");
+    EXPECT_EQ (textAt (75, 65), "Pick a theme.");
+    EXPECT_EQ (textAt (45, 45), "A small area.");
 }

@@ -43,12 +43,16 @@ TEST (BD_DialogWindow, OpensModalCentredOverItsOwnerOffTheTaskbarAndFollowsItsMo
     EXPECT_EQ (dialog.getPeer()->getStyleFlags() & juce::ComponentPeer::windowAppearsOnTaskbar, 0);
     EXPECT_EQ (dialog.getBounds().getCentre(), host.editor.getScreenBounds().getCentre());
 
+    // The window manager may place either window on its own after it appears:
+    // compare moves, not absolute positions.
     const auto start = dialog.getPosition();
     const auto ownerStart = host.editor.getScreenPosition();
     host.window.setTopLeftPosition (host.window.getX() + 40, host.window.getY());
     ASSERT_TRUE (pumpUntil ([&] { return host.editor.getScreenPosition() != ownerStart; }));
-    EXPECT_TRUE (pumpUntil ([&] { return dialog.getPosition() == start + juce::Point<int> (40, 0); }, 2000))
-        << dialog.getPosition().toString();
+    EXPECT_TRUE (pumpUntil (
+        [&] { return dialog.getPosition() - start == host.editor.getScreenPosition() - ownerStart; }, 2000))
+        << "dialog moved by " << (dialog.getPosition() - start).toString() << ", owner by "
+        << (host.editor.getScreenPosition() - ownerStart).toString();
 }
 
 TEST (BD_DialogWindow, CloseButtonEndsTheModalStateCallsBackAndOnlyHides)

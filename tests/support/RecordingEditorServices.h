@@ -64,21 +64,6 @@ public:
     juce::StringArray titles;
 };
 
-/** Records the requests and answers each with `ok` and `body`. */
-class RecordingEditorUpdateTransport : public EditorUpdateTransport
-{
-public:
-    void fetch (const juce::URL& url, Reply reply) override
-    {
-        requests.add (url.toString (true));
-        reply (ok, body);
-    }
-
-    juce::StringArray requests;
-    bool ok = true;
-    juce::String body;
-};
-
 /** A full set of recording services, in force for the lifetime of the object. */
 struct RecordingEditorServices
 {
@@ -88,7 +73,6 @@ struct RecordingEditorServices
     RecordingEditorClipboard clipboard;
     RecordingEditorLauncher launcher;
     RecordingEditorFileDialogs fileDialogs;
-    RecordingEditorUpdateTransport updateTransport;
 
 private:
     static EditorServices make (RecordingEditorServices& r)
@@ -98,7 +82,6 @@ private:
         s.clipboard = &r.clipboard;
         s.launcher = &r.launcher;
         s.fileDialogs = &r.fileDialogs;
-        s.updateTransport = &r.updateTransport;
         return s;
     }
 

@@ -3,9 +3,14 @@
 //
 //   solvrin_host [--vst3 path] [--in file.wav] [--out out.wav] [--preset index]
 //                [--quality 0|1|2] [--seconds S] [--rate Hz] [--block N]
+//                [--editor] [--screenshot file.png]
 //
-// Without --in it renders the built-in demo signal.
+// Without --in it renders the built-in demo signal. --editor shows the
+// plug-in's editor in a window while the signal plays through it (in a loop,
+// at real-time pace, to no output) until the window is closed; --screenshot
+// saves a picture of the editor instead of rendering. Both need a display.
 
+#include "EditorWindow.h"
 #include "PluginHost.h"
 #include "TestSignal.h"
 
@@ -17,9 +22,10 @@ namespace
 {
     struct Options
     {
-        juce::String vst3, in, out = "solvrin_out.wav";
+        juce::String vst3, in, out = "solvrin_out.wav", screenshot;
         int preset = 2, quality = -1, block = 512;
         double seconds = 6.0, rate = 44100.0;
+        bool editor = false;
     };
 
     bool parse (int argc, char** argv, Options& o)
@@ -27,6 +33,11 @@ namespace
         for (int i = 1; i < argc; ++i)
         {
             const juce::String key (argv[i]);
+            if (key == "--editor")
+            {
+                o.editor = true;
+                continue;
+            }
             if (i + 1 >= argc)
                 return false;
             const juce::String value (argv[++i]);
@@ -38,11 +49,50 @@ namespace
             else if (key == "--seconds")  o.seconds = value.getDoubleValue();
             else if (key == "--rate")     o.rate = value.getDoubleValue();
             else if (key == "--block")    o.block = juce::jmax (1, value.getIntValue());
+            else if (key == "--screenshot") o.screenshot = value;
             else
                 return false;
         }
         return true;
     }
+
+    /** Plays the input through the plug-in in a loop at real-time pace, to no
+        output, so that its editor shows a living signal. */
+    class Player : public juce::Thread
+    {
+    public:
+        Player (juce::AudioProcessor& p, const juce::AudioBuffer<float>& in, int ch, int blockSize, double sampleRate)
+            : juce::Thread ("player"), plugin (p), input (in), channels (ch), block (blockSize), rate (sampleRate)
+        {
+        }
+
+        void run() override
+        {
+            juce::AudioBuffer<float> buffer (channels, block);
+            juce::MidiBuffer midi;
+            int position = 0;
+            auto next = juce::Time::getMillisecondCounterHiRes();
+            while (! threadShouldExit() && input.getNumSamples() > 0)
+            {
+                for (int ch = 0; ch < channels; ++ch)
+                    for (int i = 0; i < block; ++i)
+                        buffer.setSample (ch, i, input.getSample (ch, (position + i) % input.getNumSamples()));
+                position = (position + block) % input.getNumSamples();
+                plugin.processBlock (buffer, midi);
+
+                next += 1000.0 * block / rate;
+                const auto wait = next - juce::Time::getMillisecondCounterHiRes();
+                if (wait > 0)
+                    juce::Thread::wait ((int) wait);
+            }
+        }
+
+    private:
+        juce::AudioProcessor& plugin;
+        const juce::AudioBuffer<float>& input;
+        const int channels, block;
+        const double rate;
+    };
 
     juce::File resolve (const juce::String& path)
     {
@@ -99,7 +149,8 @@ int main (int argc, char** argv)
     if (! parse (argc, argv, o))
     {
         std::printf ("usage: solvrin_host [--vst3 path] [--in file.wav] [--out out.wav] [--preset index]\n"
-                     "                    [--quality 0|1|2] [--seconds S] [--rate Hz] [--block N]\n");
+                     "                    [--quality 0|1|2] [--seconds S] [--rate Hz] [--block N]\n"
+                     "                    [--editor] [--screenshot file.png]\n");
         return 2;
     }
 
@@ -152,6 +203,29 @@ int main (int argc, char** argv)
     plugin->setPlayConfigDetails (channels, channels, rate, o.block);
     plugin->prepareToPlay (rate, o.block);
     PluginHost::pumpMessages();
+
+    if (o.screenshot.isNotEmpty() || o.editor)
+    {
+        juce::String failure;
+        bool ok = false;
+        if (o.screenshot.isNotEmpty())
+        {
+            ok = EditorWindow::saveScreenshot (*plugin, resolve (o.screenshot), failure);
+            if (ok)
+                std::printf ("Screenshot: %s\n", resolve (o.screenshot).getFullPathName().toRawUTF8());
+        }
+        else
+        {
+            Player player (*plugin, input, channels, o.block, rate);
+            player.startThread();
+            ok = EditorWindow::run (*plugin, failure);
+            player.stopThread (2000);
+        }
+        if (! ok)
+            std::fprintf (stderr, "Cannot show the editor: %s\n", failure.toRawUTF8());
+        plugin->releaseResources();
+        return ok ? 0 : 1;
+    }
 
     juce::AudioBuffer<float> output (input.getNumChannels(), input.getNumSamples());
     output.makeCopyOf (input);

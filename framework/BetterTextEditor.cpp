@@ -1,0 +1,16 @@
+#include "BetterTextEditor.h"
+
+BetterTextEditor::BetterTextEditor (const juce::String& name) : juce::TextEditor (name, 0)
+{
+    setRepaintsOnMouseActivity (false);
+}
+
+void BetterTextEditor::focusLost (FocusChangeType cause)
+{
+    juce::TextEditor::focusLost (cause);
+}
+
+void BetterTextEditor::focusGained (FocusChangeType cause)
+{
+    juce::TextEditor::focusLost (cause);
+}

@@ -1,0 +1,26 @@
+#include "OverwriteUserPresetOverlay.h"
+
+#include "UberParamManager.h"
+
+OverwriteUserPresetOverlay::OverwriteUserPresetOverlay (const juce::String& t, UberParamManager* m)
+    : AddUserPresetOverlay (t, m)
+{
+    actionPrefix = "overwriteUserPresetOverlay_";
+    confirmButton.setButtonText ("Overwrite preset");
+    bodyText = "You are about to overwrite the user preset.";
+}
+
+void OverwriteUserPresetOverlay::reset (const juce::String& currentName)
+{
+    confirmButton.setEnabled (false);
+    submittedName = currentName;
+    nameEditor.setText (currentName, false);
+    confirmButton.setEnabled (true);
+}
+
+bool OverwriteUserPresetOverlay::accepts (const juce::String& text) const
+{
+    const auto trimmed = text.trim();
+    return trimmed.isNotEmpty()
+           && (!manager->isPresetNameTaken (trimmed, true) || trimmed == manager->getCurrentPresetName());
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "AddUserPresetOverlay.h"
+
+/**
+    "OVERWRITE USER PRESET": saves the selected user preset, renamed when the
+    field holds another name. The current name stays acceptable; any other
+    preset's name (ignoring case) disables the confirm button. Sends
+    "overwriteUserPresetOverlay_add". Message thread only.
+*/
+class OverwriteUserPresetOverlay : public AddUserPresetOverlay
+{
+public:
+    OverwriteUserPresetOverlay (const juce::String& title, UberParamManager* manager);
+
+    /** Shows the current preset's name, confirm enabled. */
+    void reset (const juce::String& currentName);
+    using AddUserPresetOverlay::reset;
+
+protected:
+    bool accepts (const juce::String& text) const override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OverwriteUserPresetOverlay)
+};

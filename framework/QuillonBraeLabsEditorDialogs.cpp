@@ -1,0 +1,250 @@
+// QuillonBraeLabsEditor: the one open dialog, the banner, the help overlay,
+// and the action strings the overlays send.
+
+#include "QuillonBraeLabsEditor.h"
+
+#include "AddUserPresetOverlay.h"
+#include "DeleteUserPresetOverlay.h"
+#include "DynamicHelpOverlay.h"
+#include "EditorServices.h"
+#include "InfoBanner.h"
+#include "OverwriteUserPresetOverlay.h"
+#include "SettingsOverlay.h"
+
+namespace
+{
+/** The product page the update notice opens (a reserved name until the maker's address is settled). */
+constexpr const char* productPageUrl = "https://www.quillonbraelabs.example/products/solvrin";
+} // namespace
+
+//==============================================================================
+void QuillonBraeLabsEditor::createDialog (WindowOverlay* overlay, bool resizable, juce::String windowState, bool modal)
+{
+    if (currentDialog != nullptr)
+    {
+        delete currentDialog;
+        currentDialog = nullptr;
+    }
+
+    currentDialogOverlay = overlay;
+    const auto title = overlay->title;
+    currentDialog = new QBRDialog (title, *overlay, scale * dialogScaleFactor, resizable, windowState, modal, this);
+
+    if (windowState.isEmpty())
+        currentDialog->centreAroundComponent (this, currentDialog->getWidth(), currentDialog->getHeight());
+
+    overlay->addChangeListener (this);
+    overlay->addActionListener (this);
+    currentDialog->addListener (this);
+}
+
+void QuillonBraeLabsEditor::qbrDialogClosed (QBRDialog* dialog)
+{
+    if (dialog == currentDialog)
+    {
+        currentDialog = nullptr;
+        currentDialogOverlay = nullptr;
+    }
+    delete dialog;
+}
+
+void QuillonBraeLabsEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == nullptr)
+        return;
+
+    if (banner != nullptr && source == banner)
+    {
+        removeBanner();
+        return;
+    }
+
+    if (helpOverlay != nullptr && source == helpOverlay)
+    {
+        removeAndDeleteHelpOverlay();
+        return;
+    }
+
+    // Only the open dialog's own request closes it: a banner timing out while
+    // the user types a preset name must leave the dialog alone.
+    if (currentDialog != nullptr && source == static_cast<juce::ChangeBroadcaster*> (currentDialogOverlay))
+    {
+        auto* dialog = currentDialog;
+        currentDialog = nullptr;
+        currentDialogOverlay = nullptr;
+        delete dialog;
+    }
+}
+
+//==============================================================================
+void QuillonBraeLabsEditor::showBanner (juce::Colour colour, const juce::String& text, const juce::String& action,
+                                        bool closeable, int timeoutMs)
+{
+    auto* next = new InfoBanner (colour, text, action, closeable, timeoutMs);
+    next->setBounds (0, 0, getWidth(), toolbarHeight);
+
+    removeBanner();
+
+    banner = next;
+    banner->addChangeListener (this);
+    banner->addActionListener (this);
+    banner->setScale (scale);
+    banner->resized();
+    addAndMakeVisible (banner);
+    banner->toFront (false);
+}
+
+void QuillonBraeLabsEditor::removeBanner()
+{
+    if (banner == nullptr)
+        return;
+
+    removeChildComponent (banner);
+    banner->setLookAndFeel (nullptr);
+    delete banner;
+    banner = nullptr;
+}
+
+void QuillonBraeLabsEditor::addDynamicHelpOverlay (DynamicHelpOverlay* overlay)
+{
+    removeAndDeleteHelpOverlay();
+
+    helpOverlay = overlay;
+    helpOverlay->addChangeListener (this);
+    helpOverlay->addActionListener (this);
+    helpOverlay->setScale (scale);
+    // The tip is a desktop window of its own, which the host does not scale.
+    helpOverlay->tipScaleFactor = dialogScaleFactor;
+    helpOverlay->tip.scale = dialogScaleFactor * helpOverlay->getScale();
+    helpOverlay->applyTipFont();
+    helpOverlay->setBounds (getLocalBounds());
+    addAndMakeVisible (helpOverlay);
+    helpOverlay->toFront (false);
+    tooltipWindow.setEnabled (false);
+}
+
+void QuillonBraeLabsEditor::removeAndDeleteHelpOverlay()
+{
+    if (helpOverlay == nullptr)
+        return;
+
+    removeChildComponent (helpOverlay);
+    delete helpOverlay;
+    helpOverlay = nullptr;
+    tooltipWindow.setEnabled (true);
+}
+
+//==============================================================================
+void QuillonBraeLabsEditor::actionListenerCallback (const juce::String& action)
+{
+    auto& globals = qbrProcessor->getGlobalParams();
+    auto storeGlobal = [&globals] (int index, double value)
+    {
+        auto* p = globals[index];
+        p->setNormalizedValue (p->logicalToNormalized (value), true, 0xffff);
+        globals.saveConfig();
+    };
+    auto* settings = dynamic_cast<SettingsOverlay*> (currentDialogOverlay);
+
+    if (action == "addUserPresetOverlay_add")
+    {
+        // A create dialog's own subclass (overwrite) is not a create dialog here.
+        auto* add = dynamic_cast<AddUserPresetOverlay*> (currentDialogOverlay);
+        if (add == nullptr || dynamic_cast<OverwriteUserPresetOverlay*> (add) != nullptr)
+            return;
+
+        int slot;
+        {
+            const juce::ScopedLock sl (UberParamManager::file_guard);
+            slot = uberParamManager->getParamManager().getFreeUserPreset (uberParamManager->getConfigFileName());
+        }
+        if (slot < 0)
+            return;
+
+        uberParamManager->saveCurrentFactoryPresetAsUserFromUI (slot, add->submittedName);
+        qbrProcessor->updateHostDisplay();
+    }
+    else if (action == "overwriteUserPresetOverlay_add")
+    {
+        auto* overwrite = dynamic_cast<OverwriteUserPresetOverlay*> (currentDialogOverlay);
+        if (overwrite == nullptr)
+            return;
+
+        if (overwrite->submittedName != uberParamManager->getCurrentPresetName())
+        {
+            uberParamManager->renameCurrentPresetFromUI (overwrite->submittedName);
+            uberParamManager->saveCurrentUserPresetFromUI();
+            qbrProcessor->updateHostDisplay();
+        }
+        else
+        {
+            uberParamManager->saveCurrentUserPresetFromUI();
+        }
+    }
+    else if (action == "deleteUserPresetOverlay_delete")
+    {
+        if (dynamic_cast<DeleteUserPresetOverlay*> (currentDialogOverlay) == nullptr)
+            return;
+
+        uberParamManager->deleteCurrentUserPreset();
+        qbrProcessor->notifyHost();
+        qbrProcessor->updateHostDisplay();
+    }
+    else if (action == "overwriteDefaultPresetOverlay_overwrite")
+    {
+        uberParamManager->saveCurrentPresetAsDefaultFromUI();
+    }
+    else if (action == "revertDefaultPresetOverlay_revert")
+    {
+        uberParamManager->revertDefaultPresetFromUI();
+        qbrProcessor->notifyHost();
+    }
+    else if (action == "updateNotificationBanner_download")
+    {
+        const juce::URL page (productPageUrl);
+        if (page.isWellFormed())
+            EditorServices::get().launcher->openUrl (page);
+    }
+    else if (action == "infoOverlay_checkForUpdate")
+    {
+        checkProductUpdateExists (true);
+    }
+    else if (settings == nullptr)
+    {
+        return;
+    }
+    else if (action == "changeSettings_scale")
+    {
+        setScale (settings->getSelectedScale());
+    }
+    else if (action == "changeSettings_framerate")
+    {
+        resetTimer ((unsigned) (int) settings->framerateSlider.getValue());
+    }
+    else if (action == "changeSettings_sliderMode")
+    {
+        storeGlobal (GlobalParamList::sliderMode, settings->getSelectedSliderMode());
+    }
+    else if (action == "changeSettings_sliderIncrementMode")
+    {
+        uberParamManager->setConfigValue ("sliderIncrement", "mode",
+                                          settings->getSelectedSliderIncrementMode() == 0 ? "1" : "0");
+        sliderSettingsChanged = true;
+    }
+    else if (action == "changeSettings_mouseSensitivity")
+    {
+        storeGlobal (GlobalParamList::mouseSensitivity, settings->getSelectedMouseSensitivity());
+    }
+    else if (action == "changeSettings_checkForUpdate")
+    {
+        const double on = settings->lookupsToggle.getToggleState() ? 1.0 : 0.0;
+        storeGlobal (GlobalParamList::checkForUpdate, on);
+        storeGlobal (GlobalParamList::showUpdateNotifications, on);
+    }
+    else if (action == "changeSettings_useHighestQualityRendering")
+    {
+        const bool on = settings->highestQualityToggle.getToggleState();
+        qbrProcessor->setAlwaysHighestQuality (on);
+        uberParamManager->setConfigValue ("rendering", "always_highest_quality", on ? "yes" : "no");
+    }
+}

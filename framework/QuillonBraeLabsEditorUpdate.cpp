@@ -1,0 +1,98 @@
+// The update check of QuillonBraeLabsEditor: the lookup, the stored reply and
+// the comparison with the running version.
+
+#include "QuillonBraeLabsEditor.h"
+
+#include "EditorServices.h"
+#include "ProductVersion.h"
+#include "UpdateService.h"
+
+namespace
+{
+constexpr juce::int64 dayMs = 86400000;
+const char* const section = "last_update_check";
+} // namespace
+
+void QuillonBraeLabsEditor::checkProductUpdateExists (bool force)
+{
+    const auto now = EditorServices::get().clock->currentTimeMillis();
+    const auto last = getLastUpdateCheckTime();
+
+    // A stored time in the future (a clock set back, an edited file) would
+    // otherwise silence the automatic lookup until that day.
+    const bool answeredToday = last > 0 && last <= now && now - last <= dayMs;
+    if (answeredToday && !force)
+        return;
+
+    if (asyncUrl.isFetching())
+        return;
+
+    const auto url = UpdateService::versionQuery (UpdateService::getBaseAddress(), getProcessor().getName());
+    if (url.isEmpty())
+    {
+        finishUpdateLookup (UpdateLookup::failed, "http error status: 0");
+        return;
+    }
+
+    if (asyncUrl.retrieveFullText (url))
+    {
+        updateLookup = UpdateLookup::searching;
+        updateLookupFault.clear();
+    }
+}
+
+void QuillonBraeLabsEditor::asyncUrlResult (AsyncUrl*, const juce::String& text)
+{
+    // The reply is untrusted: only a plain dotted version is stored, shown or
+    // announced; anything else counts like an "Unknown" answer.
+    const auto reply = text.trim();
+    if (!ProductVersion::isDottedVersion (reply))
+    {
+        updateAvailable = false;
+        finishUpdateLookup (UpdateLookup::notUsable, {});
+        return;
+    }
+
+    uberParamManager->setConfigValue (section, "version", reply);
+    uberParamManager->setConfigValue (section, "time",
+                                      juce::String (EditorServices::get().clock->currentTimeMillis()));
+    refreshLocalProductUpdateInfo();
+    finishUpdateLookup (UpdateLookup::stored, {});
+}
+
+void QuillonBraeLabsEditor::asyncUrlFault (AsyncUrl*, const juce::String& status)
+{
+    finishUpdateLookup (UpdateLookup::failed, "http error status: " + status);
+}
+
+void QuillonBraeLabsEditor::refreshLocalProductUpdateInfo()
+{
+    const auto verdict = ProductVersion::compare (getStoredLatestVersion(), PRODUCT_VERSION);
+    updateAvailable = verdict.updateAvailable;
+    latestVersion = verdict.latestVersion;
+}
+
+void QuillonBraeLabsEditor::finishUpdateLookup (UpdateLookup outcome, const juce::String& fault)
+{
+    updateLookup = outcome;
+    updateLookupFault = fault;
+    // A listener may remove itself or another one while being told.
+    const auto toTell = updateLookupListeners;
+    for (auto* l : toTell)
+        if (updateLookupListeners.contains (l))
+            l->updateLookupFinished (*this, outcome);
+}
+
+juce::String QuillonBraeLabsEditor::getStoredLatestVersion() const
+{
+    juce::String stored;
+    uberParamManager->getConfigValue (section, "version", stored);
+    return ProductVersion::isDottedVersion (stored) ? stored : juce::String();
+}
+
+juce::int64 QuillonBraeLabsEditor::getLastUpdateCheckTime() const
+{
+    juce::String stored;
+    uberParamManager->getConfigValue (section, "time", stored);
+    return juce::jmax ((juce::int64) 0, stored.trim().getLargeIntValue());
+}

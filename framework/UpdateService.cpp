@@ -1,0 +1,74 @@
+#include "UpdateService.h"
+
+#include <cstdlib>
+
+#ifndef SOLVRIN_UPDATE_SERVICE_URL
+ #error "SOLVRIN_UPDATE_SERVICE_URL is set by framework/CMakeLists.txt"
+#endif
+
+namespace
+{
+/** The host of an address of the form scheme://host[:port][/path]: a bracketed
+    IPv6 literal keeps its brackets. Empty when there is none. */
+juce::String hostOf (const juce::String& address)
+{
+    const auto rest = address.fromFirstOccurrenceOf ("://", false, false);
+    const auto authority = rest.upToFirstOccurrenceOf ("/", false, false);
+    if (authority.startsWithChar ('['))
+        return authority.upToFirstOccurrenceOf ("]", true, false);
+    return authority.upToFirstOccurrenceOf (":", false, false);
+}
+} // namespace
+
+juce::URL UpdateService::productPage()
+{
+    return juce::URL ("https://www.quillonbraelabs.invalid/solvrin");
+}
+
+juce::String UpdateService::getBuildAddress()
+{
+    return SOLVRIN_UPDATE_SERVICE_URL;
+}
+
+juce::String UpdateService::getBaseAddress()
+{
+    static const juce::String address = []
+    {
+        const char* fromEnvironment = std::getenv (VARIABLE);
+        return resolve (fromEnvironment != nullptr ? juce::String::fromUTF8 (fromEnvironment) : juce::String(),
+                        getBuildAddress());
+    }();
+    return address;
+}
+
+juce::String UpdateService::resolve (const juce::String& environmentValue, const juce::String& buildValue)
+{
+    if (isAcceptableAddress (environmentValue))
+        return environmentValue;
+    if (isAcceptableAddress (buildValue))
+        return buildValue;
+    return {};
+}
+
+bool UpdateService::isAcceptableAddress (const juce::String& address)
+{
+    for (auto p = address.getCharPointer(); !p.isEmpty(); ++p)
+        if (*p <= ' ' || *p == 0x7f)
+            return false;
+    if (address.containsAnyOf ("@?#\\"))
+        return false;
+
+    const auto host = hostOf (address).toLowerCase();
+    if (address.startsWithIgnoreCase ("https://"))
+        return host.isNotEmpty() && host != "[";
+    if (address.startsWithIgnoreCase ("http://"))
+        return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+    return false;
+}
+
+juce::URL UpdateService::versionQuery (const juce::String& baseAddress, const juce::String& productName)
+{
+    if (baseAddress.isEmpty())
+        return {};
+    return juce::URL (baseAddress).getChildURL ("api/version.php").withParameter ("p", productName);
+}

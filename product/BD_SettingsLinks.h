@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    The fixed addresses the settings dialog opens, and the one rule for opening
+    any address: only https pages and mailto links, handed to the editor
+    services' opener (an argument vector, never a shell line). Nothing taken
+    from a reply or a file is ever opened. Message thread.
+*/
+namespace BD_SettingsLinks
+{
+inline constexpr const char* productPage = "https://www.quillonbraelabs.com/products/solvrin";
+inline constexpr const char* manualPage = "https://www.quillonbraelabs.com/products/solvrin/manual";
+inline constexpr const char* videoPage = "https://www.quillonbraelabs.com/products/solvrin/video";
+inline constexpr const char* bugReportPage = "https://www.quillonbraelabs.com/support/bug-report";
+inline constexpr const char* storePage = "https://www.quillonbraelabs.com/store";
+inline constexpr const char* socialPage = "https://www.facebook.com/quillonbraelabs";
+
+/** True for "https://" addresses with a host and for "mailto:" links. */
+bool isOpenable (const juce::String& address);
+
+/** Opens the address through the editor services when it is openable;
+    returns whether it was handed over. */
+bool open (const juce::String& address);
+} // namespace BD_SettingsLinks

@@ -1,0 +1,51 @@
+#include "BD_UI_State.h"
+
+#include "UberParamManager.h"
+
+#include <algorithm>
+
+void BD_UI_State::addWatchedIndex (int index)
+{
+    watchedIndices.addIfNotAlreadyThere (index);
+}
+
+void BD_UI_State::addListener (Listener* listener)
+{
+    if (listener != nullptr && std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back (listener);
+}
+
+void BD_UI_State::removeListener (Listener* listener)
+{
+    // Nulled rather than erased, so that a poll in progress keeps its place;
+    // checkForUpdates compacts the list afterwards.
+    std::replace (listeners.begin(), listeners.end(), listener, static_cast<Listener*> (nullptr));
+}
+
+void BD_UI_State::checkForUpdates()
+{
+    if (paramManager == nullptr)
+        return;
+
+    auto& pm = paramManager->getParamManager();
+
+    for (const int index : watchedIndices)
+    {
+        auto* p = pm[index];
+        if (p == nullptr || ! p->isChanged (Parameter::changedForEditor))
+            continue;
+
+        // Take the mark and the sources first, then read the value: a change
+        // landing after this marks the parameter again for the next poll.
+        if (! p->isChangedReset (Parameter::changedForEditor))
+            continue;
+        const unsigned flags = __atomic_exchange_n (&p->paramChangeFlags, 0u, __ATOMIC_ACQ_REL);
+        const double value = p->getLogicalValue();
+
+        for (size_t i = 0; i < listeners.size(); ++i)
+            if (auto* l = listeners[i])
+                l->uiStateChanged (index, value, flags);
+    }
+
+    listeners.erase (std::remove (listeners.begin(), listeners.end(), nullptr), listeners.end());
+}

@@ -1,0 +1,91 @@
+#include "ProductVersion.h"
+#include "UpdateService.h"
+
+#include <gtest/gtest.h>
+
+TEST (ProductVersion, ComparesTheReportedVersionPartByPartForAsManyPartsAsItHas)
+{
+    struct Case
+    {
+        const char* reported;
+        bool updateAvailable;
+        const char* latest;
+    };
+    const Case cases[] = {
+        {"1.4.1", true, "1.4.1"},
+        {"1.4.0", false, "1.4.0"},
+        {"1.3.9", false, "1.3.9"},
+        {"2", true, "2"},
+        {"1.4", false, "1.4.0"},     // equal in both compared parts
+        {"1.4.0.1", true, "1.4.0.1"}, // a missing own part counts as 0
+        {"1.10.0", true, "1.10.0"},   // numbers, not text
+        {"01.4.1", true, "01.4.1"},
+        // Not versions: treated as no answer.
+        {"Unknown product", false, "1.4.0"},
+        {"", false, "1.4.0"},
+        {"9.9.9\n", false, "1.4.0"},
+        {"2.0<script>", false, "1.4.0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.reported);
+        const auto verdict = ProductVersion::compare (c.reported, "1.4.0");
+        EXPECT_EQ (verdict.updateAvailable, c.updateAvailable);
+        EXPECT_EQ (verdict.latestVersion, c.latest);
+    }
+}
+
+TEST (ProductVersion, ADottedVersionIsOneToEightPartsOfOneToFiveDigits)
+{
+    for (auto* good : {"1", "1.4.0", "99999.0", "1.2.3.4.5.6.7.8", "0.0"})
+        EXPECT_TRUE (ProductVersion::isDottedVersion (good)) << good;
+
+    for (auto* bad : {"", ".", "1.", ".1", "1..4", "123456", "1.2.3.4.5.6.7.8.9", " 1.4", "1.4 ", "1,4", "v1.4",
+                      "1.4-beta", "1.4.1\n", "Unknown", "\xd9\xa1.4"})
+        EXPECT_FALSE (ProductVersion::isDottedVersion (bad)) << bad;
+}
+
+TEST (UpdateService, AcceptsHttpsAnywhereAndPlainHttpOnlyOnLoopbackHosts)
+{
+    for (auto* good : {"https://updates.quillonbraelabs.invalid/", "https://example.invalid", "HTTPS://a.invalid/base/",
+                       "https://a.invalid:8443/", "http://127.0.0.1:5000/", "http://localhost/", "http://[::1]:80/"})
+        EXPECT_TRUE (UpdateService::isAcceptableAddress (good)) << good;
+
+    for (auto* bad : {"", "http://example.invalid/", "http://127.0.0.1.evil.invalid/", "http://localhost.evil.invalid/",
+                      "http://127.0.0.1@evil.invalid/", "https://user@a.invalid/", "https://a.invalid/?x=1",
+                      "https://a.invalid/#top", "https://a.invalid/ x", "https://a.invalid/\n", "ftp://a.invalid/",
+                      "file:///etc/passwd", "https://", "https:///path", "javascript:alert(1)", "http://[::2]/"})
+        EXPECT_FALSE (UpdateService::isAcceptableAddress (bad)) << bad;
+}
+
+TEST (UpdateService, TheEnvironmentWinsOnlyWithAnAcceptableAddress)
+{
+    const juce::String build = "https://updates.quillonbraelabs.invalid/";
+    EXPECT_EQ (UpdateService::resolve ("http://127.0.0.1:4000/", build), "http://127.0.0.1:4000/");
+    EXPECT_EQ (UpdateService::resolve ("", build), build);
+    EXPECT_EQ (UpdateService::resolve ("http://evil.invalid/", build), build);
+    EXPECT_EQ (UpdateService::resolve ("", "http://evil.invalid/"), "");
+}
+
+TEST (UpdateService, TheBuildDefaultIsHttpsUnderTheReservedInvalidDomain)
+{
+    const auto address = UpdateService::getBuildAddress();
+    EXPECT_TRUE (address.startsWith ("https://"));
+    EXPECT_TRUE (UpdateService::isAcceptableAddress (address));
+    EXPECT_TRUE (juce::URL (address).getDomain().endsWith (".invalid")) << address;
+}
+
+TEST (UpdateService, TheVersionQueryIsAGetOfApiVersionWithTheProductName)
+{
+    EXPECT_EQ (UpdateService::versionQuery ("https://updates.quillonbraelabs.invalid/", "Solvrin").toString (true),
+               "https://updates.quillonbraelabs.invalid/api/version.php?p=Solvrin");
+    EXPECT_EQ (UpdateService::versionQuery ("http://127.0.0.1:4000", "Solvrin").toString (true),
+               "http://127.0.0.1:4000/api/version.php?p=Solvrin");
+    EXPECT_TRUE (UpdateService::versionQuery ("", "Solvrin").isEmpty());
+}
+
+TEST (UpdateService, TheProductPageIsAConstantHttpsAddress)
+{
+    EXPECT_TRUE (UpdateService::productPage().toString (true).startsWith ("https://"));
+    EXPECT_TRUE (UpdateService::productPage().isWellFormed());
+}

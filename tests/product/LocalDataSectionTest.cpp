@@ -1,0 +1,287 @@
+#include "BD_LocalDataSectionBody.h"
+#include "BD_SettingsLF.h"
+#include "BD_SettingsOverlay.h"
+#include "BD_SettingsStyling.h"
+#include "parameters/TempDataFolder.h"
+#include "support/RecordingEditorServices.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+/** A chooser that keeps the request until the test answers it. */
+class DeferredFileDialogs : public EditorFileDialogs
+{
+public:
+    void chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, Result r) override
+    {
+        pending = std::move (r);
+    }
+    void chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, Result r) override
+    {
+        pending = std::move (r);
+    }
+
+    Result pending;
+};
+
+struct Shown
+{
+    juce::MessageBoxIconType icon;
+    juce::String title, message;
+};
+
+/** The section on a sandbox data folder, with its boxes recorded and the
+    confirmation answered by `answerYes`. */
+class LocalDataSectionTest : public ::testing::Test
+{
+protected:
+    LocalDataSectionTest()
+    {
+        body.setSize (400, 312);
+        body.showMessage = [this] (juce::MessageBoxIconType icon, const juce::String& t, const juce::String& m)
+        { shown.push_back ({ icon, t, m }); };
+        body.confirm = [this] (const juce::String& t, const juce::String& m, const juce::String& yes,
+                               const juce::String& no, std::function<void (bool)> answer)
+        {
+            questions.add (t + "|" + m + "|" + yes + "|" + no);
+            answer (answerYes);
+        };
+
+        writeConf (home.file ("global.conf"));
+        writeConf (home.file ("Solvrin.conf"));
+    }
+
+    static void writeConf (const juce::File& f)
+    {
+        f.getParentDirectory().createDirectory();
+        f.replaceWithText ("<QuillonBraeLabs><s k=\"" + f.getFileName() + "\"/></QuillonBraeLabs>");
+    }
+
+    /** Clicks as a user does (the click arrives through the message loop). */
+    void click (juce::Button& button)
+    {
+        const auto before = shown.size() + (size_t)services.fileDialogs.titles.size() + (size_t)questions.size()
+                            + (size_t)services.launcher.folders.size();
+        button.triggerClick();
+
+        for (int i = 0; i < 400; ++i)
+        {
+            if (shown.size() + (size_t)services.fileDialogs.titles.size() + (size_t)questions.size()
+                    + (size_t)services.launcher.folders.size()
+                > before)
+                return;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+    }
+
+    TempDataFolder home;
+    RecordingEditorServices services;
+    BD_SettingsLF lf;
+    BD_LocalDataSectionBody body { &lf };
+    std::vector<Shown> shown;
+    juce::StringArray questions;
+    bool answerYes = true;
+};
+} // namespace
+
+TEST_F (LocalDataSectionTest, ExportThenImportThroughTheButtons)
+{
+    services.fileDialogs.answer = home.home().getChildFile ("backup");
+    click (body.exportButton);
+
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (services.fileDialogs.titles, juce::StringArray ("File to be exported"));
+    EXPECT_EQ (shown[0].icon, juce::MessageBoxIconType::InfoIcon);
+    EXPECT_EQ (shown[0].title, "Local data export complete");
+    EXPECT_EQ (shown[0].message, "The local data package has been exported.");
+    const auto zip = home.home().getChildFile ("backup.zip");
+    ASSERT_TRUE (zip.existsAsFile());
+
+    const auto exported = home.file ("Solvrin.conf").loadFileAsString();
+    home.file ("Solvrin.conf").replaceWithText ("<QuillonBraeLabs/>");
+    services.fileDialogs.answer = zip;
+    click (body.importButton);
+
+    ASSERT_EQ (shown.size(), 2u);
+    EXPECT_EQ (services.fileDialogs.titles[1], "Select local data package");
+    EXPECT_EQ (shown[1].title, "Local data import complete");
+    EXPECT_EQ (shown[1].message, "The local data package has been imported. Reload the plugin to apply.");
+    EXPECT_EQ (home.file ("Solvrin.conf").loadFileAsString(), exported);
+    EXPECT_TRUE (home.dataFolder().getSiblingFile ("Quillon Brae Labs.old").isDirectory());
+}
+
+TEST_F (LocalDataSectionTest, AHostilePackageIsReportedAndChangesNothing)
+{
+    const auto package = home.home().getChildFile ("evil.zip");
+    {
+        juce::ZipFile::Builder builder;
+        builder.addEntry (new juce::MemoryInputStream ("x", 1, true), 0, "../evil", juce::Time());
+        builder.addEntry (new juce::MemoryInputStream ("<QuillonBraeLabs/>", 18, true), 0, "global.conf", juce::Time());
+        juce::FileOutputStream out (package);
+        builder.writeToStream (out, nullptr);
+    }
+    const auto before = home.file ("Solvrin.conf").loadFileAsString();
+    services.fileDialogs.answer = package;
+
+    click (body.importButton);
+
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (shown[0].icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ (shown[0].title, "Invalid local data package");
+    EXPECT_EQ (home.file ("Solvrin.conf").loadFileAsString(), before);
+    EXPECT_FALSE (home.dataFolder().getSiblingFile ("evil").exists());
+}
+
+TEST_F (LocalDataSectionTest, CancelledChoosersAndAnswersDoNothing)
+{
+    services.fileDialogs.answer = juce::File();
+    click (body.exportButton);
+    click (body.importButton);
+
+    answerYes = false;
+    click (body.deleteButton);
+
+    EXPECT_TRUE (shown.empty());
+    EXPECT_TRUE (home.file ("global.conf").existsAsFile());
+    EXPECT_EQ (questions.size(), 1);
+}
+
+TEST_F (LocalDataSectionTest, DeleteAsksByNameThenDeletesAndSaysSo)
+{
+    click (body.deleteButton);
+
+    ASSERT_EQ (questions.size(), 1);
+    EXPECT_EQ (questions[0],
+               "Deletion of local data|You are about to delete all settings and presets associated with the user \""
+                   + juce::SystemStats::getFullUserName() + "\".\n\nDo you really want to proceed?|Yes|Cancel");
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (shown[0].title, "Local data deleted");
+    EXPECT_EQ (shown[0].message, "Local data has been deleted.");
+    EXPECT_FALSE (home.dataFolder().exists());
+
+    // Nothing left to export: refused before any chooser opens.
+    click (body.exportButton);
+    ASSERT_EQ (shown.size(), 2u);
+    EXPECT_EQ (shown[1].title, "Cannot find local data");
+    EXPECT_EQ (shown[1].message, "Error: invalid local data structure.");
+    EXPECT_TRUE (services.fileDialogs.titles.isEmpty());
+
+    // Nor to reveal.
+    body.revealLocalData();
+    EXPECT_TRUE (services.launcher.folders.isEmpty());
+}
+
+TEST_F (LocalDataSectionTest, RevealHandsTheFolderToTheOpener)
+{
+    click (body.revealButton);
+
+    EXPECT_EQ (services.launcher.folders, juce::StringArray (home.dataFolder().getFullPathName()));
+}
+
+TEST_F (LocalDataSectionTest, AChooserAnsweredAfterTheDialogClosedStillExportsAndReports)
+{
+    DeferredFileDialogs dialogs;
+    EditorServices replacement = EditorServices::get();
+    replacement.fileDialogs = &dialogs;
+    ScopedEditorServices scope (replacement);
+
+    auto section = std::make_unique<BD_LocalDataSectionBody> (&lf);
+    section->showMessage = body.showMessage;
+    section->exportZip();
+    section.reset();
+
+    ASSERT_TRUE (dialogs.pending != nullptr);
+    dialogs.pending (home.home().getChildFile ("late.zip"));
+
+    EXPECT_TRUE (home.home().getChildFile ("late.zip").existsAsFile());
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (shown[0].title, "Local data export complete");
+}
+
+TEST_F (LocalDataSectionTest, RowsAreLaidOutTopDownAtEveryScale)
+{
+    struct Row
+    {
+        float scale;
+        juce::Rectangle<int> reveal, remove, title, intro, exportButton, importButton;
+    };
+
+    for (auto& row : { Row { 1.0f, { 372, 0, 28, 22 }, { 342, 0, 28, 22 }, { 0, 0, 334, 22 }, { 0, 26, 400, 96 },
+                             { 0, 190, 400, 22 }, { 0, 280, 400, 22 } },
+                       Row { 2.0f, { 744, 0, 56, 44 }, { 686, 0, 56, 44 }, { 0, 0, 670, 44 }, { 0, 52, 800, 192 },
+                             { 0, 380, 800, 44 }, { 0, 560, 800, 44 } } })
+    {
+        lf.scale = row.scale;
+        body.setBounds (0, 0, (int)(400 * row.scale), (int)(312 * row.scale));
+        body.resized();
+
+        EXPECT_EQ (body.revealButton.getBounds(), row.reveal) << row.scale;
+        EXPECT_EQ (body.deleteButton.getBounds(), row.remove) << row.scale;
+        EXPECT_EQ (body.titleLabel.getBounds(), row.title) << row.scale;
+        EXPECT_EQ (body.introText.getBounds(), row.intro) << row.scale;
+        EXPECT_EQ (body.exportButton.getBounds(), row.exportButton) << row.scale;
+        EXPECT_EQ (body.importButton.getBounds(), row.importButton) << row.scale;
+    }
+}
+
+/** The section in the settings frame, as the dialog shows it, at scales 1 and
+    2 in the brand colours and in another accent: written for a person to look at. */
+TEST (LocalDataSectionRender, SectionInTheSettingsFrameIsDrawnAtEachScale)
+{
+    TempDataFolder home;
+    BD_LookAndFeel palette;
+    BD_SettingsTheme otherAccent;
+    otherAccent.accent = juce::Colour (0xFF4FC3F7);
+    otherAccent.raisedBackground = juce::Colour (0xFF2A3440);
+
+    for (const BD_SettingsTheme* theme : { (const BD_SettingsTheme*)nullptr, (const BD_SettingsTheme*)&otherAccent })
+    {
+        for (float s : { 1.0f, 2.0f })
+        {
+            BD_SettingsOverlay frame (nullptr);
+            frame.palette = &palette;
+
+            for (auto* title : { "Sliders", "Drawing", "Processing" })
+                frame.addSection (title);
+
+            const int section = frame.addSection ("Local Data");
+            auto owned = std::make_unique<BD_LocalDataSectionBody> (&frame.settingsLF);
+            auto* body = owned.get();
+            const auto colours = theme != nullptr ? *theme : BD_SettingsTheme();
+            frame.settingsLF.theme = colours;
+            frame.addCustomComponent (section, std::move (owned), BD_LocalDataSectionBody::designHeight,
+                                      [body, colours] (float)
+                                      {
+                                          bd_enableHoverOnButtons (*body);
+                                          body->setTheme (colours);
+                                          body->resized();
+                                      });
+            frame.currentSection = section;
+            frame.rescale (s);
+            frame.setSize ((int)(560 * s), (int)(400 * s));
+            frame.relayoutSection();
+
+            juce::Image image (juce::Image::ARGB, frame.getWidth(), frame.getHeight(), true);
+            {
+                juce::Graphics g (image);
+                frame.paintEntireComponent (g, false);
+            }
+
+            // The body fills the row the frame gave it, its height scaled.
+            EXPECT_EQ (body->getBounds(), frame.sections[(size_t)section].items[0].bounds);
+            EXPECT_EQ (body->getHeight(), (int)(BD_LocalDataSectionBody::designHeight * s));
+            EXPECT_TRUE (body->isVisible());
+
+            const juce::File folder (SOLVRIN_PRODUCT_RENDER_DIR);
+            folder.createDirectory();
+            const auto file = folder.getChildFile ("local_data_section_" + juce::String (theme == nullptr ? "brand" : "accent")
+                                                   + "_x" + juce::String ((int)s) + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        }
+    }
+}

@@ -1,0 +1,462 @@
+#include "PluginEditor.h"
+
+#include "BDPStruct.h"
+#include "PluginProcessor.h"
+#include "parameters/TempDataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+// The product editor as a host shows it: one processor, editors made and
+// destroyed by each test, on a private display (tests/support/with_xvfb.sh).
+namespace
+{
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return condition();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+/** Records what the host hears of one parameter, in order. */
+class HostRecorder : public juce::AudioProcessorListener
+{
+public:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        events.add ("set " + juce::String (index) + " " + juce::String (value, 2));
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        events.add ("begin " + juce::String (index));
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        events.add ("end " + juce::String (index));
+    }
+    juce::StringArray events;
+};
+
+class ProductEditorTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<SolvrinEditor> makeEditor() { return std::make_unique<SolvrinEditor> (processor.get()); }
+
+    UberParamManager& upm() { return processor->getUberParamManager(); }
+    double value (int index) { return upm().getParamManager()[index]->getValue(); }
+
+    juce::String config (const juce::String& section, const juce::String& key)
+    {
+        juce::String v = "<absent>";
+        upm().getConfigValue (section, key, v);
+        return v;
+    }
+
+    TempDataFolder home;
+    std::unique_ptr<SolvrinProcessor> processor = std::make_unique<SolvrinProcessor>();
+};
+} // namespace
+
+//==============================================================================
+TEST_F (ProductEditorTest, TheEditorAndItsPanelTakeTheirSizeFromTheScale)
+{
+    const struct
+    {
+        float scale;
+        int width, height, toolbar, panelHeight;
+    } cases[] = {
+        { 1.0f, 544, 295, 28, 267 },
+        { 1.25f, 680, 369, 35, 334 },
+        { 1.5f, 816, 443, 42, 400 },
+        { 2.0f, 1088, 590, 56, 534 },
+    };
+
+    auto editor = makeEditor();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.scale);
+        editor->setScale (c.scale);
+        EXPECT_EQ (editor->getWidth(), c.width);
+        EXPECT_EQ (editor->getHeight(), c.height);
+        EXPECT_EQ (editor->toolbarHeight, c.toolbar);
+        EXPECT_EQ (editor->mainComponent.getBounds(), juce::Rectangle<int> (0, c.toolbar, c.width, c.panelHeight));
+
+        // At 1.5 the panel is a pixel shorter than the editor: that row is the
+        // editor's black.
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        if (c.toolbar + c.panelHeight < c.height)
+            EXPECT_EQ (image.getPixelAt (c.width / 2, c.height - 1), juce::Colour (0xff000000));
+    }
+}
+
+TEST_F (ProductEditorTest, TheBrandToolbarButtonsSitTwentyFivePixelsApartInTheFrameworksPlaces)
+{
+    auto editor = makeEditor();
+    editor->setScale (1.0f);
+
+    EXPECT_FALSE (editor->helpButton.isVisible());
+    EXPECT_FALSE (editor->settingsButton.isVisible());
+    EXPECT_TRUE (editor->bdHelpButton.isVisible());
+    EXPECT_TRUE (editor->bdSettingsButton.isVisible());
+
+    EXPECT_EQ (editor->bdSettingsButton.getX(), editor->settingsButton.getX());
+    EXPECT_EQ (editor->bdHelpButton.getX(), editor->helpButton.getX());
+    const BD_Button* rightToLeft[] = { &editor->bdHelpButton, &editor->themeButton, &editor->oversamplingButton,
+                                       &editor->deltaButton };
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ (rightToLeft[i]->getX(), rightToLeft[i - 1]->getX() - 25) << i;
+    for (auto* b : { &editor->deltaButton, &editor->oversamplingButton, &editor->themeButton, &editor->bdHelpButton,
+                     &editor->bdSettingsButton })
+        EXPECT_EQ (b->getBounds().withX (0), juce::Rectangle<int> (0, 3, 24, 22));
+
+    EXPECT_EQ (editor->toolbarButtons.size(), 3);
+    EXPECT_EQ (editor->toolbarButtons[0], &editor->themeButton);
+    EXPECT_EQ (editor->toolbarButtons[1], &editor->deltaButton);
+    EXPECT_EQ (editor->toolbarButtons[2], &editor->oversamplingButton);
+}
+
+TEST_F (ProductEditorTest, AStoredTickRateIsReplacedBySixtyAndAMissingThemeStoredAsClassic)
+{
+    upm().setConfigValue ("refreshRate", "fps", "25");
+    auto editor = makeEditor();
+    EXPECT_EQ (config ("refreshRate", "fps"), "60");
+    EXPECT_EQ (editor->fps, 60);
+    EXPECT_EQ (config ("theme", "selected"), "Classic");
+    EXPECT_EQ (COLORS.name, "Classic");
+}
+
+TEST_F (ProductEditorTest, TheStoredThemeIsAppliedWhenTheEditorOpens)
+{
+    upm().setConfigValue ("theme", "selected", "Nordic");
+    auto editor = makeEditor();
+    EXPECT_EQ (COLORS.name, "Nordic");
+    EXPECT_EQ (editor->assets.backgroundColour, Themes::createNordic().getColor ((SolvrinColor) 35));
+    editor.reset();
+
+    upm().setConfigValue ("theme", "selected", "classic"); // no such theme: Classic
+    editor = makeEditor();
+    EXPECT_EQ (COLORS.name, "Classic");
+}
+
+//==============================================================================
+TEST_F (ProductEditorTest, ChannelModeButtonsCycleMidSideAndRememberTheLastMidSideMode)
+{
+    auto editor = makeEditor();
+    auto& panel = editor->mainComponent;
+    auto click = [&] (BD_Button& b)
+    {
+        panel.buttonClicked (&b);
+        editor->timerCallback(); // the poll brings every button in line with the parameter
+        return (int) value (BDP.ch_mode);
+    };
+
+    EXPECT_EQ (click (panel.linkedButton), 0); // the M/S button has never been lit
+    EXPECT_EQ (click (panel.msButton), 2);
+    EXPECT_EQ (click (panel.msButton), 3);
+    EXPECT_EQ (click (panel.msButton), 4);
+    EXPECT_EQ (click (panel.msButton), 2);
+    EXPECT_EQ (click (panel.msButton), 3);
+    EXPECT_EQ (click (panel.linkedButton), 0);
+    EXPECT_EQ (click (panel.msButton), 3); // back to Mid only, not M/S
+    EXPECT_EQ (click (panel.unlinkedButton), 1);
+    EXPECT_EQ (click (panel.linkedButton), 0);
+
+    // A host change lights the matching button only.
+    upm().setParameterFromHost (BDP.ch_mode, upm().getParamManager()[BDP.ch_mode]->logicalToNormalized (4));
+    editor->timerCallback();
+    EXPECT_EQ (panel.linkedButton.getValue(), 0);
+    EXPECT_EQ (panel.unlinkedButton.getValue(), 0);
+    EXPECT_EQ (panel.msButton.getValue(), 3);
+}
+
+TEST_F (ProductEditorTest, SwitchButtonsToggleTheirParametersInsideAHostGestureOutsideTheUndoHistory)
+{
+    auto editor = makeEditor();
+    auto& panel = editor->mainComponent;
+    HostRecorder host;
+    processor->addListener (&host);
+
+    const struct
+    {
+        BD_Button* button;
+        int index;
+    } cases[] = { { &panel.activeButton, BDP.active },
+                  { &panel.compensateButton, BDP.compensate },
+                  { &panel.focusListenButton, BDP.focus_listen } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.index);
+        host.events.clear();
+        const double before = value (c.index);
+        panel.buttonClicked (c.button);
+        EXPECT_EQ (value (c.index), 1.0 - before);
+        editor->timerCallback();
+        panel.buttonClicked (c.button);
+        EXPECT_EQ (value (c.index), before);
+
+        const auto idx = juce::String (c.index);
+        const auto set = [&] (double v) { return "set " + idx + " " + juce::String (v, 2); };
+        const juce::StringArray expected { "begin " + idx, set (1.0 - before), "end " + idx,
+                                           "begin " + idx, set (before), "end " + idx };
+        EXPECT_EQ (host.events.joinIntoString (", "), expected.joinIntoString (", "));
+    }
+    EXPECT_FALSE (upm().canUndo());
+
+    // Channel mode is an ordinary undoable change.
+    panel.buttonClicked (value (BDP.ch_mode) == 0.0 ? &panel.unlinkedButton : &panel.linkedButton);
+    EXPECT_TRUE (upm().canUndo());
+    processor->removeListener (&host);
+}
+
+TEST_F (ProductEditorTest, WithActiveAndFocusListenOffTheWholePanelLooksBypassed)
+{
+    auto editor = makeEditor();
+    auto& panel = editor->mainComponent;
+    auto bypassedCount = [&]
+    {
+        int n = 0;
+        for (auto* k : panel.knobs)
+            n += k->asset != nullptr && k->asset->isBypassed() ? 1 : 0;
+        for (auto* b : panel.buttons)
+            n += b->getAsset() != nullptr && b->getAsset()->isBypassed() ? 1 : 0;
+        return n;
+    };
+
+    auto setFromHost = [&] (int index, float v)
+    {
+        upm().setParameterFromHost (index, v);
+        editor->timerCallback();
+    };
+
+    setFromHost (BDP.focus_listen, 0.0f);
+    setFromHost (BDP.active, 1.0f);
+    EXPECT_EQ (bypassedCount(), 0);
+
+    // From the editor.
+    panel.buttonClicked (&panel.activeButton);
+    ASSERT_EQ (value (BDP.active), 0.0);
+    editor->timerCallback();
+    EXPECT_EQ (bypassedCount(), 9);
+
+    panel.buttonClicked (&panel.focusListenButton);
+    editor->timerCallback();
+    EXPECT_EQ (bypassedCount(), 0);
+    EXPECT_EQ (panel.focusListenButton.getValue(), 1);
+    EXPECT_EQ (panel.activeButton.getValue(), 0);
+
+    // From the host.
+    setFromHost (BDP.focus_listen, 0.0f);
+    EXPECT_EQ (bypassedCount(), 9);
+    setFromHost (BDP.active, 1.0f);
+    EXPECT_EQ (bypassedCount(), 0);
+}
+
+TEST_F (ProductEditorTest, HostAutomationOfDeltaLightsTheDeltaButtonOnTheNextTick)
+{
+    auto editor = makeEditor();
+    const int otherBefore = editor->themeButton.getValue();
+
+    upm().setParameterFromHost (BDP.delta, 1.0f);
+    EXPECT_EQ (editor->deltaButton.getValue(), 0);
+    editor->timerCallback();
+    EXPECT_EQ (editor->deltaButton.getValue(), 1);
+
+    upm().setParameterFromHost (BDP.depth, 0.5f);
+    editor->timerCallback();
+    EXPECT_EQ (editor->themeButton.getValue(), otherBefore);
+
+    // A click turns it off again and tells the host.
+    editor->buttonClicked (&editor->deltaButton);
+    EXPECT_EQ (value (BDP.delta), 0.0);
+}
+
+//==============================================================================
+TEST_F (ProductEditorTest, MetersShowTheBridgeReductionAndFollowTheThemeSlotsOfTheChannelMode)
+{
+    auto editor = makeEditor();
+    auto& panel = editor->mainComponent;
+    auto* bridge = processor->getEngine().getGuiBridge();
+
+    const struct
+    {
+        double db;
+        float shown;
+    } cases[] = { { -6.0, 0.3f }, { -25.0, 1.0f }, { 0.0, 0.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.db);
+        BD_Algorithm_GUI_Bridge::MeterData push (2, arma::Col<double> (1));
+        push[0][0] = c.db;
+        push[1][0] = c.db;
+        bridge->pushData (push); // the panel reads the push before the newest
+        bridge->pushData (push);
+        panel.meterLeft.resetValuesHold();
+        panel.meterRight.resetValuesHold();
+        panel.timerCallbackDerived();
+        EXPECT_NEAR (panel.meterLeft.getInputLevel(), c.shown, 1e-6);
+        EXPECT_NEAR (panel.meterRight.getInputLevel(), c.shown, 1e-6);
+        EXPECT_FALSE (bridge->hasNewData());
+    }
+
+    auto barColour = [&] (BD_BarMeter& m)
+    {
+        m.setValue (1.0f);
+        const auto image = m.createComponentSnapshot (m.getLocalBounds(), true, 1.0f);
+        return image.getPixelAt (m.getWidth() / 2, m.getHeight() / 2);
+    };
+    panel.updateThemeColors();
+    EXPECT_EQ (barColour (panel.meterLeft), COLORS.getColor ((SolvrinColor) 25));
+    EXPECT_EQ (barColour (panel.meterRight), COLORS.getColor ((SolvrinColor) 27));
+
+    upm().setParameterFromHost (BDP.ch_mode, upm().getParamManager()[BDP.ch_mode]->logicalToNormalized (2));
+    panel.updateThemeColors();
+    EXPECT_EQ (barColour (panel.meterLeft), COLORS.getColor ((SolvrinColor) 29));
+    EXPECT_EQ (barColour (panel.meterRight), COLORS.getColor ((SolvrinColor) 31));
+}
+
+TEST_F (ProductEditorTest, TheBackgroundIsRasterisedOncePerSize)
+{
+    auto editor = makeEditor();
+    editor->setScale (1.0f);
+    auto& panel = editor->mainComponent;
+    const int before = panel.backgroundRenders;
+
+    for (int i = 0; i < 3; ++i)
+        panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (panel.backgroundRenders, before + 1);
+
+    editor->setScale (2.0f);
+    for (int i = 0; i < 3; ++i)
+        panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (panel.backgroundRenders, before + 2);
+    EXPECT_EQ (panel.backgroundImage.getWidth(), 1088);
+}
+
+//==============================================================================
+TEST_F (ProductEditorTest, ScreenshotsWithinOneSecondGetNamesOfTheirOwnAndWholePngs)
+{
+    auto editor = makeEditor();
+    editor->setScale (1.25f);
+    const auto folder = home.home().getChildFile ("Desktop");
+    folder.createDirectory();
+
+    const auto first = editor->saveScreenshot (folder);
+    const auto second = editor->saveScreenshot (folder);
+    ASSERT_TRUE (first.existsAsFile());
+    ASSERT_TRUE (second.existsAsFile());
+    EXPECT_NE (first, second);
+    EXPECT_TRUE (first.getFileName().matchesWildcard ("Solvrin_screenshot_????-??-??_??-??-??.png", false))
+        << first.getFileName();
+
+    for (const auto& f : { first, second })
+    {
+        const auto image = juce::ImageFileFormat::loadFrom (f);
+        ASSERT_TRUE (image.isValid()) << f.getFileName();
+        EXPECT_EQ (image.getWidth(), editor->getWidth());
+        EXPECT_EQ (image.getHeight(), editor->getHeight());
+    }
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2); // no temporary left over
+}
+
+//==============================================================================
+TEST_F (ProductEditorTest, IncludeCompensateChangesTheSignalPathOnlyAndIsStored)
+{
+    auto editor = makeEditor();
+    const double hostValue = value (BDP.delta_include_compensate);
+    const bool before = processor->getDeltaIncludeCompensate();
+    EXPECT_EQ (before, processor->getEngineParamValue (BDP.delta_include_compensate) > 0.5f);
+
+    editor->deltaModeMenuResult (SolvrinEditor::includeCompensateMenuId);
+    EXPECT_EQ (processor->getDeltaIncludeCompensate(), ! before);
+    EXPECT_EQ (processor->getEngineParamValue (BDP.delta_include_compensate) > 0.5f, ! before);
+    EXPECT_EQ (config ("delta", "include_compensate"), before ? "0" : "1");
+    EXPECT_EQ (value (BDP.delta_include_compensate), hostValue);
+    EXPECT_FALSE (upm().canUndo());
+
+    editor->deltaModeMenuResult (0); // dismissed
+    EXPECT_EQ (processor->getDeltaIncludeCompensate(), ! before);
+    editor->deltaModeMenuResult (SolvrinEditor::includeCompensateMenuId);
+    EXPECT_EQ (processor->getDeltaIncludeCompensate(), before);
+    EXPECT_EQ (config ("delta", "include_compensate"), before ? "1" : "0");
+}
+
+TEST_F (ProductEditorTest, IncludeCompensateWaitsForTheNextBlockWhileTheAudioThreadIsBusy)
+{
+    processor->setPlayConfigDetails (2, 2, 48000.0, 256);
+    processor->prepareToPlay (48000.0, 256);
+    auto editor = makeEditor();
+    const bool before = processor->getDeltaIncludeCompensate();
+
+    // Another thread holds the callback lock, as the host does around a block.
+    juce::WaitableEvent locked, release;
+    std::thread audio ([&]
+    {
+        const juce::ScopedLock sl (processor->getCallbackLock());
+        locked.signal();
+        release.wait();
+    });
+    locked.wait();
+
+    editor->deltaModeMenuResult (SolvrinEditor::includeCompensateMenuId);
+    EXPECT_EQ (processor->getDeltaIncludeCompensate(), ! before);                        // what the menu shows
+    EXPECT_EQ (processor->getEngineParamValue (BDP.delta_include_compensate) > 0.5f, before); // not written yet
+    release.signal();
+    audio.join();
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor->processBlock (buffer, midi);
+    EXPECT_EQ (processor->getEngineParamValue (BDP.delta_include_compensate) > 0.5f, ! before);
+}
+
+TEST_F (ProductEditorTest, ClosingTheEditorWithTheDeltaMenuOpenIsClean)
+{
+    juce::DocumentWindow window ("Solvrin", juce::Colours::black, 0, true);
+    auto* editor = new SolvrinEditor (processor.get());
+    window.setContentOwned (editor, true);
+    window.setVisible (true);
+    pumpUntil ([&] { return editor->isShowing(); });
+
+    editor->showDeltaModeMenu();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300); // the menu opens
+    window.clearContentComponent(); // deletes the editor with its menu up
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    SUCCEED();
+}
+
+//==============================================================================
+TEST_F (ProductEditorTest, ClosingOneOfTwoEditorsLeavesTheOtherStyledAndThemeable)
+{
+    auto otherProcessor = std::make_unique<SolvrinProcessor>();
+    auto first = makeEditor();
+    auto second = std::make_unique<SolvrinEditor> (otherProcessor.get());
+    auto* sharedDefault = &juce::LookAndFeel::getDefaultLookAndFeel();
+
+    const auto* slots = COLORS.getColorPtr ((SolvrinColor) 0);
+    first.reset();
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), sharedDefault);
+
+    second->applyThemeFromConfig ("Copper");
+    EXPECT_EQ (COLORS.name, "Copper");
+    EXPECT_EQ (COLORS.getColorPtr ((SolvrinColor) 0), slots);
+    second->createComponentSnapshot (second->getLocalBounds(), true, 1.0f);
+    second.reset();
+}
+
+TEST_F (ProductEditorTest, TheProcessorCreatesTheProductEditor)
+{
+    std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditor());
+    EXPECT_NE (dynamic_cast<SolvrinEditor*> (editor.get()), nullptr);
+    editor.reset();
+}

@@ -1,0 +1,116 @@
+#include "EditorWindow.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace
+{
+class HostWindow : public juce::DocumentWindow
+{
+public:
+    explicit HostWindow (juce::AudioProcessorEditor* editor)
+        : juce::DocumentWindow ("Solvrin", juce::Colours::black, juce::DocumentWindow::closeButton, true)
+    {
+        setUsingNativeTitleBar (true);
+        setContentOwned (editor, true);
+        setResizable (false, false);
+        centreWithSize (getWidth(), getHeight());
+        setVisible (true);
+    }
+
+    void closeButtonPressed() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
+};
+
+bool hasDisplay (juce::String& error)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    {
+        error = "no display (set DISPLAY, or run under Xvfb: tests/support/with_xvfb.sh solvrin_host ...)";
+        return false;
+    }
+    return true;
+}
+
+/** Reads a window's pixels (embedded windows included) from the X server. */
+juce::Image grab (juce::Component& window)
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return {};
+
+    const auto id = (::Window) (juce::pointer_sized_uint) window.getWindowHandle();
+    XWindowAttributes attributes {};
+    juce::Image image;
+    if (id != 0 && XGetWindowAttributes (display, id, &attributes) != 0)
+    {
+        if (auto* x = XGetImage (display, id, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes,
+                                 ZPixmap))
+        {
+            image = juce::Image (juce::Image::RGB, attributes.width, attributes.height, false);
+            for (int y = 0; y < attributes.height; ++y)
+                for (int px = 0; px < attributes.width; ++px)
+                {
+                    const auto p = XGetPixel (x, px, y);
+                    image.setPixelAt (px, y, juce::Colour ((juce::uint8) ((p & x->red_mask) >> 16),
+                                                           (juce::uint8) ((p & x->green_mask) >> 8),
+                                                           (juce::uint8) (p & x->blue_mask)));
+                }
+            XDestroyImage (x);
+        }
+    }
+    XCloseDisplay (display);
+    return image;
+}
+} // namespace
+
+bool EditorWindow::run (juce::AudioPluginInstance& plugin, juce::String& error)
+{
+    if (! hasDisplay (error))
+        return false;
+    auto* editor = plugin.createEditorIfNeeded();
+    if (editor == nullptr)
+    {
+        error = "the plug-in has no editor";
+        return false;
+    }
+    HostWindow window (editor);
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    return true;
+}
+
+bool EditorWindow::saveScreenshot (juce::AudioPluginInstance& plugin, const juce::File& png, juce::String& error)
+{
+    if (! hasDisplay (error))
+        return false;
+    auto* editor = plugin.createEditorIfNeeded();
+    if (editor == nullptr)
+    {
+        error = "the plug-in has no editor";
+        return false;
+    }
+
+    HostWindow window (editor);
+    // The editor opens behind a black curtain for its first ticks and then
+    // paints itself in its own window: give it time to do so.
+    const auto end = juce::Time::getMillisecondCounter() + 2000;
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    const auto image = grab (window);
+    window.clearContentComponent();
+    if (! image.isValid())
+    {
+        error = "cannot read the window back from the display";
+        return false;
+    }
+
+    png.deleteFile();
+    juce::FileOutputStream out (png);
+    juce::PNGImageFormat format;
+    if (! out.openedOk() || ! format.writeImageToStream (image, out))
+    {
+        error = "cannot write " + png.getFullPathName();
+        return false;
+    }
+    return true;
+}

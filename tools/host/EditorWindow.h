@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/**
+    Shows a hosted plug-in's editor in a desktop window, for the command-line
+    host: interactively while audio runs (run), or just long enough to save a
+    picture of it (saveScreenshot). Both need a display (DISPLAY set; under
+    test, a private Xvfb).
+
+    A hosted VST3 editor is a window of the plug-in embedded in ours, so JUCE's
+    component snapshots see none of it: the picture is read back from the X
+    server (the window with its embedded children).
+
+    Message thread only.
+*/
+namespace EditorWindow
+{
+/** Opens the editor and runs the message loop until its window is closed. */
+bool run (juce::AudioPluginInstance& plugin, juce::String& error);
+
+/** Opens the editor, lets it paint, writes the window's content as a PNG and
+    closes it again. */
+bool saveScreenshot (juce::AudioPluginInstance& plugin, const juce::File& png, juce::String& error);
+} // namespace EditorWindow

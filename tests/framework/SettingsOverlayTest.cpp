@@ -193,8 +193,12 @@ TEST_F (SettingsOverlayTest, AaxFlagsAreWrittenAndAnnounced)
     EXPECT_EQ (config ("on_load", "AAX_stepped_force_old_behavior"), "0");
     EXPECT_EQ (boxes.boxes[1].message, "Old step mode is now inactive. Please reload the affected session.");
 
+    // The AAX host's plug-in cache goes; only in the AAX wrapper, and never through a link.
+    const auto cache = home.dataFolder().getSiblingFile ("Avid").getChildFile ("Pro Tools/InstalledAAXPlugIns");
+    localdata::writeText (cache, "cache");
     overlay->aaxIdToggle.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return boxes.boxes.size() == 3; }));
+    EXPECT_FALSE (cache.exists());
     EXPECT_EQ (config ("on_load", "AAX_useLegacyPluginID"), "1");
     EXPECT_EQ (boxes.boxes[2].message,
                "Legacy Plugin ID support is now active. Please restart Pro Tools and reload the affected session.");
@@ -203,6 +207,20 @@ TEST_F (SettingsOverlayTest, AaxFlagsAreWrittenAndAnnounced)
     auto next = makeOverlay (juce::AudioProcessor::wrapperType_AAX);
     EXPECT_FALSE (next->aaxStepToggle.getToggleState());
     EXPECT_TRUE (next->aaxIdToggle.getToggleState());
+
+    const auto target = home.home().getChildFile ("target");
+    localdata::writeText (target, "not a cache");
+    ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), cache.getFullPathName().toRawUTF8()), 0);
+    next->aaxIdToggle.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return boxes.boxes.size() == 4; }));
+    EXPECT_TRUE (target.existsAsFile());
+
+    auto vst3 = makeOverlay (juce::AudioProcessor::wrapperType_VST3);
+    ::unlink (cache.getFullPathName().toRawUTF8());
+    localdata::writeText (cache, "cache");
+    vst3->aaxIdToggle.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return boxes.boxes.size() == 5; }));
+    EXPECT_TRUE (cache.existsAsFile()) << "no AAX host here";
 }
 
 //==============================================================================

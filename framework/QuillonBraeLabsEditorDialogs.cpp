@@ -113,6 +113,10 @@ void QuillonBraeLabsEditor::addDynamicHelpOverlay (DynamicHelpOverlay* overlay)
     helpOverlay->addChangeListener (this);
     helpOverlay->addActionListener (this);
     helpOverlay->setScale (scale);
+    // The tip is a desktop window of its own, which the host does not scale.
+    helpOverlay->tipScaleFactor = dialogScaleFactor;
+    helpOverlay->tip.scale = dialogScaleFactor * helpOverlay->getScale();
+    helpOverlay->applyTipFont();
     helpOverlay->setBounds (getLocalBounds());
     addAndMakeVisible (helpOverlay);
     helpOverlay->toFront (false);

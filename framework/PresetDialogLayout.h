@@ -17,6 +17,9 @@ inline void setUpNameField (BetterTextEditor& field, WindowOverlay& panel)
     field.setLookAndFeel (&panel.panelLookAndFeel);
     field.setWantsKeyboardFocus (true);
     field.setInputRestrictions (PresetNameRules::maxLength, PresetNameRules::allowedCharacters);
+    // One line in a field barely taller than the font: centred, or the
+    // descenders are cut off.
+    field.setJustification (juce::Justification::centredLeft);
     panel.addAndMakeVisible (field);
 }
 

@@ -254,7 +254,8 @@ TEST_F (EditorTest, TheDialogFollowsTheEditorAndTakesItsScale)
 
     // The window manager may still place the new window: let it settle, then
     // the dialog keeps its offset from the editor when the editor moves.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    waitUntilPlaced (*editor);
+    waitUntilPlaced (*dialog);
     const auto offset = dialog->getPosition() - editor->getScreenPosition();
     editor->setTopLeftPosition (70, 40);
     EXPECT_TRUE (pumpUntil ([&] { return dialog->getPosition() - editor->getScreenPosition() == offset; }));

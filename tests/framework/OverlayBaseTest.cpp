@@ -1,3 +1,4 @@
+#include "EditorRig.h"
 #include "QBRDialog.h"
 #include "support/RecordingGraphicsContext.h"
 
@@ -20,13 +21,7 @@ public:
     int layouts = 0;
 };
 
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (!condition() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    return condition();
-}
+using EditorRig::pumpUntil;
 
 struct ClosedRecorder : QBRDialog::Listener
 {
@@ -214,7 +209,8 @@ TEST (QBRDialog, FollowsTheComponentWhenItMovesButNotTheOtherWayRound)
     QBRDialog dialog ("F", *overlay, 1.0f, false, {}, false, &followed);
 
     // The window manager may still place the new windows: let them settle.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    EditorRig::waitUntilPlaced (followed);
+    EditorRig::waitUntilPlaced (dialog);
     const auto offset = dialog.getPosition() - followed.getScreenPosition();
     const auto from = followed.getScreenPosition();
     followed.setTopLeftPosition (from + juce::Point<int> (10, -5));

@@ -222,6 +222,8 @@ void SolvrinProcessor::processBlockInner (Sample** inputs, Sample** outputs, int
     {
         m_latencySamples = m_plugin.getLatency();
         setNewLatencySamples (m_latencySamples);
+        // The editor announces it, as it does after a preparation.
+        m_latencyChanged.exchange (true);
         // The dry delay follows a Quality change made while playing (within the
         // capacity reserved at preparation).
         m_dryBuffer.setSize (juce::jmax (m_latencySamples + 1, 2), m_preparedChannels);

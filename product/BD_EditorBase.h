@@ -109,12 +109,7 @@ public:
             juce::MessageManager::callAsync ([weak]
             {
                 if (auto* editor = dynamic_cast<BD_EditorBase<T>*> (weak.getComponent()))
-                {
-                    juce::PopupMenu menu;
-                    menu.addItem (shortcutsMenuId, "Shortcuts...", true, false);
-                    menu.addSeparator();
-                    editor->showGlobalContextMenu (menu);
-                }
+                    editor->showGlobalContextMenu (createBrandMenu());
             });
             return;
         }
@@ -176,6 +171,16 @@ public:
     {
         if (value.refersToSameSourceAs (themeValue))
             applyThemeFromConfig (value.toString());
+    }
+
+    /** The brand's entries at the top of the global context menu:
+        "Shortcuts..." and a separator; the framework appends its own. */
+    static juce::PopupMenu createBrandMenu()
+    {
+        juce::PopupMenu menu;
+        menu.addItem (shortcutsMenuId, "Shortcuts...", true, false);
+        menu.addSeparator();
+        return menu;
     }
 
     //==============================================================================

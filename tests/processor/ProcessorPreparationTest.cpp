@@ -159,7 +159,7 @@ TEST_F (SolvrinProcessorPreparation, RaisesLatencyChangedOnlyWhenThePreparedLate
     }
 }
 
-TEST_F (SolvrinProcessorPreparation, AQualityChangeWhilePlayingReportsTheNewLatencyWithoutTheEditorFlag)
+TEST_F (SolvrinProcessorPreparation, AQualityChangeWhilePlayingReportsTheNewLatencyAndRaisesOnlyTheProductFlag)
 {
     SolvrinProcessor p;
     prepare (p, 44100, 256, 2);
@@ -173,8 +173,10 @@ TEST_F (SolvrinProcessorPreparation, AQualityChangeWhilePlayingReportsTheNewLate
     p.processBlock (buffer, midi, false);
     EXPECT_EQ (p.getEngine().getLatency(), 92);
     EXPECT_EQ (p.getLatencySamples(), 92);
-    EXPECT_FALSE (p.m_latencyChanged.load());
-    EXPECT_FALSE (p.isLatencyChanged (false)) << "the host made the change: the editor has nothing to show";
+    // The product editor announces every latency change; the framework's own
+    // notice is for changes made in the editor only.
+    EXPECT_TRUE (p.m_latencyChanged.exchange (false));
+    EXPECT_FALSE (p.isLatencyChanged (false)) << "the host made the change";
 
     // The same kind of change made in the editor raises the editor's flag once.
     p.setParameterNotifyingHost (BDP.oversampling, (float) param (p, BDP.oversampling).logicalToNormalized (1));

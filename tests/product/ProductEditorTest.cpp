@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "BDPStruct.h"
+#include "InfoBanner.h"
 #include "PluginProcessor.h"
 #include "parameters/TempDataFolder.h"
 
@@ -503,4 +504,54 @@ TEST_F (ProductEditorTest, TheEditorInAWindowAtEveryScaleAndInThreeThemes)
             window.clearContentComponent();
         }
     }
+}
+
+//==============================================================================
+TEST_F (ProductEditorTest, TheGlobalMenuStartsWithShortcutsAndItsScreenshotEntryWritesThePicture)
+{
+    auto editor = makeEditor();
+    const auto menu = editor->buildGlobalContextMenu (SolvrinEditor::createBrandMenu());
+    juce::PopupMenu::MenuItemIterator items (menu);
+    ASSERT_TRUE (items.next());
+    EXPECT_EQ (items.getItem().itemID, 9001);
+    EXPECT_EQ (items.getItem().text, "Shortcuts...");
+    ASSERT_TRUE (items.next());
+    EXPECT_TRUE (items.getItem().isSeparator);
+    bool screenshotEntry = false;
+    while (items.next())
+        screenshotEntry = screenshotEntry || items.getItem().itemID == 9100;
+    EXPECT_TRUE (screenshotEntry);
+
+    const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    ASSERT_TRUE (desktop.isAChildOf (home.home()));
+    desktop.createDirectory();
+    editor->handleContextMenuClick (9100, editor.get());
+    const auto files = desktop.findChildFiles (juce::File::findFiles, false, "Solvrin_screenshot_*.png");
+    ASSERT_EQ (files.size(), 1);
+    const auto image = juce::ImageFileFormat::loadFrom (files[0]);
+    EXPECT_EQ (image.getWidth(), editor->getWidth());
+    EXPECT_EQ (image.getHeight(), editor->getHeight());
+}
+
+TEST_F (ProductEditorTest, ALatencyChangeIsAnnouncedOnTheNextTick)
+{
+    processor->setPlayConfigDetails (2, 2, 48000.0, 256);
+    processor->prepareToPlay (48000.0, 256);
+    auto editor = makeEditor();
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    auto setQuality = [&] (int step)
+    {
+        upm().setParameterFromHost (BDP.oversampling, upm().getParamManager()[BDP.oversampling]->logicalToNormalized (step));
+        buffer.clear();
+        processor->processBlock (buffer, midi);
+        editor->timerCallback();
+        return editor->banner != nullptr ? editor->banner->text : juce::String();
+    };
+
+    ASSERT_EQ (setQuality (0), juce::String());
+    const auto on = setQuality (2);
+    ASSERT_GT (processor->getLatencySamples(), 0);
+    EXPECT_EQ (on, "Plugin latency changed to " + juce::String (processor->getLatencySamples()) + " samples.");
+    EXPECT_EQ (setQuality (0), "Latency compensation removed (zero latency).");
 }

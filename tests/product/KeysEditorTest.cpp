@@ -197,6 +197,26 @@ TEST_F (KeysEditor, TheShortcutsDialogIsSizedFromTheScaleAndReplacedWhenOpenedAg
     editor.reset(); // with the dialog open
 }
 
+TEST_F (KeysEditor, ASlotMenuClosedAfterItsEditorIsGoneDoesNothing)
+{
+    auto editor = showEditor();
+    editor->handleContextMenuClick (BD_EditorBase<SolvrinEditor>::shortcutsMenuId, nullptr);
+    auto& overlay = editor->shortcutOverlay;
+    ASSERT_TRUE (pumpUntil ([&overlay] { return overlay.slotAreas.size() == 9; }, 3000)) << "painted";
+
+    const auto pos = overlay.slotAreas.at ({5, 0}).getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    overlay.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos,
+                                         juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 1.0f, 0.0f,
+                                         0.0f, 0.0f, 0.0f, &overlay, &overlay, now, pos, now, 1, false));
+    pump (200);
+
+    editor.reset();
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump (200);
+    EXPECT_EQ (config ("shortcuts", "focus_listen"), "<absent>");
+}
+
 //==============================================================================
 TEST_F (KeysEditor, AChosenThemeIsStoredAppliedAndFollowedByASecondEditorAfterOneTurn)
 {

@@ -143,6 +143,22 @@ TEST_F (KeysEditor, WStepsDepthThroughTheEditorAndFlashesItsLabel)
     EXPECT_EQ (value (BDP.active), active);
 }
 
+TEST_F (KeysEditor, TypingInATextFieldOfTheEditorNeverTriggersAShortcut)
+{
+    auto editor = showEditor();
+    enableKeys (*editor);
+    juce::TextEditor field;
+    field.setBounds (10, 40, 100, 20);
+    editor->addAndMakeVisible (field);
+    field.grabKeyboardFocus();
+    ASSERT_TRUE (pumpUntil ([&field] { return field.hasKeyboardFocus (false); }, 3000));
+
+    setFromHost (BDP.depth, 4.0);
+    EXPECT_FALSE (keys (*editor, 'w'));
+    EXPECT_EQ (value (BDP.depth), 4.0);
+    editor->removeChildComponent (&field);
+}
+
 TEST_F (KeysEditor, ClosingTheEditorWhileAltHoldsFocusListenPutsItBack)
 {
     setFromHost (BDP.focus_listen, 0.0);

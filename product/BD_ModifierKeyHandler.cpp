@@ -36,12 +36,14 @@ template <typename Binding> const Binding* findByName (const std::vector<Binding
 template <typename Handler, typename F> bool withBinding (Handler& h, const juce::String& name, F&& f)
 {
     if (auto* b = findByName (h.holdKeys, name))
-        return f (*b), true;
-    if (auto* b = findByName (h.toggleKeys, name))
-        return f (*b), true;
-    if (auto* b = findByName (h.stepKeys, name))
-        return f (*b), true;
-    return false;
+        f (*b);
+    else if (auto* t = findByName (h.toggleKeys, name))
+        f (*t);
+    else if (auto* s = findByName (h.stepKeys, name))
+        f (*s);
+    else
+        return false;
+    return true;
 }
 } // namespace
 

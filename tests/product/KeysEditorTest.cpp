@@ -143,6 +143,22 @@ TEST_F (KeysEditor, WStepsDepthThroughTheEditorAndFlashesItsLabel)
     EXPECT_EQ (value (BDP.active), active);
 }
 
+TEST_F (KeysEditor, TypingInATextFieldOfTheEditorNeverTriggersAShortcut)
+{
+    auto editor = showEditor();
+    enableKeys (*editor);
+    juce::TextEditor field;
+    field.setBounds (10, 40, 100, 20);
+    editor->addAndMakeVisible (field);
+    field.grabKeyboardFocus();
+    ASSERT_TRUE (pumpUntil ([&field] { return field.hasKeyboardFocus (false); }, 3000));
+
+    setFromHost (BDP.depth, 4.0);
+    EXPECT_FALSE (keys (*editor, 'w'));
+    EXPECT_EQ (value (BDP.depth), 4.0);
+    editor->removeChildComponent (&field);
+}
+
 TEST_F (KeysEditor, ClosingTheEditorWhileAltHoldsFocusListenPutsItBack)
 {
     setFromHost (BDP.focus_listen, 0.0);
@@ -195,6 +211,26 @@ TEST_F (KeysEditor, TheShortcutsDialogIsSizedFromTheScaleAndReplacedWhenOpenedAg
     EXPECT_TRUE (editor->shortcutDialog->isShowing());
     EXPECT_TRUE (editor->mainComponent.dialogOpen);
     editor.reset(); // with the dialog open
+}
+
+TEST_F (KeysEditor, ASlotMenuClosedAfterItsEditorIsGoneDoesNothing)
+{
+    auto editor = showEditor();
+    editor->handleContextMenuClick (BD_EditorBase<SolvrinEditor>::shortcutsMenuId, nullptr);
+    auto& overlay = editor->shortcutOverlay;
+    ASSERT_TRUE (pumpUntil ([&overlay] { return overlay.slotAreas.size() == 9; }, 3000)) << "painted";
+
+    const auto pos = overlay.slotAreas.at ({5, 0}).getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    overlay.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos,
+                                         juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 1.0f, 0.0f,
+                                         0.0f, 0.0f, 0.0f, &overlay, &overlay, now, pos, now, 1, false));
+    pump (200);
+
+    editor.reset();
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump (200);
+    EXPECT_EQ (config ("shortcuts", "focus_listen"), "<absent>");
 }
 
 //==============================================================================

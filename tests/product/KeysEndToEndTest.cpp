@@ -226,6 +226,15 @@ TEST_F (KeysEndToEnd, EnabledInTheShortcutsDialogWRaisesDepthAndAltHoldsFocusLis
     clickAt (content.getPosition() + juce::Point<int> (21, 29));
     ASSERT_TRUE (PluginHost::pumpUntil ([this] { return storedConfig ("shortcuts", "enabled") == "1"; }, 3000));
 
+    // Shift held alone on an armed slot (Active's, at (199, 71)) binds Shift.
+    clickAt (content.getPosition() + juce::Point<int> (199, 71));
+    xdo ("keydown shift");
+    const bool shiftBound = PluginHost::pumpUntil ([this] { return storedConfig ("shortcuts", "active") == "983041"; }, 3000);
+    xdo ("keyup shift");
+    EXPECT_TRUE (shiftBound) << storedConfig ("shortcuts", "active");
+    pump (200);
+    grabScreen ("shortcuts_dialog_shift_bound");
+
     // The dialog is modal: close it (its title bar's close button is at the right end).
     clickAt ({g.getRight() - 13, g.getY() + 13});
     pump (500);

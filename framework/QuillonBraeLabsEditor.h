@@ -275,6 +275,10 @@ public:
     LookAndFeelContextMenu contextMenuLookAndFeel;
     juce::String latestVersion;
     bool updateAvailable = false;
+    /** Finished update lookups, with a reply or a fault. */
+    int updateLookupsFinished = 0;
+    /** The last finished lookup's fault ("http error status: N"); empty after a reply. */
+    juce::String lastUpdateFault;
     TimerThread timerThread;
     AsyncUrl asyncUrl;
     int baseWidth = 400, baseHeight = 300;

@@ -10,15 +10,15 @@
 */
 namespace BD_SettingsLinks
 {
-/** The product page, the same one the update notice opens. */
+/** The product page (the address the update notice opens too). */
 juce::String productPage();
 
 // The maker's pages live on the same host as the product page.
-inline constexpr const char* manualPage = "https://www.quillonbraelabs.invalid/solvrin/manual";
-inline constexpr const char* videoPage = "https://www.quillonbraelabs.invalid/solvrin/video";
-inline constexpr const char* bugReportPage = "https://www.quillonbraelabs.invalid/support/bug-report";
-inline constexpr const char* storePage = "https://www.quillonbraelabs.invalid/store";
-inline constexpr const char* socialPage = "https://www.quillonbraelabs.invalid/social";
+inline constexpr const char* manualPage = "https://www.quillonbraelabs.example/products/solvrin/manual";
+inline constexpr const char* videoPage = "https://www.quillonbraelabs.example/products/solvrin/video";
+inline constexpr const char* bugReportPage = "https://www.quillonbraelabs.example/support/bug-report";
+inline constexpr const char* storePage = "https://www.quillonbraelabs.example/store";
+inline constexpr const char* socialPage = "https://www.quillonbraelabs.example/social";
 
 /** True for "https://" addresses with a host and for "mailto:" links. */
 bool isOpenable (const juce::String& address);

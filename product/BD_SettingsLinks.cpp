@@ -4,7 +4,7 @@
 
 juce::String BD_SettingsLinks::productPage()
 {
-    return "https://www.quillonbraelabs.example/products/solvrin";
+    return ProductLinks::productPage;
 }
 
 bool BD_SettingsLinks::isOpenable (const juce::String& address)

@@ -44,14 +44,14 @@ protected:
         editor.reset();
     }
 
-    void buildDialog (float s)
+    void buildDialog (float s, juce::Colour background = BD::BG, juce::Colour primary = BD::YELLOW)
     {
         overlay = std::make_unique<BD_SettingsOverlay> (&store());
         overlay->palette = &palette;
         overlay->rescale (s);
         overlay->setSize ((int)(460 * s), (int)(360 * s));
         BD_SettingsContent::build (*overlay, processor.get(), editor.get(),
-                                   BD_SettingsContent::makeDialogTheme (BD::BG, BD::YELLOW), s);
+                                   BD_SettingsContent::makeDialogTheme (background, primary), s);
         overlay->currentSection = 0;
         overlay->resized();
     }
@@ -382,6 +382,39 @@ TEST_F (SettingsSectionsTest, EverySectionRendersInTheDialogWindowAtScalesOneAnd
                     lit += image.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
             EXPECT_GT (lit, 20) << name;
         }
+        window.clearContentComponent();
+    }
+}
+
+// Two more theme colourings of the same dialog (a dark accent with white
+// selected titles, a bright one with black titles), for looking at.
+TEST_F (SettingsSectionsTest, SectionsTakeTheThemeColours)
+{
+    const juce::File folder (SOLVRIN_PRODUCT_SCREEN_DIR);
+    folder.createDirectory();
+    const std::tuple<const char*, juce::Colour, juce::Colour> themes[] = {
+        {"dark_accent", juce::Colour (0xFF14161C), juce::Colour (BD::BLUE_DARK)},
+        {"bright_accent", juce::Colour (0xFF2A2320), juce::Colour (0xFF39B5E0)},
+    };
+    for (const auto& [name, background, primary] : themes)
+    {
+        palette.menuBackgroundColour = background.brighter (0.1f);
+        palette.menuAccentColour = primary;
+        palette.menuHighlightColour = background.brighter (0.25f);
+        buildDialog (1.0f, background, primary);
+        BD_DialogWindow window ("Settings", overlay.get(), nullptr, 1.0f, nullptr);
+        for (int i : {0, 4})
+        {
+            overlay->currentSection = i;
+            overlay->relayoutSection();
+            const auto image = window.createComponentSnapshot (window.getLocalBounds());
+            juce::FileOutputStream out (folder.getChildFile ("settings_theme_" + juce::String (name) + "_" +
+                                                             overlay->sections[(size_t)i].title + ".png"));
+            out.setPosition (0);
+            out.truncate();
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+        EXPECT_EQ (body<BD_SlidersSectionBody> ("Sliders").theme.accent, primary);
         window.clearContentComponent();
     }
 }

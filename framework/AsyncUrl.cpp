@@ -44,12 +44,12 @@ AsyncUrl::~AsyncUrl()
 
 bool AsyncUrl::retrieveFullText (juce::URL target)
 {
-    return start (target, text);
+    return start (target, textMode);
 }
 
 bool AsyncUrl::retrieveImage (juce::URL target)
 {
-    return start (target, image);
+    return start (target, imageMode);
 }
 
 bool AsyncUrl::start (const juce::URL& target, int newMode)
@@ -60,7 +60,7 @@ bool AsyncUrl::start (const juce::URL& target, int newMode)
     // A cancel() that came before is over; this request starts afresh.
     abort = false;
     mode = newMode;
-    status = -1;
+    httpStatus = -1;
     url = target;
     return startThread();
 }
@@ -150,7 +150,7 @@ bool AsyncUrl::fetchText()
     ProgressRelay relay (*this);
     if (stream->connect (&relay))
     {
-        status = juce::jmax (0, stream->getStatusCode());
+        httpStatus = juce::jmax (0, stream->getStatusCode());
 
         juce::MemoryBlock body;
         if (readBounded (*stream, maxTextBytes, body))
@@ -158,7 +158,7 @@ bool AsyncUrl::fetchText()
     }
     else
     {
-        status = juce::jmax (0, status.load());
+        httpStatus = juce::jmax (0, httpStatus.load());
     }
 
     closeStream (stream);
@@ -176,7 +176,7 @@ bool AsyncUrl::fetchImage (juce::Image& result)
     juce::MemoryBlock data;
     if (stream->connect (&relay))
     {
-        status = juce::jmax (0, stream->getStatusCode());
+        httpStatus = juce::jmax (0, stream->getStatusCode());
         if (!readBounded (*stream, maxImageBytes, data))
             data.reset();
     }
@@ -192,10 +192,10 @@ bool AsyncUrl::fetchImage (juce::Image& result)
 
 void AsyncUrl::run()
 {
-    status = 0;
+    httpStatus = 0;
 
     juce::Image picture;
-    const bool finished = mode == text ? fetchText() : fetchImage (picture);
+    const bool finished = mode == textMode ? fetchText() : fetchImage (picture);
     if (!finished)
         return;
 
@@ -203,13 +203,13 @@ void AsyncUrl::run()
     if (!mml.lockWasGained() || abort)
         return;
 
-    if (mode == image)
+    if (mode == imageMode)
         listeners.call ([&] (Listener& l) { l.asyncUrlImageResult (this, picture); });
-    else if (resultText.isNotEmpty() && status < 400)
+    else if (resultText.isNotEmpty() && httpStatus < 400)
         listeners.call ([&] (Listener& l) { l.asyncUrlResult (this, resultText); });
     else
     {
-        const juce::String code (status.load());
+        const juce::String code (httpStatus.load());
         listeners.call ([&] (Listener& l) { l.asyncUrlFault (this, code); });
     }
 }

@@ -77,7 +77,7 @@ public:
     void setTimeoutMs (int ms) { timeoutMs = juce::jmax (1, ms); }
 
     /** The HTTP status of the last fetch (-1 until its thread begins). */
-    int getStatus() const { return status; }
+    int getStatus() const { return httpStatus; }
     /** The text of the last text fetch. Read it only while no fetch runs. */
     const juce::String& getResultText() const { return resultText; }
     /** The URL of the last request. Read it only while no fetch runs. */
@@ -99,8 +99,8 @@ protected:
 private:
     enum Mode
     {
-        text = 0,
-        image = 1
+        textMode = 0,
+        imageMode = 1
     };
 
     bool start (const juce::URL& target, int newMode);
@@ -113,8 +113,8 @@ private:
     void closeStream (std::unique_ptr<juce::WebInputStream>& stream);
 
     juce::ListenerList<Listener> listeners;
-    int mode = text;
-    std::atomic<int> status { -1 };
+    int mode = textMode;
+    std::atomic<int> httpStatus { -1 };
     juce::URL url;
     juce::String resultText;
     std::atomic<bool> abort { false };

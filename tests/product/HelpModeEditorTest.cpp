@@ -158,7 +158,8 @@ TEST_F (HelpModeEditorTest, HoveringShowsTheTipOfTheItemUnderTheMouse)
 TEST_F (HelpModeEditorTest, ScreensOfTheTipOverTheEditor)
 {
     // The editor at scales 1 and 2 in two themes, the tip beside the Freq knob
-    // and beside the oversampling button; the editor and the tip window are
+    // and beside the oversampling button, framed (a desktop with a compositing
+    // manager) and opaque (one without); the editor and the tip window are
     // snapshotted and put together where they sit on the screen.
     const juce::File dir (SOLVRIN_PRODUCT_SCREEN_DIR);
     ASSERT_TRUE (dir.createDirectory());
@@ -173,30 +174,35 @@ TEST_F (HelpModeEditorTest, ScreensOfTheTipOverTheEditor)
             const std::pair<const char*, juce::Point<int>> targets[] = {
                 {"freq", editor->bdHelpOverlay->sliders[0].area.getCentre()},
                 {"oversampling", editor->oversamplingButton.getBounds().getCentre()}};
-            for (const auto& [name, position] : targets)
-            {
-                ASSERT_TRUE (tipAt (position).isNotEmpty()) << name;
-                auto& tip = editor->bdHelpOverlay->tip;
-                const auto editorArea = editor->getScreenBounds();
-                const auto all = editorArea.getUnion (tip.getScreenBounds()).expanded (8);
-
-                juce::Image screen (juce::Image::ARGB, all.getWidth(), all.getHeight(), true);
+            for (const auto& [target, position] : targets)
+                for (const bool framed : {false, true})
                 {
-                    juce::Graphics g (screen);
-                    g.fillAll (juce::Colour (0xFF5A5A5A));
-                    g.drawImageAt (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
-                                   editorArea.getX() - all.getX(), editorArea.getY() - all.getY());
-                    g.drawImageAt (tip.createComponentSnapshot (tip.getLocalBounds(), true, 1.0f),
-                                   tip.getScreenX() - all.getX(), tip.getScreenY() - all.getY());
+                    const juce::String name = juce::String (target) + (framed ? "_composited" : "_opaque");
+                    ASSERT_TRUE (tipAt (position).isNotEmpty()) << name;
+                    auto& tip = editor->bdHelpOverlay->tip;
+                    // As a desktop with a compositing manager shows it (framed), and as this one does.
+                    tip.framed = framed;
+                    tip.setBounds (tip.calcBounds());
+                    const auto editorArea = editor->getScreenBounds();
+                    const auto all = editorArea.getUnion (tip.getScreenBounds()).expanded (8);
+
+                    juce::Image screen (juce::Image::ARGB, all.getWidth(), all.getHeight(), true);
+                    {
+                        juce::Graphics g (screen);
+                        g.fillAll (juce::Colour (0xFF5A5A5A));
+                        g.drawImageAt (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
+                                       editorArea.getX() - all.getX(), editorArea.getY() - all.getY());
+                        g.drawImageAt (tip.createComponentSnapshot (tip.getLocalBounds(), true, 1.0f),
+                                       tip.getScreenX() - all.getX(), tip.getScreenY() - all.getY());
+                    }
+                    const auto file =
+                        dir.getChildFile (juce::String ("help_") + name + "_" + juce::String (theme).toLowerCase() +
+                                          "_x" + juce::String ((int)s) + ".png");
+                    file.deleteFile();
+                    juce::FileOutputStream out (file);
+                    ASSERT_TRUE (out.openedOk());
+                    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (screen, out));
                 }
-                const auto file =
-                    dir.getChildFile (juce::String ("help_") + name + "_" + juce::String (theme).toLowerCase() + "_x" +
-                                      juce::String ((int)s) + ".png");
-                file.deleteFile();
-                juce::FileOutputStream out (file);
-                ASSERT_TRUE (out.openedOk());
-                EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (screen, out));
-            }
             clickHelp();
         }
 }

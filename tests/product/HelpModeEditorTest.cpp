@@ -206,3 +206,19 @@ TEST_F (HelpModeEditorTest, ScreensOfTheTipOverTheEditor)
             clickHelp();
         }
 }
+
+TEST_F (HelpModeEditorTest, FrameworkHelpAreasNameTheButtonsAndTheKnobsByTheirParameters)
+{
+    editor->setScale (1.0f);
+    editor->genHelpAreas();
+
+    juce::StringArray names;
+    for (const auto& area : editor->helpAreas)
+        names.add (area.name);
+    ASSERT_EQ (names.size(), 12) << names.joinIntoString ("|");
+    EXPECT_EQ (names[9] + "|" + names[10] + "|" + names[11],
+               juce::String ("knob_freq_param|knob_q_param|knob_depth_param"));
+    EXPECT_EQ (editor->helpAreas[9].area, juce::Rectangle<int> (44, 124 + 28, 100, 100));
+    EXPECT_EQ (editor->helpAreas[9].side, 3);
+    EXPECT_EQ (editor->bdHelpOverlay, nullptr); // the framework path leaves help mode off
+}

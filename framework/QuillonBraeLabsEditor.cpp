@@ -634,5 +634,21 @@ void QuillonBraeLabsEditor::switchToInstance (QuillonBraeLabsAudioProcessor*)
 }
 
 //==============================================================================
-// The help overlay's content comes with its own part.
-void QuillonBraeLabsEditor::createHelpContent (DynamicHelpOverlay*) {}
+void QuillonBraeLabsEditor::createHelpContent (DynamicHelpOverlay* overlay)
+{
+    // A union with an empty rectangle is the other rectangle.
+    auto join = [] (std::initializer_list<juce::Component*> parts)
+    {
+        juce::Rectangle<int> area;
+        for (auto* c : parts)
+            area = area.isEmpty() ? c->getBounds() : c->getBounds().isEmpty() ? area : area.getUnion (c->getBounds());
+        return area;
+    };
+
+    overlay->clearHelpAreas();
+    overlay->addHelpArea (join ({ &undoButton, &redoButton }), "undoRedo", 0, -1);
+    overlay->addHelpArea (join ({ &prevPresetButton, &nextPresetButton, &presetBox }), "presetManagement", 0, -1);
+    overlay->addHelpArea (join ({ &stateAButton, &copyAToBButton }), "abStates", 0, -1);
+    overlay->addHelpArea (settingsButton.getBounds(), "settings", 0, -1);
+    overlay->addHelpArea (helpButton.getBounds(), "help", 0, -1);
+}

@@ -2,6 +2,11 @@
 
 #include "EditorServices.h"
 
+juce::String BD_SettingsLinks::productPage()
+{
+    return ProductLinks::productPage;
+}
+
 bool BD_SettingsLinks::isOpenable (const juce::String& address)
 {
     if (address.containsAnyOf (" \t\r\n\"'`\\"))

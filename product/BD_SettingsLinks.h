@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProductLinks.h"
+
 #include <juce_core/juce_core.h>
 
 /**
@@ -10,12 +12,15 @@
 */
 namespace BD_SettingsLinks
 {
-inline constexpr const char* productPage = "https://www.quillonbraelabs.com/products/solvrin";
-inline constexpr const char* manualPage = "https://www.quillonbraelabs.com/products/solvrin/manual";
-inline constexpr const char* videoPage = "https://www.quillonbraelabs.com/products/solvrin/video";
-inline constexpr const char* bugReportPage = "https://www.quillonbraelabs.com/support/bug-report";
-inline constexpr const char* storePage = "https://www.quillonbraelabs.com/store";
-inline constexpr const char* socialPage = "https://www.facebook.com/quillonbraelabs";
+/** The product page, the same one the update notice opens. */
+juce::String productPage();
+
+// The maker's pages, kept with the product page in one place.
+inline constexpr const char* manualPage = ProductLinks::manualPage;
+inline constexpr const char* videoPage = ProductLinks::videoPage;
+inline constexpr const char* bugReportPage = ProductLinks::bugReportPage;
+inline constexpr const char* storePage = ProductLinks::storePage;
+inline constexpr const char* socialPage = ProductLinks::socialPage;
 
 /** True for "https://" addresses with a host and for "mailto:" links. */
 bool isOpenable (const juce::String& address);

@@ -96,12 +96,9 @@ SolvrinEditor::SolvrinEditor (SolvrinProcessor* p)
     applyThemeFromConfig (theme);
     themeValue.addListener (this);
 
-    addShortcutRow ("Active", { { "active", 'E' } });
-    addShortcutRow ("Delta", { { "delta", 'D' } });
-    addShortcutRow ("Depth", { { "depth_down", 'Q' }, { "depth_up", 'W' } });
-    addShortcutRow ("Freq", { { "freq_down", 'Y' }, { "freq_up", 'X' } });
-    addShortcutRow ("Q", { { "q_down", 'A' }, { "q_up", 'S' } });
-    addShortcutRow ("Focus Listen", { { "focus_listen", 0xF0002 } });
+    // The shortcut rows (Active, Delta, Depth, Freq, Q, Focus Listen) with
+    // their default keys, then the stored assignments applied to the panel.
+    shortcutOverlay.addProductRows();
     initShortcutOverlay();
 
     timerCallback();

@@ -392,56 +392,7 @@ TEST_F (LocalDataPackageTest, ImportRefusesTempOrOldAsLinksAndAnInterruptedImpor
     afterwards). */
 TEST_F (LocalDataPackageTest, HostilePackagesAreRefusedWithoutTouchingAnything)
 {
-    const std::string zeros33MiB ((33 << 20), '\0');
-    std::vector<RawEntry> manyEntries;
-
-    for (int i = 0; i < 100000; ++i)
-        manyEntries.push_back ({ "f" + std::to_string (i), "" });
-
-    manyEntries.push_back (conf ("global.conf"));
-
-    struct Case
-    {
-        const char* what;
-        std::function<juce::MemoryBlock()> bytes;
-        Status expected;
-    };
-
-    const auto zip = [] (std::vector<RawEntry> entries) { return [entries] { return writeRawZip (entries); }; };
-    const auto withConf = [] (RawEntry e) { return std::vector<RawEntry> { conf ("global.conf"), e }; };
-
-    const std::vector<Case> cases {
-        { "../evil", zip (withConf ({ "../evil", "x" })), Status::invalidPackage },
-        { "sub/../../evil", zip (withConf ({ "sub/../../evil", "x" })), Status::invalidPackage },
-        { "absolute path", zip (withConf ({ "/tmp/evil", "x" })), Status::invalidPackage },
-        { "backslash path", zip (withConf ({ "..\\evil", "x" })), Status::invalidPackage },
-        { "empty name", zip (withConf ({ "", "x" })), Status::invalidPackage },
-        { "control character", zip (withConf ({ "a\x1b[2Jb", "x" })), Status::invalidPackage },
-        { "name over 255 bytes", zip (withConf ({ std::string (256, 'n'), "x" })), Status::invalidPackage },
-        { "9 levels deep", zip (withConf ({ "1/2/3/4/5/6/7/8/9", "x" })), Status::invalidPackage },
-        { "link global.conf -> /etc/passwd", zip ({ { "global.conf", "/etc/passwd", 0xA1FF0000 } }), Status::invalidPackage },
-        { "link to / then a file through it",
-          zip ({ conf ("global.conf"), { "root", "/", 0xA1FF0000 }, { "root/tmp/evil", "x" } }), Status::invalidPackage },
-        { "a device entry", zip (withConf ({ "dev", "", 0x21B60000 })), Status::invalidPackage },
-        { "100k entries", [manyEntries] { return writeRawZip (manyEntries); }, Status::invalidPackage },
-        { "oversized entry", zip (withConf ({ "big", zeros33MiB, 0x81A40000, true })), Status::invalidPackage },
-        { "oversized entry whose header says 10 bytes",
-          zip (withConf ({ "big", zeros33MiB, 0x81A40000, true, 10 })), Status::invalidPackage },
-        { "global.conf only in a subfolder", zip ({ conf ("sub/global.conf") }), Status::invalidPackage },
-        { "global.conf is a folder", zip ({ { "global.conf/", "", 0x41ED0000 }, conf ("global.conf/x") }),
-          Status::invalidPackage },
-        { "global.conf that is not ours", zip ({ { "global.conf", "<presets/>" } }), Status::invalidPackage },
-        { "global.conf with an entity",
-          zip ({ { "global.conf", "<!DOCTYPE QuillonBraeLabs [<!ENTITY e \"x\">]><QuillonBraeLabs>&e;</QuillonBraeLabs>" } }),
-          Status::invalidPackage },
-        { "a damaged product file", zip (withConf ({ "Solvrin.conf", "<QuillonBraeLabs" })), Status::invalidPackage },
-        { "not a zip", [] { return juce::MemoryBlock ("just some text, no archive", 26); }, Status::invalidPackage },
-        { "an empty zip", zip ({}), Status::invalidPackage },
-        { "entry larger than its data",
-          zip ({ conf ("global.conf"), { "short", "abc", 0x81A40000, false, 10 } }), Status::unzipFailed },
-        { "a file, then a file beneath it", zip ({ conf ("global.conf"), { "a", "x" }, { "a/b", "y" } }),
-          Status::unzipFailed },
-    };
+    const auto cases = hostilePackages();
 
     const auto appDataBefore = snapshot (dir.appData());
 

@@ -1,0 +1,605 @@
+#include "DynamicHelpOverlay.h"
+#include "EditorRig.h"
+#include "LocalDataFixture.h"
+#include "OverlayTestSupport.h"
+#include "SettingsOverlay.h"
+
+#include <sys/stat.h>
+
+using namespace EditorRig;
+
+namespace
+{
+/** Collects the overlay's action strings (they arrive through the message loop). */
+struct ActionRecorder : juce::ActionListener
+{
+    void actionListenerCallback (const juce::String& message) override { actions.add (message); }
+    juce::StringArray actions;
+};
+
+/** A settings overlay as the editor builds it, on the sandbox's configuration. */
+class SettingsOverlayTest : public EditorTest
+{
+protected:
+    std::unique_ptr<SettingsOverlay> makeOverlay (juce::AudioProcessor::WrapperType wrapper
+                                                  = juce::AudioProcessor::wrapperType_VST3,
+                                                  QuillonBraeLabsEditor* editor = nullptr)
+    {
+        auto overlay = std::make_unique<SettingsOverlay> ("SETTINGS", wrapper, &processor->getUberParamManager(),
+                                                          editor);
+        overlay->reset (1, 100, 0, false, false, 1.0f, 64, 48000.0, false);
+        overlay->addActionListener (&recorder);
+        return overlay;
+    }
+
+    /** Lets queued action messages arrive. */
+    void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
+
+    RecordedMessageBoxes boxes;
+    ActionRecorder recorder;
+};
+
+int modeOf (const juce::File& f)
+{
+    struct stat info {};
+    ::lstat (f.getFullPathName().toRawUTF8(), &info);
+    return (int) (info.st_mode & 0777);
+}
+} // namespace
+
+//==============================================================================
+TEST_F (SettingsOverlayTest, OutsideAaxSevenEntriesWithoutAGapAndTheMarkerBesideUpdates)
+{
+    SettingsOverlay::lastSelectedView = 0;
+    auto overlay = makeOverlay();
+
+    EXPECT_EQ (overlay->getWidth(), 460);
+    EXPECT_EQ (overlay->getHeight(), 360);
+    EXPECT_FALSE (overlay->navButtons[SettingsOverlay::aaxView].isVisible());
+
+    // Rows of 23 from y 15: Local Data fourth, Updates fifth, Help sixth, About seventh.
+    const std::pair<int, int> rows[] = { { 0, 15 }, { 1, 38 }, { 2, 61 }, { 4, 84 }, { 5, 107 }, { 6, 130 }, { 7, 153 } };
+    for (auto [view, y] : rows)
+    {
+        EXPECT_EQ (overlay->navButtons[view].getBounds(), juce::Rectangle<int> (15, y, 100, 22))
+            << SettingsOverlay::navLabels[view];
+        EXPECT_TRUE (overlay->navButtons[view].isVisible());
+    }
+    EXPECT_EQ (overlay->navButtons[4].getButtonText(), "Local Data");
+    EXPECT_EQ (overlay->navButtons[5].getButtonText(), "Updates");
+    EXPECT_EQ (overlay->updatesMarker.getBounds(), juce::Rectangle<int> (66, 113, 10, 10));
+    EXPECT_FALSE (overlay->updatesMarker.isVisible()) << "no update known";
+
+    auto aax = makeOverlay (juce::AudioProcessor::wrapperType_AAX);
+    EXPECT_TRUE (aax->navButtons[SettingsOverlay::aaxView].isVisible());
+    EXPECT_EQ (aax->navButtons[4].getY(), 84 + 23);
+}
+
+TEST_F (SettingsOverlayTest, ASecondOverlayStartsOnTheViewTheFirstShowedLast)
+{
+    SettingsOverlay::lastSelectedView = 0;
+    {
+        auto first = makeOverlay();
+        EXPECT_EQ (first->getShownView(), SettingsOverlay::slidersView);
+        first->navButtons[SettingsOverlay::updatesView].triggerClick();
+        EXPECT_TRUE (pumpUntil ([&] { return first->getShownView() == SettingsOverlay::updatesView; }));
+        EXPECT_TRUE (first->navButtons[SettingsOverlay::updatesView].getToggleState());
+        EXPECT_FALSE (first->navButtons[SettingsOverlay::slidersView].getToggleState());
+    }
+
+    auto second = makeOverlay();
+    EXPECT_EQ (second->getShownView(), SettingsOverlay::updatesView);
+    EXPECT_EQ (second->pageArea.getChildComponent (0), &second->viewPages[SettingsOverlay::updatesView]);
+}
+
+TEST_F (SettingsOverlayTest, ResetLoadsTheControlsWithoutAnyActionString)
+{
+    struct Case
+    {
+        float scale;
+        float selected;
+        int incrementMode;
+    };
+
+    auto overlay = makeOverlay();
+
+    for (const auto c : { Case { 1.3f, 1.0f, 0 }, Case { 1.25f, 1.25f, 1 }, Case { 1.5f, 1.5f, 7 },
+                          Case { 2.0f, 2.0f, 0 }, Case { 1.0f, 1.0f, 1 } })
+    {
+        SCOPED_TRACE (c.scale);
+        overlay->reset (0, 150, c.incrementMode, true, false, c.scale, 0, 44100.0, true);
+
+        int on = 0;
+        for (auto* t : { &overlay->scale100Toggle, &overlay->scale125Toggle, &overlay->scale150Toggle,
+                         &overlay->scale200Toggle })
+            on += t->getToggleState() ? 1 : 0;
+        EXPECT_EQ (on, c.scale == 1.3f ? 0 : 1);
+        EXPECT_EQ (overlay->getSelectedScale(), c.selected);
+
+        // The mouse pair is always opposite, and the getter is the stored mode inverted.
+        EXPECT_NE (overlay->mouseToggle.getToggleState(), overlay->invertToggle.getToggleState());
+        EXPECT_EQ (overlay->getSelectedSliderIncrementMode(), c.incrementMode == 0 ? 1 : 0);
+
+        EXPECT_EQ (overlay->getSelectedSliderMode(), 0);
+        EXPECT_EQ (overlay->getSelectedMouseSensitivity(), 150);
+        EXPECT_TRUE (overlay->lookupsToggle.getToggleState());
+        EXPECT_TRUE (overlay->highestQualityToggle.getToggleState());
+    }
+
+    // Slider mode 2 leaves the two mode toggles as they were.
+    overlay->reset (2, 100, 0, false, false, 1.0f, 0, 44100.0, false);
+    EXPECT_TRUE (overlay->velocityToggle.getToggleState());
+    EXPECT_FALSE (overlay->linearToggle.getToggleState());
+
+    settle();
+    EXPECT_TRUE (recorder.actions.isEmpty()) << recorder.actions.joinIntoString (", ");
+
+    // The framerate display always shows 100 and cannot be moved.
+    EXPECT_EQ (overlay->framerateSlider.getValue(), 100.0);
+    EXPECT_EQ (overlay->framerateSlider.getTextFromValue (100.0), "100 FPS");
+    EXPECT_FALSE (overlay->framerateSlider.isEnabled());
+}
+
+TEST_F (SettingsOverlayTest, ClickingEitherMouseToggleKeepsThePairOppositeAndReports)
+{
+    auto overlay = makeOverlay();
+    ASSERT_TRUE (overlay->mouseToggle.getToggleState());
+
+    overlay->mouseToggle.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return recorder.actions.size() == 1; }));
+    EXPECT_FALSE (overlay->mouseToggle.getToggleState());
+    EXPECT_TRUE (overlay->invertToggle.getToggleState());
+    EXPECT_EQ (overlay->getSelectedSliderIncrementMode(), 0);
+
+    overlay->invertToggle.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return recorder.actions.size() == 2; }));
+    EXPECT_FALSE (overlay->invertToggle.getToggleState());
+    EXPECT_TRUE (overlay->mouseToggle.getToggleState());
+    EXPECT_EQ (recorder.actions,
+               juce::StringArray ("changeSettings_sliderIncrementMode", "changeSettings_sliderIncrementMode"));
+
+    overlay->sensitivitySlider.setValue (120.0, juce::sendNotificationSync);
+    overlay->sensitivitySlider.setValue (121.0, juce::sendNotificationSync);
+    ASSERT_TRUE (pumpUntil ([&] { return recorder.actions.size() == 4; }));
+    EXPECT_EQ (recorder.actions[3], "changeSettings_mouseSensitivity");
+
+    for (auto* b : { (juce::Button*) &overlay->linearToggle, (juce::Button*) &overlay->scale150Toggle,
+                     (juce::Button*) &overlay->highestQualityToggle, (juce::Button*) &overlay->lookupsToggle,
+                     (juce::Button*) &overlay->checkUpdateButton })
+        b->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return recorder.actions.size() == 9; }));
+    settle();
+    // One action per click: the radio toggle that goes off reports nothing.
+    EXPECT_EQ (recorder.actions.joinIntoString (" "),
+               "changeSettings_sliderIncrementMode changeSettings_sliderIncrementMode changeSettings_mouseSensitivity "
+               "changeSettings_mouseSensitivity changeSettings_sliderMode changeSettings_scale "
+               "changeSettings_useHighestQualityRendering changeSettings_checkForUpdate infoOverlay_checkForUpdate");
+    EXPECT_EQ (overlay->getSelectedScale(), 1.5f);
+    EXPECT_EQ (overlay->updateStatusText.getText(), "Searching...");
+}
+
+TEST_F (SettingsOverlayTest, AaxFlagsAreWrittenAndAnnounced)
+{
+    auto overlay = makeOverlay (juce::AudioProcessor::wrapperType_AAX);
+
+    overlay->aaxStepToggle.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return boxes.boxes.size() == 1; }));
+    EXPECT_EQ (config ("on_load", "AAX_stepped_force_old_behavior"), "1");
+    EXPECT_EQ (boxes.boxes[0].title, "Flag updated");
+    EXPECT_EQ (boxes.boxes[0].message, "Old step mode is now active. Please reload the affected session.");
+
+    overlay->aaxStepToggle.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return boxes.boxes.size() == 2; }));
+    EXPECT_EQ (config ("on_load", "AAX_stepped_force_old_behavior"), "0");
+    EXPECT_EQ (boxes.boxes[1].message, "Old step mode is now inactive. Please reload the affected session.");
+
+    // The AAX host's plug-in cache goes; only in the AAX wrapper, and never through a link.
+    const auto cache = home.dataFolder().getSiblingFile ("Avid").getChildFile ("Pro Tools/InstalledAAXPlugIns");
+    localdata::writeText (cache, "cache");
+    overlay->aaxIdToggle.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return boxes.boxes.size() == 3; }));
+    EXPECT_FALSE (cache.exists());
+    EXPECT_EQ (config ("on_load", "AAX_useLegacyPluginID"), "1");
+    EXPECT_EQ (boxes.boxes[2].message,
+               "Legacy Plugin ID support is now active. Please restart Pro Tools and reload the affected session.");
+
+    // Read back by the next overlay.
+    auto next = makeOverlay (juce::AudioProcessor::wrapperType_AAX);
+    EXPECT_FALSE (next->aaxStepToggle.getToggleState());
+    EXPECT_TRUE (next->aaxIdToggle.getToggleState());
+
+    const auto target = home.home().getChildFile ("target");
+    localdata::writeText (target, "not a cache");
+    ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), cache.getFullPathName().toRawUTF8()), 0);
+    next->aaxIdToggle.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return boxes.boxes.size() == 4; }));
+    EXPECT_TRUE (target.existsAsFile());
+
+    auto vst3 = makeOverlay (juce::AudioProcessor::wrapperType_VST3);
+    ::unlink (cache.getFullPathName().toRawUTF8());
+    localdata::writeText (cache, "cache");
+    vst3->aaxIdToggle.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return boxes.boxes.size() == 5; }));
+    EXPECT_TRUE (cache.existsAsFile()) << "no AAX host here";
+}
+
+//==============================================================================
+TEST_F (SettingsOverlayTest, UpdateStatusFollowsTheStoredReply)
+{
+    // Nothing stored yet (an editor stores the running version when it opens).
+    EXPECT_EQ (makeOverlay()->updateStatusText.getText(), "");
+
+    auto editor = makeEditor();
+    auto overlay = makeOverlay (juce::AudioProcessor::wrapperType_VST3, editor.get());
+    const auto now = services.clock.now;
+
+    overlay->refreshProductUpdateText ("http error status: 404");
+    EXPECT_EQ (overlay->updateStatusText.getText(), "Can't check update, http error status: 404\n");
+    EXPECT_TRUE (overlay->checkUpdateButton.isEnabled());
+    EXPECT_TRUE (overlay->downloadButton.isEnabled());
+
+    storeConfig ("last_update_check", "version", "1.4.0");
+    overlay->refreshProductUpdateText ({});
+    EXPECT_EQ (overlay->updateStatusText.getText(), "Haven't searched for updates yet");
+    EXPECT_FALSE (overlay->downloadButton.isEnabled());
+
+    struct Case
+    {
+        juce::int64 ago;
+        const char* second;
+    };
+    for (const auto c : { Case { 90 * 60000, "Searched for updates 1 hour(s) ago." },
+                          Case { 3 * 86400000LL + 5, "Searched for updates 3 day(s) ago." },
+                          Case { 125000, "Searched for updates 2 minute(s) ago." },
+                          Case { 600, "Searched for updates 1 second(s) ago." },
+                          Case { 400, "Searched for updates just a moment ago." },
+                          Case { -5000, "Searched for updates just a moment ago." } })
+    {
+        SCOPED_TRACE (c.second);
+        storeConfig ("last_update_check", "time", juce::String (now - c.ago));
+        overlay->refreshProductUpdateText ({});
+        EXPECT_EQ (overlay->updateStatusText.getText(), juce::String ("Product is up to date.\n") + c.second);
+        EXPECT_TRUE (overlay->checkUpdateButton.isEnabled());
+        EXPECT_FALSE (overlay->downloadButton.isEnabled());
+    }
+
+    storeConfig ("last_update_check", "version", "1.5.0");
+    editor->updateAvailable = true;
+    overlay->refreshProductUpdateText ({});
+    EXPECT_EQ (overlay->updateStatusText.getText(), "A product update is available!\nPlease download version 1.5.0");
+    EXPECT_TRUE (overlay->downloadButton.isEnabled());
+    overlay->refreshMenuMarkers();
+    EXPECT_TRUE (overlay->updatesMarker.isVisible());
+}
+
+TEST_F (SettingsOverlayTest, InfoTextsNameLatencyRateAndFormat)
+{
+    auto overlay = makeOverlay();
+    EXPECT_TRUE (overlay->processingText.getText().startsWith ("Plugin Latency: 64 samples (1.333 ms)\n\nI/O Sample-Rate: 48000"))
+        << overlay->processingText.getText();
+    EXPECT_TRUE (overlay->aboutText.getText().startsWith ("** Beta 1 **\n\nVersion: 1.4.0\nBuild date: "));
+    EXPECT_TRUE (overlay->aboutText.getText().contains ("\nFormat:  VST3 64bit (Intel)\n\n"));
+
+    overlay->reset (1, 100, 0, false, false, 1.0f, 0, 44100.0, false);
+    EXPECT_TRUE (overlay->processingText.getText().startsWith ("Plugin Latency: 0 samples (0.000 ms)"));
+}
+
+TEST_F (SettingsOverlayTest, LinksGoToTheOpener)
+{
+    auto overlay = makeOverlay();
+    overlay->supportButton.triggerClick();
+    overlay->manualButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return services.launcher.urls.size() == 2; }));
+    EXPECT_EQ (services.launcher.urls[0], "mailto:support@quillonbraelabs.com?subject=Technical%20support%20for%20Solvrin");
+    EXPECT_TRUE (services.launcher.urls[1].startsWith ("https://"));
+}
+
+//==============================================================================
+namespace
+{
+class LocalDataViewTest : public SettingsOverlayTest
+{
+protected:
+    void SetUp() override
+    {
+        localdata::writeConf (home.file ("global.conf"), "<checkForUpdate>no</checkForUpdate>");
+        localdata::writeConf (home.file ("Solvrin.conf"), "<theme selected=\"3\"/>");
+        localdata::writeText (home.file ("sub/x"), "preset bytes");
+        overlay = makeOverlay();
+    }
+
+    juce::File old() const { return home.dataFolder().getSiblingFile ("Quillon Brae Labs.old"); }
+
+    /** Clicks and waits for the next box. */
+    void clickFor (juce::Button& b)
+    {
+        const auto before = boxes.boxes.size();
+        b.triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return boxes.boxes.size() > before; }));
+    }
+
+    std::unique_ptr<SettingsOverlay> overlay;
+};
+} // namespace
+
+TEST_F (LocalDataViewTest, ExportThenImportRestoresTheDataAndGathersOldAcrossImports)
+{
+    const auto zip = home.home().getChildFile ("backup.zip");
+    services.fileDialogs.answer = zip;
+    clickFor (overlay->exportButton);
+    EXPECT_EQ (services.fileDialogs.titles[0], "File to be exported");
+    EXPECT_EQ (boxes.boxes.back().title, "Local data export complete");
+    EXPECT_EQ (boxes.boxes.back().message, "The local data package has been exported.");
+    EXPECT_EQ (boxes.boxes.back().icon, juce::MessageBoxIconType::NoIcon);
+    EXPECT_EQ (boxes.boxes.back().associated, overlay.get());
+    const auto exported = localdata::snapshot (home.dataFolder());
+
+    // First import: the data before it goes to ".old".
+    localdata::writeText (home.file ("first-only"), "first");
+    localdata::writeText (home.file ("sub/x"), "first version");
+    services.fileDialogs.answer = zip;
+    clickFor (overlay->importButton);
+    EXPECT_EQ (services.fileDialogs.titles[1], "Select local data package to be imported");
+    EXPECT_EQ (boxes.boxes.back().title, "Local data import complete");
+    EXPECT_TRUE (boxes.boxes.back().message.startsWith ("The local data package has been imported."));
+    EXPECT_EQ (localdata::snapshot (home.dataFolder()), exported);
+
+    // Second import: ".old" keeps the first's files and takes the second's.
+    localdata::writeText (home.file ("second-only"), "second");
+    localdata::writeText (home.file ("sub/x"), "second version");
+    clickFor (overlay->importButton);
+    EXPECT_EQ (boxes.boxes.back().title, "Local data import complete");
+    EXPECT_EQ (old().getChildFile ("first-only").loadFileAsString(), "first");
+    EXPECT_EQ (old().getChildFile ("second-only").loadFileAsString(), "second");
+    EXPECT_EQ (old().getChildFile ("sub/x").loadFileAsString(), "second version");
+    EXPECT_FALSE (old().getSiblingFile ("Quillon Brae Labs.old.keep").exists());
+    EXPECT_FALSE (home.dataFolder().getSiblingFile ("Quillon Brae Labs.temp").exists());
+}
+
+TEST_F (LocalDataViewTest, HostilePackagesAreRefusedAndChangeNothing)
+{
+    localdata::writeText (old().getChildFile ("earlier"), "kept");
+    const auto appData = home.dataFolder().getParentDirectory();
+    const auto before = localdata::snapshot (appData);
+    const auto package = home.home().getChildFile ("hostile.zip");
+
+    for (auto& c : localdata::hostilePackages())
+    {
+        SCOPED_TRACE (c.what);
+        const auto bytes = c.bytes();
+        ASSERT_TRUE (package.replaceWithData (bytes.getData(), bytes.getSize()));
+        services.fileDialogs.answer = package;
+
+        clickFor (overlay->importButton);
+
+        const auto& box = boxes.boxes.back();
+        EXPECT_EQ (box.title, c.expected == LocalDataPackage::Status::unzipFailed ? "Opening file failed"
+                                                                                   : "Invalid local data package");
+        EXPECT_EQ (localdata::snapshot (appData), before);
+        EXPECT_FALSE (juce::File ("/tmp/evil").exists());
+    }
+
+    EXPECT_EQ (boxes.boxes.back().message, "Failed to unzip the provided file.");
+    EXPECT_EQ (boxes.boxes.front().message,
+               "The file doesn't appear to be a valid local data package. Only packages created via the export "
+               "function can be imported.");
+}
+
+TEST_F (LocalDataViewTest, CancelledChoosersDoNothingAndExportWithoutDataSaysSo)
+{
+    const auto before = localdata::snapshot (home.dataFolder());
+    services.fileDialogs.answer = juce::File();
+    overlay->importButton.triggerClick();
+    overlay->exportButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return services.fileDialogs.titles.size() == 2; }));
+    EXPECT_TRUE (boxes.boxes.empty());
+    EXPECT_EQ (localdata::snapshot (home.dataFolder()), before);
+
+    home.file ("global.conf").deleteFile();
+    clickFor (overlay->exportButton);
+    EXPECT_EQ (boxes.boxes.back().title, "Can't find local data");
+    EXPECT_EQ (boxes.boxes.back().message, "Error: Invalid local data structure.");
+    EXPECT_EQ (services.fileDialogs.titles.size(), 2) << "refused before the chooser opens";
+}
+
+TEST_F (LocalDataViewTest, DeleteNeedsYesAndThenYesTotally)
+{
+    struct Case
+    {
+        std::vector<int> answers;
+        bool deleted;
+        size_t questions;
+    };
+
+    for (const auto& c : { Case { { 0 }, false, 1 }, Case { { 1, 0 }, false, 2 }, Case { { 1, 1 }, true, 2 } })
+    {
+        boxes.boxes.clear();
+        boxes.answers = c.answers;
+        overlay->deleteButton.triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return boxes.boxes.size() >= c.questions; }));
+        settle();
+
+        EXPECT_EQ (boxes.boxes[0].title, "Deletion of local data");
+        EXPECT_EQ (boxes.boxes[0].buttons, juce::StringArray ("Yes", "Cancel"));
+        EXPECT_EQ (boxes.boxes[0].icon, juce::MessageBoxIconType::QuestionIcon);
+        EXPECT_TRUE (boxes.boxes[0].message.contains ("\"" + juce::SystemStats::getFullUserName() + "\"."));
+        if (c.questions == 2)
+        {
+            EXPECT_EQ (boxes.boxes[1].title, "Confirm deletion of local data");
+            EXPECT_EQ (boxes.boxes[1].message, "You are absolutely sure?");
+            EXPECT_EQ (boxes.boxes[1].buttons, juce::StringArray ("Yes, totally!", "Cancel"));
+        }
+
+        EXPECT_EQ (home.file ("global.conf").exists(), !c.deleted);
+        if (c.deleted)
+        {
+            ASSERT_EQ (boxes.boxes.size(), 3u);
+            EXPECT_EQ (boxes.boxes[2].title, "Local data deleted");
+            EXPECT_EQ (boxes.boxes[2].associated, nullptr);
+        }
+        else
+        {
+            EXPECT_EQ (boxes.boxes.size(), c.questions);
+        }
+    }
+}
+
+TEST_F (LocalDataViewTest, AnAnswerAfterTheOverlayClosedStillDeletesAndReports)
+{
+    boxes.answers = { 1 };
+    OverlayMessageBoxes::Callback pending;
+    {
+        OverlayMessageBoxes::ScopedReplacement deferSecond (
+            [&] (const juce::MessageBoxOptions& o, OverlayMessageBoxes::Callback cb)
+            {
+                if (o.getTitle() == "Deletion of local data")
+                    cb (1);
+                else
+                    pending = cb;
+            });
+        overlay->deleteLocalData();
+    }
+    overlay.reset();
+    ASSERT_TRUE (pending != nullptr);
+
+    pending (1);
+    EXPECT_FALSE (home.file ("global.conf").exists());
+    ASSERT_EQ (boxes.boxes.size(), 1u);
+    EXPECT_EQ (boxes.boxes[0].title, "Local data deleted");
+}
+
+TEST_F (LocalDataViewTest, RevealOpensTheDataFolder)
+{
+    overlay->revealButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return services.launcher.folders.size() == 1; }));
+    EXPECT_EQ (services.launcher.folders[0], home.dataFolder().getFullPathName());
+}
+
+TEST_F (LocalDataViewTest, ReadOnlyStateIsClearedOnTheFolderAndItsFilesButNeverThroughLinks)
+{
+    const auto outside = home.home().getChildFile ("outside.txt");
+    localdata::writeText (outside, "not ours");
+    ASSERT_EQ (::symlink (outside.getFullPathName().toRawUTF8(),
+                          home.file ("link.txt").getFullPathName().toRawUTF8()), 0);
+    ::chmod (outside.getFullPathName().toRawUTF8(), 0444);
+    ::chmod (home.file ("sub/x").getFullPathName().toRawUTF8(), 0444);
+    ::chmod (home.file ("global.conf").getFullPathName().toRawUTF8(), 0444);
+    ::chmod (home.dataFolder().getFullPathName().toRawUTF8(), 0555);
+
+    SettingsOverlay::makeDataFolderWritable (home.dataFolder());
+
+    EXPECT_EQ (modeOf (home.dataFolder()) & 0200, 0200);
+    EXPECT_EQ (modeOf (home.file ("global.conf")) & 0200, 0200);
+    EXPECT_EQ (modeOf (home.file ("sub/x")), 0444) << "deeper files are left alone";
+    EXPECT_EQ (modeOf (outside), 0444) << "a link's target is not ours";
+
+    // The write check passes without a word.
+    EXPECT_TRUE (overlay->checkWriteAccess());
+    EXPECT_TRUE (boxes.boxes.empty());
+    EXPECT_FALSE (home.file (".tmp").exists());
+}
+
+//==============================================================================
+TEST_F (SettingsOverlayTest, EveryViewRendersAtScalesOneAndTwo)
+{
+    auto editor = makeEditor();
+    storeConfig ("last_update_check", "version", "1.5.0");
+    storeConfig ("last_update_check", "time", juce::String (services.clock.now - 7200000));
+    editor->updateAvailable = true;
+
+    for (auto wrapper : { juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_AAX })
+        for (float s : { 1.0f, 2.0f })
+        {
+            auto overlay = makeOverlay (wrapper, editor.get());
+            overlay->setScale (s);
+            EXPECT_EQ (overlay->getWidth(), (int) (460.5f * s));
+
+            for (int view = 0; view < SettingsOverlay::numViews; ++view)
+            {
+                if (view == SettingsOverlay::aaxView && wrapper != juce::AudioProcessor::wrapperType_AAX)
+                    continue;
+                if (view != SettingsOverlay::aaxView && wrapper == juce::AudioProcessor::wrapperType_AAX)
+                    continue;
+                overlay->showView (view);
+                writeScreen (*overlay, "settings_" + juce::String (view) + "_" + juce::String ((int) (s * 100)) + ".png");
+            }
+        }
+}
+
+//==============================================================================
+TEST_F (SettingsOverlayTest, AnEditorShowingTheFrameworkButtonsOpensTheseOverlays)
+{
+    SettingsOverlay::lastSelectedView = 0;
+    // Torn down as a host does: the editor leaves its window before it is deleted.
+    auto editorOwner = makeEditor();
+    auto* editor = editorOwner.get();
+    juce::DocumentWindow window ("Solvrin", juce::Colours::darkgrey, juce::DocumentWindow::closeButton, true);
+    window.setContentNonOwned (editor, true);
+    window.setVisible (true);
+    struct Leave
+    {
+        juce::DocumentWindow& w;
+        ~Leave() { w.setContentNonOwned (nullptr, false); }
+    } leave { window };
+    ASSERT_TRUE (editor->settingsButton.isVisible());
+    ASSERT_TRUE (editor->helpButton.isVisible());
+
+    editor->settingsButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return dynamic_cast<SettingsOverlay*> (editor->currentDialogOverlay) != nullptr; }));
+    auto* settings = dynamic_cast<SettingsOverlay*> (editor->currentDialogOverlay);
+    int entries = 0;
+    for (auto& nav : settings->navButtons)
+        entries += nav.isVisible() ? 1 : 0;
+    EXPECT_EQ (entries, 7);
+    EXPECT_EQ (settings->navButtons[SettingsOverlay::localDataView].getY(), settings->navButtons[0].getY() + 3 * 23);
+    EXPECT_EQ (settings->navButtons[SettingsOverlay::updatesView].getY(), settings->navButtons[0].getY() + 4 * 23);
+
+    // A scale chosen in the overlay reaches the editor through its action.
+    settings->scale125Toggle.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->scale == 1.25f; }));
+
+    editor->helpButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->helpOverlay != nullptr; }));
+    auto* help = editor->helpOverlay;
+    help->stopTimer();
+    ASSERT_EQ (help->getNumHelpAreas(), 5);
+    EXPECT_EQ (help->getHelpArea (3).helpId, "settings");
+    EXPECT_EQ (help->getHelpArea (3).area, editor->settingsButton.getBounds());
+    EXPECT_EQ (help->getBounds(), editor->getLocalBounds());
+
+    DynamicHelpOverlay::TickInput in;
+    in.mouse = editor->settingsButton.getBounds().getCentre();
+    help->tick (in);
+    EXPECT_TRUE (help->tip.isVisible());
+    EXPECT_EQ (help->tip.title, "Settings");
+    writeScreen (help->tip, "help_tip_125.png");
+
+    editor->helpButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->helpOverlay == nullptr; }));
+}
+
+TEST_F (SettingsOverlayTest, HelpBubbleRendersAtScalesOneAndTwo)
+{
+    for (float s : { 1.0f, 2.0f })
+    {
+        DynamicHelpOverlay help;
+        help.stopTimer();
+        help.setBounds (0, 0, 900, 500);
+        help.setScale (s);
+        help.tip.screensForTesting = juce::RectangleList<int> (juce::Rectangle<int> (0, 0, 1280, 1024));
+        help.addHelpArea ({ 400, 100, 60, 60 }, "knob_depth", 0, -1);
+        help.addHelpArea ({ 100, 300, 60, 60 }, "undoRedo", 3, -1);
+
+        DynamicHelpOverlay::TickInput in;
+        in.mouse = { 420, 120 };
+        help.tick (in);
+        ASSERT_TRUE (help.tip.isVisible());
+        EXPECT_EQ (help.tip.getWidth(), (int) std::floor (help.tip.maxWidth * s + 0.5f) + 2 * help.tip.getMargin());
+        writeScreen (help.tip, "help_tip_below_" + juce::String ((int) (s * 100)) + ".png");
+
+        in.mouse = { 120, 320 };
+        help.tick (in);
+        EXPECT_EQ (help.tip.title, "Undo/Redo");
+        writeScreen (help.tip, "help_tip_right_" + juce::String ((int) (s * 100)) + ".png");
+    }
+}

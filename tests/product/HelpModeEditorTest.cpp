@@ -144,6 +144,7 @@ TEST_F (HelpModeEditorTest, HoveringShowsTheTipOfTheItemUnderTheMouse)
 
     EXPECT_EQ (tipAt ({94, 202}), "Frequency");
     EXPECT_TRUE (editor->bdHelpOverlay->tip.text.startsWith ("Determines the center frequency"));
+    EXPECT_FALSE (editor->bdHelpOverlay->tip.text.contains ("Shortcut:")); // keys are off by default
     EXPECT_EQ (tipAt (editor->presetBox.getBounds().getCentre()), "Preset Management");
     EXPECT_EQ (tipAt ({493, 150}), "Reduction Meter");
     EXPECT_EQ (tipAt (editor->themeButton.getBounds().getCentre()), "Theme");
@@ -164,6 +165,7 @@ TEST_F (HelpModeEditorTest, ScreensOfTheTipOverTheEditor)
     const juce::File dir (SOLVRIN_PRODUCT_SCREEN_DIR);
     ASSERT_TRUE (dir.createDirectory());
     showOnDesktop();
+    editor->shortcutOverlay.enabled = true; // the tips end with their keys
 
     for (const auto* theme : {"Classic", "Nordic"})
         for (const float s : {1.0f, 2.0f})
@@ -182,6 +184,7 @@ TEST_F (HelpModeEditorTest, ScreensOfTheTipOverTheEditor)
                     auto& tip = editor->bdHelpOverlay->tip;
                     // As a desktop with a compositing manager shows it (framed), and as this one does.
                     tip.framed = framed;
+                    tip.setOpaque (!framed);
                     tip.setBounds (tip.calcBounds());
                     const auto editorArea = editor->getScreenBounds();
                     const auto all = editorArea.getUnion (tip.getScreenBounds()).expanded (8);
@@ -221,4 +224,23 @@ TEST_F (HelpModeEditorTest, FrameworkHelpAreasNameTheButtonsAndTheKnobsByTheirPa
     EXPECT_EQ (editor->helpAreas[9].area, juce::Rectangle<int> (44, 124 + 28, 100, 100));
     EXPECT_EQ (editor->helpAreas[9].side, 3);
     EXPECT_EQ (editor->bdHelpOverlay, nullptr); // the framework path leaves help mode off
+}
+
+TEST_F (HelpModeEditorTest, WithShortcutsOnTheTipsNameTheKeysOfTheShortcutEditor)
+{
+    editor->setScale (1.0f);
+    editor->shortcutOverlay.enabled = true;
+    clickHelp();
+    auto& overlay = *editor->bdHelpOverlay;
+    EXPECT_EQ (overlay.shortcuts, &editor->shortcutOverlay);
+
+    const auto textAt = [&] (juce::Point<int> p) { return overlay.findItemAt (p)->text; };
+    EXPECT_TRUE (textAt ({94, 202}).endsWith ("\n\nShortcut: **Y** / **X** to adjust"));
+    EXPECT_TRUE (textAt (editor->deltaButton.getBounds().getCentre()).endsWith ("\n\nShortcut: Press **D** to toggle"));
+    const auto focus =
+        editor->mainComponent.focusListenButton.getHitBounds().getCentre().translated (0, editor->toolbarHeight);
+    EXPECT_TRUE (textAt (focus).endsWith ("\n\nShortcut: Hold **Alt** to temporarily activate"));
+
+    editor->shortcutOverlay.enabled = false;
+    EXPECT_FALSE (textAt ({94, 202}).contains ("Shortcut:"));
 }

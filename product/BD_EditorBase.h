@@ -335,6 +335,7 @@ public:
             return;
 
         bdHelpOverlay->setScales (scale, dialogScaleFactor, product().assets.backgroundColour);
+        bdHelpOverlay->shortcuts = &shortcutOverlay;
         registerHelpProviders();
         product().addExtraHelpAreas();
         bdHelpOverlay->setBounds (getLocalBounds());

@@ -22,6 +22,8 @@ BD_HelpOverlay::~BD_HelpOverlay()
 //==============================================================================
 void BD_HelpOverlay::start()
 {
+    tip.framed = juce::Desktop::canUseSemiTransparentWindows();
+    tip.setOpaque (!tip.framed);
     tip.setAlwaysOnTop (true);
     tip.addToDesktop (juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresMouseClicks |
                       juce::ComponentPeer::windowIgnoresKeyPresses);

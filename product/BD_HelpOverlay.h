@@ -80,7 +80,8 @@ public:
 
     //==============================================================================
     /** Puts the tip on the desktop (temporary, always on top, ignoring clicks and
-        keys) and starts polling every 100 ms. */
+        keys; framed where the desktop shows translucent windows, else opaque) and
+        starts polling every 100 ms. */
     void start();
 
     /** Takes the user-interface scale and the editor's dialog factor (the tip is

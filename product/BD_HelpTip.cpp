@@ -236,21 +236,21 @@ juce::Rectangle<int> BD_HelpTip::calcBounds (const juce::Array<juce::Rectangle<i
     const int margin = r (12.0f * s);
 
     const auto bubble = fitToDisplays (placeBubble (target, side, w, h, margin), displayAreas);
-    return bubble.expanded (margin);
+    return bubble.expanded (frameMargin());
 }
 
 //==============================================================================
 BD_HelpTip::Arrow BD_HelpTip::arrowFor (juce::Rectangle<int> screenBounds) const
 {
     const float s = scale;
-    const float margin = (float)r (12.0f * s);
+    const float margin = (float)frameMargin();
     const float base = (float)r (8.0f * s);
     const float width = (float)screenBounds.getWidth();
     const float height = (float)screenBounds.getHeight();
     const auto bubble = juce::Rectangle<float> (0.0f, 0.0f, width, height).reduced (margin);
 
     Arrow arrow;
-    arrow.visible = !target.contains (screenBounds);
+    arrow.visible = framed && !target.contains (screenBounds);
 
     const float cx = (float)target.getX() + (float)target.getWidth() * 0.5f - (float)screenBounds.getX();
     const float cy = (float)target.getY() + (float)target.getHeight() * 0.5f - (float)screenBounds.getY();
@@ -293,9 +293,19 @@ BD_HelpTip::Arrow BD_HelpTip::arrowFor (juce::Rectangle<int> screenBounds) const
 void BD_HelpTip::paint (juce::Graphics& g)
 {
     const float s = scale;
-    const int margin = r (12.0f * s);
+    const int margin = frameMargin();
     const int base = r (8.0f * s);
     const auto bubble = getLocalBounds().reduced (margin);
+
+    if (!framed)
+    {
+        // An opaque window: the bubble fills it, square-cornered, with its outline.
+        g.fillAll (background);
+        g.setColour (background.brighter (0.15f));
+        g.drawRect (getLocalBounds(), 1);
+        paintText (g, bubble, base);
+        return;
+    }
 
     juce::Path bubblePath;
     bubblePath.addRoundedRectangle (bubble.toFloat(), 4.0f * s);
@@ -327,6 +337,13 @@ void BD_HelpTip::paint (juce::Graphics& g)
     g.setColour (background.brighter (0.15f));
     g.strokePath (bubblePath, juce::PathStrokeType (1.0f));
 
+    paintText (g, bubble, base);
+}
+
+void BD_HelpTip::paintText (juce::Graphics& g, juce::Rectangle<int> bubble, int base)
+{
+    const float s = scale;
+    const int margin = bubble.getX();
     const int textX = margin + base;
     const int textWidth = bubble.getWidth() - 2 * base;
     g.setColour (juce::Colours::white);

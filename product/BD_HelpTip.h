@@ -30,7 +30,7 @@ public:
 
     //==============================================================================
     /** The component bounds for the current target, fitted onto the user areas
-        of the desktop's displays. */
+        of the desktop's displays: the bubble and, when framed, its frame. */
     juce::Rectangle<int> calcBounds() const;
 
     /** The same, fitted onto the given display user areas (the desktop's order). */
@@ -100,6 +100,18 @@ public:
     int side = -1;
     juce::Colour background{0xFF2A2A2A};
 
+    /** Whether the window has a transparent frame around the bubble for the
+        arrow and the shadow. Where the desktop cannot show translucent windows
+        (an X server without a compositing manager) that frame would come out
+        black, so the tip is then an opaque window the size of the bubble,
+        without arrow or shadow, at the same place. */
+    bool framed = true;
+
+    /** The frame around the bubble: r(12 x scale) when framed, else 0. */
+    int frameMargin() const noexcept { return framed ? r (12.0f * scale) : 0; }
+
 private:
+    void paintText (juce::Graphics& g, juce::Rectangle<int> bubble, int base);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BD_HelpTip)
 };

@@ -61,6 +61,10 @@ TEST (HelpModeDisplay, TipIsAFloatingWindowThatIgnoresClicksAndKeysAndGoesWithTh
         EXPECT_NE (flags & juce::ComponentPeer::windowIgnoresMouseClicks, 0);
         EXPECT_NE (flags & juce::ComponentPeer::windowIgnoresKeyPresses, 0);
         EXPECT_TRUE (overlay->tip.isAlwaysOnTop());
+        // Framed with a transparent margin only where the desktop shows it;
+        // this display has no compositing manager.
+        EXPECT_EQ (overlay->tip.framed, juce::Desktop::canUseSemiTransparentWindows());
+        EXPECT_EQ (overlay->tip.isOpaque(), !overlay->tip.framed);
         EXPECT_FALSE (overlay->tip.isVisible());
         bool self = true, children = true;
         overlay->getInterceptsMouseClicks (self, children);
@@ -79,7 +83,9 @@ TEST (HelpModeDisplay, TipIsAFloatingWindowThatIgnoresClicksAndKeysAndGoesWithTh
         EXPECT_EQ (overlay->tip.title, "Help");
         EXPECT_EQ (overlay->tip.target, overlay->currentArea);
         EXPECT_EQ (overlay->tip.target.withPosition (0, 0), juce::Rectangle<int> (40, 40));
-        EXPECT_EQ (overlay->tip.getScreenBounds().getX(), overlay->tip.target.getRight()); // side 3: right of it
+        // Side 3: the bubble starts 12 pixels right of the target.
+        EXPECT_EQ (overlay->tip.getScreenBounds().getX() + overlay->tip.frameMargin(),
+                   overlay->tip.target.getRight() + 12);
         EXPECT_FALSE (overlay->tip.getPeer()->isFocused());
         EXPECT_FALSE (overlay->tip.hasKeyboardFocus (true));
 

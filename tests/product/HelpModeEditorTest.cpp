@@ -144,6 +144,7 @@ TEST_F (HelpModeEditorTest, HoveringShowsTheTipOfTheItemUnderTheMouse)
 
     EXPECT_EQ (tipAt ({94, 202}), "Frequency");
     EXPECT_TRUE (editor->bdHelpOverlay->tip.text.startsWith ("Determines the center frequency"));
+    EXPECT_FALSE (editor->bdHelpOverlay->tip.text.contains ("Shortcut:")); // keys are off by default
     EXPECT_EQ (tipAt (editor->presetBox.getBounds().getCentre()), "Preset Management");
     EXPECT_EQ (tipAt ({493, 150}), "Reduction Meter");
     EXPECT_EQ (tipAt (editor->themeButton.getBounds().getCentre()), "Theme");
@@ -158,11 +159,13 @@ TEST_F (HelpModeEditorTest, HoveringShowsTheTipOfTheItemUnderTheMouse)
 TEST_F (HelpModeEditorTest, ScreensOfTheTipOverTheEditor)
 {
     // The editor at scales 1 and 2 in two themes, the tip beside the Freq knob
-    // and beside the oversampling button; the editor and the tip window are
+    // and beside the oversampling button, framed (a desktop with a compositing
+    // manager) and opaque (one without); the editor and the tip window are
     // snapshotted and put together where they sit on the screen.
     const juce::File dir (SOLVRIN_PRODUCT_SCREEN_DIR);
     ASSERT_TRUE (dir.createDirectory());
     showOnDesktop();
+    editor->shortcutOverlay.enabled = true; // the tips end with their keys
 
     for (const auto* theme : {"Classic", "Nordic"})
         for (const float s : {1.0f, 2.0f})
@@ -173,30 +176,71 @@ TEST_F (HelpModeEditorTest, ScreensOfTheTipOverTheEditor)
             const std::pair<const char*, juce::Point<int>> targets[] = {
                 {"freq", editor->bdHelpOverlay->sliders[0].area.getCentre()},
                 {"oversampling", editor->oversamplingButton.getBounds().getCentre()}};
-            for (const auto& [name, position] : targets)
-            {
-                ASSERT_TRUE (tipAt (position).isNotEmpty()) << name;
-                auto& tip = editor->bdHelpOverlay->tip;
-                const auto editorArea = editor->getScreenBounds();
-                const auto all = editorArea.getUnion (tip.getScreenBounds()).expanded (8);
-
-                juce::Image screen (juce::Image::ARGB, all.getWidth(), all.getHeight(), true);
+            for (const auto& [target, position] : targets)
+                for (const bool framed : {false, true})
                 {
-                    juce::Graphics g (screen);
-                    g.fillAll (juce::Colour (0xFF5A5A5A));
-                    g.drawImageAt (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
-                                   editorArea.getX() - all.getX(), editorArea.getY() - all.getY());
-                    g.drawImageAt (tip.createComponentSnapshot (tip.getLocalBounds(), true, 1.0f),
-                                   tip.getScreenX() - all.getX(), tip.getScreenY() - all.getY());
+                    const juce::String name = juce::String (target) + (framed ? "_composited" : "_opaque");
+                    ASSERT_TRUE (tipAt (position).isNotEmpty()) << name;
+                    auto& tip = editor->bdHelpOverlay->tip;
+                    // As a desktop with a compositing manager shows it (framed), and as this one does.
+                    tip.framed = framed;
+                    tip.setOpaque (!framed);
+                    tip.setBounds (tip.calcBounds());
+                    const auto editorArea = editor->getScreenBounds();
+                    const auto all = editorArea.getUnion (tip.getScreenBounds()).expanded (8);
+
+                    juce::Image screen (juce::Image::ARGB, all.getWidth(), all.getHeight(), true);
+                    {
+                        juce::Graphics g (screen);
+                        g.fillAll (juce::Colour (0xFF5A5A5A));
+                        g.drawImageAt (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
+                                       editorArea.getX() - all.getX(), editorArea.getY() - all.getY());
+                        g.drawImageAt (tip.createComponentSnapshot (tip.getLocalBounds(), true, 1.0f),
+                                       tip.getScreenX() - all.getX(), tip.getScreenY() - all.getY());
+                    }
+                    const auto file =
+                        dir.getChildFile (juce::String ("help_") + name + "_" + juce::String (theme).toLowerCase() +
+                                          "_x" + juce::String ((int)s) + ".png");
+                    file.deleteFile();
+                    juce::FileOutputStream out (file);
+                    ASSERT_TRUE (out.openedOk());
+                    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (screen, out));
                 }
-                const auto file =
-                    dir.getChildFile (juce::String ("help_") + name + "_" + juce::String (theme).toLowerCase() + "_x" +
-                                      juce::String ((int)s) + ".png");
-                file.deleteFile();
-                juce::FileOutputStream out (file);
-                ASSERT_TRUE (out.openedOk());
-                EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (screen, out));
-            }
             clickHelp();
         }
+}
+
+TEST_F (HelpModeEditorTest, FrameworkHelpAreasNameTheButtonsAndTheKnobsByTheirParameters)
+{
+    editor->setScale (1.0f);
+    editor->genHelpAreas();
+
+    juce::StringArray names;
+    for (const auto& area : editor->helpAreas)
+        names.add (area.name);
+    ASSERT_EQ (names.size(), 12) << names.joinIntoString ("|");
+    EXPECT_EQ (names[9] + "|" + names[10] + "|" + names[11],
+               juce::String ("knob_freq_param|knob_q_param|knob_depth_param"));
+    EXPECT_EQ (editor->helpAreas[9].area, juce::Rectangle<int> (44, 124 + 28, 100, 100));
+    EXPECT_EQ (editor->helpAreas[9].side, 3);
+    EXPECT_EQ (editor->bdHelpOverlay, nullptr); // the framework path leaves help mode off
+}
+
+TEST_F (HelpModeEditorTest, WithShortcutsOnTheTipsNameTheKeysOfTheShortcutEditor)
+{
+    editor->setScale (1.0f);
+    editor->shortcutOverlay.enabled = true;
+    clickHelp();
+    auto& overlay = *editor->bdHelpOverlay;
+    EXPECT_EQ (overlay.shortcuts, &editor->shortcutOverlay);
+
+    const auto textAt = [&] (juce::Point<int> p) { return overlay.findItemAt (p)->text; };
+    EXPECT_TRUE (textAt ({94, 202}).endsWith ("\n\nShortcut: **Y** / **X** to adjust"));
+    EXPECT_TRUE (textAt (editor->deltaButton.getBounds().getCentre()).endsWith ("\n\nShortcut: Press **D** to toggle"));
+    const auto focus =
+        editor->mainComponent.focusListenButton.getHitBounds().getCentre().translated (0, editor->toolbarHeight);
+    EXPECT_TRUE (textAt (focus).endsWith ("\n\nShortcut: Hold **Alt** to temporarily activate"));
+
+    editor->shortcutOverlay.enabled = false;
+    EXPECT_FALSE (textAt ({94, 202}).contains ("Shortcut:"));
 }

@@ -301,6 +301,26 @@ TEST (BD_HelpTip, BubbleClampedAtTheRightEdgeStillPointsAtTheTarget)
     EXPECT_FLOAT_EQ (tip.arrowFor (far).apex.x, (float)far.getWidth() - 12.0f - 12.0f);
 }
 
+TEST (BD_HelpTip, WithoutTranslucentWindowsTheTipIsAnOpaqueBubbleInTheSamePlace)
+{
+    ScaledTip tip (1.0f);
+    tip.target = {100, 100, 50, 50};
+    tip.side = 3;
+    tip.title = "Freq";
+    tip.text = "Short.";
+    const auto framedBounds = tip.calcBounds (juce::Array<juce::Rectangle<int>>());
+
+    tip.framed = false;
+    const auto bounds = tip.calcBounds (juce::Array<juce::Rectangle<int>>());
+    EXPECT_EQ (bounds, framedBounds.reduced (12));
+    EXPECT_FALSE (tip.arrowFor (bounds).visible);
+
+    tip.setBounds (bounds);
+    const auto image = tip.createComponentSnapshot (tip.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (image.getPixelAt (bounds.getWidth() / 2, bounds.getHeight() - 3), tip.background);
+    EXPECT_EQ (image.getPixelAt (0, bounds.getHeight() / 2), tip.background.brighter (0.15f)); // outline, no arrow
+}
+
 TEST (BD_HelpTip, NoArrowWhenTheTipLiesInsideItsTarget)
 {
     ScaledTip tip (1.0f);

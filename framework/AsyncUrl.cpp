@@ -96,10 +96,31 @@ bool AsyncUrl::openStreamProgressCallback (void* context, int bytesSent, int tot
     return !fetcher->abort;
 }
 
+bool AsyncUrl::isLibcurlAvailable()
+{
+   #if JUCE_LINUX && JUCE_USE_CURL && JUCE_LOAD_CURL_SYMBOLS_LAZILY
+    // The names JUCE tries, in its order.
+    static const bool available = []
+    {
+        for (auto* name : {"libcurl.so", "libcurl.so.4", "libcurl.so.3"})
+        {
+            juce::DynamicLibrary libcurl;
+            if (libcurl.open (name))
+                return libcurl.getFunction ("curl_multi_init") != nullptr
+                       && libcurl.getFunction ("curl_version_info") != nullptr;
+        }
+        return false;
+    }();
+    return available;
+   #else
+    return true;
+   #endif
+}
+
 std::unique_ptr<juce::WebInputStream> AsyncUrl::openStream()
 {
     const juce::ScopedLock sl (streamLock);
-    if (abort || threadShouldExit())
+    if (abort || threadShouldExit() || !transportAvailable())
         return {};
 
     auto stream = std::make_unique<juce::WebInputStream> (url, false);
@@ -121,9 +142,10 @@ bool AsyncUrl::fetchText()
 {
     resultText.clear();
 
+    // No stream: cancelled, or no transport (then reported like no reply).
     auto stream = openStream();
     if (stream == nullptr)
-        return false;
+        return !abort;
 
     ProgressRelay relay (*this);
     if (stream->connect (&relay))
@@ -145,9 +167,10 @@ bool AsyncUrl::fetchText()
 
 bool AsyncUrl::fetchImage (juce::Image& result)
 {
+    // No stream: cancelled, or no transport (then reported like no reply).
     auto stream = openStream();
     if (stream == nullptr)
-        return false;
+        return !abort;
 
     ProgressRelay relay (*this);
     juce::MemoryBlock data;

@@ -86,6 +86,16 @@ public:
     /** Progress callback of the stream; false asks it to abort. */
     static bool openStreamProgressCallback (void* context, int bytesSent, int totalBytes);
 
+    /** Whether JUCE's web stream can work here: on Linux it loads libcurl at
+        run time and dereferences null when the library is missing, so a fetch
+        without it is reported as a fault "0" instead of being attempted. */
+    static bool isLibcurlAvailable();
+
+protected:
+    /** The check made before every fetch, on the fetch thread; tests replace
+        it (a subclass that does must cancel() in its own destructor). */
+    virtual bool transportAvailable() const { return isLibcurlAvailable(); }
+
 private:
     enum Mode
     {

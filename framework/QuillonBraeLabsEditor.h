@@ -232,7 +232,7 @@ public:
     UpdateLookup getUpdateLookupState() const { return updateLookup; }
     /** After a failed lookup "http error status: N" (N = 0 when no HTTP reply
         arrived), else empty. The settings views put "Can't check update, " before it. */
-    juce::String getUpdateLookupFault() const { return updateLookupFault; }
+    juce::String getUpdateLookupFault() const { return lastUpdateFault; }
     /** The stored newest version when it is a dotted version, else empty. */
     juce::String getStoredLatestVersion() const;
     /** Time of the last stored answer in ms since 1970; 0 when there is none. */
@@ -275,11 +275,6 @@ public:
     LookAndFeelContextMenu contextMenuLookAndFeel;
     juce::String latestVersion;
     bool updateAvailable = false;
-    /** Finished update lookups, with a reply or a fault; a settings view that
-        started one waits for this count to move instead of guessing a time. */
-    int updateLookupsFinished = 0;
-    /** The last finished lookup's fault ("http error status: N"); empty after a reply. */
-    juce::String lastUpdateFault;
     TimerThread timerThread;
     AsyncUrl asyncUrl;
     int baseWidth = 400, baseHeight = 300;
@@ -318,11 +313,11 @@ protected:
     /** Rebuilds the preset box's items from the parameter front. */
     void fillPresetBox();
 
-    /** Records the outcome of a lookup and tells the update lookup listeners. */
+    /** Records the outcome of a lookup (also in updateLookupsFinished and
+        lastUpdateFault) and tells the update lookup listeners. */
     void finishUpdateLookup (UpdateLookup outcome, const juce::String& fault);
 
     UpdateLookup updateLookup = UpdateLookup::idle;
-    juce::String updateLookupFault;
     juce::Array<UpdateLookupListener*> updateLookupListeners;
 
 private:

@@ -37,7 +37,6 @@ void QuillonBraeLabsEditor::checkProductUpdateExists (bool force)
     if (asyncUrl.retrieveFullText (url))
     {
         updateLookup = UpdateLookup::searching;
-        updateLookupFault.clear();
     }
 }
 
@@ -75,7 +74,8 @@ void QuillonBraeLabsEditor::refreshLocalProductUpdateInfo()
 void QuillonBraeLabsEditor::finishUpdateLookup (UpdateLookup outcome, const juce::String& fault)
 {
     updateLookup = outcome;
-    updateLookupFault = fault;
+    lastUpdateFault = fault;
+    ++updateLookupsFinished;
     // A listener may remove itself or another one while being told.
     const auto toTell = updateLookupListeners;
     for (auto* l : toTell)

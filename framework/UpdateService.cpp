@@ -20,11 +20,6 @@ juce::String hostOf (const juce::String& address)
 }
 } // namespace
 
-juce::URL UpdateService::productPage()
-{
-    return juce::URL ("https://www.quillonbraelabs.invalid/solvrin");
-}
-
 juce::String UpdateService::getBuildAddress()
 {
     return SOLVRIN_UPDATE_SERVICE_URL;

@@ -3,8 +3,7 @@
 #include <juce_core/juce_core.h>
 
 /**
-    Where the update check asks for the newest version, and the fixed pages it
-    may open.
+    Where the update check asks for the newest version.
 
     The service's base address is a build setting (the CMake cache variable
     SOLVRIN_UPDATE_SERVICE_URL, an https:// address; by default one under the
@@ -15,9 +14,6 @@
     [::1]; an unacceptable environment value is ignored. The address is never
     read from a configuration file, which an imported package could rewrite.
 
-    Nothing taken from a reply is ever opened: the download buttons and the
-    update banner open productPage(), a constant.
-
     Any thread.
 */
 class UpdateService
@@ -25,9 +21,6 @@ class UpdateService
 public:
     /** Name of both the build setting and the environment variable. */
     static constexpr const char* VARIABLE = "SOLVRIN_UPDATE_SERVICE_URL";
-
-    /** The product's web page (https). */
-    static juce::URL productPage();
 
     /** The base address in force: the environment's when acceptable, else the
         build's; empty when neither is acceptable. */

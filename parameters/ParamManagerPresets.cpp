@@ -123,6 +123,13 @@ void ParamManager::commit()
 void ParamManager::setFactoryDefaults (const juce::XmlElement& presetsRoot)
 {
     loadPresetsFromXml (presetsRoot, false);
+
+    // Reading a preset marks it saved; for a factory preset "saved" means a
+    // stored override in the configuration file (what "Revert Default State"
+    // and reset look for), which the factory list itself is not.
+    for (int i = 0; i < num_factory_presets && i < (int)presets.size(); ++i)
+        presets[(size_t)i].saved = false;
+
     adoptLoadedPresets (true);
 }
 

@@ -609,6 +609,24 @@ void UberParamManager::getStateForCopy (juce::XmlElement& element) const
     ParamManager::Preset scratch (getNumParameters());
     param_manager->copyStateToPreset (scratch);
     param_manager->savePresetValuesToXml (scratch, element, false);
+
+    // A display text coarser than the value (Freq above 2500 Hz shows 0.1 kHz
+    // steps) would paste back as another value: such values are written as
+    // plain numbers at the parameter's precision instead.
+    for (int i = 0; i < getNumParameters(); ++i)
+    {
+        const auto& p = param (i);
+        const auto name = p.getInternalName();
+
+        if ((p.getFlags() & Parameter::notSaved) != 0 || !element.hasAttribute (name))
+            continue;
+
+        const double exact = p.roundToPrecision (scratch.getValue (i));
+        double read = 0.0;
+
+        if (!p.textToLogical (element.getStringAttribute (name), read) || read != exact)
+            element.setAttribute (name, juce::String (exact));
+    }
 }
 
 void UberParamManager::setStateFromPaste (const juce::XmlElement& element, bool resetMissing)

@@ -45,6 +45,13 @@ BD_DialogWindow::~BD_DialogWindow()
     setLookAndFeel (nullptr);
 }
 
+void BD_DialogWindow::setDialogScale (float scale)
+{
+    lookAndFeel.scale = scale;
+    setTitleBarHeight ((int) (26.0f * scale));
+    repaint();
+}
+
 void BD_DialogWindow::closeButtonPressed()
 {
     exitModalState (0);

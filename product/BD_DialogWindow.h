@@ -30,6 +30,9 @@ public:
 
     juce::Component* getOwner() const noexcept { return owner; }
 
+    /** Title bar and look follow a new dialog scale; the caller resizes. */
+    void setDialogScale (float scale);
+
 private:
     void timerCallback() override;
 

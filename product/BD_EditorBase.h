@@ -2,16 +2,23 @@
 
 #include "BD_UI_State.h"
 
+#include "BDPStruct.h"
+
 #include "BD_Button.h"
+#include "BD_DialogWindow.h"
+#include "BD_HelpOverlay.h"
 #include "BD_LookAndFeel.h"
 #include "BD_Palette.h"
+#include "BD_SettingsContent.h"
+#include "BD_SettingsOverlay.h"
+#include "BD_ShortcutOverlay.h"
+#include "BD_ToolbarMenus.h"
 #include "QuillonBraeLabsEditor.h"
 #include "Themes.h"
 
+#include <memory>
 #include <vector>
 
-class BD_DialogWindow;
-class BD_HelpOverlay;
 
 /**
     The brand layer between the framework editor and a product editor T (which
@@ -77,8 +84,12 @@ public:
 
     ~BD_EditorBase() override
     {
-        // Help overlay, shortcut overlay and the two dialog windows are
-        // released here once they exist.
+        bdHelpOverlay.reset();
+        // The dialog windows go first: the shortcut window shows a member
+        // overlay and both use the brand look-and-feel, which die after them.
+        shortcutDialog.reset();
+        settingsDialog.reset();
+
         for (auto* b : { &deltaButton, &themeButton, &oversamplingButton, &bdHelpButton, &bdSettingsButton })
             b->removeListener (this);
     }
@@ -210,8 +221,11 @@ public:
         brandLookAndFeel.menuAccentColour = ed.assets.primaryColour;
         brandLookAndFeel.menuHighlightColour = c2;
 
+        shortcutOverlay.repaint();
+
         toolbarLookAndFeel.setColour (juce::PopupMenu::backgroundColourId, c1);
-        for (auto* lf : { static_cast<juce::LookAndFeel*> (&contextMenuLookAndFeel) })
+        for (auto* lf : { static_cast<juce::LookAndFeel*> (&contextMenuLookAndFeel),
+                          static_cast<juce::LookAndFeel*> (&presetBox.menuLookAndFeel) })
         {
             lf->setColour (juce::PopupMenu::backgroundColourId, c1);
             lf->setColour (juce::PopupMenu::textColourId, juce::Colours::white);
@@ -236,33 +250,286 @@ public:
 
     //==============================================================================
     // Theme and oversampling menus, opened by the toolbar buttons. The menus
-    // reset their button to 0 when they close.
-    void showThemeMenu() { themeButton.setValue (0.0f); }
-    void showOversamplingMenu (int) { oversamplingButton.setValue (0.0f); }
+    // reset their button to 0 when they close; a result that arrives after the
+    // editor is gone does nothing.
+    void showThemeMenu()
+    {
+        prepareMenuLookAndFeel();
+        auto menu = BD_ToolbarMenus::createThemeMenu (BD_ToolbarMenus::readSelectedTheme (*uberParamManager), scale,
+                                                      &toolbarLookAndFeel);
+        menu.setLookAndFeel (&brandLookAndFeel);
+
+        juce::Component::SafePointer<QuillonBraeLabsEditor> weak (this);
+        menu.showMenuAsync (menuOptionsFor (themeButton), [weak] (int id)
+        {
+            if (auto* editor = dynamic_cast<BD_EditorBase<T>*> (weak.getComponent()))
+                editor->themeMenuResult (id);
+        });
+    }
+
+    void themeMenuResult (int id)
+    {
+        const auto name = BD_ToolbarMenus::handleThemeResult (id, *uberParamManager, themeValue);
+        if (name.isNotEmpty())
+            applyThemeFromConfig (name);
+        themeButton.setValue (0.0f);
+    }
+
+    void showOversamplingMenu (int count)
+    {
+        const int current = uberParamManager->getParamManager()[BDP.oversampling]->getValueInt();
+        prepareMenuLookAndFeel();
+        auto menu = BD_ToolbarMenus::createOversamplingMenu (count, current,
+                                                             BD_ToolbarMenus::readDefaultQuality (*uberParamManager));
+        menu.setLookAndFeel (&brandLookAndFeel);
+
+        juce::Component::SafePointer<QuillonBraeLabsEditor> weak (this);
+        menu.showMenuAsync (menuOptionsFor (oversamplingButton), [weak, count] (int id)
+        {
+            if (auto* editor = dynamic_cast<BD_EditorBase<T>*> (weak.getComponent()))
+                editor->oversamplingMenuResult (id, count);
+        });
+    }
+
+    void oversamplingMenuResult (int id, int count)
+    {
+        BD_ToolbarMenus::handleOversamplingResult (id, count, getProcessor());
+        oversamplingButton.setValue (0.0f);
+    }
     //==============================================================================
 
     //==============================================================================
-    // Brand help mode.
-    void toggleBdHelp() {}
-    void registerHelpProviders() {}
-    void genHelpAreas() {}
-    void addExtraHelpAreas() {}
+    // Brand help mode: while it is on, an overlay over the whole editor shows
+    // a tip for the control or area under the mouse. The product editor T adds
+    // its own areas in addExtraHelpAreas().
+
+    /** Switches help mode: flips the help button and creates or deletes the overlay. */
+    void toggleBdHelp()
+    {
+        bdHelpButton.toggleState();
+        bdHelpButton.repaint();
+
+        if (bdHelpOverlay != nullptr)
+        {
+            removeChildComponent (bdHelpOverlay.get());
+            bdHelpOverlay.reset();
+            return;
+        }
+
+        bdHelpOverlay = std::make_unique<BD_HelpOverlay>();
+        bdHelpOverlay->start();
+        updateBdHelpOverlay();
+        addAndMakeVisible (*bdHelpOverlay);
+    }
+
+    /** Scales, tint, lists and bounds of the help overlay, on entering help mode
+        and on every layout while it is on; nothing while help mode is off. */
+    void updateBdHelpOverlay()
+    {
+        if (bdHelpOverlay == nullptr)
+            return;
+
+        bdHelpOverlay->setScales (scale, dialogScaleFactor, product().assets.backgroundColour);
+        registerHelpProviders();
+        product().addExtraHelpAreas();
+        bdHelpOverlay->setBounds (getLocalBounds());
+    }
+
+    /** Rebuilds the overlay's buttons, knobs and toolbar areas; does nothing without an overlay. */
+    void registerHelpProviders()
+    {
+        if (bdHelpOverlay == nullptr)
+            return;
+
+        auto& overlay = *bdHelpOverlay;
+        auto& panel = product().mainComponent;
+        const int w = getWidth(), h = getHeight();
+        overlay.clearEntries();
+
+        for (auto* b : panel.buttons)
+            if (b != nullptr && b->title.isNotEmpty())
+                overlay.addProvider (*b, toolbarHeight,
+                                     BD_HelpOverlay::sideFor (b->getHitBounds().translated (0, toolbarHeight), w, h));
+
+        for (auto* b : toolbarButtons)
+            if (b != nullptr && b->title.isNotEmpty())
+                overlay.addProvider (*b, 0, BD_HelpOverlay::sideFor (b->getHitBounds(), w, h));
+
+        for (auto* knob : panel.knobs)
+            if (knob != nullptr && knob->title.isNotEmpty())
+            {
+                const auto area = BD_HelpOverlay::knobArea (*knob, toolbarHeight);
+                overlay.addSlider (*knob, area, BD_HelpOverlay::sideFor (area, w, h));
+            }
+
+        overlay.addToolbarAreas (undoButton.getBounds(), redoButton.getBounds(), prevPresetButton.getBounds(),
+                                 nextPresetButton.getBounds(), presetBox.getBounds(), stateAButton.getBounds(),
+                                 copyAToBButton.getBounds());
+
+        overlay.addProvider (bdHelpButton, 0, BD_HelpOverlay::sideFor (bdHelpButton.getBounds(), w, h));
+        bdSettingsButton.title = "Settings";
+        bdSettingsButton.description = "Opens the settings dialog with its options for slider behaviour, graphics "
+                                       "scaling, processing information and updates.";
+        overlay.addProvider (bdSettingsButton, 0, BD_HelpOverlay::sideFor (bdSettingsButton.getBounds(), w, h));
+    }
+
+    /** Rebuilds helpAreas for the framework help overlay: the visible panel
+        buttons, toolbar buttons and knobs, each with its side. */
+    void genHelpAreas()
+    {
+        helpAreas.clear();
+        auto& panel = product().mainComponent;
+        const int w = getWidth(), h = getHeight();
+        const auto add = [&] (juce::Rectangle<int> area, const juce::String& name)
+        { helpAreas.push_back ({ area, name, BD_HelpOverlay::sideFor (area, w, h) }); };
+
+        for (auto* b : panel.buttons)
+            if (b != nullptr && b->isVisible())
+                add (b->getHitBounds().translated (0, toolbarHeight), b->getName());
+        for (auto* b : toolbarButtons)
+            if (b != nullptr && b->isVisible())
+                add (b->getHitBounds(), b->getName());
+        for (auto* knob : panel.knobs)
+            if (knob != nullptr && knob->isVisible())
+                add (BD_HelpOverlay::knobArea (*knob, toolbarHeight), knobIdentifier (*knob));
+
+        product().addExtraHelpAreas();
+    }
+
     void addHelpAreasTo (DynamicHelpOverlay*) {}
     //==============================================================================
 
     //==============================================================================
     // Brand settings dialog.
-    void showBdSettings() {}
-    void buildSettingsContent() {}
-    void rescaleSettingsDialog() {}
+
+    /** Opens the settings dialog, replacing one that is open: a frame of
+        460 x 360 at the dialog scale, filled with the product's sections, in
+        a modal window that follows the editor. Its close button clears the
+        panel's dialogOpen and the settings button. */
+    void showBdSettings()
+    {
+        if (settingsDialog != nullptr)
+        {
+            settingsDialog->exitModalState (0);
+            settingsDialog.reset();
+        }
+
+        const float d = scale * dialogScaleFactor;
+        brandLookAndFeel.setScale (scale);
+        brandLookAndFeel.setSecondScaleFactor (dialogScaleFactor);
+
+        auto overlay = std::make_unique<BD_SettingsOverlay> (uberParamManager);
+        overlay->palette = &brandLookAndFeel;
+        overlay->rescale (d);
+        overlay->setSize ((int) (460.0f * d), (int) (360.0f * d));
+        buildSettingsContent (*overlay);
+        if (! overlay->sections.empty())
+        {
+            overlay->currentSection = 0;
+            overlay->relayoutSection();
+            overlay->repaint();
+        }
+        overlay->resized();
+
+        product().mainComponent.dialogOpen = true;
+        bdSettingsButton.setValue (1.0f);
+
+        juce::Component::SafePointer<BD_EditorBase> safe (this);
+        auto* content = overlay.release();
+        settingsDialog = std::make_unique<BD_DialogWindow> ("Settings", content, this, d, [safe]
+        {
+            if (auto* editor = safe.getComponent())
+            {
+                editor->product().mainComponent.dialogOpen = false;
+                editor->bdSettingsButton.setValue (0.0f);
+            }
+        });
+        settingsDialog->setContentOwned (content, true);
+    }
+
+    /** Fills an empty settings frame with the product's sections, coloured
+        from the current theme. */
+    void buildSettingsContent (BD_SettingsOverlay& overlay)
+    {
+        auto& ed = product();
+        BD_SettingsContent::build (overlay, &getProcessor(), this,
+                                   BD_SettingsContent::makeDialogTheme (ed.assets.backgroundColour,
+                                                                        ed.assets.primaryColour),
+                                   scale * dialogScaleFactor);
+    }
+
+    /** An open settings dialog takes the editor's new scale in place. */
+    void rescaleSettingsDialog()
+    {
+        if (settingsDialog == nullptr)
+            return;
+        if (auto* overlay = dynamic_cast<BD_SettingsOverlay*> (settingsDialog->getContentComponent()))
+        {
+            const float d = scale * dialogScaleFactor;
+            overlay->setSize ((int) (460.0f * d), (int) (360.0f * d));
+            overlay->rescale (d);
+            settingsDialog->setDialogScale (d);
+            settingsDialog->setContentComponentSize (overlay->getWidth(), overlay->getHeight());
+        }
+    }
     //==============================================================================
 
     //==============================================================================
     // Keyboard shortcuts: the overlay, its rows and the "Shortcuts..." dialog.
-    void initShortcutOverlay() {}
-    void applyShortcuts() {}
-    void addShortcutRow (const juce::String&, const std::vector<std::pair<juce::String, int>>&) {}
-    void showShortcutDialog() {}
+
+    /** Hands the overlay the configuration and the panel, reads the stored
+        shortcuts and applies them (the product editor has added the rows). */
+    void initShortcutOverlay()
+    {
+        shortcutOverlay.paramManager = uberParamManager;
+        shortcutOverlay.onChange = [this] { applyShortcuts(); };
+        shortcutOverlay.loadAll();
+        applyShortcuts();
+        product().mainComponent.onStepKey = [this] (int index) { flashKnobLabel (index); };
+    }
+
+    /** Copies the overlay's keys and switches into the panel. */
+    void applyShortcuts()
+    {
+        auto& panel = product().mainComponent;
+        shortcutOverlay.applyTo (panel.keyHandler);
+        panel.visualizeFocus = shortcutOverlay.visualizeFocus;
+        panel.mouseFocus = shortcutOverlay.mouseFocus;
+        panel.repaint();
+
+        const bool shiftTaken = shortcutOverlay.isShiftTakenByShortcut();
+        for (auto* slider : panel.knobSliders)
+            slider->fineWheelDisabled = shiftTaken;
+    }
+
+    /** Shows the value label of the knobs bound to a parameter for a second. */
+    void flashKnobLabel (int index)
+    {
+        for (auto* knob : product().mainComponent.knobs)
+            if (knob->getParamIndex() == index)
+                knob->flashLabel (1000);
+    }
+
+    /** Opens the "Shortcuts" dialog, replacing a window left from before. */
+    void showShortcutDialog()
+    {
+        const float d = scale * dialogScaleFactor;
+        brandLookAndFeel.setScale (scale);
+        brandLookAndFeel.setSecondScaleFactor (dialogScaleFactor);
+        shortcutOverlay.themeLookAndFeel = &brandLookAndFeel;
+        shortcutOverlay.scale = d;
+        shortcutOverlay.setSize ((int) (280.0f * d), (int) ((30.0f * (float) shortcutOverlay.rows.size() + 170.0f) * d));
+
+        product().mainComponent.dialogOpen = true;
+        shortcutDialog.reset();
+
+        juce::Component::SafePointer<QuillonBraeLabsEditor> weak (this);
+        shortcutDialog = std::make_unique<BD_DialogWindow> ("Shortcuts", &shortcutOverlay, this, d, [weak]
+        {
+            if (auto* editor = dynamic_cast<BD_EditorBase<T>*> (weak.getComponent()))
+                editor->product().mainComponent.dialogOpen = false;
+        });
+    }
     //==============================================================================
 
     BD_Button deltaButton { {} };
@@ -275,13 +542,34 @@ public:
     std::vector<HelpArea> helpAreas;
     juce::Colour toolbarColour { 0x00000000 };
     juce::Value themeValue;
-    BD_DialogWindow* shortcutDialog = nullptr;
-    BD_DialogWindow* settingsDialog = nullptr;
+    std::unique_ptr<BD_DialogWindow> shortcutDialog;
+    std::unique_ptr<BD_DialogWindow> settingsDialog;
     BD_LookAndFeel brandLookAndFeel;
-    BD_HelpOverlay* bdHelpOverlay = nullptr;
+    BD_ShortcutOverlay shortcutOverlay;
+    std::unique_ptr<BD_HelpOverlay> bdHelpOverlay;
 
 private:
     T& product() { return static_cast<T&> (*this); }
+
+    /** The brand menus are drawn at the editor's scale times the host's factor. */
+    void prepareMenuLookAndFeel()
+    {
+        brandLookAndFeel.setScale (scale);
+        brandLookAndFeel.setSecondScaleFactor (dialogScaleFactor);
+    }
+
+    static juce::PopupMenu::Options menuOptionsFor (juce::Component& button)
+    {
+        return juce::PopupMenu::Options().withTargetComponent (&button).withTargetScreenArea (button.getScreenBounds());
+    }
+
+    /** A knob's name for the framework help: its parameter's internal name. */
+    juce::String knobIdentifier (const BD_Slider& knob) const
+    {
+        if (auto* p = uberParamManager->getParamManager()[knob.getParamIndex()])
+            return p->getInternalName();
+        return knob.getName();
+    }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BD_EditorBase)
 };

@@ -36,7 +36,7 @@ void setUpDescription (BD_StaticTextEditor& editor, const juce::String& text)
 } // namespace
 
 BD_LocalDataSectionBody::BD_LocalDataSectionBody (BD_SettingsLF* settingsLookAndFeel)
-    : showMessage (showAlert), confirm (askOkCancel), lf (settingsLookAndFeel)
+    : BD_SettingsSectionBody (settingsLookAndFeel), showMessage (showAlert), confirm (askOkCancel)
 {
     titleLabel.setText ("Local Data Management", juce::dontSendNotification);
     introText.text = "Your preferences and presets are saved on this computer in the form of configuration files. "
@@ -59,10 +59,6 @@ BD_LocalDataSectionBody::BD_LocalDataSectionBody (BD_SettingsLF* settingsLookAnd
                       "Imports a zipped local data package. This operation overwrites any previously present local data.");
     importButton.setButtonText ("Import Zip");
 
-    // Flush left, in line with the texts under them.
-    for (auto* label : { &titleLabel, &exportLabel, &importLabel })
-        label->setBorderSize ({});
-
     deleteButton.onClick = [this] { clearLocalData(); };
     revealButton.onClick = [this] { revealLocalData(); };
     exportButton.onClick = [this] { exportZip(); };
@@ -71,39 +67,21 @@ BD_LocalDataSectionBody::BD_LocalDataSectionBody (BD_SettingsLF* settingsLookAnd
     for (auto* child : std::initializer_list<juce::Component*> { &titleLabel, &introText, &deleteButton, &revealButton,
                                                                  &exportLabel, &exportText, &exportButton, &importLabel,
                                                                  &importText, &importButton })
-    {
-        child->setLookAndFeel (lf);
-        addAndMakeVisible (child);
-    }
+        addStyled (*child);
 
     setTheme (theme);
 }
 
-BD_LocalDataSectionBody::~BD_LocalDataSectionBody()
+void BD_LocalDataSectionBody::restyle()
 {
-    for (auto* child : getChildren())
-        child->setLookAndFeel (nullptr);
-}
+    BD_SettingsSectionBody::restyle();
 
-void BD_LocalDataSectionBody::setTheme (const BD_SettingsTheme& newTheme)
-{
-    theme = newTheme;
-    const float s = scale();
-
-    for (auto* label : { &titleLabel, &exportLabel, &importLabel })
-        bd_themeLabel (*label, theme, s, true);
-
+    const float s = getScale();
     introText.bodyFont = BD_Fonts::getRegular (13.0f * s);
     introText.boldFont = BD_Fonts::getBold (13.0f * s);
     introText.headingFont = BD_Fonts::getBold (15.0f * s);
     introText.colour = theme.text;
     introText.repaint();
-
-    bd_themeTextEditor (exportText, theme, s);
-    bd_themeTextEditor (importText, theme, s);
-
-    for (auto* button : { &deleteButton, &revealButton, &exportButton, &importButton })
-        bd_themeTextButton (*button, theme);
 }
 
 //==============================================================================
@@ -136,7 +114,9 @@ void BD_LocalDataSectionBody::exportZip()
     if (dialogs == nullptr)
         return;
 
-    dialogs->chooseFileToSave ("File to be exported", desktop(), "*.zip",
+    // A file, not the folder: given a folder, the Linux chooser offers the
+    // folder's own name as the name to save under.
+    dialogs->chooseFileToSave ("File to be exported", desktop().getChildFile ("Quillon Brae Labs local data.zip"), "*.zip",
                                [show = showMessage] (const juce::File& chosen)
                                {
                                    if (chosen == juce::File())
@@ -182,7 +162,7 @@ void BD_LocalDataSectionBody::clearLocalData()
 //==============================================================================
 void BD_LocalDataSectionBody::resized()
 {
-    const float s = scale();
+    const float s = getScale();
     auto px = [s] (float v) { return (int)(v * s); };
     const int gap = px (8.0f);
     const int halfGap = gap / 2;

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "BD_InstructionsText.h"
-#include "BD_SettingsLF.h"
-#include "BD_SettingsTheme.h"
+#include "BD_SettingsSectionBody.h"
 #include "BD_StaticTextEditor.h"
 #include "LocalDataPackage.h"
 
@@ -24,7 +23,7 @@
     Built by the settings dialog's opener, owned by the settings frame; the
     look-and-feel is the frame's and must outlive the body. Message thread only.
 */
-class BD_LocalDataSectionBody : public juce::Component
+class BD_LocalDataSectionBody : public BD_SettingsSectionBody
 {
 public:
     /** Design height of the section in the settings frame. */
@@ -40,10 +39,9 @@ public:
                                         std::function<void (bool)> answer)>;
 
     explicit BD_LocalDataSectionBody (BD_SettingsLF* settingsLookAndFeel);
-    ~BD_LocalDataSectionBody() override;
 
-    /** Copies the colours and styles every child at the look-and-feel's scale. */
-    void setTheme (const BD_SettingsTheme& newTheme);
+    /** The shared styling, and the intro text's three fonts and colour. */
+    void restyle() override;
 
     /** Checks that there is data to export, then asks where to write the package. */
     void exportZip();
@@ -64,7 +62,6 @@ public:
     ShowMessage showMessage;
     Confirm confirm;
 
-    BD_SettingsLF* lf = nullptr;
     juce::Label titleLabel;
     BD_InstructionsText introText;
     juce::TextButton deleteButton;
@@ -75,11 +72,8 @@ public:
     juce::Label importLabel;
     BD_StaticTextEditor importText;
     juce::TextButton importButton;
-    BD_SettingsTheme theme;
 
 private:
-    float scale() const noexcept { return lf != nullptr ? lf->scale : 1.0f; }
-
     static void report (const ShowMessage& show, const LocalDataPackage::Outcome& outcome);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BD_LocalDataSectionBody)

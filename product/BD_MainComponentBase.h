@@ -2,6 +2,8 @@
 
 #include "BD_UI_State.h"
 
+#include "BD_ModifierKeyHandler.h"
+
 #include "BD_Asset.h"
 #include "BD_Button.h"
 #include "BD_Geometry.h"
@@ -114,19 +116,47 @@ public:
     }
 
     //==============================================================================
-    // Keyboard control of the panel. Until the key handler exists the panel
-    // takes no keys: these are its entry points, with the handler's members to
-    // come beside them.
-    bool keyPressed (const juce::KeyPress&) override { return false; }
-    bool keyStateChanged (bool) override { return false; }
-    void focusTrackingTick() {}
-    void releaseKeyHolds() {}
+    // Keyboard control of the panel: the key handler holds the bindings, the
+    // panel tells it what only a component knows (focus, mouse, text fields).
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        return keyHandler.handleKeyPress (key, BD_ModifierKeyHandler::isTextEditorFocused(), onStepKey);
+    }
+
+    bool keyStateChanged (bool isKeyDown) override
+    {
+        if (! isKeyDown)
+            keyHandler.handleKeyRelease ([] (int code) { return juce::KeyPress::isKeyCurrentlyDown (code); });
+        return false;
+    }
+
+    /** Modifier hold keys follow Shift and Alt, released plain hold keys are
+        restored, and the focus frame follows whether the keys would act. */
+    void focusTrackingTick()
+    {
+        const auto state = BD_ModifierKeyHandler::panelFocusOf (*this, dragging);
+        if (keyHandler.paramManager != nullptr && keyHandler.processor != nullptr)
+            keyHandler.trackModifiers (state.over, state.noText, juce::ModifierKeys::getCurrentModifiersRealtime());
+
+        const bool target = BD_ModifierKeyHandler::focusFrameTarget (keyHandler.enabled, dialogOpen, visualizeFocus,
+                                                                     mouseFocus, state.focused, state.over);
+        if (target != focusShown)
+        {
+            focusShown = target;
+            if (visualizeFocus)
+                repaint();
+        }
+    }
+
+    /** Hold keys still in effect are put back (closing the editor while Alt is held). */
+    void releaseKeyHolds() { keyHandler.restoreHeldKeys(); }
     //==============================================================================
 
     /** Menu id of the global menu's "Shortcuts..." entry. */
     static constexpr int shortcutsMenuId = 9001;
 
     std::function<void (int)> onStepKey;
+    BD_ModifierKeyHandler keyHandler;
     bool focusShown = false, visualizeFocus = false, mouseFocus = true, dialogOpen = false, dragging = false;
     juce::Array<BD_Slider*> knobs;
     juce::Array<BD_Button*> buttons;

@@ -120,7 +120,7 @@ void BD_SettingsContent::build (BD_SettingsOverlay& overlay, QuillonBraeLabsAudi
     // About sizes itself to its text (design height 0): its setScale, not a layout pass.
     auto about = std::make_unique<BD_AboutSectionBody> (
         lf, QuillonBraeLabsAudioProcessor::PRODUCT_NAME, BinaryData::bd_logo_svg, (size_t)BinaryData::bd_logo_svgSize,
-        BD_SettingsLinks::productPage, BD_SettingsLinks::socialPage, BD_AboutSectionBody::defaultCredits(),
+        BD_SettingsLinks::productPage(), BD_SettingsLinks::socialPage, BD_AboutSectionBody::defaultCredits(),
         processor != nullptr ? processor->wrapperType : juce::AudioProcessor::wrapperType_Undefined);
     auto* a = about.get();
     a->setScale (dialogScale);

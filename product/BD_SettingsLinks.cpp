@@ -1,6 +1,12 @@
 #include "BD_SettingsLinks.h"
 
 #include "EditorServices.h"
+#include "UpdateService.h"
+
+juce::String BD_SettingsLinks::productPage()
+{
+    return UpdateService::productPage().toString (false);
+}
 
 bool BD_SettingsLinks::isOpenable (const juce::String& address)
 {

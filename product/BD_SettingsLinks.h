@@ -10,12 +10,15 @@
 */
 namespace BD_SettingsLinks
 {
-inline constexpr const char* productPage = "https://www.quillonbraelabs.com/products/solvrin";
-inline constexpr const char* manualPage = "https://www.quillonbraelabs.com/products/solvrin/manual";
-inline constexpr const char* videoPage = "https://www.quillonbraelabs.com/products/solvrin/video";
-inline constexpr const char* bugReportPage = "https://www.quillonbraelabs.com/support/bug-report";
-inline constexpr const char* storePage = "https://www.quillonbraelabs.com/store";
-inline constexpr const char* socialPage = "https://www.facebook.com/quillonbraelabs";
+/** The product page, the same one the update notice opens. */
+juce::String productPage();
+
+// The maker's pages live on the same host as the product page.
+inline constexpr const char* manualPage = "https://www.quillonbraelabs.invalid/solvrin/manual";
+inline constexpr const char* videoPage = "https://www.quillonbraelabs.invalid/solvrin/video";
+inline constexpr const char* bugReportPage = "https://www.quillonbraelabs.invalid/support/bug-report";
+inline constexpr const char* storePage = "https://www.quillonbraelabs.invalid/store";
+inline constexpr const char* socialPage = "https://www.quillonbraelabs.invalid/social";
 
 /** True for "https://" addresses with a host and for "mailto:" links. */
 bool isOpenable (const juce::String& address);

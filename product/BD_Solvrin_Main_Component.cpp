@@ -173,7 +173,11 @@ void BD_Solvrin_Main_Component::init()
         button.shortcutId = spec.shortcut;
     }
 
-    // Key bindings: built with the panel's key handler.
+    // Key bindings with their default keys; the shortcut overlay's settings
+    // (keys off until the user switches them on) are applied by the editor.
+    keyHandler.paramManager = paramManager;
+    keyHandler.processor = processor;
+    keyHandler.addProductBindings();
 
     startTimerHz (60);
 }

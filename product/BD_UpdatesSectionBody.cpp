@@ -22,7 +22,9 @@ BD_UpdatesSectionBody::BD_UpdatesSectionBody (BD_SettingsLF* settingsLookAndFeel
         addStyled (*c);
 
     checkButton.onClick = [this] { checkClicked(); };
-    downloadButton.onClick = [] { BD_SettingsLinks::open (BD_SettingsLinks::productPage); };
+    downloadButton.onClick = [] { BD_SettingsLinks::open (BD_SettingsLinks::productPage()); };
+    if (editor != nullptr)
+        editor->addUpdateLookupListener (this);
     dailyToggle.onClick = [this]
     {
         if (processor == nullptr)
@@ -40,6 +42,8 @@ BD_UpdatesSectionBody::BD_UpdatesSectionBody (BD_SettingsLF* settingsLookAndFeel
 BD_UpdatesSectionBody::~BD_UpdatesSectionBody()
 {
     stopTimer();
+    if (editor != nullptr)
+        editor->removeUpdateLookupListener (this);
 }
 
 void BD_UpdatesSectionBody::checkClicked()
@@ -49,35 +53,50 @@ void BD_UpdatesSectionBody::checkClicked()
 
     statusText.setText ("Searching...", false);
     statusText.applyFontToAllText (BD_Fonts::getRegular (13.0f * getScale()), true);
-    lookupsAtClick = editor->updateLookupsFinished;
-    clickTime = juce::Time::getMillisecondCounter();
-    editor->checkProductUpdateExists (true);
-    // A lookup may finish inside the call (a transport that answers at once).
-    timerCallback();
-    if (editor->updateLookupsFinished == lookupsAtClick)
-        startTimer (100);
+    waiting = true;
+    retries = 0;
+    stopTimer();
+    // A lookup that cannot start at all ends inside the call and has been
+    // shown; one that runs, or was already running, is shown when it ends.
+    if (!startLookup() && waiting)
+        startTimer (50);
 }
 
-// Waits for the lookup itself, not for a fixed time: a slow or failed lookup
-// must not be shown as the previous result.
+bool BD_UpdatesSectionBody::startLookup()
+{
+    editor->checkProductUpdateExists (true);
+    return editor->getUpdateLookupState() == QuillonBraeLabsEditor::UpdateLookup::searching;
+}
+
 void BD_UpdatesSectionBody::timerCallback()
 {
-    if (editor == nullptr)
+    if (editor == nullptr || !waiting)
     {
         stopTimer();
         return;
     }
-
-    if (editor->updateLookupsFinished != lookupsAtClick)
+    if (startLookup() || !waiting)
     {
         stopTimer();
-        refreshUpdateText (editor->lastUpdateFault);
+        return;
     }
-    else if (juce::Time::getMillisecondCounter() - clickTime > (juce::uint32)lookupPatienceMs)
+    if (++retries >= 40)
     {
         stopTimer();
+        waiting = false;
         refreshUpdateText();
     }
+}
+
+// The lookup's own end, not a fixed wait: a slow or failed lookup must not be
+// shown as the result of the previous one.
+void BD_UpdatesSectionBody::updateLookupFinished (QuillonBraeLabsEditor&, QuillonBraeLabsEditor::UpdateLookup outcome)
+{
+    if (!waiting)
+        return;
+    waiting = false;
+    refreshUpdateText (outcome == QuillonBraeLabsEditor::UpdateLookup::failed ? editor->getUpdateLookupFault()
+                                                                              : juce::String());
 }
 
 juce::String BD_UpdatesSectionBody::ageText (juce::int64 age)

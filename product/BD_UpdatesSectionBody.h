@@ -11,11 +11,14 @@
     an update is known; it opens the fixed product page), and the daily
     automatic lookup (shared preference checkForUpdate).
 
-    After "Check for updates" the body polls the editor until that lookup has
-    finished, with a reply or a fault, and then shows the stored result or the
-    fault. Message thread only.
+    After "Check for updates" the body shows "Searching..." until the editor
+    reports the end of the lookup, and then the stored result or the fault.
+    Message thread, apart from updateLookupFinished (see the editor's
+    UpdateLookupListener).
 */
-class BD_UpdatesSectionBody : public BD_SettingsSectionBody, private juce::Timer
+class BD_UpdatesSectionBody : public BD_SettingsSectionBody,
+                              private QuillonBraeLabsEditor::UpdateLookupListener,
+                              private juce::Timer
 {
 public:
     BD_UpdatesSectionBody (BD_SettingsLF* settingsLookAndFeel, QuillonBraeLabsEditor* editor,
@@ -31,10 +34,6 @@ public:
     /** "Searched for updates ... ago." for a lookup `ageMs` old. */
     static juce::String ageText (juce::int64 ageMs);
 
-    /** How long a lookup started here is waited for before the stored state is
-        shown anyway (the fetcher gives up well before). */
-    static constexpr int lookupPatienceMs = 30000;
-
     QuillonBraeLabsEditor* editor = nullptr;
     QuillonBraeLabsAudioProcessor* processor = nullptr;
 
@@ -45,12 +44,20 @@ public:
     juce::Label automaticLabel{{}, "Automatic Lookups"};
     juce::ToggleButton dailyToggle{"Check for updates (once per day)"};
 
-private:
-    void timerCallback() override;
-    void checkClicked();
+    /** True from a "Check for updates" click until its lookup has ended. */
+    bool isWaitingForLookup() const noexcept { return waiting; }
 
-    int lookupsAtClick = 0;
-    juce::uint32 clickTime = 0;
+private:
+    void updateLookupFinished (QuillonBraeLabsEditor&, QuillonBraeLabsEditor::UpdateLookup outcome) override;
+    void checkClicked();
+    /** Asks the editor for a lookup; false when none is running afterwards. */
+    bool startLookup();
+    /** Retries a lookup the editor could not start yet (its fetch thread was
+        still ending); gives up after a while and shows the stored state. */
+    void timerCallback() override;
+
+    bool waiting = false;
+    int retries = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BD_UpdatesSectionBody)
 };

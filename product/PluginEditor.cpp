@@ -96,12 +96,9 @@ SolvrinEditor::SolvrinEditor (SolvrinProcessor* p)
     applyThemeFromConfig (theme);
     themeValue.addListener (this);
 
-    addShortcutRow ("Active", { { "active", 'E' } });
-    addShortcutRow ("Delta", { { "delta", 'D' } });
-    addShortcutRow ("Depth", { { "depth_down", 'Q' }, { "depth_up", 'W' } });
-    addShortcutRow ("Freq", { { "freq_down", 'Y' }, { "freq_up", 'X' } });
-    addShortcutRow ("Q", { { "q_down", 'A' }, { "q_up", 'S' } });
-    addShortcutRow ("Focus Listen", { { "focus_listen", 0xF0002 } });
+    // The shortcut rows (Active, Delta, Depth, Freq, Q, Focus Listen) with
+    // their default keys, then the stored assignments applied to the panel.
+    shortcutOverlay.addProductRows();
     initShortcutOverlay();
 
     timerCallback();
@@ -151,7 +148,26 @@ void SolvrinEditor::resized()
     // runs again nested (and then finds the size right).
     QuillonBraeLabsEditor::setScale (s);
 
+    // Help mode follows a rescale: tip scale, lists and the cover.
+    updateBdHelpOverlay();
+
     repaint();
+}
+
+void SolvrinEditor::addExtraHelpAreas()
+{
+    if (bdHelpOverlay == nullptr)
+        return;
+
+    const auto meters = BD_Solvrin_Assets::Bounds::meter_left.getUnion (BD_Solvrin_Assets::Bounds::meter_right);
+    const float f = scale * 0.5f;
+    const auto r = [f] (float v) { return (int) std::floor (v * f + 0.5f); };
+    bdHelpOverlay->addArea ({ r (meters.getX()), r (meters.getY()) + toolbarHeight, r (meters.getWidth()),
+                              r (meters.getHeight()) },
+                            "Reduction Meter",
+                            "Shows in real-time how much the Solvrin is affecting your signal, measured in dB. The "
+                            "meter responds dynamically to show the actual processing applied.",
+                            -1);
 }
 
 //==============================================================================

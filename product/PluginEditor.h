@@ -44,6 +44,9 @@ public:
     /** The Delta Mode menu's result: 3001 flips "Include Compensate". */
     void deltaModeMenuResult (int id);
 
+    /** Adds the reduction meters to the help overlay; nothing while help mode is off. */
+    void addExtraHelpAreas();
+
     //==============================================================================
     BD_Solvrin_Assets assets;
     juce::SharedResourcePointer<LookAndFeelToolbarSymbol> symbolLookAndFeel;

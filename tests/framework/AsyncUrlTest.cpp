@@ -169,3 +169,23 @@ TEST_F (AsyncUrlTest, ImageFetchOfSomethingUndecodableReportsAnInvalidImage)
     ASSERT_TRUE (pumpUntil ([this] { return !fetcher->isFetching(); }));
     EXPECT_EQ (listener.events, juce::StringArray ("no image"));
 }
+
+TEST_F (AsyncUrlTest, WithoutATransportNothingIsAttemptedAndTheFaultIsZero)
+{
+    // Stands for a machine without libcurl, where JUCE's stream would crash.
+    struct Unreachable : AsyncUrl
+    {
+        ~Unreachable() override { cancel(); }
+        bool transportAvailable() const override { return false; }
+    };
+
+    EXPECT_TRUE (AsyncUrl::isLibcurlAvailable()) << "this machine has libcurl (scripts/setup.sh)";
+
+    server.setReply ("/api/version.php", LoopbackHttpServer::Reply::text ("1.5.0"));
+    fetcher = std::make_unique<Unreachable>();
+    fetcher->addListener (&listener);
+    fetchText (server.url ("/api/version.php"));
+
+    EXPECT_EQ (listener.events, juce::StringArray ("fault 0"));
+    EXPECT_EQ (server.getRequestCount(), 0);
+}

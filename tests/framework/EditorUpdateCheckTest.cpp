@@ -1,4 +1,5 @@
 #include "EditorRig.h"
+#include "InfoBanner.h"
 #include "support/UpdateServiceLoopback.h"
 
 using namespace EditorRig;
@@ -117,6 +118,7 @@ TEST_F (EditorUpdateCheckTest, AFailedLookupKeepsWhatWasStoredAndSaysWhy)
     }
 
     EXPECT_EQ (recorder.outcomes, (std::vector<Lookup> {Lookup::failed, Lookup::failed}));
+    EXPECT_EQ (editor->updateLookupsFinished, 2);
     EXPECT_TRUE (editor->updateAvailable);
     EXPECT_EQ (editor->latestVersion, "1.5.0");
     EXPECT_EQ (editor->getStoredLatestVersion(), "1.5.0");
@@ -128,6 +130,8 @@ TEST_F (EditorUpdateCheckTest, AFailedLookupKeepsWhatWasStoredAndSaysWhy)
     ASSERT_TRUE (finished (*editor));
     EXPECT_EQ (editor->getUpdateLookupState(), Lookup::stored);
     EXPECT_EQ (editor->getUpdateLookupFault(), "");
+    EXPECT_EQ (editor->lastUpdateFault, "");
+    EXPECT_EQ (editor->updateLookupsFinished, 3);
     editor->removeUpdateLookupListener (&recorder);
 }
 
@@ -256,6 +260,15 @@ TEST_F (EditorUpdateCheckTest, AnAnnouncedUpdateIsShownOnceADayAndOnlyWhenWanted
     tickToPhase100();
     EXPECT_FALSE (editor->updateAvailable) << "the notice consumes it";
     EXPECT_EQ (config ("last_update_check", "last_popup_time"), juce::String (services.clock.now));
+    ASSERT_NE (editor->banner, nullptr);
+    EXPECT_EQ (editor->banner->text, "Version 1.5.0 now available! Click here to open the product page.");
+
+    // Its click opens the product's own page, nothing named by the reply.
+    editor->actionListenerCallback (editor->banner->action);
+    ASSERT_EQ (services.launcher.urls.size(), 1);
+    EXPECT_TRUE (services.launcher.urls[0].startsWith ("https://"));
+    EXPECT_FALSE (services.launcher.urls[0].contains ("1.5.0"));
+    editor->removeBanner();
 
     // Heard of again an hour later: no second notice within the day.
     services.clock.now += hourMs;

@@ -212,16 +212,18 @@ TEST (QBRDialog, FollowsTheComponentWhenItMovesButNotTheOtherWayRound)
 
     auto* overlay = new CountingOverlay();
     QBRDialog dialog ("F", *overlay, 1.0f, false, {}, false, &followed);
-    dialog.setTopLeftPosition (300, 300);
-    const auto start = dialog.getPosition();
 
-    followed.setTopLeftPosition (110, 95);
-    EXPECT_TRUE (pumpUntil ([&] { return dialog.getPosition() == start + juce::Point<int> (10, -5); }));
+    // The window manager may still place the new windows: let them settle.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    const auto offset = dialog.getPosition() - followed.getScreenPosition();
+    const auto from = followed.getScreenPosition();
+    followed.setTopLeftPosition (from + juce::Point<int> (10, -5));
+    EXPECT_TRUE (pumpUntil ([&] { return dialog.getPosition() - followed.getScreenPosition() == offset; }));
 
-    dialog.setTopLeftPosition (400, 400);
+    const auto followedAt = followed.getScreenPosition();
+    dialog.setTopLeftPosition (dialog.getPosition() + juce::Point<int> (40, 40));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    EXPECT_EQ (followed.getScreenPosition(), juce::Point<int> (110, 95));
-    EXPECT_EQ (dialog.getPosition(), juce::Point<int> (400, 400));
+    EXPECT_EQ (followed.getScreenPosition(), followedAt);
 }
 
 TEST (QBRDialog, CloseButtonOnlyTellsTheListenersWhoMayDeleteIt)

@@ -8,8 +8,9 @@
 namespace
 {
 /**
-    A recording xdg-open first in PATH: each run appends its arguments to a log,
-    one per line, then a line "--end". PATH is restored afterwards.
+    A recording xdg-open first in PATH: each run writes its arguments, one per
+    line, to a file of its own in `logs` (moved there complete, so runs side by
+    side never mix). PATH is restored afterwards.
 */
 class FakeOpener
 {
@@ -17,11 +18,14 @@ public:
     FakeOpener()
     {
         bin.createDirectory();
-        auto script = bin.getChildFile ("xdg-open");
-        script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log.getFullPathName()
-                                + "'; done\nprintf -- '--end\\n' >> '" + log.getFullPathName() + "'\n",
-                                false, false, "\n");
-        script.setExecutePermission (true);
+        logs.createDirectory();
+        const auto dir = "'" + logs.getFullPathName() + "'";
+        bin.getChildFile ("xdg-open")
+            .replaceWithText ("#!/bin/sh\nout=" + dir + "/partial.$$\n: > \"$out\"\n"
+                                  "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
+                                  "mv \"$out\" " + dir + "/run.$$\n",
+                              false, false, "\n");
+        bin.getChildFile ("xdg-open").setExecutePermission (true);
 
         const char* path = std::getenv ("PATH");
         oldPath = path != nullptr ? path : "";
@@ -34,16 +38,11 @@ public:
     juce::Array<juce::StringArray> runs() const
     {
         juce::Array<juce::StringArray> result;
-        juce::StringArray current;
-        for (auto& line : juce::StringArray::fromLines (log.loadFileAsString()))
+        for (auto& f : logs.findChildFiles (juce::File::findFiles, false, "run.*"))
         {
-            if (line == "--end")
-            {
-                result.add (current);
-                current.clear();
-            }
-            else if (line.isNotEmpty())
-                current.add (line);
+            auto lines = juce::StringArray::fromLines (f.loadFileAsString());
+            lines.removeEmptyStrings();
+            result.add (lines);
         }
         return result;
     }
@@ -63,7 +62,7 @@ public:
 
     TempHome home;
     juce::File bin = home.home().getChildFile ("bin");
-    juce::File log = home.home().getChildFile ("opener.log");
+    juce::File logs = home.home().getChildFile ("runs");
 
 private:
     juce::String oldPath;

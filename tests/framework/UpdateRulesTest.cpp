@@ -83,9 +83,3 @@ TEST (UpdateService, TheVersionQueryIsAGetOfApiVersionWithTheProductName)
                "http://127.0.0.1:4000/api/version.php?p=Solvrin");
     EXPECT_TRUE (UpdateService::versionQuery ("", "Solvrin").isEmpty());
 }
-
-TEST (UpdateService, TheProductPageIsAConstantHttpsAddress)
-{
-    EXPECT_TRUE (UpdateService::productPage().toString (true).startsWith ("https://"));
-    EXPECT_TRUE (UpdateService::productPage().isWellFormed());
-}

@@ -245,7 +245,7 @@ TEST_F (Front, EqualStringValuesHaveNoEffect)
     EXPECT_EQ (front->getParamChangeFlags (-1), 0u);
 }
 
-TEST_F (Front, ShareCodeIsOneLineOfDisplayTextsInIndexOrder)
+TEST_F (Front, ShareCodeIsOneLineOfDisplayTextsInIndexOrderWithCoarseTextsReplacedByTheValue)
 {
     front->changeParameterFromUI (BDP.depth, normOf (BDP.depth, 6.5));
     front->changeParameterFromUI (BDP.ch_mode, normOf (BDP.ch_mode, 2.0));
@@ -253,7 +253,7 @@ TEST_F (Front, ShareCodeIsOneLineOfDisplayTextsInIndexOrder)
     juce::XmlElement code ("Solvrin");
     front->getStateForCopy (code);
     const auto text = oneLine (code);
-    EXPECT_EQ (text, "<Solvrin button_active_param=\"On\" knob_freq_param=\"3200\" knob_q_param=\"1.0\" "
+    EXPECT_EQ (text, "<Solvrin button_active_param=\"On\" knob_freq_param=\"3150\" knob_q_param=\"1.0\" "
                      "knob_depth_param=\"6.5\" button_compensate_param=\"On\" button_focus_listen_param=\"Off\" "
                      "mode_param=\"M/S\" bypass_master=\"Off\" oversampling=\"Off\" delta=\"Off\" "
                      "delta_include_compensate=\"Off\"/>");
@@ -268,8 +268,10 @@ TEST_F (Front, PasteIsASingleUndoStepEvenWhenNothingChanges)
     front->setStateFromPaste (code, true);
     EXPECT_EQ (undoCount(), 1);
     EXPECT_EQ (front->getUndoItemText (0), "Restore \"Default\" preset values");
-    // A code carries texts only: 3150 Hz shows as "3200", which is what the paste means.
-    EXPECT_EQ (at (BDP.freq).getLogicalValue(), 3200.0);
+    // Where the display text is coarser than the value (3150 Hz shows as
+    // "3200"), the code carries the value itself, so it comes back unchanged.
+    EXPECT_EQ (code.getStringAttribute ("knob_freq_param"), "3150");
+    EXPECT_EQ (at (BDP.freq).getLogicalValue(), 3150.0);
 
     const auto pasted = juce::parseXML ("<Solvrin _preset_name=\"x\" knob_depth_param=\"14.5\" mode_param=\"M\" "
                                         "knob_freq_param=\"1e999\"/>");
@@ -277,7 +279,7 @@ TEST_F (Front, PasteIsASingleUndoStepEvenWhenNothingChanges)
     EXPECT_EQ (undoCount(), 2);
     EXPECT_EQ (at (BDP.depth).getLogicalValue(), 14.5);
     EXPECT_EQ (at (BDP.ch_mode).getLogicalValue(), 3.0);
-    EXPECT_EQ (at (BDP.freq).getLogicalValue(), 3200.0); // "1e999" is no number: unchanged
+    EXPECT_EQ (at (BDP.freq).getLogicalValue(), 3150.0); // "1e999" is no number: unchanged
     EXPECT_NE (front->getParamChangeFlags (-1) & UberParamManager::PASTE_STATE, 0u);
 
     ASSERT_TRUE (front->undo());

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 /** Host parameter indices as the host sees them (their VST3 ids). */
@@ -69,6 +71,44 @@ juce::Image grabScreen (const juce::String& name)
     file.deleteFile();
     run ({"import", "-window", "root", file.getFullPathName()});
     return juce::ImageFileFormat::loadFrom (file);
+}
+
+/** A live parameter as the plug-in stores it in its state (attribute of the
+    state element): hold and toggle keys change parameters without telling the
+    host, so the host's own parameter view does not show them. */
+juce::String stateValue (juce::AudioPluginInstance& plugin, const juce::String& internalName)
+{
+    juce::MemoryBlock block;
+    plugin.getStateInformation (block);
+
+    // The host keeps the plug-in's component state base64-encoded in its own document.
+    juce::String text;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()))
+    {
+        if (auto* component = xml->getChildByName ("IComponent"))
+        {
+            juce::MemoryBlock inner;
+            inner.fromBase64Encoding (component->getAllSubText());
+            // Binary headers around the XML text: look for it byte by byte.
+            const std::string bytes (static_cast<const char*> (inner.getData()), inner.getSize());
+            const auto start = bytes.find ("<Solvrin");
+            if (start != std::string::npos)
+                text = juce::String (bytes.substr (start, bytes.find ('>', start) - start));
+        }
+    }
+    const auto element = text.fromFirstOccurrenceOf ("<Solvrin", false, false).upToFirstOccurrenceOf (">", false, false);
+    return element.fromFirstOccurrenceOf (internalName + "=\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+}
+
+/** How many pixels of a region differ between two grabs. */
+int changedPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                ++n;
+    return n;
 }
 
 /** One plug-in instance with its editor in a desktop window. */
@@ -190,21 +230,63 @@ TEST_F (KeysEndToEnd, EnabledInTheShortcutsDialogWRaisesDepthAndAltHoldsFocusLis
     clickAt ({g.getRight() - 13, g.getY() + 13});
     pump (500);
 
-    // The mouse over the editor, W raises Depth by one.
+    // The mouse over the editor, W raises Depth by one and shows its value
+    // below the knob (the label is hidden until then).
     const double before = a->param (Index::depth).getValue();
     const auto text = [&a] { return a->param (Index::depth).getText (a->param (Index::depth).getValue(), 20); };
     clickAt (panel);
+    pump (1500);
     const auto shownBefore = text();
+    const auto quiet = grabScreen ("before_w");
     xdo ("key w");
     ASSERT_TRUE (PluginHost::pumpUntil ([&] { return a->param (Index::depth).getValue() > before; }, 3000));
+    pump (150);
+    const auto flashed = grabScreen ("depth_label_flashed");
     EXPECT_EQ (text().getDoubleValue(), shownBefore.getDoubleValue() + 1.0) << shownBefore << " -> " << text();
-    grabScreen ("depth_label_flashed");
+
+    // The Depth knob's value label: centred under the knob in the panel's third column.
+    const auto editor = a->screenBounds();
+    const auto label = juce::Rectangle<int> (editor.getX() + 380, editor.getY() + 250, 90, 40);
+    EXPECT_GT (changedPixels (quiet, flashed, label), 200);
+    pump (2000); // the label fades out again
+    EXPECT_LT (changedPixels (quiet, grabScreen ("depth_label_gone"), label), 50);
 
     // Alt held: Focus Listen on until released.
-    auto& focus = a->param (Index::focus_listen);
-    EXPECT_LT (focus.getValue(), 0.5f);
+    EXPECT_EQ (stateValue (*a->plugin, "button_focus_listen_param"), "Off");
     xdo ("keydown alt");
-    EXPECT_TRUE (PluginHost::pumpUntil ([&] { return focus.getValue() > 0.5f; }, 3000));
+    EXPECT_TRUE (PluginHost::pumpUntil ([&] { return stateValue (*a->plugin, "button_focus_listen_param") == "On"; }, 3000));
+    pump (700); // the button cross-fades into its lit state
+    grabScreen ("alt_held");
     xdo ("keyup alt");
-    EXPECT_TRUE (PluginHost::pumpUntil ([&] { return focus.getValue() < 0.5f; }, 3000));
+    EXPECT_TRUE (PluginHost::pumpUntil ([&] { return stateValue (*a->plugin, "button_focus_listen_param") == "Off"; }, 3000));
+}
+
+TEST_F (KeysEndToEnd, AThemeChosenInOneEditorRecoloursTheOther)
+{
+    auto a = open (20, 60, "Solvrin A");
+    auto b = open (620, 60, "Solvrin B");
+    ASSERT_NE (a, nullptr);
+    ASSERT_NE (b, nullptr);
+
+    const auto classic = grabScreen ("two_editors_classic");
+    const auto otherEditor = b->screenBounds().withTrimmedTop (28);
+
+    // The theme button (fourth from the right at scale 1), then the ninth theme, "Forest".
+    const auto themeButton = at (*a, 478, 14);
+    clickAt (themeButton);
+    pump (300);
+    grabScreen ("theme_menu_scale_1");
+    xdo ("key Escape");
+    pump (300);
+
+    clickAt (themeButton);
+    pump (300);
+    // Header, then rows of 22 pixels: Forest is the ninth row.
+    const auto menuTop = themeButton.y + 12;
+    clickAt ({themeButton.x + 40, menuTop + 24 + 8 * 22 + 11});
+    ASSERT_TRUE (PluginHost::pumpUntil ([] { return true; }, 10));
+    pump (500);
+
+    const auto forest = grabScreen ("two_editors_forest");
+    EXPECT_GT (changedPixels (classic, forest, otherEditor), 2000) << "the second editor re-coloured";
 }

@@ -181,6 +181,47 @@ TEST_F (LocalDataSectionTest, RevealHandsTheFolderToTheOpener)
     EXPECT_EQ (services.launcher.folders, juce::StringArray (home.dataFolder().getFullPathName()));
 }
 
+/** The desktop's opener gets the folder as one argument: a home folder whose
+    name holds quotes, command substitutions and backticks runs nothing. */
+TEST (LocalDataSectionReveal, AHostileHomeFolderNameRunsNothing)
+{
+    TempDataFolder home;
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const auto hostileName = juce::String ("x\"$(touch ld-pwned-1)`touch ld-pwned-2`'");
+    const auto hostileHome = home.home().getChildFile (hostileName);
+    const auto log = home.home().getChildFile ("opener.log");
+    const auto opener = home.home().getChildFile ("opener.sh");
+    opener.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log.getFullPathName()
+                                + "'; done\nprintf -- '--end\\n' >> '" + log.getFullPathName() + "'\n",
+                            false, false, "\n");
+    opener.setExecutePermission (true);
+
+    ::setenv ("HOME", hostileHome.getFullPathName().toRawUTF8(), 1);
+    ::setenv ("XDG_CONFIG_HOME", hostileHome.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+    const auto data = LocalDataPackage::defaultDataFolder();
+    ASSERT_TRUE (data.getFullPathName().contains ("$(touch"));
+    ASSERT_TRUE (data.createDirectory());
+
+    SystemEditorLauncher launcher (opener.getFullPathName());
+    EditorServices replacement = EditorServices::get();
+    replacement.launcher = &launcher;
+    ScopedEditorServices scope (replacement);
+    BD_SettingsLF lf;
+    BD_LocalDataSectionBody body (&lf);
+
+    body.revealLocalData();
+
+    for (int i = 0; i < 1000 && !log.loadFileAsString().contains ("--end"); ++i)
+        juce::Thread::sleep (10);
+
+    EXPECT_EQ (log.loadFileAsString(), data.getFullPathName() + "\n--end\n");
+    for (auto* marker : { "ld-pwned-1", "ld-pwned-2" })
+    {
+        EXPECT_FALSE (cwd.getChildFile (marker).exists()) << marker;
+        EXPECT_FALSE (hostileHome.getChildFile (marker).exists()) << marker;
+    }
+}
+
 TEST_F (LocalDataSectionTest, AChooserAnsweredAfterTheDialogClosedStillExportsAndReports)
 {
     DeferredFileDialogs dialogs;

@@ -460,3 +460,47 @@ TEST_F (ProductEditorTest, TheProcessorCreatesTheProductEditor)
     EXPECT_NE (dynamic_cast<SolvrinEditor*> (editor.get()), nullptr);
     editor.reset();
 }
+
+//==============================================================================
+// The editor in a desktop window at each scale and in three themes, written
+// to SOLVRIN_PRODUCT_SCREEN_DIR (solvrin_<theme>_<scale>.png) for a person to
+// look at; the checks hold the broad shape: the panel's background fills the
+// area under the toolbar and the toolbar's product buttons show.
+TEST_F (ProductEditorTest, TheEditorInAWindowAtEveryScaleAndInThreeThemes)
+{
+    const juce::File folder (SOLVRIN_PRODUCT_SCREEN_DIR);
+    folder.createDirectory();
+
+    for (const juce::String theme : { "Classic", "Nordic", "Copper" })
+    {
+        upm().setConfigValue ("theme", "selected", theme);
+        for (float s : { 1.0f, 1.25f, 1.5f, 2.0f })
+        {
+            SCOPED_TRACE (theme + " " + juce::String (s));
+            juce::DocumentWindow window ("Solvrin", juce::Colours::black, 0, true);
+            auto* editor = new SolvrinEditor (processor.get());
+            editor->setScale (s);
+            window.setContentOwned (editor, true);
+            window.setVisible (true);
+            ASSERT_TRUE (pumpUntil ([&] { return editor->curtain.getParentComponent() == nullptr; }));
+
+            const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+            const auto name = "solvrin_" + theme.toLowerCase() + "_" + juce::String (juce::roundToInt (s * 100)) + ".png";
+            auto file = folder.getChildFile (name);
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (image, out);
+
+            EXPECT_EQ (image.getWidth(), editor->getWidth());
+            int dark = 0, samples = 0;
+            for (int y = editor->toolbarHeight + 4; y < image.getHeight() - 4; y += 7)
+                for (int x = 4; x < image.getWidth() - 4; x += 7, ++samples)
+                    dark += image.getPixelAt (x, y) == juce::Colour (0xff000000) ? 1 : 0;
+            EXPECT_LT (dark, samples / 20); // the background picture, not the editor's black
+            const auto delta = editor->deltaButton.getBounds();
+            EXPECT_NE (image.getPixelAt (delta.getCentreX(), delta.getCentreY()), juce::Colour (0xff000000));
+
+            window.clearContentComponent();
+        }
+    }
+}

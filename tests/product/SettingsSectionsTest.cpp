@@ -9,6 +9,7 @@
 #include "BD_UpdatesSectionBody.h"
 #include "SettingsRig.h"
 #include "support/RecordingEditorServices.h"
+#include "support/UpdateServiceLoopback.h"
 
 #include <BinaryData.h>
 
@@ -218,35 +219,47 @@ TEST_F (SettingsSectionsTest, UpdatesStatusFollowsTheStoredLookup)
     ASSERT_TRUE (updates.downloadButton.isEnabled());
     updates.downloadButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return services.launcher.urls.size() == 1; }));
-    EXPECT_EQ (services.launcher.urls[0], BD_SettingsLinks::productPage);
+    EXPECT_EQ (services.launcher.urls[0], BD_SettingsLinks::productPage());
 }
 
-TEST_F (SettingsSectionsTest, CheckForUpdatesWaitsForTheLookupAndShowsItsFault)
+TEST_F (SettingsSectionsTest, CheckForUpdatesWaitsForTheLookupAndShowsItsOutcome)
 {
+    using Reply = LoopbackHttpServer::Reply;
+    auto& server = UpdateServiceLoopback::server();
+    ASSERT_TRUE (UpdateServiceLoopback::inForce()) << "the update-service address was read before the test set it";
+    server.reset();
+
     store().setConfigValue ("last_update_check", "version", "1.4.0");
     store().setConfigValue ("last_update_check", "time", juce::String (services.clock.now - 5000));
     buildDialog (1.0f);
     auto& updates = body<BD_UpdatesSectionBody> ("Updates");
+    auto settle = [&] { return pumpUntil ([&] { return !updates.isWaitingForLookup(); }, 20000); };
 
+    // A failed lookup shows its fault, never the previous "up to date".
+    server.setReply ("/api/version.php", Reply::text ("gone", 404));
     updates.checkButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return updates.statusText.getText() == "Searching..."; }));
-
-    // The lookup fails: the fault is shown, not the earlier "up to date".
-    editor->lastUpdateFault = "http error status: 404";
-    ++editor->updateLookupsFinished;
-    EXPECT_TRUE (pumpUntil ([&] { return updates.statusText.getText() != "Searching..."; }));
+    ASSERT_TRUE (settle());
     EXPECT_EQ (updates.statusText.getText(), "Can't check update, http error status: 404");
 
-    // The next lookup succeeds and stores a newer version.
+    // A slow reply keeps "Searching..." until it is there, then shows the new version.
+    server.setReply ("/api/version.php", Reply::text ("1.5.0").delayedBy (1500));
     updates.checkButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return updates.statusText.getText() == "Searching..."; }));
-    store().setConfigValue ("last_update_check", "version", "1.5.0");
-    store().setConfigValue ("last_update_check", "time", juce::String (services.clock.now));
-    editor->updateAvailable = true;
-    editor->lastUpdateFault = {};
-    ++editor->updateLookupsFinished;
-    EXPECT_TRUE (pumpUntil ([&] { return updates.statusText.getText() != "Searching..."; }));
+    ASSERT_TRUE (pumpUntil ([&] { return updates.isWaitingForLookup(); }));
+    ASSERT_TRUE (server.waitForRequests (2));
+    EXPECT_EQ (updates.statusText.getText(), "Searching...");
+    ASSERT_TRUE (settle());
     EXPECT_EQ (updates.statusText.getText(), "A product update is available!\nPlease download version 1.5.0");
+    EXPECT_TRUE (updates.downloadButton.isEnabled());
+
+    // A reply that is no version stores nothing: the stored result is shown again.
+    server.setReply ("/api/version.php", Reply::text ("Unknown product"));
+    updates.checkButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return updates.isWaitingForLookup(); }));
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (config ("last_update_check", "version"), "1.5.0");
+    EXPECT_EQ (updates.statusText.getText(), "Product is up to date.\nSearched for updates just a moment ago.");
+    server.reset();
 }
 
 TEST_F (SettingsSectionsTest, DailyLookupToggleRewritesTheSharedFileAtOnce)

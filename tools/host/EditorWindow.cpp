@@ -31,8 +31,9 @@ bool hasDisplay (juce::String& error)
     return true;
 }
 
-/** Reads a window's pixels (embedded windows included) from the X server. */
-juce::Image grab (juce::Component& window)
+} // namespace
+
+juce::Image EditorWindow::capture (juce::Component& window)
 {
     auto* display = XOpenDisplay (nullptr);
     if (display == nullptr)
@@ -61,7 +62,6 @@ juce::Image grab (juce::Component& window)
     XCloseDisplay (display);
     return image;
 }
-} // namespace
 
 bool EditorWindow::run (juce::AudioPluginInstance& plugin, juce::String& error)
 {
@@ -96,7 +96,7 @@ bool EditorWindow::saveScreenshot (juce::AudioPluginInstance& plugin, const juce
     while (juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
-    const auto image = grab (window);
+    const auto image = capture (window);
     window.clearContentComponent();
     if (! image.isValid())
     {

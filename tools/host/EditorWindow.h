@@ -16,6 +16,11 @@
 */
 namespace EditorWindow
 {
+/** The pixels of a component's desktop window as the X server shows them,
+    embedded windows of other code included; an invalid image when there is no
+    display or the component is not on the desktop. */
+juce::Image capture (juce::Component& window);
+
 /** Opens the editor and runs the message loop until its window is closed. */
 bool run (juce::AudioPluginInstance& plugin, juce::String& error);
 

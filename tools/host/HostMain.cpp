@@ -208,6 +208,9 @@ int main (int argc, char** argv)
     {
         juce::String failure;
         bool ok = false;
+        // The signal plays while the editor shows, so its meters move.
+        Player player (*plugin, input, channels, o.block, rate);
+        player.startThread();
         if (o.screenshot.isNotEmpty())
         {
             ok = EditorWindow::saveScreenshot (*plugin, resolve (o.screenshot), failure);
@@ -216,11 +219,9 @@ int main (int argc, char** argv)
         }
         else
         {
-            Player player (*plugin, input, channels, o.block, rate);
-            player.startThread();
             ok = EditorWindow::run (*plugin, failure);
-            player.stopThread (2000);
         }
+        player.stopThread (2000);
         if (! ok)
             std::fprintf (stderr, "Cannot show the editor: %s\n", failure.toRawUTF8());
         plugin->releaseResources();

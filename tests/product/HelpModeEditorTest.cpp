@@ -1,0 +1,202 @@
+// Help mode in Solvrin's own editor: the help button switches it, the overlay
+// knows the panel's and the toolbar's controls and areas, follows a rescale,
+// and the tip shows beside the item under the mouse. Screens of the tip over
+// the editor land in build/tests/product/screens for a person to look at.
+
+#include "PluginEditor.h"
+
+#include "PluginProcessor.h"
+#include "parameters/TempDataFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return condition();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+class HelpModeEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { editor = std::make_unique<SolvrinEditor> (processor.get()); }
+
+    void TearDown() override
+    {
+        if (editor != nullptr && editor->isOnDesktop())
+            editor->removeFromDesktop();
+        editor.reset();
+    }
+
+    void clickHelp() { editor->buttonClicked (&editor->bdHelpButton); }
+
+    /** Puts the editor on the desktop, focused, as a host window shows it. */
+    void showOnDesktop()
+    {
+        editor->setTopLeftPosition (200, 150);
+        editor->addToDesktop (0); // undecorated: the window manager does not shift it into a frame
+        editor->setVisible (true);
+        editor->toFront (true);
+        editor->grabKeyboardFocus();
+        ASSERT_TRUE (pumpUntil ([this] { return editor->getPeer() != nullptr && editor->getPeer()->isFocused(); }));
+    }
+
+    /** The title of the tip shown once the mouse rests at an editor position. */
+    juce::String tipAt (juce::Point<int> position)
+    {
+        juce::Desktop::setMousePosition (editor->localPointToGlobal (position));
+        auto& overlay = *editor->bdHelpOverlay;
+        const auto expected = overlay.findItemAt (position);
+        if (!pumpUntil ([&] { return overlay.tip.isVisible() && expected && overlay.currentId == expected->id; }))
+            return {};
+        return overlay.tip.title;
+    }
+
+    TempDataFolder home;
+    std::unique_ptr<SolvrinProcessor> processor = std::make_unique<SolvrinProcessor>();
+    std::unique_ptr<SolvrinEditor> editor;
+};
+} // namespace
+
+//==============================================================================
+TEST_F (HelpModeEditorTest, TheHelpButtonSwitchesHelpModeAndLeavesNoTipWindowBehind)
+{
+    const int peers = juce::ComponentPeer::getNumPeers();
+    const int before = editor->bdHelpButton.getValue();
+
+    clickHelp();
+    ASSERT_NE (editor->bdHelpOverlay, nullptr);
+    EXPECT_NE (editor->bdHelpButton.getValue(), before);
+    // In front of every child but the framework's start-up curtain, which stays on top until it goes.
+    const auto& children = editor->getChildren();
+    const int at = children.indexOf (editor->bdHelpOverlay.get());
+    for (int i = at + 1; i < children.size(); ++i)
+        EXPECT_TRUE (children[i]->isAlwaysOnTop()) << i;
+    EXPECT_EQ (editor->bdHelpOverlay->getBounds(), editor->getLocalBounds());
+    EXPECT_EQ (juce::ComponentPeer::getNumPeers(), peers + 1); // the tip's window
+
+    clickHelp();
+    EXPECT_EQ (editor->bdHelpOverlay, nullptr);
+    EXPECT_EQ (editor->bdHelpButton.getValue(), before);
+    EXPECT_EQ (juce::ComponentPeer::getNumPeers(), peers);
+}
+
+TEST_F (HelpModeEditorTest, OverlayKnowsThePanelTheToolbarAndTheMeters)
+{
+    editor->setScale (1.0f);
+    clickHelp();
+    const auto& overlay = *editor->bdHelpOverlay;
+
+    juce::StringArray providers;
+    for (const auto& entry : overlay.providers)
+        providers.add (dynamic_cast<BD_HelpProvider*> (entry.component)->title);
+    EXPECT_EQ (providers.joinIntoString ("|"), "Active|Compensate|Focus Listen|Linked L/R|Unlinked L/R|M/S Mode|"
+                                               "Theme|Delta Mode|Oversampling Quality|Help|Settings");
+    for (size_t i = 0; i < overlay.providers.size(); ++i)
+        EXPECT_EQ (overlay.providers[i].yOffset, i < 6 ? editor->toolbarHeight : 0) << i;
+
+    ASSERT_EQ (overlay.sliders.size(), 3u);
+    EXPECT_EQ (overlay.sliders[0].slider->title, "Frequency");
+    EXPECT_EQ (overlay.sliders[0].area, juce::Rectangle<int> (44, 124 + 28, 100, 100));
+    EXPECT_EQ (overlay.sliders[0].side, 3); // left quarter: the tip goes to its right
+
+    juce::StringArray areas;
+    for (const auto& area : overlay.areas)
+        areas.add (area.title);
+    EXPECT_EQ (areas.joinIntoString ("|"), "Undo / Redo|Preset Management|A/B Compare|Reduction Meter");
+    EXPECT_EQ (overlay.areas[1].area, editor->prevPresetButton.getBounds()
+                                          .getUnion (editor->nextPresetButton.getBounds())
+                                          .getUnion (editor->presetBox.getBounds()));
+    EXPECT_EQ (overlay.areas[3].area, juce::Rectangle<int> (471, 27 + 28, 45, 213));
+    EXPECT_EQ (overlay.areas[3].side, -1);
+
+    EXPECT_EQ (overlay.tip.background, editor->assets.backgroundColour.brighter (0.1f));
+}
+
+TEST_F (HelpModeEditorTest, HelpModeFollowsARescale)
+{
+    editor->setScale (1.0f);
+    clickHelp();
+    editor->setScale (2.0f);
+
+    const auto& overlay = *editor->bdHelpOverlay;
+    EXPECT_EQ (overlay.getBounds(), editor->getLocalBounds());
+    EXPECT_FLOAT_EQ (overlay.scale, 2.0f);
+    EXPECT_FLOAT_EQ (overlay.tip.scale, 2.0f * editor->dialogScaleFactor);
+    ASSERT_EQ (overlay.sliders.size(), 3u);
+    EXPECT_EQ (overlay.sliders[0].area, juce::Rectangle<int> (88, 247 + 56, 200, 200));
+    EXPECT_EQ (overlay.areas.back().area, juce::Rectangle<int> (942, 54 + 56, 89, 425));
+}
+
+TEST_F (HelpModeEditorTest, HoveringShowsTheTipOfTheItemUnderTheMouse)
+{
+    editor->setScale (1.0f);
+    showOnDesktop();
+    clickHelp();
+
+    EXPECT_EQ (tipAt ({94, 202}), "Frequency");
+    EXPECT_TRUE (editor->bdHelpOverlay->tip.text.startsWith ("Determines the center frequency"));
+    EXPECT_EQ (tipAt (editor->presetBox.getBounds().getCentre()), "Preset Management");
+    EXPECT_EQ (tipAt ({493, 150}), "Reduction Meter");
+    EXPECT_EQ (tipAt (editor->themeButton.getBounds().getCentre()), "Theme");
+
+    // The tip floats beside the editor's window and leaves with help mode.
+    auto* tipPeer = editor->bdHelpOverlay->tip.getPeer();
+    ASSERT_NE (tipPeer, nullptr);
+    clickHelp();
+    EXPECT_FALSE (juce::ComponentPeer::isValidPeer (tipPeer));
+}
+
+TEST_F (HelpModeEditorTest, ScreensOfTheTipOverTheEditor)
+{
+    // The editor at scales 1 and 2 in two themes, the tip beside the Freq knob
+    // and beside the oversampling button; the editor and the tip window are
+    // snapshotted and put together where they sit on the screen.
+    const juce::File dir (SOLVRIN_PRODUCT_SCREEN_DIR);
+    ASSERT_TRUE (dir.createDirectory());
+    showOnDesktop();
+
+    for (const auto* theme : {"Classic", "Nordic"})
+        for (const float s : {1.0f, 2.0f})
+        {
+            editor->applyThemeFromConfig (theme);
+            editor->setScale (s);
+            clickHelp();
+            const std::pair<const char*, juce::Point<int>> targets[] = {
+                {"freq", editor->bdHelpOverlay->sliders[0].area.getCentre()},
+                {"oversampling", editor->oversamplingButton.getBounds().getCentre()}};
+            for (const auto& [name, position] : targets)
+            {
+                ASSERT_TRUE (tipAt (position).isNotEmpty()) << name;
+                auto& tip = editor->bdHelpOverlay->tip;
+                const auto editorArea = editor->getScreenBounds();
+                const auto all = editorArea.getUnion (tip.getScreenBounds()).expanded (8);
+
+                juce::Image screen (juce::Image::ARGB, all.getWidth(), all.getHeight(), true);
+                {
+                    juce::Graphics g (screen);
+                    g.fillAll (juce::Colour (0xFF5A5A5A));
+                    g.drawImageAt (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
+                                   editorArea.getX() - all.getX(), editorArea.getY() - all.getY());
+                    g.drawImageAt (tip.createComponentSnapshot (tip.getLocalBounds(), true, 1.0f),
+                                   tip.getScreenX() - all.getX(), tip.getScreenY() - all.getY());
+                }
+                const auto file =
+                    dir.getChildFile (juce::String ("help_") + name + "_" + juce::String (theme).toLowerCase() + "_x" +
+                                      juce::String ((int)s) + ".png");
+                file.deleteFile();
+                juce::FileOutputStream out (file);
+                ASSERT_TRUE (out.openedOk());
+                EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (screen, out));
+            }
+            clickHelp();
+        }
+}

@@ -1,0 +1,358 @@
+// The product editor's keyboard control, Shortcuts dialog and theme and
+// oversampling menus, on a private display: editors made and destroyed by each
+// test over one processor, the way a host shows them.
+
+#include "PluginEditor.h"
+
+#include "BDPStruct.h"
+#include "InfoBanner.h"
+#include "PluginProcessor.h"
+#include "processor/ProcessorRig.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return condition();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+void pump (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+juce::File screens()
+{
+    auto dir = juce::File (SOLVRIN_PRODUCT_SCREEN_DIR);
+    dir.createDirectory();
+    return dir;
+}
+
+/** The display as the user sees it, menus and dialog windows included. */
+void grabScreen (const juce::String& name)
+{
+    auto file = screens().getChildFile (name + ".png");
+    file.deleteFile();
+    juce::ChildProcess import;
+    if (import.start (juce::StringArray {"import", "-window", "root", file.getFullPathName()}))
+        import.waitForProcessToFinish (10000);
+}
+
+} // namespace
+
+class KeysEditor : public ::testing::Test
+{
+protected:
+    std::unique_ptr<SolvrinEditor> makeEditor (float scale = 1.0f)
+    {
+        auto editor = std::make_unique<SolvrinEditor> (processor.get());
+        editor->setScale (scale);
+        return editor;
+    }
+
+    /** An editor on the desktop, where menus and dialogs can open over it. */
+    std::unique_ptr<SolvrinEditor> showEditor (float scale = 1.0f)
+    {
+        auto editor = makeEditor (scale);
+        editor->setTopLeftPosition (60, 60);
+        editor->addToDesktop (juce::ComponentPeer::windowHasDropShadow);
+        editor->setVisible (true);
+        // Menus close at once in a process whose windows have no keyboard focus.
+        editor->toFront (true);
+        editor->grabKeyboardFocus();
+        pump (300);
+        return editor;
+    }
+
+    UberParamManager& upm() { return processor->getUberParamManager(); }
+    double value (int index) { return upm().getValue (index); }
+    void setFromHost (int index, double logical)
+    {
+        upm().setParameterFromHost (index, upm().getParamManager()[index]->logicalToNormalized (logical));
+    }
+
+    juce::String config (const juce::String& section, const juce::String& key)
+    {
+        juce::String v = "<absent>";
+        upm().getConfigValue (section, key, v);
+        return v;
+    }
+
+    static bool keys (SolvrinEditor& e, int code, juce::ModifierKeys mods = {})
+    {
+        return e.mainComponent.keyPressed (juce::KeyPress (code, mods, 0));
+    }
+
+    /** Keys on, as if Enable had been ticked, and the mouse counted as over the editor. */
+    static void enableKeys (SolvrinEditor& e)
+    {
+        e.shortcutOverlay.enabled = true;
+        e.shortcutOverlay.mouseFocus = false;
+        e.applyShortcuts();
+    }
+
+    TempDataFolder home;
+    std::unique_ptr<SolvrinProcessor> processor = std::make_unique<SolvrinProcessor>();
+};
+
+//==============================================================================
+TEST_F (KeysEditor, AFreshEditorHasTheDefaultKeysButKeepsThemOffAndLetsLettersThrough)
+{
+    auto editor = makeEditor();
+    auto& handler = editor->mainComponent.keyHandler;
+
+    EXPECT_FALSE (handler.enabled);
+    EXPECT_TRUE (handler.requireMouseOver);
+    EXPECT_EQ (handler.getBindingKeyCode ("depth_up"), 'W');
+    EXPECT_EQ (handler.getBindingKeyCode ("focus_listen"), BD_ModifierKeyHandler::altKeyCode);
+    EXPECT_EQ (handler.getBindingKeyCode ("compensate"), 'C');
+    EXPECT_TRUE (editor->mainComponent.visualizeFocus);
+    ASSERT_EQ (editor->shortcutOverlay.rows.size(), 6u);
+
+    setFromHost (BDP.depth, 4.0);
+    EXPECT_FALSE (keys (*editor, 'w'));
+    EXPECT_EQ (value (BDP.depth), 4.0);
+}
+
+TEST_F (KeysEditor, WStepsDepthThroughTheEditorAndFlashesItsLabel)
+{
+    auto editor = makeEditor();
+    enableKeys (*editor);
+    setFromHost (BDP.depth, 4.0);
+    auto& depthKnob = editor->mainComponent.depthKnob;
+    const int flashes = depthKnob.flashCount;
+
+    EXPECT_TRUE (keys (*editor, 'w'));
+    EXPECT_EQ (value (BDP.depth), 5.0);
+    EXPECT_EQ (depthKnob.flashCount, flashes + 1);
+    EXPECT_EQ (editor->mainComponent.freqKnob.flashCount, 0);
+
+    // Ctrl+E and Alt+E reach the editor, not the panel's keys.
+    const double active = value (BDP.active);
+    EXPECT_FALSE (keys (*editor, 'e', juce::ModifierKeys::ctrlModifier));
+    EXPECT_FALSE (keys (*editor, 'e', juce::ModifierKeys::altModifier));
+    EXPECT_EQ (value (BDP.active), active);
+}
+
+TEST_F (KeysEditor, ClosingTheEditorWhileAltHoldsFocusListenPutsItBack)
+{
+    setFromHost (BDP.focus_listen, 0.0);
+    {
+        auto editor = makeEditor();
+        enableKeys (*editor);
+        editor->mainComponent.keyHandler.trackModifiers (true, true, juce::ModifierKeys::altModifier);
+        EXPECT_EQ (value (BDP.focus_listen), 1.0);
+    }
+    EXPECT_EQ (value (BDP.focus_listen), 0.0);
+}
+
+TEST_F (KeysEditor, ChangesInTheOverlayReachThePanelAndAReopenedEditorKeepsThem)
+{
+    {
+        auto editor = makeEditor();
+        auto& overlay = editor->shortcutOverlay;
+        overlay.selectSlot (3, 1); // freq_up
+        overlay.keyPressed (juce::KeyPress ('w'), &overlay);
+        EXPECT_EQ (editor->mainComponent.keyHandler.getBindingKeyCode ("freq_up"), 'W');
+        EXPECT_EQ (editor->mainComponent.keyHandler.getBindingKeyCode ("depth_up"), 0);
+    }
+
+    auto again = makeEditor();
+    EXPECT_EQ (again->mainComponent.keyHandler.getBindingKeyCode ("freq_up"), 'W');
+    EXPECT_EQ (again->mainComponent.keyHandler.getBindingKeyCode ("depth_up"), 0);
+    EXPECT_EQ (config ("shortcuts", "depth_up"), "0");
+}
+
+//==============================================================================
+TEST_F (KeysEditor, TheShortcutsDialogIsSizedFromTheScaleAndReplacedWhenOpenedAgain)
+{
+    auto editor = showEditor (2.0f);
+    editor->handleContextMenuClick (BD_EditorBase<SolvrinEditor>::shortcutsMenuId, nullptr);
+    ASSERT_NE (editor->shortcutDialog, nullptr);
+    EXPECT_EQ (editor->shortcutOverlay.getWidth(), 560);
+    EXPECT_EQ (editor->shortcutOverlay.getHeight(), 700);
+    EXPECT_TRUE (editor->mainComponent.dialogOpen);
+    EXPECT_TRUE (editor->shortcutDialog->isShowing());
+
+    editor->shortcutDialog->closeButtonPressed();
+    EXPECT_FALSE (editor->mainComponent.dialogOpen);
+    ASSERT_NE (editor->shortcutDialog, nullptr);
+    EXPECT_FALSE (editor->shortcutDialog->isVisible());
+
+    juce::Component::SafePointer<juce::Component> first (editor->shortcutDialog.get());
+    editor->handleContextMenuClick (BD_EditorBase<SolvrinEditor>::shortcutsMenuId, nullptr);
+    EXPECT_EQ (first.getComponent(), nullptr) << "the old window is deleted";
+    ASSERT_NE (editor->shortcutDialog, nullptr);
+    EXPECT_TRUE (editor->shortcutDialog->isShowing());
+    EXPECT_TRUE (editor->mainComponent.dialogOpen);
+    editor.reset(); // with the dialog open
+}
+
+//==============================================================================
+TEST_F (KeysEditor, AChosenThemeIsStoredAppliedAndFollowedByASecondEditorAfterOneTurn)
+{
+    auto first = makeEditor();
+    auto second = makeEditor();
+    const auto classicAccent = second->brandLookAndFeel.menuAccentColour;
+
+    first->themeButton.setValue (1.0f);
+    first->themeMenuResult (1007); // Retro
+    EXPECT_EQ (config ("theme", "selected"), "Retro");
+    EXPECT_EQ (first->themeButton.getValue(), 0);
+
+    const auto c1 = first->assets.backgroundColour.brighter (0.1f);
+    EXPECT_EQ (first->brandLookAndFeel.menuBackgroundColour, c1);
+    EXPECT_NE (first->brandLookAndFeel.menuAccentColour, classicAccent);
+    EXPECT_EQ (second->brandLookAndFeel.menuAccentColour, classicAccent) << "not before the message loop turns";
+
+    // The second editor hears of it through the shared value, asynchronously.
+    pump (50);
+    for (auto* e : {first.get(), second.get()})
+    {
+        EXPECT_EQ (e->brandLookAndFeel.menuBackgroundColour, c1);
+        EXPECT_EQ (e->brandLookAndFeel.menuAccentColour, e->assets.primaryColour);
+        EXPECT_EQ (e->toolbarLookAndFeel.findColour (juce::PopupMenu::backgroundColourId), c1);
+        EXPECT_EQ (e->contextMenuLookAndFeel.findColour (juce::PopupMenu::backgroundColourId), c1);
+        EXPECT_EQ (e->presetBox.menuLookAndFeel.findColour (juce::PopupMenu::backgroundColourId), c1);
+        EXPECT_EQ (e->presetBox.menuLookAndFeel.findColour (juce::PopupMenu::highlightedBackgroundColourId),
+                   c1.brighter (0.15f));
+        EXPECT_EQ (e->bdHelpButton.glyphOnColour, e->assets.accentColour);
+    }
+}
+
+TEST_F (KeysEditor, AStoredThemeNameOfAnotherCaseAppliesClassic)
+{
+    upm().setConfigValue ("theme", "selected", "Midnight");
+    const auto midnight = makeEditor()->brandLookAndFeel.menuAccentColour;
+    upm().setConfigValue ("theme", "selected", "Classic");
+    const auto classic = makeEditor()->brandLookAndFeel.menuAccentColour;
+    ASSERT_NE (midnight, classic);
+
+    upm().setConfigValue ("theme", "selected", "classic");
+    auto editor = makeEditor();
+    EXPECT_EQ (editor->brandLookAndFeel.menuAccentColour, classic);
+    EXPECT_EQ (BD_ToolbarMenus::readSelectedTheme (upm()), "classic"); // ticks nothing (menu table tests)
+}
+
+TEST_F (KeysEditor, DismissedMenusTurnTheirButtonOffAndChangeNothing)
+{
+    auto editor = showEditor();
+    for (auto* button : {&editor->themeButton, &editor->oversamplingButton})
+    {
+        editor->buttonClicked (button);
+        EXPECT_EQ (button->getValue(), 1);
+        pump (200);
+        juce::PopupMenu::dismissAllActiveMenus();
+        EXPECT_TRUE (pumpUntil ([button] { return button->getValue() == 0; }, 3000));
+    }
+    EXPECT_EQ (config ("oversampling", "default"), "<absent>");
+    EXPECT_EQ (config ("theme", "selected"), "Classic");
+}
+
+TEST_F (KeysEditor, AMenuClosedAfterItsEditorIsGoneDoesNothing)
+{
+    auto editor = showEditor();
+    editor->buttonClicked (&editor->themeButton);
+    editor->buttonClicked (&editor->oversamplingButton);
+    pump (200);
+    editor.reset();
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump (200);
+    SUCCEED();
+}
+
+TEST_F (KeysEditor, OversamplingChoicesChangeQualityAndAnnounceTheLatency)
+{
+    ProcessorRig::prepare (*processor, 48000.0, 512, 2);
+    auto editor = makeEditor();
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+
+    const struct
+    {
+        int id;
+        int quality;
+        bool zeroLatency;
+    } steps[] = {{2003, 2, false}, {2001, 0, true}};
+
+    for (auto& step : steps)
+    {
+        SCOPED_TRACE (step.id);
+        editor->oversamplingButton.setValue (1.0f);
+        editor->oversamplingMenuResult (step.id, 3);
+        EXPECT_EQ (editor->oversamplingButton.getValue(), 0);
+        EXPECT_EQ (upm().getParamManager()[BDP.oversampling]->getValueInt(), step.quality);
+
+        // Chosen while the host is stopped: its next preparation finds the new
+        // latency and raises the processor's flag for the editor's banner.
+        ProcessorRig::prepare (*processor, 48000.0, 512, 2);
+        editor->timerCallback();
+        ASSERT_NE (editor->banner, nullptr);
+        const int n = processor->getLatencySamples();
+        EXPECT_EQ (n == 0, step.zeroLatency);
+        EXPECT_EQ (editor->banner->text, step.zeroLatency ? juce::String ("Latency compensation removed (zero latency).")
+                                                          : "Plugin latency changed to " + juce::String (n) + " samples.");
+    }
+
+    // Chosen while playing: the block reports the latency to the host and the
+    // framework's notice for editor changes names it.
+    editor->oversamplingMenuResult (2002, 3);
+    buffer.clear();
+    processor->processBlock (buffer, midi);
+    editor->timerCallback();
+    ASSERT_NE (editor->banner, nullptr);
+    EXPECT_GT (processor->getLatencySamples(), 0);
+    EXPECT_EQ (editor->banner->text,
+               "Plugin latency changed to " + juce::String (processor->getLatencySamples()) + " samples.");
+
+    // "Set as Default" stores what is current; a new instance starts there.
+    editor->oversamplingMenuResult (2010, 3);
+    EXPECT_EQ (config ("oversampling", "default"), "1");
+    SolvrinProcessor next;
+    EXPECT_EQ (next.getUberParamManager().getParamManager()[BDP.oversampling]->getValueInt(), 1);
+}
+
+//==============================================================================
+TEST_F (KeysEditor, ScreenshotsOfTheMenusAndTheShortcutsDialog)
+{
+    for (float scale : {2.0f, 1.0f})
+    {
+        const auto suffix = "_scale_" + juce::String ((int) scale);
+        auto editor = showEditor (scale);
+        editor->themeMenuResult (1002); // Fire & Ice, so the colours are the theme's own
+
+        editor->buttonClicked (&editor->themeButton);
+        pump (500);
+        EXPECT_EQ (editor->themeButton.getValue(), 1) << "the menu is open";
+        grabScreen ("menu_theme" + suffix);
+        juce::PopupMenu::dismissAllActiveMenus();
+        pump (200);
+
+        upm().setConfigValue ("oversampling", "default", "1");
+        editor->buttonClicked (&editor->oversamplingButton);
+        pump (500);
+        EXPECT_EQ (editor->oversamplingButton.getValue(), 1) << "the menu is open";
+        grabScreen ("menu_oversampling" + suffix);
+        juce::PopupMenu::dismissAllActiveMenus();
+        pump (200);
+
+        editor->handleContextMenuClick (BD_EditorBase<SolvrinEditor>::shortcutsMenuId, nullptr);
+        editor->shortcutOverlay.selectSlot (2, 1);
+        pump (500);
+        grabScreen ("dialog_shortcuts" + suffix);
+        editor->shortcutOverlay.selectSlot (-1, -1);
+        editor->shortcutDialog->closeButtonPressed();
+        pump (100);
+        editor->themeMenuResult (1001);
+    }
+    EXPECT_TRUE (screens().getChildFile ("dialog_shortcuts_scale_2.png").existsAsFile());
+}

@@ -275,6 +275,11 @@ public:
     LookAndFeelContextMenu contextMenuLookAndFeel;
     juce::String latestVersion;
     bool updateAvailable = false;
+    /** Finished update lookups, with a reply or a fault; a settings view that
+        started one waits for this count to move instead of guessing a time. */
+    int updateLookupsFinished = 0;
+    /** The last finished lookup's fault ("http error status: N"); empty after a reply. */
+    juce::String lastUpdateFault;
     TimerThread timerThread;
     AsyncUrl asyncUrl;
     int baseWidth = 400, baseHeight = 300;

@@ -9,13 +9,8 @@
 #include "EditorServices.h"
 #include "InfoBanner.h"
 #include "OverwriteUserPresetOverlay.h"
+#include "ProductLinks.h"
 #include "SettingsOverlay.h"
-
-namespace
-{
-/** The product page the update notice opens (a reserved name until the maker's address is settled). */
-constexpr const char* productPageUrl = "https://www.quillonbraelabs.example/products/solvrin";
-} // namespace
 
 //==============================================================================
 void QuillonBraeLabsEditor::createDialog (WindowOverlay* overlay, bool resizable, juce::String windowState, bool modal)
@@ -201,7 +196,7 @@ void QuillonBraeLabsEditor::actionListenerCallback (const juce::String& action)
     }
     else if (action == "updateNotificationBanner_download")
     {
-        const juce::URL page (productPageUrl);
+        const juce::URL page (ProductLinks::productPage);
         if (page.isWellFormed())
             EditorServices::get().launcher->openUrl (page);
     }

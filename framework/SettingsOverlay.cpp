@@ -7,18 +7,19 @@
 #include "LocalDataPackage.h"
 #include "OverlayMessageBoxes.h"
 #include "ParamList.h"
+#include "ProductLinks.h"
 #include "QuillonBraeLabsEditor.h"
 #include "UberParamManager.h"
 
 namespace
 {
 const char* const productName = "Solvrin";
-const char* const productPage = "https://www.quillonbraelabs.com/products/solvrin";
-const char* const manualPage = "https://www.quillonbraelabs.com/products/solvrin/manual";
-const char* const videoPage = "https://www.quillonbraelabs.com/products/solvrin/video";
-const char* const bugReportPage = "https://www.quillonbraelabs.com/support/bug-report";
-const char* const socialPage = "https://www.facebook.com/quillonbraelabs";
-const char* const supportAddress = "support@quillonbraelabs.com";
+using ProductLinks::productPage;
+using ProductLinks::manualPage;
+using ProductLinks::videoPage;
+using ProductLinks::bugReportPage;
+using ProductLinks::socialPage;
+using ProductLinks::supportAddress;
 
 juce::String glyph (juce::juce_wchar codePoint)
 {

@@ -1,11 +1,10 @@
 #include "BD_SettingsLinks.h"
 
 #include "EditorServices.h"
-#include "UpdateService.h"
 
 juce::String BD_SettingsLinks::productPage()
 {
-    return UpdateService::productPage().toString (false);
+    return ProductLinks::productPage;
 }
 
 bool BD_SettingsLinks::isOpenable (const juce::String& address)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProductLinks.h"
+
 #include <juce_core/juce_core.h>
 
 /**
@@ -13,12 +15,12 @@ namespace BD_SettingsLinks
 /** The product page, the same one the update notice opens. */
 juce::String productPage();
 
-// The maker's pages live on the same host as the product page.
-inline constexpr const char* manualPage = "https://www.quillonbraelabs.invalid/solvrin/manual";
-inline constexpr const char* videoPage = "https://www.quillonbraelabs.invalid/solvrin/video";
-inline constexpr const char* bugReportPage = "https://www.quillonbraelabs.invalid/support/bug-report";
-inline constexpr const char* storePage = "https://www.quillonbraelabs.invalid/store";
-inline constexpr const char* socialPage = "https://www.quillonbraelabs.invalid/social";
+// The maker's pages, kept with the product page in one place.
+inline constexpr const char* manualPage = ProductLinks::manualPage;
+inline constexpr const char* videoPage = ProductLinks::videoPage;
+inline constexpr const char* bugReportPage = ProductLinks::bugReportPage;
+inline constexpr const char* storePage = ProductLinks::storePage;
+inline constexpr const char* socialPage = ProductLinks::socialPage;
 
 /** True for "https://" addresses with a host and for "mailto:" links. */
 bool isOpenable (const juce::String& address);

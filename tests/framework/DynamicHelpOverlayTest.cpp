@@ -285,6 +285,18 @@ TEST (HelpTipPlacement, CodesPlaceTheBubbleAroundTheAreaAndScreensPushItBack)
     EXPECT_EQ (tip.placeBubble (4, bubble), juce::Rectangle<int> (350, 344, 200, 80));
     EXPECT_EQ (tip.placeBubble (9, bubble), juce::Rectangle<int> (0, 0, 200, 80));
 
+    // Automatic placement: beside areas near the window's sides, above or below the others, towards the middle.
+    overlay.setBounds (0, 0, 1000, 800);
+    const std::pair<juce::Rectangle<int>, int> automatic[] = {
+        { { 50, 300, 100, 60 }, 3 }, { { 900, 300, 60, 60 }, 1 }, { { 500, 100, 100, 60 }, 0 }, { { 500, 700, 100, 60 }, 2 },
+    };
+    for (auto [area, code] : automatic)
+    {
+        tip.targetArea = area;
+        EXPECT_EQ (tip.placeBubble (-1, bubble), tip.placeBubble (code, bubble)) << area.toString();
+    }
+    tip.targetArea = { 400, 300, 100, 60 };
+
     EXPECT_EQ (tip.getScreenOverlap ({ -20, 10, 100, 50 }), juce::Point<int> (20, 0));
     EXPECT_EQ (tip.getScreenOverlap ({ 950, 780, 100, 50 }), juce::Point<int> (-50, -30));
 

@@ -3,6 +3,7 @@
 #include "LocalDataFixture.h"
 #include "OverlayTestSupport.h"
 #include "SettingsOverlay.h"
+#include "support/UpdateServiceLoopback.h"
 
 #include <sys/stat.h>
 
@@ -602,4 +603,36 @@ TEST_F (SettingsOverlayTest, HelpBubbleRendersAtScalesOneAndTwo)
         EXPECT_EQ (help.tip.title, "Undo/Redo");
         writeScreen (help.tip, "help_tip_right_" + juce::String ((int) (s * 100)) + ".png");
     }
+}
+
+TEST_F (SettingsOverlayTest, TheEditorsLookupOutcomeReachesTheOpenOverlay)
+{
+    auto& server = UpdateServiceLoopback::server();
+    ASSERT_TRUE (UpdateServiceLoopback::inForce());
+    server.reset();
+    auto editor = makeEditor();
+    auto overlay = makeOverlay (juce::AudioProcessor::wrapperType_VST3, editor.get());
+    auto lookupOver = [&] { return pumpUntil ([&] { return !editor->asyncUrl.isFetching()
+                                                           && editor->getUpdateLookupState()
+                                                                  != QuillonBraeLabsEditor::UpdateLookup::searching; }); };
+
+    server.setReply ("/api/version.php", LoopbackHttpServer::Reply::text ("", 404));
+    overlay->checkUpdateButton.triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return overlay->updateStatusText.getText() == "Searching..."; }));
+    editor->checkProductUpdateExists (true); // what the editor does on "infoOverlay_checkForUpdate"
+    ASSERT_TRUE (lookupOver());
+    EXPECT_EQ (overlay->updateStatusText.getText(), "Can't check update, http error status: 404\n");
+    EXPECT_FALSE (overlay->updatesMarker.isVisible());
+
+    server.setReply ("/api/version.php", LoopbackHttpServer::Reply::text ("1.5.0"));
+    editor->checkProductUpdateExists (true);
+    ASSERT_TRUE (lookupOver());
+    EXPECT_EQ (overlay->updateStatusText.getText(), "A product update is available!\nPlease download version 1.5.0");
+    EXPECT_TRUE (overlay->updatesMarker.isVisible());
+
+    overlay.reset();
+    server.setReply ("/api/version.php", LoopbackHttpServer::Reply::text ("1.4.0"));
+    editor->checkProductUpdateExists (true);
+    ASSERT_TRUE (lookupOver()) << "a closed overlay no longer listens";
+    server.reset();
 }

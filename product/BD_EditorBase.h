@@ -9,6 +9,7 @@
 #include "BD_HelpOverlay.h"
 #include "BD_LookAndFeel.h"
 #include "BD_Palette.h"
+#include "BD_Slider.h"
 #include "BD_SettingsContent.h"
 #include "BD_SettingsOverlay.h"
 #include "BD_ShortcutOverlay.h"

@@ -1,0 +1,115 @@
+// The built Solvrin.vst3 in our VST3 host, its editor in a desktop window on a
+// private display: the settings button, the "Local Data" section, "Export Zip"
+// and "Import Zip" answered by a fake zenity first in PATH (JUCE's native
+// chooser on Linux runs it), then a hostile package. The plug-in's alert
+// boxes are found by their titles.
+
+#include "DesktopDriver.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace DesktopDriver;
+
+namespace
+{
+/** Every file under the folder with its bytes, by relative path. */
+juce::StringPairArray contentsOf (const juce::File& folder)
+{
+    juce::StringPairArray contents;
+    for (auto& f : folder.findChildFiles (juce::File::findFiles, true))
+        contents.set (f.getRelativePathFrom (folder), f.loadFileAsString());
+    return contents;
+}
+
+class LocalDataEndToEnd : public ::testing::Test
+{
+protected:
+    LocalDataEndToEnd()
+    {
+        bin.createDirectory();
+        const auto zenity = bin.getChildFile ("zenity");
+        zenity.replaceWithText ("#!/bin/sh\ncat '" + answer.getFullPathName() + "'\n", false, false, "\n");
+        zenity.setExecutePermission (true);
+        const char* path = std::getenv ("PATH");
+        oldPath = path != nullptr ? path : "";
+        ::setenv ("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+    }
+
+    ~LocalDataEndToEnd() override { ::setenv ("PATH", oldPath.toRawUTF8(), 1); }
+
+    /** Answers the chooser with `file`, clicks, and waits for the alert titled
+        `title`; takes a screenshot, then dismisses the alert. */
+    bool clickAndExpectAlert (juce::Point<int> button, const juce::File& file, const juce::String& title,
+                              const juce::String& screenshot = {})
+    {
+        answer.replaceWithText (file.getFullPathName() + "\n");
+        clickAt (button);
+
+        if (!PluginHost::pumpUntil ([&title] { return findWindow (title).isNotEmpty(); }, 10000))
+            return false;
+
+        if (screenshot.isNotEmpty())
+            grabScreen (juce::File (SOLVRIN_END_TO_END_SCREEN_DIR), screenshot);
+
+        const auto alert = findWindow (title);
+        xdo ({ "windowactivate", "--sync", alert });
+        xdo ({ "key", "Return" });
+        return PluginHost::pumpUntil ([&title] { return findWindow (title).isEmpty(); }, 5000);
+    }
+
+    TempHome home;
+    juce::File bin = home.home().getChildFile ("bin");
+    juce::File answer = home.home().getChildFile ("zenity-answer");
+    juce::String oldPath;
+};
+} // namespace
+
+TEST_F (LocalDataEndToEnd, ExportAndImportThroughTheSettingsDialogAndAHostilePackageIsRefused)
+{
+    HostedEditor hosted ({ 40, 60 });
+    ASSERT_TRUE (hosted.isOpen()) << hosted.error;
+    ASSERT_TRUE (PluginHost::pumpUntil ([this] { return home.file ("global.conf").existsAsFile(); }, 5000));
+
+    // The settings button is the toolbar's last glyph; the dialog's frame is
+    // 460 x 360 at scale 1, "Local Data" the fourth entry of its column.
+    clickAt (hosted.at (hosted.editor->getWidth() - 16, 14));
+    ASSERT_TRUE (PluginHost::pumpUntil ([] { return findWindow ("Settings").isNotEmpty(); }, 5000));
+    const auto g = windowGeometry (findWindow ("Settings"));
+    const auto frame = g.withTrimmedTop (g.getHeight() - 360).getPosition();
+    clickAt (frame + juce::Point<int> (60, 8 + 3 * 28 + 14));
+    grabScreen (juce::File (SOLVRIN_END_TO_END_SCREEN_DIR), "local_data_section_in_plugin");
+
+    // The section's body starts at (153, 22) of the frame; its buttons sit at
+    // y 190 and 280 of the body.
+    const auto exportButton = frame + juce::Point<int> (153 + 100, 22 + 190 + 11);
+    const auto importButton = frame + juce::Point<int> (153 + 100, 22 + 280 + 11);
+
+    const auto target = home.home().getChildFile ("backup");
+    ASSERT_TRUE (clickAndExpectAlert (exportButton, target, "Local data export complete", "local_data_exported"));
+    const auto zip = target.withFileExtension ("zip");
+    ASSERT_TRUE (zip.existsAsFile());
+
+    const auto exported = contentsOf (home.dataFolder());
+    home.file ("added after the export").replaceWithText ("x");
+    ASSERT_TRUE (clickAndExpectAlert (importButton, zip, "Local data import complete"));
+    EXPECT_EQ (contentsOf (home.dataFolder()), exported);
+    EXPECT_TRUE (home.dataFolder().getSiblingFile ("Quillon Brae Labs.old").getChildFile ("added after the export").existsAsFile());
+    EXPECT_FALSE (home.dataFolder().getSiblingFile ("Quillon Brae Labs.temp").exists());
+
+    // Reaching outside the folder: refused, nothing changed.
+    const auto hostile = home.home().getChildFile ("hostile.zip");
+    {
+        juce::ZipFile::Builder builder;
+        builder.addEntry (new juce::MemoryInputStream ("<QuillonBraeLabs/>", 18, true), 0, "global.conf", juce::Time());
+        builder.addEntry (new juce::MemoryInputStream ("x", 1, true), 0, "../escaped", juce::Time());
+        juce::FileOutputStream out (hostile);
+        ASSERT_TRUE (builder.writeToStream (out, nullptr));
+    }
+    const auto before = contentsOf (home.dataFolder());
+    ASSERT_TRUE (clickAndExpectAlert (importButton, hostile, "Invalid local data package", "local_data_hostile_refused"));
+    EXPECT_EQ (contentsOf (home.dataFolder()), before);
+    EXPECT_FALSE (home.dataFolder().getSiblingFile ("escaped").exists());
+}

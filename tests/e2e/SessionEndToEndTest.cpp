@@ -210,7 +210,9 @@ TEST_F (SessionEndToEnd, AMusiciansSessionThroughEveryMenuAndDialog)
     moveTo (hosted.at (300, 20)); // the mouse off the knobs: their hover glow would count as change
     pump (500);
     const auto panel = hosted.screenBounds().withTrimmedTop (28);
-    const auto silent1 = shot ("10_silence");
+    // Wait for the drag's value label and hover fades to settle, then the panel must stay still.
+    juce::Image silent1 = shot ("10_silence");
+    EXPECT_TRUE (pumpUntil ([&] { auto next = shot ("10_silence"); const bool still = changedPixels (silent1, next, panel) < 20; silent1 = next; return still; }, 10000));
     const auto silent2 = shot ("11_silence_later");
     EXPECT_LT (changedPixels (silent1, silent2, panel), 20) << "the meters moved on silence";
     // The tone is fed and the screen saved for a look; whether the meters

@@ -7,6 +7,7 @@
 #include "EditorServices.h"
 #include "LookAndFeelOverlay.h"
 #include "parameters/TempDataFolder.h"
+#include "support/DesktopSession.h"
 
 #include <gtest/gtest.h>
 
@@ -16,32 +17,12 @@ namespace
 {
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 15000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
-
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return condition();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-
-    return true;
-}
-
-juce::File screensDir()
-{
-    const juce::File dir (SOLVRIN_PRODUCT_SCREEN_DIR);
-    dir.createDirectory();
-    return dir;
+    return DesktopSession::pumpUntil (condition, timeoutMs);
 }
 
 void grabScreen (const juce::String& name)
 {
-    const auto file = screensDir().getChildFile (name + ".png");
-    file.deleteFile();
-    juce::ChildProcess grab;
-    if (grab.start (juce::StringArray { "import", "-window", "root", file.getFullPathName() }))
-        pumpUntil ([&grab] { return !grab.isRunning(); }, 10000);
+    DesktopSession::grabScreen (juce::File (SOLVRIN_PRODUCT_SCREEN_DIR), name);
 }
 
 /** Closes every alert window (their "OK" is the default button). */

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/**
+    Real input on a private test display (tests/support/with_xvfb.sh): xdotool
+    for the mouse, the keys and the windows, ImageMagick's import for
+    screenshots, pixel comparisons of what the X server shows. Every wait turns
+    the message loop, so the test's own windows (and a hosted plug-in's) keep
+    answering the X server, and the clipboard requests of other programs,
+    meanwhile.
+
+    Header only, so any display test can use it without linking more than
+    JUCE. Message thread only.
+*/
+namespace DesktopSession
+{
+/** Lets messages run until done() holds or the time is up; returns done(). */
+inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    return done();
+}
+
+/** Lets messages run for a while (for animations that have no end to wait for). */
+inline void pump (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+/** Runs a program to its end, the message loop running meanwhile, and returns
+    what it printed; `exitCode` (when given) receives its exit code, -1 when it
+    could not start. */
+inline juce::String run (const juce::StringArray& args, int* exitCode = nullptr)
+{
+    juce::ChildProcess process;
+    if (! process.start (args))
+    {
+        if (exitCode != nullptr)
+            *exitCode = -1;
+        return {};
+    }
+    // Waiting turns the message loop: xclip asks our own windows for the
+    // clipboard. The output is small enough to wait in the pipe meanwhile.
+    pumpUntil ([&process] { return ! process.isRunning(); }, 10000);
+    const auto out = process.readAllProcessOutput();
+    if (exitCode != nullptr)
+        *exitCode = (int) process.getExitCode();
+    return out;
+}
+
+/** xdotool with the arguments (several commands may be chained); true when it succeeded. */
+inline bool xdo (const juce::StringArray& args)
+{
+    juce::StringArray all { "xdotool" };
+    all.addArray (args);
+    int code = -1;
+    run (all, &code);
+    return code == 0;
+}
+
+/** The xdotool words that move the pointer to `p` (to chain with others). */
+inline juce::StringArray moveWords (juce::Point<int> p)
+{
+    return { "mousemove", "--sync", juce::String (p.x), juce::String (p.y) };
+}
+
+inline void moveTo (juce::Point<int> p)
+{
+    xdo (moveWords (p));
+}
+
+inline void clickAt (juce::Point<int> p, int button = 1)
+{
+    moveTo (p);
+    pump (100);
+    xdo ({ "click", juce::String (button) });
+    pump (300);
+}
+
+inline void key (const juce::String& keys)
+{
+    xdo ({ "key", keys });
+}
+
+/** Waits for a condition while nudging the mouse by a pixel now and then.
+
+    A hosted JUCE 7 plug-in reads its X events when its connection becomes
+    readable; events that its own painting has already pulled into Xlib's
+    queue wait there for the next event. A hand on a mouse always sends one
+    soon; the nudges stand in for it. */
+inline bool waitForEditor (const std::function<bool()>& condition, int attempts = 20)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        if (pumpUntil (condition, 250))
+            return true;
+        xdo ({ "mousemove_relative", "--", attempt % 2 == 0 ? "1" : "-1", "0" });
+    }
+    return condition();
+}
+
+/** The first visible X window named exactly `name`, or an empty string. */
+inline juce::String findWindow (const juce::String& name)
+{
+    return run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" })
+        .trim()
+        .upToFirstOccurrenceOf ("\n", false, false);
+}
+
+/** Waits (nudging the mouse) until a window named exactly `name` shows; its id or empty. */
+inline juce::String waitForWindow (const juce::String& name)
+{
+    juce::String id;
+    waitForEditor ([&] { return (id = findWindow (name)).isNotEmpty(); });
+    return id;
+}
+
+/** A window's position and size on the screen (frame excluded). */
+inline juce::Rectangle<int> windowGeometry (const juce::String& window)
+{
+    const auto lines = juce::StringArray::fromLines (run ({ "xdotool", "getwindowgeometry", "--shell", window }));
+    auto valueOf = [&lines] (const char* key)
+    {
+        for (auto& l : lines)
+            if (l.startsWith (juce::String (key) + "="))
+                return l.fromFirstOccurrenceOf ("=", false, false).getIntValue();
+        return 0;
+    };
+    return { valueOf ("X"), valueOf ("Y"), valueOf ("WIDTH"), valueOf ("HEIGHT") };
+}
+
+/** The whole display as the user sees it, saved as `name`.png in `folder`. */
+inline juce::Image grabScreen (const juce::File& folder, const juce::String& name)
+{
+    folder.createDirectory();
+    const auto file = folder.getChildFile (name + ".png");
+    file.deleteFile();
+    run ({ "import", "-window", "root", file.getFullPathName() });
+    return juce::ImageFileFormat::loadFrom (file);
+}
+
+/** How many pixels of an area differ between two pictures of the same screen. */
+inline int changedPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return n;
+}
+
+/** The text on the X clipboard, as another program pasting would get it. */
+inline juce::String clipboardText()
+{
+    return run ({ "xclip", "-o", "-selection", "clipboard" });
+}
+} // namespace DesktopSession

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "PluginHost.h"
+#include "support/DesktopSession.h"
+
+#include <string>
+
+namespace DesktopSession
+{
+/** The built plug-in, loaded through our VST3 host, with its editor in a
+    desktop window; torn down in the order a host uses. */
+struct HostedEditor
+{
+    HostedEditor (juce::Point<int> topLeft, const juce::String& title = "Solvrin")
+    {
+        plugin = PluginHost::load (PluginHost::defaultBundle(), 48000.0, 512, error);
+        if (plugin == nullptr)
+            return;
+        if ((editor = plugin->createEditorIfNeeded()) == nullptr)
+        {
+            error = "the plug-in made no editor";
+            return;
+        }
+
+        window = std::make_unique<juce::DocumentWindow> (title, juce::Colours::black, 0, true);
+        window->setUsingNativeTitleBar (true);
+        window->setContentNonOwned (editor, true);
+        window->setTopLeftPosition (topLeft.x, topLeft.y);
+        window->setVisible (true);
+        pump (2000);
+    }
+
+    ~HostedEditor()
+    {
+        if (window != nullptr)
+            window->clearContentComponent();
+        if (plugin != nullptr && editor != nullptr)
+            plugin->editorBeingDeleted (editor);
+        delete editor;
+        window.reset();
+        plugin.reset();
+    }
+
+    bool isOpen() const { return window != nullptr; }
+
+    /** A point of the editor, in screen coordinates. */
+    juce::Point<int> at (int x, int y) const { return editor->getScreenBounds().getPosition() + juce::Point<int> (x, y); }
+
+    juce::Rectangle<int> screenBounds() const { return editor->getScreenBounds(); }
+
+    juce::AudioProcessorParameter& param (int index) const { return *plugin->getParameters()[index]; }
+
+    juce::String error;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    juce::AudioProcessorEditor* editor = nullptr;
+    std::unique_ptr<juce::DocumentWindow> window;
+
+    JUCE_DECLARE_NON_COPYABLE (HostedEditor)
+};
+
+/** A live parameter as the plug-in stores it in its state (attribute of the
+    state element): hold and toggle keys change parameters without telling the
+    host, so the host's own parameter view does not show them. */
+inline juce::String stateValue (juce::AudioPluginInstance& plugin, const juce::String& internalName)
+{
+    juce::MemoryBlock block;
+    plugin.getStateInformation (block);
+
+    // The host keeps the plug-in's component state base64-encoded in its own document.
+    juce::String text;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()))
+    {
+        if (auto* component = xml->getChildByName ("IComponent"))
+        {
+            juce::MemoryBlock inner;
+            inner.fromBase64Encoding (component->getAllSubText());
+            // Binary headers around the XML text: look for it byte by byte.
+            const std::string bytes (static_cast<const char*> (inner.getData()), inner.getSize());
+            const auto start = bytes.find ("<Solvrin");
+            if (start != std::string::npos)
+                text = juce::String (bytes.substr (start, bytes.find ('>', start) - start));
+        }
+    }
+    const auto element = text.fromFirstOccurrenceOf ("<Solvrin", false, false).upToFirstOccurrenceOf (">", false, false);
+    return element.fromFirstOccurrenceOf (internalName + "=\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+}
+} // namespace DesktopSession

@@ -4,14 +4,14 @@
 // chooser on Linux runs it), then a hostile package. The plug-in's alert
 // boxes are found by their titles.
 
-#include "DesktopDriver.h"
+#include "support/HostedEditor.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-using namespace DesktopDriver;
+using namespace DesktopSession;
 
 namespace
 {

@@ -246,7 +246,9 @@ TEST_F (SettingsSectionsTest, CheckForUpdatesWaitsForTheLookupAndShowsItsOutcome
     server.setReply ("/api/version.php", Reply::text ("1.5.0").delayedBy (1500));
     updates.checkButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return updates.isWaitingForLookup(); }));
-    ASSERT_TRUE (server.waitForRequests (2));
+    // The request may wait for the previous fetch to end: keep the message
+    // loop running meanwhile, the retry runs on it.
+    ASSERT_TRUE (pumpUntil ([&] { return server.getRequestCount() >= 2; }, 20000));
     EXPECT_EQ (updates.statusText.getText(), "Searching...");
     ASSERT_TRUE (settle());
     EXPECT_EQ (updates.statusText.getText(), "A product update is available!\nPlease download version 1.5.0");

@@ -61,7 +61,9 @@ bool AsyncUrl::start (const juce::URL& target, int newMode)
     abort = false;
     mode = newMode;
     httpStatus = -1;
-    url = target;
+    // Copy-constructed and moved in: JUCE 7's MemoryBlock copy assignment
+    // hands memcpy a null pointer when the URL carries no post data.
+    url = juce::URL (target);
     return startThread();
 }
 

@@ -5,6 +5,14 @@
 
 namespace
 {
+/** Zip dates start in 1980; JUCE 7 shifts a negative year offset for earlier
+    files (a modification time of 0 is common after some copies). */
+juce::Time zipTime (juce::Time modified)
+{
+    const juce::Time earliest (1980, 0, 1, 0, 0);
+    return modified < earliest ? earliest : modified;
+}
+
 using Kind = LocalDataFileSystem::Kind;
 using Status = LocalDataPackage::Status;
 using Outcome = LocalDataPackage::Outcome;
@@ -308,7 +316,7 @@ LocalDataPackage::Outcome LocalDataPackage::exportTo (const juce::File& chosen) 
     juce::int64 budget = maxUnpackedBytes;
 
     for (auto& f : files)
-        builder.addEntry (new PackedFileStream (f.file, budget), 0, f.name, f.modified);
+        builder.addEntry (new PackedFileStream (f.file, budget), 0, f.name, zipTime (f.modified));
 
     // The previous package stays whole until the new one is complete on disk.
     const auto partial = target.getSiblingFile ("." + target.getFileName() + "."

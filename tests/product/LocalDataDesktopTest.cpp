@@ -129,8 +129,8 @@ TEST_F (LocalDataDesktopTest, ExportThenImportThroughTheDesktopChooserThenAHosti
     const auto hostile = home.home().getChildFile ("hostile.zip");
     {
         juce::ZipFile::Builder builder;
-        builder.addEntry (new juce::MemoryInputStream ("<QuillonBraeLabs/>", 18, true), 0, "global.conf", juce::Time());
-        builder.addEntry (new juce::MemoryInputStream ("x", 1, true), 0, "../../escaped", juce::Time());
+        builder.addEntry (new juce::MemoryInputStream ("<QuillonBraeLabs/>", 18, true), 0, "global.conf", juce::Time (2024, 0, 1, 0, 0));
+        builder.addEntry (new juce::MemoryInputStream ("x", 1, true), 0, "../../escaped", juce::Time (2024, 0, 1, 0, 0));
         juce::FileOutputStream out (hostile);
         ASSERT_TRUE (builder.writeToStream (out, nullptr));
     }

@@ -118,8 +118,8 @@ TEST_F (LocalDataSectionTest, AHostilePackageIsReportedAndChangesNothing)
     const auto package = home.home().getChildFile ("evil.zip");
     {
         juce::ZipFile::Builder builder;
-        builder.addEntry (new juce::MemoryInputStream ("x", 1, true), 0, "../evil", juce::Time());
-        builder.addEntry (new juce::MemoryInputStream ("<QuillonBraeLabs/>", 18, true), 0, "global.conf", juce::Time());
+        builder.addEntry (new juce::MemoryInputStream ("x", 1, true), 0, "../evil", juce::Time (2024, 0, 1, 0, 0));
+        builder.addEntry (new juce::MemoryInputStream ("<QuillonBraeLabs/>", 18, true), 0, "global.conf", juce::Time (2024, 0, 1, 0, 0));
         juce::FileOutputStream out (package);
         builder.writeToStream (out, nullptr);
     }

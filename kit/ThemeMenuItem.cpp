@@ -37,9 +37,9 @@ void ThemeMenuItem::paint (juce::Graphics& g)
     g.setColour (BD::TEXT_LABEL);
     g.drawText (name, (int) (25.0f * s), 0, (int) (100.0f * s), h, juce::Justification (33), true);
 
-    if (isSelected && lookAndFeel != nullptr)
+    if (auto* tickLookAndFeel = lookAndFeel.get(); isSelected && tickLookAndFeel != nullptr)
     {
-        const auto tick = lookAndFeel->getTickShape (1.0f);
+        const auto tick = tickLookAndFeel->getTickShape (1.0f);
         const juce::Rectangle<float> box (10.0f * s, ((float) h - 8.0f * s) * 0.5f, 8.0f * s, 8.0f * s);
         g.fillPath (tick, tick.getTransformToScaleToFit (box, true, juce::Justification (36)));
     }

@@ -29,7 +29,9 @@ public:
     std::vector<juce::Colour> swatchColors;
     bool isSelected;
     float scale;
-    juce::LookAndFeel* lookAndFeel;
+    /** Weak: an open menu may still paint after the editor that owns the
+        look-and-feel has gone. */
+    juce::WeakReference<juce::LookAndFeel> lookAndFeel;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ThemeMenuItem)

@@ -4,20 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "support/MessagePump.h"
 
 namespace
 {
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return condition();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
+using MessagePump::pumpUntil;
 
 /** Records every callback, and whether it came with the message-manager lock held. */
 struct RecordingListener : AsyncUrl::Listener

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include "support/MessagePump.h"
 
 /**
     Shared pieces of the editor tests: a sandbox HOME and data folder with the
@@ -43,19 +44,7 @@ public:
     std::function<void()> onTick;
 };
 
-/** Runs the message loop until `condition` holds or `timeoutMs` has passed;
-    returns the condition. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return condition();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
+using MessagePump::pumpUntil;
 
 /** Waits until the window manager has stopped placing a new window: its
     position holds for several polls in a row (at most about two seconds). */

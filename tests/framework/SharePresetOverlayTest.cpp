@@ -3,6 +3,7 @@
 #include "support/RecordingEditorServices.h"
 
 #include <gtest/gtest.h>
+#include "support/MessagePump.h"
 
 namespace
 {
@@ -10,14 +11,7 @@ const juce::String shareCode ("<Solvrin active=\"1\" freq=\"6000\" q=\"1.5\" dep
                               "focus_listen=\"0\" ch_mode=\"0\" bypass_master=\"0\" oversampling=\"0\" delta=\"0\" "
                               "delta_include_compensate=\"0\"/>");
 
-/** Runs the message loop until `condition` holds (at most two seconds). */
-bool pumpUntil (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 400 && !condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-    return condition();
-}
+using MessagePump::pumpUntil;
 
 class SharePresetOverlayTest : public ::testing::Test
 {

@@ -3,24 +3,14 @@
 #include "KitFixtures.h"
 
 #include <gtest/gtest.h>
+#include "support/MessagePump.h"
 
 using namespace ControlTests;
 using namespace KitFixtures;
 
 namespace
 {
-/** Pumps the message loop until `done` holds or `timeoutMs` passes; true when it held. */
-bool pumpUntil (std::function<bool()> done, int timeoutMs = 3000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
+using MessagePump::pumpUntil;
 
 /** A knob as the product builds it: a rotary child from the knob asset and a
     fading value label 16 units under it, bound to the gain parameter. */

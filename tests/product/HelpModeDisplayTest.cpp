@@ -6,20 +6,11 @@
 #include "BD_HelpOverlay.h"
 
 #include <gtest/gtest.h>
+#include "support/MessagePump.h"
 
 namespace
 {
-/** Runs the message loop until the condition holds or about five seconds pass. */
-bool pumpUntil (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 500; ++i)
-    {
-        if (condition())
-            return true;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-    return condition();
-}
+using MessagePump::pumpUntil;
 
 /** A window standing in for the host's editor window, with one help button. */
 struct EditorWindow : juce::Component

@@ -9,20 +9,11 @@
 #include "parameters/TempDataFolder.h"
 
 #include <gtest/gtest.h>
+#include "support/MessagePump.h"
 
 namespace
 {
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return condition();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
+using MessagePump::pumpUntil;
 
 class HelpModeEditorTest : public ::testing::Test
 {

@@ -10,20 +10,11 @@
 #include "processor/ProcessorRig.h"
 
 #include <gtest/gtest.h>
+#include "support/MessagePump.h"
 
 namespace
 {
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return condition();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
+using MessagePump::pumpUntil;
 
 void pump (int ms)
 {
@@ -366,17 +357,27 @@ TEST_F (KeysEditor, ScreenshotsOfTheMenusAndTheShortcutsDialog)
         auto editor = showEditor (scale);
         editor->themeMenuResult (1002); // Fire & Ice, so the colours are the theme's own
 
-        editor->buttonClicked (&editor->themeButton);
-        pump (500);
-        EXPECT_EQ (editor->themeButton.getValue(), 1) << "the menu is open";
+        // A loaded machine may let the previous menu's dismissal arrive after
+        // the click and close the new menu with it: open it again then.
+        const auto openMenu = [&] (BD_Button& button)
+        {
+            for (int attempt = 0; attempt < 3; ++attempt)
+            {
+                editor->buttonClicked (&button);
+                pump (500);
+                if (button.getValue() == 1)
+                    return true;
+            }
+            return false;
+        };
+
+        EXPECT_TRUE (openMenu (editor->themeButton)) << "the menu is open";
         grabScreen ("menu_theme" + suffix);
         juce::PopupMenu::dismissAllActiveMenus();
         pump (200);
 
         upm().setConfigValue ("oversampling", "default", "1");
-        editor->buttonClicked (&editor->oversamplingButton);
-        pump (500);
-        EXPECT_EQ (editor->oversamplingButton.getValue(), 1) << "the menu is open";
+        EXPECT_TRUE (openMenu (editor->oversamplingButton)) << "the menu is open";
         grabScreen ("menu_oversampling" + suffix);
         juce::PopupMenu::dismissAllActiveMenus();
         pump (200);

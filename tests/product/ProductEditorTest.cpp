@@ -8,22 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include "support/MessagePump.h"
 
 // The product editor as a host shows it: one processor, editors made and
 // destroyed by each test, on a private display (tests/support/with_xvfb.sh).
 namespace
 {
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return condition();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
+using MessagePump::pumpUntil;
 
 /** Records what the host hears of one parameter, in order. */
 class HostRecorder : public juce::AudioProcessorListener

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "support/MessagePump.h"
 
 /**
     Shared pieces of the settings dialog tests: a sandbox data folder and one
@@ -14,19 +15,7 @@
 */
 namespace SettingsRig
 {
-/** Runs the message loop until `condition` holds or `timeoutMs` has passed;
-    returns the condition. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return condition();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
+using MessagePump::pumpUntil;
 
 class SettingsTest : public ::testing::Test
 {

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include "support/MessagePump.h"
 
 /**
     Real input on a private test display (tests/support/with_xvfb.sh): xdotool
@@ -17,14 +18,7 @@
 */
 namespace DesktopSession
 {
-/** Lets messages run until done() holds or the time is up; returns done(). */
-inline bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    return done();
-}
+using MessagePump::pumpUntil;
 
 /** Lets messages run for a while (for animations that have no end to wait for). */
 inline void pump (int ms)

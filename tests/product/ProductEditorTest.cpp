@@ -84,7 +84,9 @@ TEST_F (ProductEditorTest, TheEditorAndItsPanelTakeTheirSizeFromTheScale)
         // editor's black.
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         if (c.toolbar + c.panelHeight < c.height)
+        {
             EXPECT_EQ (image.getPixelAt (c.width / 2, c.height - 1), juce::Colour (0xff000000));
+        }
     }
 }
 

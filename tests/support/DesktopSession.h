@@ -114,6 +114,14 @@ inline juce::String waitForWindow (const juce::String& name)
     return id;
 }
 
+/** Every visible X window named exactly `name`. */
+inline juce::StringArray findWindows (const juce::String& name)
+{
+    auto ids = juce::StringArray::fromLines (run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" }).trim());
+    ids.removeEmptyStrings();
+    return ids;
+}
+
 /** A window's position and size on the screen (frame excluded). */
 inline juce::Rectangle<int> windowGeometry (const juce::String& window)
 {
@@ -126,6 +134,22 @@ inline juce::Rectangle<int> windowGeometry (const juce::String& window)
         return 0;
     };
     return { valueOf ("X"), valueOf ("Y"), valueOf ("WIDTH"), valueOf ("HEIGHT") };
+}
+
+/** Waits for a JUCE pop-up menu (its X window is named "menu") and returns
+    where it shows on the screen (with a submenu open, the one xdotool lists
+    last); empty when none came. */
+inline juce::Rectangle<int> waitForMenu()
+{
+    juce::StringArray menus;
+    waitForEditor ([&] { return ! (menus = findWindows ("menu")).isEmpty(); });
+    return menus.isEmpty() ? juce::Rectangle<int>() : windowGeometry (menus[menus.size() - 1]);
+}
+
+/** Waits until no pop-up menu is left on the screen. */
+inline bool waitForNoMenu()
+{
+    return waitForEditor ([] { return findWindows ("menu").isEmpty(); });
 }
 
 /** The whole display as the user sees it, saved as `name`.png in `folder`. */

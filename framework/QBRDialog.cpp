@@ -41,12 +41,40 @@ QBRDialog::QBRDialog (const juce::String& title, WindowOverlay& overlay, float n
     setVisible (true);
     if (modal)
         enterModalState (false, nullptr, false);
+    initialFocus = firstTextField (overlay);
+    if (initialFocus != nullptr)
+    {
+        toFront (true);
+        activeWindowStatusChanged();
+    }
 
     followComponent = follow;
     if (followComponent != nullptr)
     {
         lastFollowPosition = followComponent->getScreenPosition();
         startTimer (30);
+    }
+}
+
+juce::TextEditor* QBRDialog::firstTextField (juce::Component& overlay)
+{
+    for (auto* child : overlay.getChildren())
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+            if (field->isVisible() && field->isEnabled() && ! field->isReadOnly() && field->getWantsKeyboardFocus())
+                return field;
+    return nullptr;
+}
+
+void QBRDialog::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+    // The name dialogs are for typing: the user expects the keys to land in
+    // the field without clicking it first. Only once the window manager has
+    // made the window active can a field of it take the keys.
+    if (isActiveWindow() && initialFocus != nullptr && initialFocus->isShowing())
+    {
+        initialFocus->grabKeyboardFocus();
+        initialFocus = nullptr;
     }
 }
 

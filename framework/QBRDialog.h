@@ -40,6 +40,8 @@ public:
 
 private:
     void timerCallback() override;
+    void activeWindowStatusChanged() override;
+    static juce::TextEditor* firstTextField (juce::Component& overlay);
 
     bool modal = false;
     juce::ListenerList<Listener> listeners;
@@ -47,6 +49,8 @@ private:
     float scale = 1.0f;
     juce::Component* followComponent = nullptr;
     juce::Point<int> lastFollowPosition;
+    /** The overlay's first editable text field, until the window is active and it has the keys. */
+    juce::Component::SafePointer<juce::TextEditor> initialFocus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QBRDialog)
 };

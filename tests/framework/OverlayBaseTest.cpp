@@ -190,6 +190,27 @@ TEST (QBRDialog, ModalDialogsKeepOffTheTaskbar)
     modal.exitModalState (0);
 }
 
+TEST (QBRDialog, TheFirstEditableFieldTakesTheKeysWhenTheDialogOpens)
+{
+    // A read-only text (like the share view's code) comes first; the name
+    // field after it is where typing must go.
+    auto* overlay = new CountingOverlay();
+    juce::TextEditor code ("code"), name ("name");
+    code.setReadOnly (true);
+    for (auto* field : { &code, &name })
+    {
+        field->setWantsKeyboardFocus (true);
+        overlay->addAndMakeVisible (field);
+    }
+    code.setBounds (10, 10, 200, 20);
+    name.setBounds (10, 40, 200, 20);
+    QBRDialog dialog ("NAME", *overlay, 1.0f, false, {}, true, nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return name.hasKeyboardFocus (false); }, 5000));
+    EXPECT_FALSE (code.hasKeyboardFocus (false));
+    dialog.exitModalState (0);
+    overlay->removeAllChildren();
+}
+
 TEST (QBRDialog, AResizableDialogAtOneAndAHalfCannotShrinkBelow600By390)
 {
     auto* overlay = new CountingOverlay();

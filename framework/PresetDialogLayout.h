@@ -11,7 +11,8 @@
 */
 namespace PresetDialogLayout
 {
-/** Restricts a name field to preset names, gives it the panel's look and font. */
+/** Restricts a name field to preset names, gives it the panel's look and
+    font, and makes it where the dialog's keys go when it opens. */
 inline void setUpNameField (BetterTextEditor& field, WindowOverlay& panel)
 {
     field.setLookAndFeel (&panel.panelLookAndFeel);
@@ -21,6 +22,7 @@ inline void setUpNameField (BetterTextEditor& field, WindowOverlay& panel)
     // descenders are cut off.
     field.setJustification (juce::Justification::centredLeft);
     panel.addAndMakeVisible (field);
+    panel.typingField = &field;
 }
 
 /** The name field right of its label, at y 66.5. */

@@ -41,41 +41,27 @@ QBRDialog::QBRDialog (const juce::String& title, WindowOverlay& overlay, float n
     setVisible (true);
     if (modal)
         enterModalState (false, nullptr, false);
-    initialFocus = firstTextField (overlay);
-    if (initialFocus != nullptr)
+    if (overlay.typingField != nullptr && overlay.typingField->isVisible() && ! overlay.typingField->isReadOnly())
     {
+        typingField = overlay.typingField;
         toFront (true);
-        activeWindowStatusChanged();
     }
 
     followComponent = follow;
     if (followComponent != nullptr)
-    {
         lastFollowPosition = followComponent->getScreenPosition();
+    if (followComponent != nullptr || typingField != nullptr)
         startTimer (30);
-    }
 }
 
-juce::TextEditor* QBRDialog::firstTextField (juce::Component& overlay)
+void QBRDialog::focusGained (FocusChangeType cause)
 {
-    for (auto* child : overlay.getChildren())
-        if (auto* field = dynamic_cast<juce::TextEditor*> (child))
-            if (field->isVisible() && field->isEnabled() && ! field->isReadOnly() && field->getWantsKeyboardFocus())
-                return field;
-    return nullptr;
-}
-
-void QBRDialog::activeWindowStatusChanged()
-{
-    juce::DocumentWindow::activeWindowStatusChanged();
-    // The name dialogs are for typing: the user expects the keys to land in
-    // the field without clicking it first. Only once the window manager has
-    // made the window active can a field of it take the keys.
-    if (isActiveWindow() && initialFocus != nullptr && initialFocus->isShowing())
-    {
-        initialFocus->grabKeyboardFocus();
-        initialFocus = nullptr;
-    }
+    juce::DocumentWindow::focusGained (cause);
+    // The name dialogs are for typing: whenever the window gets the keys, its
+    // name field takes them, so the user can type at once without clicking
+    // into the field first.
+    if (typingField != nullptr && typingField->isShowing() && typingField->isEnabled())
+        typingField->grabKeyboardFocus();
 }
 
 QBRDialog::~QBRDialog()
@@ -100,8 +86,23 @@ void QBRDialog::setScale (float s)
 
 void QBRDialog::timerCallback()
 {
+    // A window manager ignores the request to activate a window that it has
+    // not mapped yet: a dialog to type into asks again for a while.
+    if (typingField != nullptr && focusRequestsLeft > 0)
+    {
+        --focusRequestsLeft;
+        if (isActiveWindow())
+            focusRequestsLeft = 0;
+        else
+            toFront (true);
+    }
+
     if (followComponent == nullptr)
+    {
+        if (typingField == nullptr || focusRequestsLeft == 0)
+            stopTimer();
         return;
+    }
 
     const auto now = followComponent->getScreenPosition();
     if (now != lastFollowPosition)

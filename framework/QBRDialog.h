@@ -40,8 +40,7 @@ public:
 
 private:
     void timerCallback() override;
-    void activeWindowStatusChanged() override;
-    static juce::TextEditor* firstTextField (juce::Component& overlay);
+    void focusGained (FocusChangeType cause) override;
 
     bool modal = false;
     juce::ListenerList<Listener> listeners;
@@ -49,8 +48,9 @@ private:
     float scale = 1.0f;
     juce::Component* followComponent = nullptr;
     juce::Point<int> lastFollowPosition;
-    /** The overlay's first editable text field, until the window is active and it has the keys. */
-    juce::Component::SafePointer<juce::TextEditor> initialFocus;
+    /** The overlay's typing field: where the keys go when the window gets them. */
+    juce::Component::SafePointer<juce::TextEditor> typingField;
+    int focusRequestsLeft = 40; // about 1.2 s of asking to be the active window
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QBRDialog)
 };

@@ -31,6 +31,9 @@ public:
     int scaled (float v) const noexcept { return (int) (v * scale); }
 
     juce::String title;
+    /** The field a dialog of this panel hands the keys to when it opens (the
+        name dialogs'), or none. */
+    juce::TextEditor* typingField = nullptr;
     /** Inset of the window area inside the panel (0, 0 after every layout). */
     juce::Point<int> windowInset;
     int margin = 0, contentX = 0, contentY = 0, contentWidth = 0;

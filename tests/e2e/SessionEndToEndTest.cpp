@@ -5,24 +5,65 @@
 
 using namespace Session;
 
+namespace
+{
+/** The controls of the toolbar as the eye separates them: runs of columns
+    with something drawn across the toolbar's middle, divided by columns of
+    bare background. */
+juce::Array<juce::Range<int>> toolbarControls (const juce::Image& screen, juce::Rectangle<int> editor, float scale)
+{
+    const int top = editor.getY() + juce::roundToInt (6 * scale), bottom = editor.getY() + juce::roundToInt (22 * scale);
+    const auto background = screen.getPixelAt (editor.getX() + 1, editor.getY() + 1).getPerceivedBrightness();
+    juce::Array<juce::Range<int>> controls;
+    int start = -1;
+    for (int x = editor.getX(); x <= editor.getRight(); ++x)
+    {
+        bool drawn = false;
+        for (int y = top; y < bottom && ! drawn && x < editor.getRight(); ++y)
+            drawn = std::abs (screen.getPixelAt (x, y).getPerceivedBrightness() - background) > 0.02f;
+        if (drawn && start < 0)
+            start = x;
+        else if (! drawn && start >= 0)
+        {
+            controls.add ({ start - editor.getX(), x - editor.getX() });
+            start = -1;
+        }
+    }
+    return controls;
+}
+
+juce::String describe (const juce::Array<juce::Range<int>>& ranges)
+{
+    juce::StringArray parts;
+    for (auto r : ranges)
+        parts.add (juce::String (r.getStart()) + "-" + juce::String (r.getEnd()));
+    return parts.joinIntoString (" ");
+}
+} // namespace
+
 TEST_F (SessionEndToEnd, MenusAndPresets)
 {
     open();
     ASSERT_FALSE (HasFatalFailure());
     auto& editor = *hosted->editor;
 
-    // The scales of the context menu: 100 %, 125 %, 150 %, 200 %.
+    // The window at 100 %, then the scales of the context menu: 125 %, 150 %,
+    // 200 % and back. At each: the global menu in order, the current scale
+    // ticked, and a toolbar of eleven controls (undo, redo, the preset box,
+    // previous/next, the A/B toggle, "A > B", delta, oversampling, theme, help,
+    // settings); a twelfth would be the framework's own help or settings
+    // button showing through.
     ASSERT_EQ (editor.getWidth(), 544);
     ASSERT_EQ (editor.getHeight(), 295);
-    shot ("01_scale_100");
+    auto controls = toolbarControls (shot ("01_scale_100"), hosted->screenBounds(), 1.0f);
+    EXPECT_EQ (controls.size(), 11) << describe (controls);
 
-    // The global menu as the user reads it, the current scale ticked.
-    const auto expectedMenu = [] (int tickedScale)
+    const auto expectedMenu = [] (int tickedScale, const juce::String& instance)
     {
         juce::StringArray menu { "Shortcuts...", "---", "User Interface Scale" };
         for (auto scale : { 100, 125, 150, 200 })
             menu.add ((scale == tickedScale ? "[x] " : "") + juce::String (scale) + "%");
-        menu.addArray ({ "---", "Instance: Solvrin (1)", "---", "Copy State (Ctrl+C)", "Paste State (Ctrl+V)",
+        menu.addArray ({ "---", "Instance: " + instance, "---", "Copy State (Ctrl+C)", "Paste State (Ctrl+V)",
                          "Share State...", "---", "Save Screenshot to Desktop" });
         return menu.joinIntoString (" | ");
     };
@@ -32,12 +73,13 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
                     Scale { 5, 2.0f, 1088, 590, "04_scale_200" }, Scale { 2, 1.0f, 544, 295, "05_scale_100_again" } })
     {
         const auto lines = openGlobalMenu (current, juce::String (s.name) + "_menu");
-        EXPECT_EQ (lines.joinIntoString (" | "), expectedMenu (juce::roundToInt (current * 100)));
+        EXPECT_TRUE (reads (lines.joinIntoString (" | "), expectedMenu (juce::roundToInt (current * 100), "Solvrin (1)")));
         pickFromMenu (s.item);
         EXPECT_TRUE (waitForEditor ([&] { return editor.getWidth() == s.width && editor.getHeight() == s.height; }))
             << s.name << ": " << editor.getWidth() << "x" << editor.getHeight();
         current = s.factor;
-        shot (s.name);
+        controls = toolbarControls (shot (s.name), hosted->screenBounds(), current);
+        EXPECT_EQ (controls.size(), 11) << s.name << ": " << describe (controls);
     }
 
     // "Save Screenshot to Desktop", the menu's last entry.
@@ -45,4 +87,144 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     pickFromMenu (10);
     EXPECT_TRUE (waitForEditor ([&] { return desktop.getNumberOfChildFiles (juce::File::findFiles, "*.png") == 1; }))
         << "no screenshot in " << desktop.getFullPathName();
+
+    // The preset box shows the current preset; next and previous step through the list.
+    const auto presetBox = juce::Rectangle<int> (67, 4, 212, 20) + hosted->screenBounds().getPosition();
+    const auto presetShown = [&presetBox] (const juce::String& screenshot)
+    { return ScreenText::read (shot (screenshot), presetBox).joinIntoString (" "); };
+    EXPECT_TRUE (reads (presetShown ("06_preset_default"), "Default"));
+    clickAt (hosted->at (293, 20));
+    EXPECT_TRUE (soonReads ([&] { return presetShown ("07_preset_next"); }, "Masterbus"));
+    clickAt (hosted->at (293, 8));
+    EXPECT_TRUE (soonReads ([&] { return presetShown ("08_preset_previous"); }, "Default"));
+
+    // The A/B toggle tells which state is live. A and B start linked (the
+    // toggle greyed out); "A > B" copies A into B and unlinks them, after which
+    // the toggle switches between the two.
+    const auto ab = hosted->at (336, 14);
+    const auto abArea = juce::Rectangle<int> (ab.x - 16, ab.y - 9, 32, 18);
+    moveTo (ab);
+    EXPECT_EQ (waitForTooltip ("State A", "09_tooltip_state_a"), "State A");
+    const auto linked = shot ("09_linked");
+    clickAt (hosted->at (374, 14));
+    moveTo (hosted->at (300, 150));
+    EXPECT_TRUE (waitForEditor ([&] { return changedPixels (linked, shot ("10_unlinked"), abArea) > 20; }))
+        << "the A/B toggle did not come alive after A > B";
+    const auto stateA = shot ("10_unlinked");
+    clickAt (ab);
+    moveTo (hosted->at (300, 150));
+    EXPECT_TRUE (waitForEditor ([&] { return changedPixels (stateA, shot ("11_state_b"), abArea) > 20; }));
+    moveTo (ab);
+    EXPECT_EQ (waitForTooltip ("State B", "11_tooltip_state_b"), "State B");
+    clickAt (ab);
+    moveTo (hosted->at (300, 150));
+    EXPECT_TRUE (waitForEditor ([&] { return changedPixels (stateA, shot ("12_state_a_again"), abArea) < 5; }));
+
+    // The preset menu (right click on the preset box): what it offers, and
+    // which entries are live, follows the state.
+    const auto presetMenu = [&] (const juce::String& screenshot)
+    { return openMenu (hosted->at (150, 14), 3, screenshot).joinIntoString (" | "); };
+    const auto expectedPresetMenu = [] (bool reset, bool remove, bool revert)
+    {
+        const auto item = [] (bool enabled, const char* text) { return (enabled ? "" : "(disabled) ") + juce::String (text); };
+        return juce::StringArray { item (reset, "Reset to Original State"), "---", "Save As New Global User Preset...",
+                                   "Overwrite/Rename Selected User Preset...", item (remove, "Delete Selected User Preset"),
+                                   "---", "Save As Default State", item (revert, "Revert Default State To Factory Setting"),
+                                   "---", "Copy State (Ctrl+C)", "Paste State (Ctrl+V)", "Share State..." }
+            .joinIntoString (" | ");
+    };
+    EXPECT_TRUE (reads (presetMenu ("13_preset_menu"), expectedPresetMenu (false, false, false)));
+    key ("Escape");
+    waitForNoMenu();
+
+    // A change makes "Reset to Original State" live; it brings the preset's value back.
+    const float depthInPreset = param (Index::depth).getValue();
+    param (Index::depth).setValueNotifyingHost (0.5f);
+    pump (300);
+    EXPECT_TRUE (reads (presetMenu ("14_preset_menu_changed"), expectedPresetMenu (true, false, false)));
+    chooseFromMenu ("Reset to Original State");
+    EXPECT_TRUE (waitForEditor ([&] { return param (Index::depth).getValue() == depthInPreset; }));
+
+    // "Save As New Global User Preset...": a name typed into its dialog, Return.
+    presetMenu ("15_preset_menu");
+    chooseFromMenu ("Save As New Global User Preset...");
+    auto dialog = waitForDialogKeys ("CREATE USER PRESET");
+    ASSERT_FALSE (dialog.isEmpty()) << "no dialog CREATE USER PRESET";
+    xdo ({ "type", "--delay", "20", "Bright Vox" });
+    pump (200);
+    shot ("16_create_user_preset");
+    key ("Return");
+    EXPECT_TRUE (waitForEditor ([] { return findWindow ("CREATE USER PRESET").isEmpty(); }));
+    EXPECT_TRUE (soonReads ([&] { return presetShown ("17_preset_created"); }, "Bright Vox"));
+
+    // The list: factory presets, a separator, the user preset (ticked: current).
+    EXPECT_TRUE (reads (openMenu (hosted->at (150, 14), 1, "18_preset_list").joinIntoString (" | "),
+                        "Default | Masterbus | Vocals | Drums | Electric Guitar | Acoustic Guitar | --- | [x] Bright Vox"));
+    key ("Escape");
+    waitForNoMenu();
+
+    // A user preset is current: it can be deleted. Rename it through "Overwrite/Rename".
+    EXPECT_TRUE (reads (presetMenu ("19_preset_menu_user"), expectedPresetMenu (false, true, false)));
+    chooseFromMenu ("Overwrite/Rename Selected User Preset...");
+    dialog = waitForDialogKeys ("OVERWRITE USER PRESET");
+    ASSERT_FALSE (dialog.isEmpty()) << "no dialog OVERWRITE USER PRESET";
+    key ("ctrl+a");
+    xdo ({ "type", "--delay", "20", "Airy Vox" });
+    pump (200);
+    EXPECT_TRUE (clickText (dialog, "Overwrite preset", "20_overwrite_user_preset"));
+    EXPECT_TRUE (waitForEditor ([] { return findWindow ("OVERWRITE USER PRESET").isEmpty(); }));
+    EXPECT_TRUE (soonReads ([&] { return presetShown ("21_preset_renamed"); }, "Airy Vox"));
+
+    // "Delete Selected User Preset" asks first; the preset leaves the list.
+    presetMenu ("22_preset_menu");
+    chooseFromMenu ("Delete Selected User Preset");
+    dialog = waitForDialog ("DELETE USER PRESET");
+    ASSERT_FALSE (dialog.isEmpty()) << "no dialog DELETE USER PRESET";
+    EXPECT_TRUE (clickText (dialog, "Yes, Delete", "23_delete_user_preset"));
+    EXPECT_TRUE (waitForEditor ([] { return findWindow ("DELETE USER PRESET").isEmpty(); }));
+    const auto listAfterDelete = openMenu (hosted->at (150, 14), 1, "24_preset_list_after_delete");
+    EXPECT_TRUE (reads (listAfterDelete[listAfterDelete.size() - 1], "Acoustic Guitar"));
+    key ("Escape");
+    waitForNoMenu();
+
+    // "Save As Default State" makes "Revert Default State To Factory Setting"
+    // live, which asks before it reverts.
+    presetMenu ("25_preset_menu");
+    chooseFromMenu ("Save As Default State");
+    dialog = waitForDialog ("OVERWRITE DEFAULT PRESET");
+    ASSERT_FALSE (dialog.isEmpty()) << "no dialog OVERWRITE DEFAULT PRESET";
+    EXPECT_TRUE (clickText (dialog, "Yes, overwrite", "26_overwrite_default_preset"));
+    EXPECT_TRUE (waitForEditor ([] { return findWindow ("OVERWRITE DEFAULT PRESET").isEmpty(); }));
+    const auto withDefault = presetMenu ("27_preset_menu_default_saved");
+    EXPECT_TRUE (ScreenText::loose (withDefault).contains (ScreenText::loose ("Save As Default State | Revert Default State To Factory Setting")))
+        << withDefault;
+    chooseFromMenu ("Revert Default State To Factory Setting");
+    dialog = waitForDialog ("REVERT DEFAULT PRESET");
+    ASSERT_FALSE (dialog.isEmpty()) << "no dialog REVERT DEFAULT PRESET";
+    EXPECT_TRUE (clickText (dialog, "Cancel", "28_revert_default_preset"));
+    EXPECT_TRUE (waitForEditor ([] { return findWindow ("REVERT DEFAULT PRESET").isEmpty(); }));
+
+    // "Share State..." shows the share view.
+    presetMenu ("29_preset_menu");
+    chooseFromMenu ("Share State...");
+    dialog = waitForDialog ("SHARE PRESET");
+    EXPECT_FALSE (dialog.isEmpty()) << "no dialog SHARE PRESET";
+    shot ("30_share_preset");
+    clickAt ({ dialog.getRight() - 20, dialog.getY() + 15 }); // its close button
+    EXPECT_TRUE (waitForEditor ([] { return findWindow ("SHARE PRESET").isEmpty(); }));
+
+    // "Instance: Solvrin (1)" renames this instance; the menu shows the new name.
+    openGlobalMenu (1.0f, "31_global_menu");
+    chooseFromMenu ("Instance: Solvrin (1)");
+    dialog = waitForDialogKeys ("RENAME INSTANCE");
+    ASSERT_FALSE (dialog.isEmpty()) << "no dialog RENAME INSTANCE";
+    key ("ctrl+a");
+    xdo ({ "type", "--delay", "20", "Lead Vox" });
+    pump (200);
+    shot ("32_rename_instance");
+    key ("Return");
+    EXPECT_TRUE (waitForEditor ([] { return findWindow ("RENAME INSTANCE").isEmpty(); }));
+    EXPECT_TRUE (reads (openGlobalMenu (1.0f, "33_global_menu_renamed").joinIntoString (" | "), expectedMenu (100, "Lead Vox")));
+    key ("Escape");
+    waitForNoMenu();
 }

@@ -8,7 +8,7 @@
 // first in PATH, in a sandbox HOME with a Desktop folder, the update service
 // answered by a loopback server. What the user reads on the screen is read
 // back with OCR (support/ScreenText.h). Screenshots of every step land in
-// build/tests/e2e/screens for a person to look at.
+// build/tests/e2e/screens/<part> for a person to look at.
 
 #include "TestSignal.h"
 #include "support/HostedEditor.h"
@@ -118,7 +118,13 @@ inline LoopbackHttpServer& updateServer()
     return server;
 }
 
-inline juce::File screens() { return juce::File (SOLVRIN_E2E_SCREEN_DIR); }
+/** Where the running part of the session saves its screenshots: a folder
+    named after the test, so the parts can run side by side. */
+inline juce::File screens()
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return juce::File (SOLVRIN_E2E_SCREEN_DIR).getChildFile (test != nullptr ? test->name() : "session");
+}
 
 /** Lets the editor tick several times (it ticks at 30 Hz) and saves the screen. */
 inline juce::Image shot (const juce::String& name)
@@ -141,7 +147,7 @@ inline bool isRule (const juce::Image& screen, int y, int x0, int x1)
 /** Waits for a pop-up menu, saves the screen as `screenshot` and reads the
     menu as the user sees it, top to bottom: one entry per line of text
     (headers and items alike), "---" for a separator, "[x] " before an item
-    with a tick. */
+    with a tick, "(disabled) " before a greyed-out item. */
 inline juce::StringArray readMenu (const juce::String& screenshot, juce::Rectangle<int>* where = nullptr)
 {
     const auto menu = waitForMenu();
@@ -151,7 +157,23 @@ inline juce::StringArray readMenu (const juce::String& screenshot, juce::Rectang
         return {};
     pump (200); // the menu fades in
     const auto screen = shot (screenshot.isNotEmpty() ? screenshot : "menu");
-    const auto lines = ScreenText::readLines (screen, menu);
+    const auto lines = ScreenText::readLines (screen, menu, 2, ScreenText::Contrast::faintAsInk);
+
+    // Greyed-out text stands out from the background far less than the rest.
+    const auto contrast = [&screen, &menu] (juce::Rectangle<int> box)
+    {
+        float most = 0.0f;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+        {
+            const auto background = screen.getPixelAt (menu.getX() + 2, y).getPerceivedBrightness();
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                most = juce::jmax (most, std::abs (screen.getPixelAt (x, y).getPerceivedBrightness() - background));
+        }
+        return most;
+    };
+    float strongest = 0.0f;
+    for (auto& l : lines)
+        strongest = juce::jmax (strongest, contrast (l.bounds));
 
     juce::StringArray entries;
     for (int i = 0; i < lines.size(); ++i)
@@ -173,20 +195,86 @@ inline juce::StringArray readMenu (const juce::String& screenshot, juce::Rectang
         const auto first = text.upToFirstOccurrenceOf (" ", false, false);
         const bool marked = text.contains (" ") && ! juce::CharacterFunctions::isLetterOrDigit (first[0])
                             && first != "-" && first.length() <= 2;
-        entries.add (marked ? "[x] " + text.fromFirstOccurrenceOf (" ", false, false) : text);
+        if (marked)
+            text = "[x] " + text.fromFirstOccurrenceOf (" ", false, false);
+        entries.add ((contrast (lines[i].bounds) < 0.6f * strongest ? "(disabled) " : "") + text);
     }
     return entries;
 }
 
-/** The text of the tooltip showing now (waits for one), or empty. */
-inline juce::String readTooltip (const juce::String& screenshot)
+/** Whether text read from the screen says what was expected (OCR's usual
+    confusions forgiven, see ScreenText::loose); the failure shows both. */
+inline ::testing::AssertionResult reads (const juce::String& seen, const juce::String& expected)
 {
-    juce::StringArray tips;
-    waitForEditor ([&] { return ! (tips = findWindows ("tooltip")).isEmpty(); });
-    if (tips.isEmpty())
-        return {};
-    const auto where = windowGeometry (tips[0]);
-    return ScreenText::read (shot (screenshot), where).joinIntoString ("\n");
+    if (ScreenText::loose (seen) == ScreenText::loose (expected))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "read   \"" << seen << "\"\nwanted \"" << expected << "\"";
+}
+
+/** Reads with `read` until it says `expected` or `timeoutMs` have passed;
+    a failure shows the last reading. */
+inline ::testing::AssertionResult soonReads (const std::function<juce::String()>& read, const juce::String& expected,
+                                             int timeoutMs = 3000)
+{
+    juce::String seen;
+    pumpUntil ([&] { return reads (seen = read(), expected); }, timeoutMs);
+    return reads (seen, expected);
+}
+
+/** Finds `phrase` written in `area` of the screen (OCR) and clicks its middle;
+    false when it is not there. */
+inline bool clickText (juce::Rectangle<int> area, const juce::String& phrase, const juce::String& screenshot = "click")
+{
+    const auto screen = shot (screenshot);
+    const auto where = ScreenText::find (screen, area, phrase);
+    if (where.isEmpty())
+    {
+        ADD_FAILURE() << "\"" << phrase << "\" not found in: " << ScreenText::read (screen, area).joinIntoString (" | ");
+        return false;
+    }
+    clickAt (where.getCentre());
+    return true;
+}
+
+/** Waits for the dialog window titled `title`; where it is on the screen, or empty. */
+inline juce::Rectangle<int> waitForDialog (const juce::String& title)
+{
+    const auto id = waitForWindow (title);
+    return id.isEmpty() ? juce::Rectangle<int>() : windowGeometry (id);
+}
+
+/** Waits for the dialog window titled `title` to have the keyboard, as
+    before a user starts typing; where it is on the screen, or empty. */
+inline juce::Rectangle<int> waitForDialogKeys (const juce::String& title)
+{
+    juce::String id;
+    const bool focused = waitForEditor ([&] {
+        id = findWindow (title);
+        return id.isNotEmpty() && run ({ "xdotool", "getwindowfocus" }).trim() == id;
+    });
+    return focused ? windowGeometry (id) : juce::Rectangle<int>();
+}
+
+/** Waits (the mouse resting) for a tooltip reading `expected`; returns what
+    the last tooltip read, empty when none showed. A tooltip shows only once the
+    mouse has rested for a while, so the mouse is nudged (to let a hosted
+    plug-in see its events) only every second and a half. */
+inline juce::String waitForTooltip (const juce::String& expected, const juce::String& screenshot)
+{
+    juce::String text;
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        juce::StringArray tips;
+        if (pumpUntil ([&] { return ! (tips = findWindows ("tooltip")).isEmpty(); }, 1500))
+        {
+            pump (300); // it fades in
+            text = ScreenText::read (shot (screenshot), windowGeometry (tips[0])).joinIntoString ("\n");
+            if (text == expected)
+                return text;
+        }
+        xdo ({ "mousemove_relative", "--", attempt % 2 == 0 ? "1" : "-1", "0" });
+    }
+    return text;
 }
 
 /** The session's world: sandbox HOME with a Desktop, the fake programs, the
@@ -196,6 +284,7 @@ class SessionTest : public ::testing::Test
 protected:
     SessionTest()
     {
+        screens().deleteRecursively(); // no picture of an earlier run is left to mislead
         desktop.createDirectory();
         fakes.add ("xdg-open", "printf '%s\\n' \"$@\" >> '" + opened.getFullPathName() + "'\n");
         // The fake file chooser answers with the path written to zenityAnswer
@@ -222,7 +311,18 @@ protected:
     /** Right-clicks the panel (clear of every control) and waits for the menu. */
     juce::StringArray openGlobalMenu (float scale, const juce::String& screenshot, juce::Rectangle<int>* where = nullptr)
     {
-        clickAt (hosted->at (juce::roundToInt (150 * scale), juce::roundToInt (200 * scale)), 3);
+        return openMenu (hosted->at (juce::roundToInt (150 * scale), juce::roundToInt (200 * scale)), 3, screenshot, where);
+    }
+
+    /** Clicks `p` with `button` and reads the menu that opens. A click that a
+        freshly resized window lets pass unseen (now and then under Xvfb) is
+        repeated once, as a user would click again. */
+    static juce::StringArray openMenu (juce::Point<int> p, int button, const juce::String& screenshot,
+                                       juce::Rectangle<int>* where = nullptr)
+    {
+        clickAt (p, button);
+        if (waitForMenu (8).isEmpty())
+            clickAt (p, button);
         return readMenu (screenshot, where);
     }
 
@@ -235,6 +335,25 @@ protected:
         key ("Return");
         waitForNoMenu();
         pump (200);
+    }
+
+    /** Clicks the item of the menu showing now that reads `item`, and waits
+        for the menu to close; false when no such item was read. */
+    static bool chooseFromMenu (const juce::String& item)
+    {
+        const auto menu = waitForMenu();
+        const auto screen = shot ("menu");
+        for (auto& line : ScreenText::readLines (screen, menu, 2, ScreenText::Contrast::faintAsInk))
+            if (ScreenText::loose (line.text) == ScreenText::loose (item))
+            {
+                clickAt (line.bounds.getCentre());
+                waitForNoMenu();
+                pump (200);
+                return true;
+            }
+        ADD_FAILURE() << "no menu item \"" << item << "\"";
+        key ("Escape");
+        return false;
     }
 
     juce::AudioProcessorParameter& param (int index) const { return hosted->param (index); }

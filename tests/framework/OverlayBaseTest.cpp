@@ -190,23 +190,24 @@ TEST (QBRDialog, ModalDialogsKeepOffTheTaskbar)
     modal.exitModalState (0);
 }
 
-TEST (QBRDialog, TheFirstEditableFieldTakesTheKeysWhenTheDialogOpens)
+TEST (QBRDialog, ThePanelsTypingFieldTakesTheKeysWhenTheDialogOpens)
 {
-    // A read-only text (like the share view's code) comes first; the name
-    // field after it is where typing must go.
+    // Another field comes first and the panel wants the keys for itself too:
+    // typing must still go to the field the panel names.
     auto* overlay = new CountingOverlay();
-    juce::TextEditor code ("code"), name ("name");
-    code.setReadOnly (true);
-    for (auto* field : { &code, &name })
+    overlay->setWantsKeyboardFocus (true);
+    juce::TextEditor other ("other"), name ("name");
+    for (auto* field : { &other, &name })
     {
         field->setWantsKeyboardFocus (true);
         overlay->addAndMakeVisible (field);
     }
-    code.setBounds (10, 10, 200, 20);
+    other.setBounds (10, 10, 200, 20);
     name.setBounds (10, 40, 200, 20);
+    overlay->typingField = &name;
     QBRDialog dialog ("NAME", *overlay, 1.0f, false, {}, true, nullptr);
     EXPECT_TRUE (pumpUntil ([&] { return name.hasKeyboardFocus (false); }, 5000));
-    EXPECT_FALSE (code.hasKeyboardFocus (false));
+    EXPECT_FALSE (other.hasKeyboardFocus (false));
     dialog.exitModalState (0);
     overlay->removeAllChildren();
 }

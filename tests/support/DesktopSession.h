@@ -139,10 +139,10 @@ inline juce::Rectangle<int> windowGeometry (const juce::String& window)
 /** Waits for a JUCE pop-up menu (its X window is named "menu") and returns
     where it shows on the screen (with a submenu open, the one xdotool lists
     last); empty when none came. */
-inline juce::Rectangle<int> waitForMenu()
+inline juce::Rectangle<int> waitForMenu (int attempts = 20)
 {
     juce::StringArray menus;
-    waitForEditor ([&] { return ! (menus = findWindows ("menu")).isEmpty(); });
+    waitForEditor ([&] { return ! (menus = findWindows ("menu")).isEmpty(); }, attempts);
     return menus.isEmpty() ? juce::Rectangle<int>() : windowGeometry (menus[menus.size() - 1]);
 }
 

@@ -2,9 +2,11 @@
 
 #include "support/DesktopSession.h"
 
+#include <algorithm>
+
 /**
     Reads the words a user sees in a part of a screenshot: tesseract (OCR) on
-    the area, enlarged and turned dark-on-light first. The display's rendering
+    the area, turned into black ink on white and enlarged first. The display's rendering
     is deterministic, so the same picture always reads the same; a test
     compares what was read with the texts it expects, line by line.
 
@@ -16,10 +18,54 @@ struct Line
 {
     juce::String text;
     juce::Rectangle<int> bounds; // in the coordinates of the image read from
+    juce::StringArray words;
+    juce::Array<juce::Rectangle<int>> wordBounds;
+
+    /** Where the words of `phrase` stand in this line, one after another; empty when they do not. */
+    juce::Rectangle<int> find (const juce::String& phrase) const
+    {
+        const auto wanted = juce::StringArray::fromTokens (phrase, " ", {});
+        for (int first = 0; ! wanted.isEmpty() && first + wanted.size() <= words.size(); ++first)
+        {
+            auto area = wordBounds[first];
+            bool matches = true;
+            for (int i = 0; i < wanted.size() && matches; ++i)
+            {
+                matches = words[first + i] == wanted[i];
+                area = area.getUnion (wordBounds[first + i]);
+            }
+            if (matches)
+                return area;
+        }
+        return {};
+    }
 };
 
 namespace detail
 {
+    /** The area as black ink on white paper: each pixel darkens with its
+        distance in brightness from the background (the most common
+        brightness), so greyed-out text reads as well as the rest whatever
+        the colours. */
+    inline juce::Image inked (const juce::Image& part)
+    {
+        const auto brightness = [&part] (int x, int y) { return part.getPixelAt (x, y).getPerceivedBrightness(); };
+        int histogram[64] = {};
+        for (int y = 0; y < part.getHeight(); ++y)
+            for (int x = 0; x < part.getWidth(); ++x)
+                ++histogram[juce::jlimit (0, 63, (int) (brightness (x, y) * 63.0f + 0.5f))];
+        const auto mode = (float) (std::max_element (std::begin (histogram), std::end (histogram)) - std::begin (histogram));
+        const float background = mode / 63.0f;
+
+        juce::Image paper (juce::Image::RGB, part.getWidth(), part.getHeight(), false);
+        for (int y = 0; y < part.getHeight(); ++y)
+            for (int x = 0; x < part.getWidth(); ++x)
+            {
+                const float ink = juce::jlimit (0.0f, 1.0f, std::abs (brightness (x, y) - background) / 0.3f);
+                paper.setPixelAt (x, y, juce::Colour::greyLevel (1.0f - ink));
+            }
+        return paper;
+    }
     inline bool isDark (const juce::Image& image)
     {
         double sum = 0.0;
@@ -29,12 +75,48 @@ namespace detail
                 sum += image.getPixelAt (x, y).getPerceivedBrightness();
         return n > 0 && sum / n < 0.5;
     }
+
+    inline juce::Image greyOnWhite (const juce::Image& part)
+    {
+        const bool invert = isDark (part);
+        juce::Image paper (juce::Image::RGB, part.getWidth(), part.getHeight(), false);
+        for (int y = 0; y < part.getHeight(); ++y)
+            for (int x = 0; x < part.getWidth(); ++x)
+            {
+                const auto b = part.getPixelAt (x, y).getPerceivedBrightness();
+                paper.setPixelAt (x, y, juce::Colour::greyLevel (invert ? 1.0f - b : b));
+            }
+        return paper;
+    }
 } // namespace detail
+
+/** How an area is prepared for reading. */
+enum class Contrast
+{
+    /** Grey levels as shown, dark on light (a dark area is inverted): reads
+        text on buttons and fields as well as on the background. */
+    asShown,
+    /** Everything that differs from the background as black ink: reads
+        greyed-out text (disabled menu items) too, but loses text drawn on
+        faces of another shade (buttons). */
+    faintAsInk
+};
+
+/** What was read, with the signs OCR takes for one another in this
+    typeface made one: i, l, I and 1; round and curly brackets; commas and
+    full stops. Compare two texts in this form. */
+inline juce::String loose (juce::String text)
+{
+    for (auto c : { "l", "I", "1" })
+        text = text.replace (c, "i");
+    return text.replace ("{", "(").replace ("}", ")").replace (",", ".");
+}
 
 /** The lines of text in `area` of `screen`, top to bottom, each with its box;
     empty lines dropped. `shave` pixels are cut off every edge first (borders
     of tooltips and menus read as stray marks). */
-inline juce::Array<Line> readLines (const juce::Image& screen, juce::Rectangle<int> area, int shave = 2)
+inline juce::Array<Line> readLines (const juce::Image& screen, juce::Rectangle<int> area, int shave = 2,
+                                    Contrast contrast = Contrast::asShown)
 {
     constexpr int enlarge = 3;
     area = area.reduced (shave).getIntersection (screen.getBounds());
@@ -42,19 +124,16 @@ inline juce::Array<Line> readLines (const juce::Image& screen, juce::Rectangle<i
     if (area.isEmpty())
         return lines;
 
-    const auto part = screen.getClippedImage (area).createCopy();
+    const auto clipped = screen.getClippedImage (area);
+    const auto part = contrast == Contrast::faintAsInk ? detail::inked (clipped) : detail::greyOnWhite (clipped);
     juce::TemporaryFile in (".png"), out (".png");
     {
         juce::FileOutputStream stream (in.getFile());
         if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (part, stream))
             return lines;
     }
-    juce::StringArray convert { "convert", in.getFile().getFullPathName(), "-resize", juce::String (enlarge * 100) + "%",
-                                "-colorspace", "Gray" };
-    if (detail::isDark (part))
-        convert.add ("-negate");
-    convert.add (out.getFile().getFullPathName());
-    DesktopSession::run (convert);
+    DesktopSession::run ({ "convert", in.getFile().getFullPathName(), "-resize", juce::String (enlarge * 100) + "%",
+                           "-colorspace", "Gray", out.getFile().getFullPathName() });
 
     // TSV: level 4 rows are lines, level 5 rows their words.
     const auto tsv = juce::StringArray::fromLines (
@@ -79,10 +158,22 @@ inline juce::Array<Line> readLines (const juce::Image& screen, juce::Rectangle<i
         {
             auto& line = lines.getReference (lines.size() - 1);
             line.text = (line.text + " " + cells[11].trim()).trim();
+            line.words.add (cells[11].trim());
+            line.wordBounds.add (box);
         }
     }
     lines.removeIf ([] (const Line& l) { return l.text.isEmpty(); });
     return lines;
+}
+
+/** Where `phrase` is written in `area` of `screen` (the first line holding
+    it), in screen coordinates; empty when it is not there. */
+inline juce::Rectangle<int> find (const juce::Image& screen, juce::Rectangle<int> area, const juce::String& phrase)
+{
+    for (auto& l : readLines (screen, area))
+        if (auto where = l.find (phrase); ! where.isEmpty())
+            return where;
+    return {};
 }
 
 /** The texts of `readLines`, one per line. */

@@ -207,6 +207,12 @@ TEST_F (SessionEndToEnd, SettingsAndHelp)
     EXPECT_TRUE (textIn (shot ("53_help_after_click"), tip).startsWith ("Frequency"));
     EXPECT_EQ (param (Index::freq).getValue(), freqValue);
 
+    // The host's title bar clicked: the focus is in the host's part of the
+    // same window, which is still the one in use, so tips keep showing.
+    clickAt (hosted->at (300, -15));
+    moveTo (freq);
+    EXPECT_TRUE (waitForEditor (besideFreq)) << "no tip after the host's title bar was clicked";
+
     // The help glyph again ends help mode: no tip is left, also over Freq.
     clickAt (hosted->at (helpGlyph.x, helpGlyph.y));
     moveTo (freq);

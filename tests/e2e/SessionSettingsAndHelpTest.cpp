@@ -4,6 +4,8 @@
 
 #include "SessionFixture.h"
 
+#include <map>
+
 using namespace Session;
 
 namespace
@@ -27,11 +29,10 @@ void storeConfig (const juce::File& file, const juce::String& section, const juc
     28 high from y 8, and a section's body starts at (153, 22) of the frame. */
 struct SettingsDialog
 {
-    juce::String window;
     juce::Rectangle<int> bounds, frame;
 
-    explicit SettingsDialog (const juce::String& id)
-        : window (id), bounds (windowGeometry (id)), frame (bounds.withTrimmedTop (bounds.getHeight() - 360))
+    explicit SettingsDialog (const juce::String& window)
+        : bounds (windowGeometry (window)), frame (bounds.withTrimmedTop (bounds.getHeight() - 360))
     {
     }
 

@@ -62,6 +62,24 @@ bool dismissAlert (const juce::String& title, const juce::String& screenshot)
     return waitForEditor ([&] { return findWindow (title).isEmpty(); });
 }
 
+/** How many pixels of an area differ visibly (by more than 8 in a channel)
+    between two screenshots: a cross-fade that has ended may leave a glyph a
+    level or two off its former colour. */
+int visiblyChangedPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            n += std::abs (p.getRed() - q.getRed()) > 8 || std::abs (p.getGreen() - q.getGreen()) > 8
+                         || std::abs (p.getBlue() - q.getBlue()) > 8
+                     ? 1
+                     : 0;
+        }
+    return n;
+}
+
 /** Every visible X window, by id: a window the plug-in puts on the desktop
     without a name (help mode's tip) is told by its absence from an earlier list. */
 juce::StringArray visibleWindows()
@@ -108,14 +126,19 @@ TEST_F (SessionEndToEnd, SettingsAndHelp)
     ASSERT_FALSE (HasFatalFailure());
     const juce::Point<int> helpGlyph (503, 14), settingsGlyph (528, 14);
 
-    // The settings glyph opens the dialog; its navigation lists the sections.
+    // The settings glyph opens the dialog and stays lit while it is open;
+    // the dialog's navigation lists the sections.
+    const auto glyphArea = juce::Rectangle<int> (24, 24).withCentre (hosted->at (settingsGlyph.x, settingsGlyph.y));
+    moveTo (hosted->at (150, 200)); // clear of every control
+    const auto closed = shot ("39_editor");
     clickAt (hosted->at (settingsGlyph.x, settingsGlyph.y));
     const auto id = waitForWindow ("Settings");
     ASSERT_TRUE (id.isNotEmpty()) << "no Settings window";
     const SettingsDialog dialog (id);
     const juce::StringArray sections { "Sliders", "Drawing", "Processing", "Local Data", "Updates", "Help", "About" };
-    EXPECT_EQ (ScreenText::read (shot ("40_settings"), dialog.navigation()).joinIntoString (" | "),
-               sections.joinIntoString (" | "));
+    const auto withDialog = shot ("40_settings");
+    EXPECT_EQ (ScreenText::read (withDialog, dialog.navigation()).joinIntoString (" | "), sections.joinIntoString (" | "));
+    EXPECT_GT (visiblyChangedPixels (closed, withDialog, glyphArea), 100) << "the settings glyph is not lit";
 
     // Each entry shows its section (default settings, the host at 48 kHz).
     struct Section { int index; const char* screenshot; juce::StringArray lines; };
@@ -179,7 +202,9 @@ TEST_F (SessionEndToEnd, SettingsAndHelp)
     // The close button in the title bar closes the dialog.
     clickAt (dialog.closeButton());
     EXPECT_TRUE (waitForEditor ([] { return findWindow ("Settings").isEmpty(); }));
-    shot ("51_settings_closed");
+    moveTo (hosted->at (150, 200));
+    EXPECT_TRUE (waitForEditor ([&] { return visiblyChangedPixels (closed, shot ("51_settings_closed"), glyphArea) == 0; }, 8))
+        << "the settings glyph is still lit";
 
     // Help mode: the help glyph, then Freq hovered shows its tip, a window of
     // its own beside the knob (to its right: the knob is in the editor's left

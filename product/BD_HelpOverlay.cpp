@@ -4,6 +4,7 @@
 #include "BD_ModifierKeyHandler.h"
 #include "BD_ShortcutOverlay.h"
 #include "BD_Slider.h"
+#include "BD_WindowFocus.h"
 
 BD_HelpOverlay::BD_HelpOverlay()
 {
@@ -214,7 +215,7 @@ void BD_HelpOverlay::timerCallback()
     auto& desktop = juce::Desktop::getInstance();
     auto* peer = getPeer();
     PollInput input;
-    input.windowFocused = peer != nullptr && peer->isFocused();
+    input.windowFocused = BD_WindowFocus::isActive (peer);
     input.clickCount = desktop.getMouseButtonClickCounter();
     input.mouse = getMouseXYRelative();
     input.dragging = desktop.getMainMouseSource().isDragging();

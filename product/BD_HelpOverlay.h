@@ -69,7 +69,7 @@ public:
     /** What one poll reads from the desktop. */
     struct PollInput
     {
-        bool windowFocused = false; // the editor's window has a peer and the focus
+        bool windowFocused = false; // the editor's window has a peer and is the active one (BD_WindowFocus)
         int clickCount = 0;         // the desktop's mouse-click counter
         juce::Point<int> mouse;     // relative to the overlay
         bool dragging = false;      // the main mouse source is dragging

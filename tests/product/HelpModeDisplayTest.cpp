@@ -86,3 +86,84 @@ TEST (HelpModeDisplay, TipIsAFloatingWindowThatIgnoresClicksAndKeysAndGoesWithTh
     }
     EXPECT_EQ (juce::ComponentPeer::getNumPeers(), peersBefore);
 }
+
+namespace
+{
+/** A plain top-level window that can hold the keyboard focus. */
+struct FocusableWindow : juce::Component
+{
+    explicit FocusableWindow (juce::Rectangle<int> bounds)
+    {
+        setWantsKeyboardFocus (true);
+        setBounds (bounds);
+        addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        setVisible (true);
+    }
+
+    ~FocusableWindow() override { removeFromDesktop(); }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
+
+    bool focus()
+    {
+        toFront (true);
+        grabKeyboardFocus();
+        return pumpUntil ([this] { return getPeer()->isFocused(); });
+    }
+};
+
+/** An editor in a child window of a host's window, as a plug-in host embeds
+    one, with one help button. */
+struct EmbeddedEditor : juce::Component
+{
+    explicit EmbeddedEditor (juce::Component& host)
+    {
+        button.title = "Help";
+        button.description = "Click to toggle the help mode.";
+        button.setHitTestPadding (0.0f, 0.0f);
+        button.setBounds (200, 100, 40, 40);
+        addAndMakeVisible (button);
+        setBounds (0, 40, 544, 295); // in the host's window, below its own controls
+        addToDesktop (0, host.getWindowHandle());
+        setVisible (true);
+    }
+
+    ~EmbeddedEditor() override { removeFromDesktop(); }
+
+    BD_Button button{{}};
+};
+} // namespace
+
+TEST (HelpModeDisplay, TipShowsWhileTheHostWindowAroundTheEditorHasTheFocusAndHidesWhenAnotherWindowHasIt)
+{
+    FocusableWindow host ({ 100, 100, 544, 335 });
+    EmbeddedEditor editor (host);
+    FocusableWindow other ({ 700, 100, 300, 200 });
+
+    BD_HelpOverlay overlay;
+    overlay.setBounds (editor.getLocalBounds());
+    editor.addAndMakeVisible (overlay);
+    overlay.addProvider (editor.button, 0, 3);
+    overlay.start();
+
+    // The host's window focused (its title bar or its own controls clicked
+    // last): the editor's child window does not hold the focus itself, yet
+    // it is the window the user works in. (The other window is focused first
+    // so that the window manager is done with it.)
+    ASSERT_TRUE (other.focus());
+    ASSERT_TRUE (host.focus());
+    ASSERT_FALSE (editor.getPeer()->isFocused());
+    juce::Desktop::setMousePosition (editor.localPointToGlobal (juce::Point<int> (220, 120)));
+    EXPECT_TRUE (pumpUntil ([&] { return overlay.tip.isVisible(); }, 3000)) << "no tip while the host's window is focused (still: " << host.getPeer()->isFocused() << ")";
+    EXPECT_EQ (overlay.tip.title, "Help");
+
+    // Another window focused: the tip goes, though the mouse stays on the button.
+    ASSERT_TRUE (other.focus());
+    EXPECT_TRUE (pumpUntil ([&] { return !overlay.tip.isVisible(); }, 3000));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300); // three more ticks
+    EXPECT_FALSE (overlay.tip.isVisible());
+
+    // Back in the host's window, it shows again.
+    ASSERT_TRUE (host.focus());
+    EXPECT_TRUE (pumpUntil ([&] { return overlay.tip.isVisible(); }, 3000));
+}

@@ -76,18 +76,6 @@ namespace detail
         return n > 0 && sum / n < 0.5;
     }
 
-    inline juce::Image greyOnWhite (const juce::Image& part)
-    {
-        const bool invert = isDark (part);
-        juce::Image paper (juce::Image::RGB, part.getWidth(), part.getHeight(), false);
-        for (int y = 0; y < part.getHeight(); ++y)
-            for (int x = 0; x < part.getWidth(); ++x)
-            {
-                const auto b = part.getPixelAt (x, y).getPerceivedBrightness();
-                paper.setPixelAt (x, y, juce::Colour::greyLevel (invert ? 1.0f - b : b));
-            }
-        return paper;
-    }
 } // namespace detail
 
 /** How an area is prepared for reading. */
@@ -125,15 +113,19 @@ inline juce::Array<Line> readLines (const juce::Image& screen, juce::Rectangle<i
         return lines;
 
     const auto clipped = screen.getClippedImage (area);
-    const auto part = contrast == Contrast::faintAsInk ? detail::inked (clipped) : detail::greyOnWhite (clipped);
+    const auto part = contrast == Contrast::faintAsInk ? detail::inked (clipped) : clipped.createCopy();
     juce::TemporaryFile in (".png"), out (".png");
     {
         juce::FileOutputStream stream (in.getFile());
         if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (part, stream))
             return lines;
     }
-    DesktopSession::run ({ "convert", in.getFile().getFullPathName(), "-resize", juce::String (enlarge * 100) + "%",
-                           "-colorspace", "Gray", out.getFile().getFullPathName() });
+    juce::StringArray convert { "convert", in.getFile().getFullPathName(), "-resize", juce::String (enlarge * 100) + "%",
+                                "-colorspace", "Gray" };
+    if (contrast == Contrast::asShown && detail::isDark (part))
+        convert.add ("-negate");
+    convert.add (out.getFile().getFullPathName());
+    DesktopSession::run (convert);
 
     // TSV: level 4 rows are lines, level 5 rows their words.
     const auto tsv = juce::StringArray::fromLines (

@@ -141,8 +141,11 @@ inline bool isRule (const juce::Image& screen, int y, int x0, int x1)
 /** Waits for a pop-up menu, saves the screen as `screenshot` and reads the
     menu as the user sees it, top to bottom: one entry per line of text
     (headers and items alike), "---" for a separator, "[x] " before an item
-    with a tick. */
-inline juce::StringArray readMenu (const juce::String& screenshot, juce::Rectangle<int>* where = nullptr)
+    with a tick. With `textWidth`, only that many pixels from the menu's left
+    edge are read: items that draw pictures right of their names (colour
+    swatches) would otherwise read as stray letters. */
+inline juce::StringArray readMenu (const juce::String& screenshot, juce::Rectangle<int>* where = nullptr,
+                                   int textWidth = 0)
 {
     const auto menu = waitForMenu();
     if (where != nullptr)
@@ -151,7 +154,7 @@ inline juce::StringArray readMenu (const juce::String& screenshot, juce::Rectang
         return {};
     pump (200); // the menu fades in
     const auto screen = shot (screenshot.isNotEmpty() ? screenshot : "menu");
-    const auto lines = ScreenText::readLines (screen, menu);
+    const auto lines = ScreenText::readLines (screen, textWidth > 0 ? menu.withWidth (textWidth) : menu);
 
     juce::StringArray entries;
     for (int i = 0; i < lines.size(); ++i)
@@ -168,11 +171,13 @@ inline juce::StringArray readMenu (const juce::String& screenshot, juce::Rectang
                     break;
                 }
         }
-        // A tick is read as a stray mark in front of the item's words.
+        // A tick is read as a stray mark in front of the item's words (the
+        // brand menus' check mark often as a lone "v").
         auto text = lines[i].text;
         const auto first = text.upToFirstOccurrenceOf (" ", false, false);
-        const bool marked = text.contains (" ") && ! juce::CharacterFunctions::isLetterOrDigit (first[0])
-                            && first != "-" && first.length() <= 2;
+        const bool marked = text.contains (" ")
+                            && ((! juce::CharacterFunctions::isLetterOrDigit (first[0]) && first != "-" && first.length() <= 2)
+                                || first == "v" || first == "V");
         entries.add (marked ? "[x] " + text.fromFirstOccurrenceOf (" ", false, false) : text);
     }
     return entries;

@@ -63,9 +63,28 @@ inline juce::StringArray moveWords (juce::Point<int> p)
     return { "mousemove", "--sync", juce::String (p.x), juce::String (p.y) };
 }
 
+/** Where the pointer is on the screen. */
+inline juce::Point<int> mousePosition()
+{
+    // "x:100 y:200 screen:0 window:..."
+    const auto words = juce::StringArray::fromTokens (run ({ "xdotool", "getmouselocation" }), " ", {});
+    juce::Point<int> p { -1, -1 };
+    for (auto& w : words)
+    {
+        if (w.startsWith ("x:"))
+            p.x = w.substring (2).getIntValue();
+        else if (w.startsWith ("y:"))
+            p.y = w.substring (2).getIntValue();
+    }
+    return p;
+}
+
+/** Moves the pointer to `p` (nothing to do when it is there already: xdotool's
+    --sync would wait for a move that never comes). */
 inline void moveTo (juce::Point<int> p)
 {
-    xdo (moveWords (p));
+    if (mousePosition() != p)
+        xdo (moveWords (p));
 }
 
 inline void clickAt (juce::Point<int> p, int button = 1)

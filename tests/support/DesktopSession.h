@@ -79,12 +79,15 @@ inline juce::Point<int> mousePosition()
     return p;
 }
 
-/** Moves the pointer to `p` (nothing to do when it is there already: xdotool's
-    --sync would wait for a move that never comes). */
+/** Moves the pointer to `p`. When it is there already it goes a pixel aside
+    and back, as a hand does: xdotool's --sync would otherwise wait for a move
+    that never comes, and the window under the pointer sees it move before a
+    click. */
 inline void moveTo (juce::Point<int> p)
 {
-    if (mousePosition() != p)
-        xdo (moveWords (p));
+    if (mousePosition() == p)
+        xdo (moveWords (p + juce::Point<int> (1, 0)));
+    xdo (moveWords (p));
 }
 
 inline void clickAt (juce::Point<int> p, int button = 1)

@@ -1,8 +1,9 @@
 // JUCE's VST3 client, compiled for this module through this file instead of
 // JUCE's own juce_audio_plugin_client_VST3.cpp (cmake/SolvrinPlugin.cmake
-// swaps them). JUCE's sources are used as they are; the one change is the
-// component the factory creates: a subclass of the client's component that
-// checks every state stream before the client reads it.
+// swaps them). JUCE's sources are used as they are; what changes is what the
+// factory creates: a subclass of the client's component that checks every
+// state stream before the client reads it, and on Linux a subclass of the
+// client's edit controller whose views each see a run loop of their own.
 //
 // The client's reading of the VST2-compatible stream ('VstW' header,
 // 'CcnK'/'FBCh' bank, 'VST3' preset file, "JUCEPrivateData" trailer) trusts
@@ -30,14 +31,21 @@ namespace Vst
 namespace juce
 {
 static Steinberg::FUnknown* createComponentInstance (Steinberg::Vst::IHostApplication* host);
-}
+#if defined(__linux__) || defined(__FreeBSD__)
+static Steinberg::FUnknown* createControllerInstance (Steinberg::Vst::IHostApplication* host);
+#endif
+} // namespace juce
 
 #define createComponentInstance(host) createUncheckedComponentInstance (host)
+#if defined(__linux__) || defined(__FreeBSD__)
+ #define createControllerInstance(host) createUncheckedControllerInstance (host)
+#endif
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #include <juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp>
 #pragma GCC diagnostic pop
 #undef createComponentInstance
+#undef createControllerInstance
 
 #if JucePlugin_Build_VST3
 
@@ -108,6 +116,160 @@ static Steinberg::FUnknown* createComponentInstance (Steinberg::Vst::IHostApplic
 {
     return static_cast<Vst::IAudioProcessor*> (new StateCheckingVST3Component (host));
 }
+
+#if defined(__linux__) || defined(__FreeBSD__)
+/** The client's editor view behind a frame of its own.
+
+    The client's X11 event handler is shared by every editor of the module and
+    keeps the run loops of the open views' frames in a multiset; when a view
+    closes it erases its frame's run loop by value, which erases every entry
+    equal to it. A host that hands all its frames one run loop (JUCE's own
+    hosting does) thus loses the module's X connection from its loop as soon as
+    one of two open editors closes: the editors still open stop answering the
+    mouse and the keyboard. Here each view gets a frame whose run loop is a
+    forwarder of its own, so closing one view erases only its own entry; the
+    forwarders pass every call on to the host's one run loop.
+
+    Everything else is forwarded as it is; the view the inner editor names
+    when it asks the host for a new size is translated to this wrapper, which
+    is the view the host knows. Host message thread only, like the views. */
+class ViewWithOwnRunLoop final : public IPlugView
+{
+public:
+    explicit ViewWithOwnRunLoop (IPlugView* view) : inner (view), frame (*this) {}
+
+    ~ViewWithOwnRunLoop() { inner->release(); }
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual (iid, IPlugView::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+        {
+            addRef();
+            *obj = static_cast<IPlugView*> (this);
+            return kResultOk;
+        }
+        return inner->queryInterface (iid, obj); // content scale support and the like
+    }
+
+    uint32 PLUGIN_API addRef() override { return (uint32) ++refCount; }
+
+    uint32 PLUGIN_API release() override
+    {
+        const auto left = --refCount;
+        if (left == 0)
+            delete this;
+        return (uint32) left;
+    }
+
+    tresult PLUGIN_API isPlatformTypeSupported (FIDString type) override { return inner->isPlatformTypeSupported (type); }
+    tresult PLUGIN_API attached (void* parent, FIDString type) override { return inner->attached (parent, type); }
+    tresult PLUGIN_API removed() override { return inner->removed(); }
+    tresult PLUGIN_API onWheel (float distance) override { return inner->onWheel (distance); }
+    tresult PLUGIN_API onKeyDown (char16 key, int16 code, int16 modifiers) override { return inner->onKeyDown (key, code, modifiers); }
+    tresult PLUGIN_API onKeyUp (char16 key, int16 code, int16 modifiers) override { return inner->onKeyUp (key, code, modifiers); }
+    tresult PLUGIN_API getSize (ViewRect* size) override { return inner->getSize (size); }
+    tresult PLUGIN_API onSize (ViewRect* newSize) override { return inner->onSize (newSize); }
+    tresult PLUGIN_API onFocus (TBool state) override { return inner->onFocus (state); }
+    tresult PLUGIN_API canResize() override { return inner->canResize(); }
+    tresult PLUGIN_API checkSizeConstraint (ViewRect* rect) override { return inner->checkSizeConstraint (rect); }
+
+    tresult PLUGIN_API setFrame (IPlugFrame* hostFrame) override
+    {
+        frame.setHostFrame (hostFrame);
+        return inner->setFrame (hostFrame != nullptr ? &frame : nullptr);
+    }
+
+private:
+    /** The host's frame with a run loop of this view's own. Its life is the
+        view's; the client asks it for interfaces without releasing them, so it
+        counts no references. */
+    class Frame final : public IPlugFrame, public Linux::IRunLoop
+    {
+    public:
+        explicit Frame (ViewWithOwnRunLoop& v) : view (v) {}
+
+        void setHostFrame (IPlugFrame* f)
+        {
+            host = f;
+            hostLoop = nullptr;
+            if (host != nullptr)
+                host->queryInterface (Linux::IRunLoop::iid, (void**) &hostLoop);
+        }
+
+        tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+        {
+            if (FUnknownPrivate::iidEqual (iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+            {
+                *obj = static_cast<IPlugFrame*> (this);
+                return kResultOk;
+            }
+            if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid) && hostLoop != nullptr)
+            {
+                *obj = static_cast<Linux::IRunLoop*> (this);
+                return kResultOk;
+            }
+            return host != nullptr ? host->queryInterface (iid, obj) : kNoInterface;
+        }
+
+        uint32 PLUGIN_API addRef() override { return 1000; }
+        uint32 PLUGIN_API release() override { return 1000; }
+
+        tresult PLUGIN_API resizeView (IPlugView*, ViewRect* newSize) override
+        {
+            return host != nullptr ? host->resizeView (&view, newSize) : kResultFalse;
+        }
+
+        tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* h, Linux::FileDescriptor fd) override
+        {
+            return hostLoop != nullptr ? hostLoop->registerEventHandler (h, fd) : kResultFalse;
+        }
+
+        tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* h) override
+        {
+            return hostLoop != nullptr ? hostLoop->unregisterEventHandler (h) : kResultFalse;
+        }
+
+        tresult PLUGIN_API registerTimer (Linux::ITimerHandler* h, Linux::TimerInterval ms) override
+        {
+            return hostLoop != nullptr ? hostLoop->registerTimer (h, ms) : kResultFalse;
+        }
+
+        tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* h) override
+        {
+            return hostLoop != nullptr ? hostLoop->unregisterTimer (h) : kResultFalse;
+        }
+
+    private:
+        ViewWithOwnRunLoop& view;
+        IPlugFrame* host = nullptr;
+        Linux::IRunLoop* hostLoop = nullptr;
+    };
+
+    IPlugView* inner;
+    Frame frame;
+    std::atomic<int> refCount { 1 };
+
+    JUCE_DECLARE_NON_COPYABLE (ViewWithOwnRunLoop)
+};
+
+/** The client's edit controller, its editor views each behind a frame of its own. */
+class RunLoopPerViewEditController final : public JuceVST3EditController
+{
+public:
+    using JuceVST3EditController::JuceVST3EditController;
+
+    IPlugView* PLUGIN_API createView (const char* name) override
+    {
+        auto* view = JuceVST3EditController::createView (name);
+        return view != nullptr ? new ViewWithOwnRunLoop (view) : nullptr;
+    }
+};
+
+static Steinberg::FUnknown* createControllerInstance (Steinberg::Vst::IHostApplication* host)
+{
+    return static_cast<Vst::IEditController*> (new RunLoopPerViewEditController (host));
+}
+#endif
 } // namespace juce
 
 #endif

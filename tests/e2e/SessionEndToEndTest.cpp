@@ -148,10 +148,9 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     // "Save As New Global User Preset...": a name typed into its dialog, Return.
     presetMenu ("15_preset_menu");
     chooseFromMenu ("Save As New Global User Preset...");
-    auto dialog = waitForDialogKeys ("CREATE USER PRESET");
+    auto dialog = waitForDialog ("CREATE USER PRESET");
     ASSERT_FALSE (dialog.isEmpty()) << "no dialog CREATE USER PRESET";
-    xdo ({ "type", "--delay", "20", "Bright Vox" });
-    pump (200);
+    typeIntoField (dialog, "New preset name:", "Bright Vox", "16_create_user_preset_opened");
     shot ("16_create_user_preset");
     key ("Return");
     EXPECT_TRUE (waitForEditor ([] { return findWindow ("CREATE USER PRESET").isEmpty(); }));
@@ -166,11 +165,9 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     // A user preset is current: it can be deleted. Rename it through "Overwrite/Rename".
     EXPECT_TRUE (reads (presetMenu ("19_preset_menu_user"), expectedPresetMenu (false, true, false)));
     chooseFromMenu ("Overwrite/Rename Selected User Preset...");
-    dialog = waitForDialogKeys ("OVERWRITE USER PRESET");
+    dialog = waitForDialog ("OVERWRITE USER PRESET");
     ASSERT_FALSE (dialog.isEmpty()) << "no dialog OVERWRITE USER PRESET";
-    key ("ctrl+a");
-    xdo ({ "type", "--delay", "20", "Airy Vox" });
-    pump (200);
+    typeIntoField (dialog, "New preset name:", "Airy Vox", "20_overwrite_user_preset_opened");
     EXPECT_TRUE (clickText (dialog, "Overwrite preset", "20_overwrite_user_preset"));
     EXPECT_TRUE (waitForEditor ([] { return findWindow ("OVERWRITE USER PRESET").isEmpty(); }));
     EXPECT_TRUE (soonReads ([&] { return presetShown ("21_preset_renamed"); }, "Airy Vox"));
@@ -216,11 +213,9 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     // "Instance: Solvrin (1)" renames this instance; the menu shows the new name.
     openGlobalMenu (1.0f, "31_global_menu");
     chooseFromMenu ("Instance: Solvrin (1)");
-    dialog = waitForDialogKeys ("RENAME INSTANCE");
+    dialog = waitForDialog ("RENAME INSTANCE");
     ASSERT_FALSE (dialog.isEmpty()) << "no dialog RENAME INSTANCE";
-    key ("ctrl+a");
-    xdo ({ "type", "--delay", "20", "Lead Vox" });
-    pump (200);
+    typeIntoField (dialog, "Instance name:", "Lead Vox", "32_rename_instance_opened");
     shot ("32_rename_instance");
     key ("Return");
     EXPECT_TRUE (waitForEditor ([] { return findWindow ("RENAME INSTANCE").isEmpty(); }));

@@ -147,8 +147,12 @@ inline bool isRule (const juce::Image& screen, int y, int x0, int x1)
 /** Waits for a pop-up menu, saves the screen as `screenshot` and reads the
     menu as the user sees it, top to bottom: one entry per line of text
     (headers and items alike), "---" for a separator, "[x] " before an item
-    with a tick, "(disabled) " before a greyed-out item. */
-inline juce::StringArray readMenu (const juce::String& screenshot, juce::Rectangle<int>* where = nullptr)
+    with a tick, "(disabled) " before a greyed-out item. With `textWidth`,
+    only that many pixels from the menu's left edge are read: items that draw
+    pictures right of their names (colour swatches) would otherwise read as
+    stray letters. */
+inline juce::StringArray readMenu (const juce::String& screenshot, juce::Rectangle<int>* where = nullptr,
+                                   int textWidth = 0)
 {
     const auto menu = waitForMenu();
     if (where != nullptr)
@@ -157,7 +161,8 @@ inline juce::StringArray readMenu (const juce::String& screenshot, juce::Rectang
         return {};
     pump (200); // the menu fades in
     const auto screen = shot (screenshot.isNotEmpty() ? screenshot : "menu");
-    const auto lines = ScreenText::readLines (screen, menu, 2, ScreenText::Contrast::faintAsInk);
+    const auto lines = ScreenText::readLines (screen, textWidth > 0 ? menu.withWidth (textWidth) : menu, 2,
+                                              ScreenText::Contrast::faintAsInk);
 
     // Greyed-out text stands out from the background far less than the rest.
     const auto contrast = [&screen, &menu] (juce::Rectangle<int> box)
@@ -190,11 +195,13 @@ inline juce::StringArray readMenu (const juce::String& screenshot, juce::Rectang
                     break;
                 }
         }
-        // A tick is read as a stray mark in front of the item's words.
+        // A tick is read as a stray mark in front of the item's words (the
+        // brand menus' check mark often as a lone "v").
         auto text = lines[i].text;
         const auto first = text.upToFirstOccurrenceOf (" ", false, false);
-        const bool marked = text.contains (" ") && ! juce::CharacterFunctions::isLetterOrDigit (first[0])
-                            && first != "-" && first.length() <= 2;
+        const bool marked = text.contains (" ")
+                            && ((! juce::CharacterFunctions::isLetterOrDigit (first[0]) && first != "-" && first.length() <= 2)
+                                || first == "v" || first == "V");
         if (marked)
             text = "[x] " + text.fromFirstOccurrenceOf (" ", false, false);
         entries.add ((contrast (lines[i].bounds) < 0.6f * strongest ? "(disabled) " : "") + text);
@@ -243,36 +250,49 @@ inline juce::Rectangle<int> waitForDialog (const juce::String& title)
     return id.isEmpty() ? juce::Rectangle<int>() : windowGeometry (id);
 }
 
-/** Waits for the dialog window titled `title` to have the keyboard, as
-    before a user starts typing; where it is on the screen, or empty. */
-inline juce::Rectangle<int> waitForDialogKeys (const juce::String& title)
+/** Types `text` into the field right of the label `label` in `dialog`: a
+    click into the field first, as a user makes sure of the caret, then the
+    field's text selected and typed over. False when the label was not read. */
+inline bool typeIntoField (juce::Rectangle<int> dialog, const juce::String& label, const juce::String& text,
+                           const juce::String& screenshot)
 {
-    juce::String id;
-    const bool focused = waitForEditor ([&] {
-        id = findWindow (title);
-        return id.isNotEmpty() && run ({ "xdotool", "getwindowfocus" }).trim() == id;
-    });
-    return focused ? windowGeometry (id) : juce::Rectangle<int>();
+    // The label's last word is enough to find where the field starts (OCR may
+    // run the label's words together).
+    const auto last = label.fromLastOccurrenceOf (" ", false, false);
+    juce::Rectangle<int> where;
+    for (auto& line : ScreenText::readLines (shot (screenshot), dialog))
+        for (int i = 0; i < line.words.size() && where.isEmpty(); ++i)
+            if (line.words[i].endsWith (last))
+                where = line.wordBounds[i];
+    if (where.isEmpty())
+    {
+        ADD_FAILURE() << "no label \"" << label << "\" in the dialog";
+        return false;
+    }
+    clickAt ({ where.getRight() + 80, where.getCentreY() });
+    key ("ctrl+a");
+    xdo ({ "type", "--delay", "20", text });
+    pump (200);
+    return true;
 }
 
-/** Waits (the mouse resting) for a tooltip reading `expected`; returns what
-    the last tooltip read, empty when none showed. A tooltip shows only once the
-    mouse has rested for a while, so the mouse is nudged (to let a hosted
-    plug-in see its events) only every second and a half. */
+/** Waits (the mouse resting on a control) for a tooltip reading `expected`;
+    returns what the last tooltip read, empty when none showed. The one-pixel
+    nudges of waitForEditor do not restart a tooltip's delay (only a change of
+    control, a click or a fast move do), and they let the hosted plug-in's
+    window requests reach the display. */
 inline juce::String waitForTooltip (const juce::String& expected, const juce::String& screenshot)
 {
     juce::String text;
-    for (int attempt = 0; attempt < 5; ++attempt)
+    for (int attempt = 0; attempt < 3; ++attempt)
     {
         juce::StringArray tips;
-        if (pumpUntil ([&] { return ! (tips = findWindows ("tooltip")).isEmpty(); }, 1500))
-        {
-            pump (300); // it fades in
-            text = ScreenText::read (shot (screenshot), windowGeometry (tips[0])).joinIntoString ("\n");
-            if (text == expected)
-                return text;
-        }
-        xdo ({ "mousemove_relative", "--", attempt % 2 == 0 ? "1" : "-1", "0" });
+        if (! waitForEditor ([&] { return ! (tips = findWindows ("tooltip")).isEmpty(); }))
+            continue;
+        pump (300); // it fades in
+        text = ScreenText::read (shot (screenshot), windowGeometry (tips[0])).joinIntoString ("\n");
+        if (text == expected)
+            return text;
     }
     return text;
 }
@@ -314,16 +334,21 @@ protected:
         return openMenu (hosted->at (juce::roundToInt (150 * scale), juce::roundToInt (200 * scale)), 3, screenshot, where);
     }
 
-    /** Clicks `p` with `button` and reads the menu that opens. A click that a
-        freshly resized window lets pass unseen (now and then under Xvfb) is
-        repeated once, as a user would click again. */
+    /** Clicks `p` (with `button`) and reads the pop-up menu that opens (see
+        readMenu). The hosted editor now and then misses a click on the display
+        of the session (no menu comes): it is clicked again, as a user would,
+        and the screen saved as `screenshot`_missed_N. */
     static juce::StringArray openMenu (juce::Point<int> p, int button, const juce::String& screenshot,
-                                       juce::Rectangle<int>* where = nullptr)
+                                       juce::Rectangle<int>* where = nullptr, int textWidth = 0)
     {
-        clickAt (p, button);
-        if (waitForMenu (8).isEmpty())
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
             clickAt (p, button);
-        return readMenu (screenshot, where);
+            if (! waitForMenu (8).isEmpty())
+                return readMenu (screenshot, where, textWidth);
+            shot (screenshot + "_missed_" + juce::String (attempt + 1));
+        }
+        return {};
     }
 
     /** Picks the n-th item (1-based; headers and separators not counted) of

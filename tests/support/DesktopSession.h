@@ -63,8 +63,30 @@ inline juce::StringArray moveWords (juce::Point<int> p)
     return { "mousemove", "--sync", juce::String (p.x), juce::String (p.y) };
 }
 
+/** Where the pointer is on the screen. */
+inline juce::Point<int> mousePosition()
+{
+    // "x:100 y:200 screen:0 window:..."
+    const auto words = juce::StringArray::fromTokens (run ({ "xdotool", "getmouselocation" }), " ", {});
+    juce::Point<int> p { -1, -1 };
+    for (auto& w : words)
+    {
+        if (w.startsWith ("x:"))
+            p.x = w.substring (2).getIntValue();
+        else if (w.startsWith ("y:"))
+            p.y = w.substring (2).getIntValue();
+    }
+    return p;
+}
+
+/** Moves the pointer to `p`. When it is there already it goes a pixel aside
+    and back, as a hand does: xdotool's --sync would otherwise wait for a move
+    that never comes, and the window under the pointer sees it move before a
+    click. */
 inline void moveTo (juce::Point<int> p)
 {
+    if (mousePosition() == p)
+        xdo (moveWords (p + juce::Point<int> (1, 0)));
     xdo (moveWords (p));
 }
 

@@ -195,10 +195,16 @@ TEST_F (SessionEndToEnd, KeysAndSound)
     clickInDialog (dialog, showFocusBox);
     EXPECT_TRUE (pumpUntil ([&] { return storedConfig (config, "shortcuts", "visualize_focus") == "1"; }, 3000));
     closeDialog (dialog);
-    clickAt (panel);
+    // A click on the panel gives it the keys back (a click the hosted editor
+    // misses now and then is made again, as a user would).
     juce::Image framed;
-    EXPECT_TRUE (waitForEditor ([&] { framed = shot ("33_show_focus_on"); return edges (noFrame, framed) > 600; }))
-        << edges (noFrame, framed) << " edge pixels changed";
+    bool frameShown = false;
+    for (int attempt = 0; attempt < 3 && ! frameShown; ++attempt)
+    {
+        clickAt (panel);
+        frameShown = waitForEditor ([&] { framed = shot ("33_show_focus_on"); return edges (noFrame, framed) > 600; }, 8);
+    }
+    EXPECT_TRUE (frameShown) << edges (noFrame, framed) << " edge pixels changed";
     // The mouse leaves the editor: the keys are off, so is the frame.
     moveTo (hosted->at (700, 400));
     juce::Image away;

@@ -24,12 +24,6 @@ const juce::Point<int> panelSpot (150, 200);
 const juce::StringArray themeNames { "Classic", "Fire & Ice", "Clean", "Nordic", "Trevic", "Metal", "Retro",
                                      "Midnight", "Forest", "Copper" };
 
-juce::String storedConfig (const juce::File& file, const juce::String& section, const juce::String& key)
-{
-    auto xml = juce::parseXML (file);
-    auto* s = xml != nullptr ? xml->getChildByName (section) : nullptr;
-    return s != nullptr && s->hasAttribute (key) ? s->getStringAttribute (key) : juce::String ("<absent>");
-}
 
 } // namespace
 
@@ -38,7 +32,6 @@ TEST_F (SessionEndToEnd, KeysAndSound)
     open();
     ASSERT_FALSE (HasFatalFailure());
     auto& plugin = *hosted->plugin;
-    const auto config = home.file ("Solvrin.conf");
     const auto state = [&plugin] (const char* name) { return stateValue (plugin, name); };
     const auto number = [&plugin] (const char* name) { return stateValue (plugin, name).getDoubleValue(); };
     const auto panel = hosted->at (panelSpot.x, panelSpot.y);
@@ -137,9 +130,9 @@ TEST_F (SessionEndToEnd, KeysAndSound)
 
     auto dialog = openShortcuts ("27_shortcuts");
     clickInDialog (dialog, enableBox);
-    EXPECT_TRUE (pumpUntil ([&] { return storedConfig (config, "shortcuts", "enabled") == "1"; }, 3000));
+    EXPECT_TRUE (pumpUntil ([&] { return home.storedConfig ("shortcuts", "enabled") == "1"; }, 3000));
     clickInDialog (dialog, showFocusBox);
-    EXPECT_TRUE (pumpUntil ([&] { return storedConfig (config, "shortcuts", "visualize_focus") == "0"; }, 3000));
+    EXPECT_TRUE (pumpUntil ([&] { return home.storedConfig ("shortcuts", "visualize_focus") == "0"; }, 3000));
     shot ("28_shortcuts_enabled");
     closeDialog (dialog);
 
@@ -193,7 +186,7 @@ TEST_F (SessionEndToEnd, KeysAndSound)
     const auto noFrame = shot ("31_show_focus_off");
     dialog = openShortcuts ("32_shortcuts_again");
     clickInDialog (dialog, showFocusBox);
-    EXPECT_TRUE (pumpUntil ([&] { return storedConfig (config, "shortcuts", "visualize_focus") == "1"; }, 3000));
+    EXPECT_TRUE (pumpUntil ([&] { return home.storedConfig ("shortcuts", "visualize_focus") == "1"; }, 3000));
     closeDialog (dialog);
     // A click on the panel gives it the keys back (a click the hosted editor
     // misses now and then is made again, as a user would).
@@ -265,7 +258,7 @@ TEST_F (SessionEndToEnd, KeysAndSound)
     pickFromMenu (themeNames.indexOf ("Forest") + 1);
     EXPECT_TRUE (waitForEditor ([&] { return changedPixels (beforeTheme, shot ("39_forest"), otherPanel) > 2000; }))
         << "the second editor kept its colours";
-    EXPECT_EQ (storedConfig (config, "theme", "selected"), "Forest");
+    EXPECT_EQ (home.storedConfig ("theme", "selected"), "Forest");
     themeMenu = readThemeMenu ("40_theme_menu_forest");
     EXPECT_TRUE (themeMenu.equalsIgnoreCase (expectedThemeMenu ("Forest"))) << themeMenu;
     pickFromMenu (themeNames.indexOf ("Classic") + 1);
@@ -324,8 +317,8 @@ TEST_F (SessionEndToEnd, KeysAndSound)
         EXPECT_EQ (openMenu (hosted->at (delta.x, delta.y), 3, ticked ? "45_delta_menu_ticked" : "44_delta_menu").joinIntoString (" | "),
                    juce::String ("Delta Mode | --- | ") + (ticked ? "[x] " : "") + "Include Compensate");
         pickFromMenu (1);
-        EXPECT_TRUE (pumpUntil ([&] { return storedConfig (config, "delta", "include_compensate") == (ticked ? "0" : "1"); }, 3000))
-            << storedConfig (config, "delta", "include_compensate");
+        EXPECT_TRUE (pumpUntil ([&] { return home.storedConfig ("delta", "include_compensate") == (ticked ? "0" : "1"); }, 3000))
+            << home.storedConfig ("delta", "include_compensate");
     }
 
     //==========================================================================

@@ -10,19 +10,6 @@ using namespace Session;
 
 namespace
 {
-/** Writes one value into the product's configuration file (before open()). */
-void storeConfig (const juce::File& file, const juce::String& section, const juce::String& key, const juce::String& value)
-{
-    auto xml = juce::parseXML (file);
-    if (xml == nullptr)
-        xml = std::make_unique<juce::XmlElement> ("QuillonBraeLabs");
-    auto* s = xml->getChildByName (section);
-    if (s == nullptr)
-        s = xml->createNewChildElement (section);
-    s->setAttribute (key, value);
-    file.getParentDirectory().createDirectory();
-    xml->writeTo (file);
-}
 
 /** The settings dialog on the screen. Its window is the 460 x 360 frame
     under a title bar; the frame's navigation column is 120 wide with entries
@@ -121,7 +108,7 @@ std::map<juce::String, juce::String> entriesOf (const juce::File& zip)
 TEST_F (SessionEndToEnd, SettingsAndHelp)
 {
     // Keyboard shortcuts on, so help mode names the keys of each control.
-    storeConfig (home.file ("Solvrin.conf"), "shortcuts", "enabled", "1");
+    home.storeConfig ("shortcuts", "enabled", "1");
     open();
     ASSERT_FALSE (HasFatalFailure());
     const juce::Point<int> helpGlyph (503, 14), settingsGlyph (528, 14);

@@ -38,27 +38,6 @@ using Hosted = DesktopSession::HostedEditor;
 class KeysEndToEnd : public ::testing::Test
 {
 protected:
-    void storeConfig (const juce::String& section, const juce::String& key, const juce::String& value)
-    {
-        auto file = home.file ("Solvrin.conf");
-        auto xml = juce::parseXML (file);
-        if (xml == nullptr)
-            xml = std::make_unique<juce::XmlElement> ("QuillonBraeLabs");
-        auto* s = xml->getChildByName (section);
-        if (s == nullptr)
-            s = xml->createNewChildElement (section);
-        s->setAttribute (key, value);
-        file.getParentDirectory().createDirectory();
-        xml->writeTo (file);
-    }
-
-    juce::String storedConfig (const juce::String& section, const juce::String& key)
-    {
-        auto xml = juce::parseXML (home.file ("Solvrin.conf"));
-        auto* s = xml != nullptr ? xml->getChildByName (section) : nullptr;
-        return s != nullptr && s->hasAttribute (key) ? s->getStringAttribute (key) : juce::String ("<absent>");
-    }
-
     std::unique_ptr<Hosted> open (int x, int y, const juce::String& title)
     {
         auto h = std::make_unique<Hosted> (juce::Point<int> (x, y), title);
@@ -103,14 +82,14 @@ TEST_F (KeysEndToEnd, EnabledInTheShortcutsDialogWRaisesDepthAndAltHoldsFocusLis
     // The content is the bottom 350 pixels; Enable's check box sits at (21, 29) in it.
     const auto content = g.withTrimmedTop (g.getHeight() - 350);
     clickAt (content.getPosition() + juce::Point<int> (21, 29));
-    ASSERT_TRUE (DesktopSession::pumpUntil ([this] { return storedConfig ("shortcuts", "enabled") == "1"; }, 3000));
+    ASSERT_TRUE (DesktopSession::pumpUntil ([this] { return home.storedConfig ("shortcuts", "enabled") == "1"; }, 3000));
 
     // Shift held alone on an armed slot (Active's, at (199, 71)) binds Shift.
     clickAt (content.getPosition() + juce::Point<int> (199, 71));
     xdo ("keydown shift");
-    const bool shiftBound = DesktopSession::pumpUntil ([this] { return storedConfig ("shortcuts", "active") == "983041"; }, 3000);
+    const bool shiftBound = DesktopSession::pumpUntil ([this] { return home.storedConfig ("shortcuts", "active") == "983041"; }, 3000);
     xdo ("keyup shift");
-    EXPECT_TRUE (shiftBound) << storedConfig ("shortcuts", "active");
+    EXPECT_TRUE (shiftBound) << home.storedConfig ("shortcuts", "active");
     DesktopSession::pump (200);
     grabScreen ("shortcuts_dialog_shift_bound");
 

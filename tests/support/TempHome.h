@@ -41,6 +41,30 @@ public:
     juce::File file (const juce::String& name) const { return dataFolder().getChildFile (name); }
     juce::File home() const { return root.getChildFile ("home"); }
 
+    /** Writes one value into the product's configuration file, as the plug-in
+        stores it (before the plug-in loads, to start from a setting). */
+    void storeConfig (const juce::String& section, const juce::String& key, const juce::String& value) const
+    {
+        const auto f = file ("Solvrin.conf");
+        auto xml = juce::parseXML (f);
+        if (xml == nullptr)
+            xml = std::make_unique<juce::XmlElement> ("QuillonBraeLabs");
+        auto* s = xml->getChildByName (section);
+        if (s == nullptr)
+            s = xml->createNewChildElement (section);
+        s->setAttribute (key, value);
+        f.getParentDirectory().createDirectory();
+        xml->writeTo (f);
+    }
+
+    /** A value of the product's configuration file, or "<absent>". */
+    juce::String storedConfig (const juce::String& section, const juce::String& key) const
+    {
+        auto xml = juce::parseXML (file ("Solvrin.conf"));
+        auto* s = xml != nullptr ? xml->getChildByName (section) : nullptr;
+        return s != nullptr && s->hasAttribute (key) ? s->getStringAttribute (key) : juce::String ("<absent>");
+    }
+
 private:
     static std::optional<std::string> get (const char* name)
     {

@@ -142,7 +142,7 @@ inline juce::Array<Line> readLines (const juce::Image& screen, juce::Rectangle<i
                          + area.getPosition();
         if (cells[0].getIntValue() == 4)
         {
-            lines.add ({ {}, box });
+            lines.add ({ {}, box, {}, {} });
             key = cells[2] + "/" + cells[3] + "/" + cells[4];
         }
         else if (cells[0].getIntValue() == 5 && ! lines.isEmpty() && cells[2] + "/" + cells[3] + "/" + cells[4] == key

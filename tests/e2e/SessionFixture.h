@@ -335,20 +335,17 @@ protected:
     }
 
     /** Clicks `p` (with `button`) and reads the pop-up menu that opens (see
-        readMenu). The hosted editor now and then misses a click on the display
-        of the session (no menu comes): it is clicked again, as a user would,
-        and the screen saved as `screenshot`_missed_N. */
+        readMenu); a click the hosted editor misses is made again
+        (DesktopSession::clickForMenu). */
     static juce::StringArray openMenu (juce::Point<int> p, int button, const juce::String& screenshot,
                                        juce::Rectangle<int>* where = nullptr, int textWidth = 0)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
+        if (clickForMenu (p, button).isEmpty())
         {
-            clickAt (p, button);
-            if (! waitForMenu (8).isEmpty())
-                return readMenu (screenshot, where, textWidth);
-            shot (screenshot + "_missed_" + juce::String (attempt + 1));
+            shot (screenshot + "_missed");
+            return {};
         }
-        return {};
+        return readMenu (screenshot, where, textWidth);
     }
 
     /** Picks the n-th item (1-based; headers and separators not counted) of

@@ -71,10 +71,9 @@ TEST_F (KeysEndToEnd, EnabledInTheShortcutsDialogWRaisesDepthAndAltHoldsFocusLis
     EXPECT_EQ (a->param (Index::depth).getText (a->param (Index::depth).getValue(), 20), depth0);
 
     // Right click on the panel, "Shortcuts..." is the first entry.
-    clickAt (panel, 3);
-    DesktopSession::pump (300);
+    ASSERT_FALSE (DesktopSession::clickForMenu (panel, 3).isEmpty());
     clickAt (panel + juce::Point<int> (30, 10));
-    ASSERT_TRUE (DesktopSession::pumpUntil ([] { return DesktopSession::findWindow ("Shortcuts").isNotEmpty(); }, 5000));
+    ASSERT_TRUE (DesktopSession::waitForWindow ("Shortcuts").isNotEmpty());
     const auto dialog = DesktopSession::findWindow ("Shortcuts");
     const auto g = DesktopSession::windowGeometry (dialog);
     grabScreen ("shortcuts_dialog_scale_1");
@@ -105,8 +104,18 @@ TEST_F (KeysEndToEnd, EnabledInTheShortcutsDialogWRaisesDepthAndAltHoldsFocusLis
     DesktopSession::pump (1500);
     const auto shownBefore = text();
     const auto quiet = grabScreen ("before_w");
-    xdo ("key w");
-    ASSERT_TRUE (DesktopSession::pumpUntil ([&] { return a->param (Index::depth).getValue() > before; }, 3000));
+    // Just after the dialog closed, the window manager may still be handing
+    // the keyboard back to the host's window: a W lost there is pressed again
+    // after a click on the panel, as a user would.
+    bool raised = false;
+    for (int attempt = 0; attempt < 3 && ! raised; ++attempt)
+    {
+        if (attempt > 0)
+            clickAt (panel);
+        xdo ("key w");
+        raised = DesktopSession::waitForEditor ([&] { return a->param (Index::depth).getValue() > before; }, 8);
+    }
+    ASSERT_TRUE (raised);
     DesktopSession::pump (150);
     const auto flashed = grabScreen ("depth_label_flashed");
     EXPECT_EQ (text().getDoubleValue(), shownBefore.getDoubleValue() + 1.0) << shownBefore << " -> " << text();
@@ -140,14 +149,12 @@ TEST_F (KeysEndToEnd, AThemeChosenInOneEditorRecoloursTheOther)
 
     // The theme button (fourth from the right at scale 1), then the ninth theme, "Forest".
     const auto themeButton = at (*a, 478, 14);
-    clickAt (themeButton);
-    DesktopSession::pump (300);
+    ASSERT_FALSE (DesktopSession::clickForMenu (themeButton, 1).isEmpty());
     grabScreen ("theme_menu_scale_1");
     xdo ("key Escape");
-    DesktopSession::pump (300);
+    DesktopSession::waitForNoMenu();
 
-    clickAt (themeButton);
-    DesktopSession::pump (300);
+    ASSERT_FALSE (DesktopSession::clickForMenu (themeButton, 1).isEmpty());
     // Header, then rows of 22 pixels: Forest is the ninth row.
     const auto menuTop = themeButton.y + 12;
     clickAt ({themeButton.x + 40, menuTop + 24 + 8 * 22 + 11});

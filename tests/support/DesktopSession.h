@@ -168,6 +168,20 @@ inline juce::Rectangle<int> waitForMenu (int attempts = 20)
     return menus.isEmpty() ? juce::Rectangle<int>() : windowGeometry (menus[menus.size() - 1]);
 }
 
+/** Clicks `p` (with `button`) until a pop-up menu shows, three times at
+    most: a hosted JUCE 7 editor on the test display misses a click now and
+    then, and a user clicks again. Where the menu is, or empty. */
+inline juce::Rectangle<int> clickForMenu (juce::Point<int> p, int button)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        clickAt (p, button);
+        if (auto menu = waitForMenu (8); ! menu.isEmpty())
+            return menu;
+    }
+    return {};
+}
+
 /** Waits until no pop-up menu is left on the screen. */
 inline bool waitForNoMenu()
 {

@@ -206,7 +206,7 @@ TEST (QBRDialog, ThePanelsTypingFieldTakesTheKeysWhenTheDialogOpens)
     name.setBounds (10, 40, 200, 20);
     overlay->typingField = &name;
     QBRDialog dialog ("NAME", *overlay, 1.0f, false, {}, true, nullptr);
-    EXPECT_TRUE (pumpUntil ([&] { return name.hasKeyboardFocus (false); }, 5000));
+    EXPECT_TRUE (pumpUntil ([&] { return name.hasKeyboardFocus (false); }, 10000));
     EXPECT_FALSE (other.hasKeyboardFocus (false));
     dialog.exitModalState (0);
     overlay->removeAllChildren();

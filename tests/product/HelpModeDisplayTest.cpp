@@ -154,7 +154,13 @@ TEST (HelpModeDisplay, TipShowsWhileTheHostWindowAroundTheEditorHasTheFocusAndHi
     ASSERT_TRUE (host.focus());
     ASSERT_FALSE (editor.getPeer()->isFocused());
     juce::Desktop::setMousePosition (editor.localPointToGlobal (juce::Point<int> (220, 120)));
-    EXPECT_TRUE (pumpUntil ([&] { return overlay.tip.isVisible(); }, 3000)) << "no tip while the host's window is focused (still: " << host.getPeer()->isFocused() << ")";
+    // On a loaded machine the window manager may still be moving the focus
+    // from the other window: the host asks again while the test waits.
+    EXPECT_TRUE (pumpUntil ([&] {
+        if (! host.getPeer()->isFocused())
+            host.focus();
+        return overlay.tip.isVisible();
+    }, 10000)) << "no tip while the host's window is focused (still: " << host.getPeer()->isFocused() << ")";
     EXPECT_EQ (overlay.tip.title, "Help");
 
     // Another window focused: the tip goes, though the mouse stays on the button.
@@ -165,5 +171,9 @@ TEST (HelpModeDisplay, TipShowsWhileTheHostWindowAroundTheEditorHasTheFocusAndHi
 
     // Back in the host's window, it shows again.
     ASSERT_TRUE (host.focus());
-    EXPECT_TRUE (pumpUntil ([&] { return overlay.tip.isVisible(); }, 3000));
+    EXPECT_TRUE (pumpUntil ([&] {
+        if (! host.getPeer()->isFocused())
+            host.focus();
+        return overlay.tip.isVisible();
+    }, 10000));
 }

@@ -283,12 +283,20 @@ inline bool typeIntoField (juce::Rectangle<int> dialog, const juce::String& labe
     window requests reach the display. */
 inline juce::String waitForTooltip (const juce::String& expected, const juce::String& screenshot)
 {
+    const auto target = mousePosition();
     juce::String text;
     for (int attempt = 0; attempt < 3; ++attempt)
     {
         juce::StringArray tips;
         if (! waitForEditor ([&] { return ! (tips = findWindows ("tooltip")).isEmpty(); }))
+        {
+            // None came: the mouse leaves the control and comes back to rest
+            // on it, as a user would.
+            moveTo (target + juce::Point<int> (0, 60));
+            pump (300);
+            moveTo (target);
             continue;
+        }
         pump (300); // it fades in
         text = ScreenText::read (shot (screenshot), windowGeometry (tips[0])).joinIntoString ("\n");
         if (text == expected)

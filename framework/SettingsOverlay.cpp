@@ -988,8 +988,13 @@ void SettingsOverlay::exportLocalData()
                                    // On success the package's own text: it also tells what was left out.
                                    if (outcome.succeeded())
                                    {
-                                       // A leftover of an interrupted import.
-                                       LocalDataFileSystem::system().deleteRecursively (exporter.getTempFolder());
+                                       // A leftover of an interrupted import, unless that import
+                                       // also failed to put the data back: then ".staging" exists
+                                       // and ".temp" may hold the only copy of the older data.
+                                       auto& fs = LocalDataFileSystem::system();
+
+                                       if (fs.kindOf (exporter.getStagingFolder()) == LocalDataFileSystem::Kind::missing)
+                                           fs.deleteRecursively (exporter.getTempFolder());
                                    }
                                    else if (outcome.status == LocalDataPackage::Status::noLocalData)
                                    {

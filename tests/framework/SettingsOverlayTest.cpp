@@ -357,6 +357,30 @@ TEST_F (LocalDataViewTest, ExportThenImportRestoresTheDataAndGathersOldAcrossImp
     EXPECT_FALSE (home.dataFolder().getSiblingFile ("Quillon Brae Labs.temp").exists());
 }
 
+/** An import whose rollback failed leaves ".staging" with the previous data
+    and may leave the earlier ".old" in ".temp": an export afterwards clears
+    ".temp" only when no such import is pending. */
+TEST_F (LocalDataViewTest, ExportClearsALeftoverTempOnlyWhenNoImportIsHalfWay)
+{
+    const auto zip = home.home().getChildFile ("backup.zip");
+    const auto temp = home.dataFolder().getSiblingFile ("Quillon Brae Labs.temp");
+    const auto staging = home.dataFolder().getSiblingFile ("Quillon Brae Labs.staging");
+    services.fileDialogs.answer = zip;
+
+    for (const bool halfWay : { true, false })
+    {
+        SCOPED_TRACE (halfWay ? "with .staging" : "without .staging");
+        localdata::writeText (temp.getChildFile ("earlier-old"), "the only copy");
+        if (halfWay)
+            localdata::writeText (staging.getChildFile ("global.conf"), "previous data");
+
+        clickFor (overlay->exportButton);
+        EXPECT_EQ (boxes.boxes.back().title, "Local data export complete");
+        EXPECT_EQ (temp.getChildFile ("earlier-old").exists(), halfWay);
+        staging.deleteRecursively();
+    }
+}
+
 /** Fails each changing step of the view's import in turn, the gathering of
     the earlier ".old" included: a folder that the message names as kept
     exists, and no file of the earlier ".old" is lost, whatever failed. */

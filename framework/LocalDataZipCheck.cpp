@@ -214,6 +214,7 @@ LocalDataZipCheck::Result LocalDataZipCheck::check (juce::InputStream& in, const
         record.entry.crc = u32 (r + 16);
         record.entry.compressedSize = u32 (r + 20);
         record.entry.uncompressedSize = u32 (r + 24);
+        record.entry.stored = method == 0;
         record.name = r + centralSize;
         record.nameLength = nameLength;
         record.method = method;

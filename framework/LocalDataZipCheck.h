@@ -45,6 +45,7 @@ public:
         juce::String name;
         juce::uint32 crc = 0;
         juce::int64 compressedSize = 0, uncompressedSize = 0;
+        bool stored = false; ///< not compressed: the archive holds the bytes as they are
     };
 
     struct Result

@@ -1,6 +1,7 @@
 #include "LocalDataPackage.h"
 
 #include "ExternalXml.h"
+#include "LocalDataZipCheck.h"
 #include "ParamList.h"
 
 namespace
@@ -400,7 +401,14 @@ LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) c
     if (stream->failedToOpen())
         return unzipFailed ("the package cannot be opened");
 
+    auto& archive = *stream;
     juce::ZipFile zip (stream.release(), true);
+    const auto directory = LocalDataZipCheck::check (archive, zip, maxEntries);
+
+    if (!directory.sound())
+        return directory.verdict == LocalDataZipCheck::Verdict::damaged ? unzipFailed (directory.reason)
+                                                                         : invalidPackage (directory.reason);
+
     const int numEntries = zip.getNumEntries();
 
     if (numEntries == 0)
@@ -458,6 +466,7 @@ LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) c
 
         bool overLimit = false;
         juce::int64 written = 0;
+        juce::uint32 crc = 0;
         const bool ok = fs.writeFile (LocalDataFileSystem::plainPath (temp, entry.filename),
                                       [&] (juce::OutputStream& out)
                                       {
@@ -478,6 +487,7 @@ LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) c
                                                   return false;
 
                                               written += got;
+                                              crc = LocalDataZipCheck::updateCrc32 (crc, buffer.get(), (size_t)got);
                                           }
                                       });
 
@@ -489,6 +499,9 @@ LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) c
 
         if (written != entry.uncompressedSize)
             return unzipFailed (quoted (entry.filename) + ": damaged entry");
+
+        if (crc != directory.entries[(size_t)i].crc)
+            return unzipFailed (quoted (entry.filename) + ": damaged entry (CRC mismatch)");
     }
 
     if (fs.kindOf (temp.getChildFile ("global.conf")) != Kind::file)

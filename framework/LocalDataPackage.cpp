@@ -4,6 +4,8 @@
 #include "LocalDataZipCheck.h"
 #include "ParamList.h"
 
+#include <set>
+
 namespace
 {
 /** Zip dates start in 1980; JUCE 7 shifts a negative year offset for earlier
@@ -419,6 +421,7 @@ LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) c
 
     // Every entry is checked before anything is written.
     juce::int64 declaredBytes = 0;
+    std::set<juce::String> fileNames;
 
     for (int i = 0; i < numEntries; ++i)
     {
@@ -426,6 +429,10 @@ LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) c
 
         if (auto why = checkEntryName (entry.filename); why.isNotEmpty())
             return invalidPackage (quoted (entry.filename) + ": " + why);
+
+        // A second copy would silently replace the first: which one the user meant is unknown.
+        if (!entry.filename.endsWithChar ('/') && !fileNames.insert (entry.filename).second)
+            return invalidPackage (quoted (entry.filename) + ": the package holds it twice");
 
         const auto type = (entry.externalFileAttributes >> 28) & 0xf;
 

@@ -23,8 +23,9 @@
     moved and reports a failure; success is reported only when every step
     worked. A package from someone else cannot write or read outside
     "<data>.temp": entries with unsafe names, links or special files, more
-    than maxEntries entries or more than maxUnpackedBytes unpacked are
-    refused. Export refuses a folder beyond the same limits, so every package
+    than maxEntries entries or more than maxUnpackedBytes unpacked, a file
+    name given twice, and archives whose structure disagrees with itself
+    or whose bytes fail their CRC-32 (LocalDataZipCheck) are refused. Export refuses a folder beyond the same limits, so every package
     it writes can be imported again.
 
     Every file it creates, writes, renames or deletes lies inside the data

@@ -189,6 +189,8 @@ TEST_F (LocalDataZipCheckTest, DamagedOrForeignPackagesAreRefusedAndChangeNothin
           Status::invalidPackage, "zip64", true },
         { "an archive on several disks", [] (ZipLayout& z) { z.end.disk = z.end.directoryDisk = 1; },
           Status::invalidPackage, "disk", true },
+        { "one file name twice, the second with other bytes",
+          [] (ZipLayout& z) { z.add ("sub/x", "other bytes"); }, Status::invalidPackage, "twice", true },
         { "compression method 12", [] (ZipLayout& z) { z.items[2].both ([] (auto& h) { h.method = 12; }); },
           Status::invalidPackage, "method 12", true },
     };

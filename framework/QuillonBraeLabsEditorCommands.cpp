@@ -251,6 +251,7 @@ void QuillonBraeLabsEditor::handleContextMenuClick (int id, juce::Component*)
         case PresetComboBox::overwriteId:
         {
             auto* overlay = new OverwriteUserPresetOverlay ("OVERWRITE USER PRESET", uberParamManager);
+            overlay->presetIndex = pm.current_preset;
             overlay->reset (uberParamManager->getCurrentPresetName());
             createDialog (overlay, false, "", true);
             break;

@@ -292,6 +292,29 @@ TEST_F (UndoRing, DeletingAPresetPrunesWhatWasMadeWhileItWasCurrent)
     EXPECT_EQ (undo.getUndoItem (0).op, UndoInfo::opRenamePreset);
 }
 
+TEST_F (UndoRing, DeletingAPresetThatIsNotCurrentKeepsTheWayBackFromTheCurrentOne)
+{
+    // On 2, change; select slot 7 (from 2); change twice on 7; select 3
+    // (from 7); rename 3. Slot 7 is deleted while 3 is current.
+    undo.pushChangeParameter (0, 0.1f);
+    undo.pushChangePreset (2);
+    undo.pushChangeParameter (1, 0.2f);
+    undo.pushChangeParameter (2, 0.3f);
+    undo.pushChangePreset (7);
+    undo.pushRenamePreset ("was 3");
+
+    undo.erradicatePresetFromHistory (7, 3);
+
+    // Undoing now takes back the rename on 3, then goes to 2 and takes back
+    // the change made there; nothing leads to 7 any more.
+    ASSERT_EQ (undo.getUndoItemsCount(), 3);
+    EXPECT_EQ (undo.getUndoItem (0).op, UndoInfo::opRenamePreset);
+    EXPECT_EQ (undo.getUndoItem (1).op, UndoInfo::opChangePreset);
+    EXPECT_EQ (undo.getUndoItem (1).preset_index, 2);
+    EXPECT_EQ (undo.getUndoItem (2).op, UndoInfo::opChangeParameter);
+    EXPECT_EQ (undo.getUndoItem (2).param_value, 0.1f);
+}
+
 TEST_F (UndoRing, DeletingWithNoOtherPresetInTheHistoryFallsBackToTheFirst)
 {
     undo.pushChangeParameter (0, 0.1f);

@@ -341,6 +341,6 @@ void QuillonBraeLabsEditor::paste (const juce::String& text)
         const juce::ScopedLock sl (UberParamManager::file_guard);
         slot = uberParamManager->getParamManager().getFreeUserPreset (uberParamManager->getConfigFileName());
     }
-    if (slot >= 0 && uberParamManager->saveCurrentFactoryPresetAsUserFromUI (slot, presetName.trim()))
+    if (slot >= 0 && uberParamManager->saveCurrentFactoryPresetAsUserFromUI (slot, PresetNameRules::usableName (presetName)))
         qbrProcessor->updateHostDisplay();
 }

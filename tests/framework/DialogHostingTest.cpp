@@ -246,6 +246,30 @@ TEST_F (EditorTest, OverwriteOnAFactoryPresetSavesNothingAndKeepsTheEdit)
     EXPECT_TRUE (userPresetNames (nextFront).isEmpty());
 }
 
+TEST_F (EditorTest, OverwriteLeavesAnotherPresetTheHostSelectedMeanwhileAlone)
+{
+    auto editor = makeEditor();
+    auto& front = processor->getUberParamManager();
+    auto& pm = front.getParamManager();
+    const int asked = pm.num_factory_presets, other = asked + 1;
+    ASSERT_TRUE (front.saveCurrentFactoryPresetAsUserFromUI (asked, "Asked"));
+    ASSERT_TRUE (front.saveCurrentFactoryPresetAsUserFromUI (other, "Other"));
+    front.selectPresetFromUI (asked);
+
+    QuillonBraeLabsEditor::contextMenuClicked (3, editor.get());
+    auto* overwrite = dynamic_cast<OverwriteUserPresetOverlay*> (editor->currentDialogOverlay);
+    ASSERT_NE (overwrite, nullptr);
+    overwrite->nameEditor.setText ("Asked Again", true);
+    ASSERT_TRUE (pumpUntil ([&] { return overwrite->confirmButton.isEnabled(); }));
+    processor->setCurrentProgram (other);
+    const auto fileBefore = home.file ("Solvrin.conf").loadFileAsString();
+    overwrite->confirmButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
+
+    EXPECT_EQ (userPresetNames (front).joinIntoString (", "), "Asked, Other");
+    EXPECT_EQ (home.file ("Solvrin.conf").loadFileAsString(), fileBefore);
+}
+
 TEST_F (EditorTest, DeleteAndDefaultStateDialogsCarryOutTheirActions)
 {
     auto editor = makeEditor();

@@ -34,6 +34,17 @@ void fillEveryUserSlot (UberParamManager& front)
         front.saveCurrentFactoryPresetAsUserFromUI (slot, "Slot " + juce::String (slot));
 }
 
+/** Saves two user presets into the first two user slots and makes the first
+    current; returns its index (the second is the next one). */
+int twoUserPresets (UberParamManager& front, const juce::String& first, const juce::String& second)
+{
+    const int slot = front.getParamManager().num_factory_presets;
+    EXPECT_TRUE (front.saveCurrentFactoryPresetAsUserFromUI (slot, first));
+    EXPECT_TRUE (front.saveCurrentFactoryPresetAsUserFromUI (slot + 1, second));
+    front.selectPresetFromUI (slot);
+    return slot;
+}
+
 void settle()
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
@@ -250,11 +261,7 @@ TEST_F (EditorTest, OverwriteLeavesAnotherPresetTheHostSelectedMeanwhileAlone)
 {
     auto editor = makeEditor();
     auto& front = processor->getUberParamManager();
-    auto& pm = front.getParamManager();
-    const int asked = pm.num_factory_presets, other = asked + 1;
-    ASSERT_TRUE (front.saveCurrentFactoryPresetAsUserFromUI (asked, "Asked"));
-    ASSERT_TRUE (front.saveCurrentFactoryPresetAsUserFromUI (other, "Other"));
-    front.selectPresetFromUI (asked);
+    const int asked = twoUserPresets (front, "Asked", "Other"), other = asked + 1;
 
     QuillonBraeLabsEditor::contextMenuClicked (3, editor.get());
     auto* overwrite = dynamic_cast<OverwriteUserPresetOverlay*> (editor->currentDialogOverlay);
@@ -333,10 +340,7 @@ TEST_P (DeleteQuestion, DeletesThePresetItNamedOnlyWhileItIsStillThatUserPreset)
     auto editor = makeEditor();
     auto& front = processor->getUberParamManager();
     auto& pm = front.getParamManager();
-    const int asked = pm.num_factory_presets, other = asked + 1;
-    ASSERT_TRUE (front.saveCurrentFactoryPresetAsUserFromUI (asked, "Doomed"));
-    ASSERT_TRUE (front.saveCurrentFactoryPresetAsUserFromUI (other, "Keeper"));
-    front.selectPresetFromUI (asked);
+    const int asked = twoUserPresets (front, "Doomed", "Keeper"), other = asked + 1;
 
     QuillonBraeLabsEditor::contextMenuClicked (4, editor.get());
     auto* del = dynamic_cast<DeleteUserPresetOverlay*> (editor->currentDialogOverlay);

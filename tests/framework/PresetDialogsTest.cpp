@@ -219,7 +219,8 @@ TEST_F (EditorTest, InstanceNamesAreTakenTrimmedAndABlankOneIsNoName)
     auto editor = makeEditor();
     auto instanceEntry = [&]
     {
-        for (juce::PopupMenu::MenuItemIterator it (editor->buildGlobalContextMenu ({})); it.next();)
+        const auto menu = editor->buildGlobalContextMenu ({});
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             if (it.getItem().itemID == 99)
                 return it.getItem().text;
         return juce::String ("<none>");

@@ -128,7 +128,7 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     {
         const auto item = [] (bool enabled, const char* text) { return (enabled ? "" : "(disabled) ") + juce::String (text); };
         return juce::StringArray { item (reset, "Reset to Original State"), "---", "Save As New Global User Preset...",
-                                   "Overwrite/Rename Selected User Preset...", item (remove, "Delete Selected User Preset"),
+                                   item (remove, "Overwrite/Rename Selected User Preset..."), item (remove, "Delete Selected User Preset"),
                                    "---", "Save As Default State", item (revert, "Revert Default State To Factory Setting"),
                                    "---", "Copy State (Ctrl+C)", "Paste State (Ctrl+V)", "Share State..." }
             .joinIntoString (" | ");

@@ -45,15 +45,18 @@ struct ScopedXErrorTrap::Handler
     }
 };
 
-ScopedXErrorTrap::ScopedXErrorTrap() : ScopedXErrorTrap (juceDisplay()) {}
+ScopedXErrorTrap::ScopedXErrorTrap (Keeps k) : ScopedXErrorTrap (juceDisplay(), k) {}
 
-ScopedXErrorTrap::ScopedXErrorTrap (_XDisplay* d) : display (d)
+ScopedXErrorTrap::ScopedXErrorTrap (_XDisplay* d, Keeps k) : display (d), keeps (k)
 {
     if (display == nullptr)
         return;
     auto* x = juce::X11Symbols::getInstance();
-    x->xLockDisplay (display);
-    firstSerial = NextRequest (display);
+    if (keeps == Keeps::ownRequests)
+    {
+        x->xLockDisplay (display);
+        firstSerial = NextRequest (display);
+    }
     const auto found = x->xSetErrorHandler (Handler::handle);
     previous = reinterpret_cast<void (*)()> (found);
     outer = innermost;
@@ -67,11 +70,13 @@ ScopedXErrorTrap::~ScopedXErrorTrap()
     if (display == nullptr)
         return;
     auto* x = juce::X11Symbols::getInstance();
-    x->xSync (display, False);
+    if (keeps == Keeps::ownRequests)
+        x->xSync (display, False);
     jassert (innermost == this); // traps end in the order they were made
     innermost = outer;
     x->xSetErrorHandler (reinterpret_cast<XErrorHandler> (previous));
-    x->xUnlockDisplay (display);
+    if (keeps == Keeps::ownRequests)
+        x->xUnlockDisplay (display);
 }
 
 bool ScopedXErrorTrap::failed()
@@ -81,8 +86,8 @@ bool ScopedXErrorTrap::failed()
     return error != 0;
 }
 #else
-ScopedXErrorTrap::ScopedXErrorTrap() {}
-ScopedXErrorTrap::ScopedXErrorTrap (_XDisplay*) {}
+ScopedXErrorTrap::ScopedXErrorTrap (Keeps k) : keeps (k) {}
+ScopedXErrorTrap::ScopedXErrorTrap (_XDisplay*, Keeps k) : keeps (k) {}
 ScopedXErrorTrap::~ScopedXErrorTrap() {}
 bool ScopedXErrorTrap::failed() { return false; }
 #endif

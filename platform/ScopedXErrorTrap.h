@@ -22,19 +22,40 @@ struct _XDisplay;
 
     Message thread only: the handler is the process's, and traps are kept in
     a stack of their own, so they must end in the order they were made (nested
-    traps work). The display is held locked (XLockDisplay) for the trap's life,
-    so no other thread's requests fall inside it; the trap may be made while
-    the same thread already holds the lock, as JUCE's ScopedXLock does.
+    traps work). A trap of its own requests holds the display locked
+    (XLockDisplay) for its life, so no other thread's requests fall inside it;
+    it may be made while the same thread already holds the lock, as JUCE's
+    ScopedXLock does.
 */
 class ScopedXErrorTrap
 {
 public:
+    /** Which errors a trap keeps. */
+    enum class Keeps
+    {
+        /** Those of the requests sent while it lives; it waits for the server
+            to answer them when it ends. */
+        ownRequests,
+
+        /** Every error Xlib reads on its display while it lives, also of
+            requests sent before, and it does not wait for the server when it
+            ends: waiting reads the events that have come in meanwhile off the
+            connection, and a run loop that watches the connection for input
+            would not hear of them. For a connection of ours alone, around the
+            handling of its events; an error that comes late is read, and kept,
+            while the next one is handled. The display is not locked: the code
+            inside may wait for another thread that makes requests of its own
+            (JUCE's MessageManagerLock), and an error that such a thread reads
+            goes to the handler found. */
+        everythingRead
+    };
+
     /** A trap on JUCE's own display, the one its windows live on. Does nothing
         when JUCE has no display. */
-    ScopedXErrorTrap();
+    explicit ScopedXErrorTrap (Keeps keeps = Keeps::ownRequests);
 
     /** A trap on a display of our own connection (Xlib's `Display*`). */
-    explicit ScopedXErrorTrap (_XDisplay* display);
+    explicit ScopedXErrorTrap (_XDisplay* display, Keeps keeps = Keeps::ownRequests);
 
     ~ScopedXErrorTrap();
 
@@ -51,6 +72,7 @@ private:
     struct Handler; // the process's handler while traps live; Xlib's types stay in the source
 
     _XDisplay* display = nullptr;
+    Keeps keeps;
     unsigned long firstSerial = 0;
     int error = 0;
     void (*previous)() = nullptr; // the handler found, as a plain function pointer

@@ -123,3 +123,19 @@ TEST_F (ScopedXErrorTrapTest, NestedTrapsEachKeepTheirOwnErrors)
     EXPECT_EQ (CountingHandler::errors, 0);
     EXPECT_TRUE (CountingHandler::isInForce());
 }
+
+TEST_F (ScopedXErrorTrapTest, AroundEventHandlingKeepsEveryErrorReadAndReadsNothingWhenItEnds)
+{
+    CountingHandler process;
+    mapGoneWindow (asker.display); // sent before the trap, its error not read yet
+    {
+        ScopedXErrorTrap trap (asker.display, ScopedXErrorTrap::Keeps::everythingRead);
+        XSync (asker.display, False); // the handling of events reads it
+        EXPECT_TRUE (trap.failed());
+        mapGoneWindow (asker.display); // sent last: the trap ends without waiting for the answer
+    }
+    EXPECT_EQ (CountingHandler::errors, 0);
+    XSync (asker.display, False);
+    EXPECT_EQ (CountingHandler::errors, 1);
+    EXPECT_TRUE (CountingHandler::isInForce());
+}

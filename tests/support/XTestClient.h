@@ -4,6 +4,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <vector>
 #undef KeyPress // X's event number would hide juce::KeyPress
 
 #include "support/MessagePump.h"
@@ -46,6 +47,20 @@ public:
     {
         XDestroyWindow (display, window);
         XSync (display, False);
+    }
+
+    /** The windows right below a window, bottom first. */
+    std::vector<::Window> children (::Window window) const
+    {
+        ::Window root = 0, parent = 0, *list = nullptr;
+        unsigned int count = 0;
+        std::vector<::Window> result;
+        if (XQueryTree (display, window, &root, &parent, &list, &count) != 0 && list != nullptr)
+        {
+            result.assign (list, list + count);
+            XFree (list);
+        }
+        return result;
     }
 
     /** The window the X server gives the keyboard to: None, PointerRoot or a window. */

@@ -153,15 +153,7 @@ public:
         return kNoInterface;
     }
 
-    uint32 PLUGIN_API addRef() override { return (uint32) ++refCount; }
-
-    uint32 PLUGIN_API release() override
-    {
-        const auto left = --refCount;
-        if (left == 0)
-            delete this;
-        return (uint32) left;
-    }
+    JUCE_DECLARE_VST3_COM_REF_METHODS
 
     Linux::IEventHandler* const inner;
 
@@ -215,15 +207,7 @@ public:
         return inner->queryInterface (iid, obj); // content scale support and the like
     }
 
-    uint32 PLUGIN_API addRef() override { return (uint32) ++refCount; }
-
-    uint32 PLUGIN_API release() override
-    {
-        const auto left = --refCount;
-        if (left == 0)
-            delete this;
-        return (uint32) left;
-    }
+    JUCE_DECLARE_VST3_COM_REF_METHODS
 
     tresult PLUGIN_API isPlatformTypeSupported (FIDString type) override { return inner->isPlatformTypeSupported (type); }
     tresult PLUGIN_API attached (void* parent, FIDString type) override

@@ -133,20 +133,32 @@ inline juce::Image shot (const juce::String& name)
     return grabScreen (screens(), name);
 }
 
+/** What the screen shows in `area` alone: cheaper to take again and again
+    than the whole screen while a part of it is watched. */
+inline juce::Image grabArea (juce::Rectangle<int> area)
+{
+    juce::TemporaryFile file (".png");
+    run ({ "import", "-window", "root", "-crop",
+           juce::String (area.getWidth()) + "x" + juce::String (area.getHeight()) + "+" + juce::String (area.getX()) + "+"
+               + juce::String (area.getY()),
+           "+repage", file.getFile().getFullPathName() });
+    return juce::ImageFileFormat::loadFrom (file.getFile());
+}
+
 /** Saves the screen once `area` has stopped changing (a menu or a tip fades
-    in, a dialog paints its section): two screenshots in a row alike there.
-    After the generous time-out, the last screenshot as it is. */
+    in, a dialog paints its section): two pictures of it in a row alike.
+    After the generous time-out, the screen as it is then. */
 inline juce::Image settledShot (const juce::String& name, juce::Rectangle<int> area)
 {
-    auto last = shot (name);
-    juce::Image next;
+    auto last = grabArea (area);
     waitFor ([&] {
-        next = shot (name);
-        const bool still = changedPixels (last, next, area.getIntersection (next.getBounds())) == 0;
+        auto next = grabArea (area);
+        const bool still = next.isValid() && last.isValid() && next.getBounds() == last.getBounds()
+                           && changedPixels (last, next, next.getBounds()) == 0;
         last = next;
         return still;
     });
-    return last;
+    return grabScreen (screens(), name);
 }
 
 /** Reads `area` of the screen (OCR) until `wanted` accepts what was read or

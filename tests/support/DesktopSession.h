@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <functional>
 #include "support/MessagePump.h"
 
@@ -31,6 +32,17 @@ inline void pump (int ms)
     could not start. */
 inline juce::String run (const juce::StringArray& args, int* exitCode = nullptr)
 {
+    // ImageMagick and tesseract spread each picture over OpenMP threads that
+    // spin while they wait for one another: on a machine whose cores are all
+    // busy one screenshot or reading then takes minutes. One thread each.
+    static const bool oneThreadEach = []
+    {
+        ::setenv ("OMP_THREAD_LIMIT", "1", 0);
+        ::setenv ("MAGICK_THREAD_LIMIT", "1", 0);
+        return true;
+    }();
+    juce::ignoreUnused (oneThreadEach);
+
     juce::ChildProcess process;
     if (! process.start (args))
     {

@@ -6,6 +6,35 @@
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
+/** Lets X errors pass while it lives: the windows asked about belong to
+    other clients (the host, the window manager) and may vanish between the
+    question and the answer. Xlib's handler is one per process, and in a
+    host it may be one that ends the process on an error. Construct it with
+    the display locked. */
+class ScopedXErrorTrap
+{
+public:
+    explicit ScopedXErrorTrap (::Display* d)
+        : display (d), previous (juce::X11Symbols::getInstance()->xSetErrorHandler (&ignore))
+    {
+    }
+
+    ~ScopedXErrorTrap()
+    {
+        auto* x = juce::X11Symbols::getInstance();
+        x->xSync (display, False); // any error of the questions arrives under this handler
+        x->xSetErrorHandler (previous);
+    }
+
+private:
+    static int ignore (::Display*, XErrorEvent*) { return 0; }
+
+    ::Display* display;
+    XErrorHandler previous;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedXErrorTrap)
+};
+
 /** The ancestor of `window` just below the root: the frame of its top-level
     window under a reparenting window manager; 0 when it cannot be found. */
 ::Window topLevelOf (::Display* display, ::Window window)
@@ -45,6 +74,7 @@ bool BD_WindowFocus::isActive (juce::ComponentPeer* peer)
         return false;
 
     juce::XWindowSystemUtilities::ScopedXLock lock;
+    const ScopedXErrorTrap trap (display);
     ::Window focused = 0;
     int revertTo = 0;
     juce::X11Symbols::getInstance()->xGetInputFocus (display, &focused, &revertTo);

@@ -4,6 +4,7 @@
 #include "EditorServices.h"
 #include "InfoBanner.h"
 #include "ProductVersion.h"
+#include "QueuedWindowEvents.h"
 
 #include <cmath>
 
@@ -106,6 +107,7 @@ void QuillonBraeLabsEditor::TimerThreadMessage::messageCallback()
 
     owner->timerCallback();
     dereference (owner);
+    QueuedWindowEvents::dispatch();
     done.signal();
 }
 

@@ -85,3 +85,23 @@ bool BD_WindowFocus::isActive (juce::ComponentPeer* peer)
     return peer->isFocused();
 #endif
 }
+
+bool BD_WindowFocus::reclaimFromHost (juce::Component& editor)
+{
+    auto* peer = editor.getPeer();
+    if (peer == nullptr || peer->isFocused() || ! isActive (peer))
+        return false;
+
+    // Pop-up menus are windows of their own; JUCE names them "menu".
+    const auto mouse = juce::Desktop::getMousePosition();
+    auto& desktop = juce::Desktop::getInstance();
+    bool overEditor = editor.getScreenBounds().contains (mouse);
+    for (int i = 0; i < desktop.getNumComponents() && ! overEditor; ++i)
+        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isShowing())
+            overEditor = c->getScreenBounds().contains (mouse);
+    if (! overEditor)
+        return false;
+
+    peer->grabFocus();
+    return true;
+}

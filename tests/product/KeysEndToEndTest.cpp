@@ -71,7 +71,8 @@ TEST_F (KeysEndToEnd, EnabledInTheShortcutsDialogWRaisesDepthAndAltHoldsFocusLis
     EXPECT_EQ (a->param (Index::depth).getText (a->param (Index::depth).getValue(), 20), depth0);
 
     // Right click on the panel, "Shortcuts..." is the first entry.
-    ASSERT_FALSE (DesktopSession::clickForMenu (panel, 3).isEmpty());
+    clickAt (panel, 3);
+    ASSERT_FALSE (DesktopSession::waitForMenu().isEmpty()) << "no menu after a right click on the panel";
     clickAt (panel + juce::Point<int> (30, 10));
     ASSERT_TRUE (DesktopSession::waitForWindow ("Shortcuts").isNotEmpty());
     const auto dialog = DesktopSession::findWindow ("Shortcuts");
@@ -113,7 +114,7 @@ TEST_F (KeysEndToEnd, EnabledInTheShortcutsDialogWRaisesDepthAndAltHoldsFocusLis
         if (attempt > 0)
             clickAt (panel);
         xdo ("key w");
-        raised = DesktopSession::waitForEditor ([&] { return a->param (Index::depth).getValue() > before; }, 8);
+        raised = DesktopSession::waitFor ([&] { return a->param (Index::depth).getValue() > before; }, 2000);
     }
     ASSERT_TRUE (raised);
     DesktopSession::pump (150);
@@ -149,12 +150,14 @@ TEST_F (KeysEndToEnd, AThemeChosenInOneEditorRecoloursTheOther)
 
     // The theme button (fourth from the right at scale 1), then the ninth theme, "Forest".
     const auto themeButton = at (*a, 478, 14);
-    ASSERT_FALSE (DesktopSession::clickForMenu (themeButton, 1).isEmpty());
+    clickAt (themeButton);
+    ASSERT_FALSE (DesktopSession::waitForMenu().isEmpty()) << "no theme menu";
     grabScreen ("theme_menu_scale_1");
     xdo ("key Escape");
     DesktopSession::waitForNoMenu();
 
-    ASSERT_FALSE (DesktopSession::clickForMenu (themeButton, 1).isEmpty());
+    clickAt (themeButton);
+    ASSERT_FALSE (DesktopSession::waitForMenu().isEmpty()) << "no theme menu";
     // Header, then rows of 22 pixels: Forest is the ninth row.
     const auto menuTop = themeButton.y + 12;
     clickAt ({themeButton.x + 40, menuTop + 24 + 8 * 22 + 11});

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <functional>
 #include "support/MessagePump.h"
 
@@ -31,6 +32,17 @@ inline void pump (int ms)
     could not start. */
 inline juce::String run (const juce::StringArray& args, int* exitCode = nullptr)
 {
+    // ImageMagick and tesseract spread each picture over OpenMP threads that
+    // spin while they wait for one another: on a machine whose cores are all
+    // busy one screenshot or reading then takes minutes. One thread each.
+    static const bool oneThreadEach = []
+    {
+        ::setenv ("OMP_THREAD_LIMIT", "1", 0);
+        ::setenv ("MAGICK_THREAD_LIMIT", "1", 0);
+        return true;
+    }();
+    juce::ignoreUnused (oneThreadEach);
+
     juce::ChildProcess process;
     if (! process.start (args))
     {
@@ -103,21 +115,16 @@ inline void key (const juce::String& keys)
     xdo ({ "key", keys });
 }
 
-/** Waits for a condition while nudging the mouse by a pixel now and then.
+/** How long a display test waits for the result of what it did: the
+    virtual display, the window manager and the hosted editor lag by seconds
+    on a loaded machine. */
+constexpr int generousMs = 30000;
 
-    A hosted JUCE 7 plug-in reads its X events when its connection becomes
-    readable; events that its own painting has already pulled into Xlib's
-    queue wait there for the next event. A hand on a mouse always sends one
-    soon; the nudges stand in for it. */
-inline bool waitForEditor (const std::function<bool()>& condition, int attempts = 20)
+/** Waits (the message loop running) until `condition` holds, at most
+    `timeoutMs`; returns the condition. */
+inline bool waitFor (const std::function<bool()>& condition, int timeoutMs = generousMs)
 {
-    for (int attempt = 0; attempt < attempts; ++attempt)
-    {
-        if (pumpUntil (condition, 250))
-            return true;
-        xdo ({ "mousemove_relative", "--", attempt % 2 == 0 ? "1" : "-1", "0" });
-    }
-    return condition();
+    return pumpUntil (condition, timeoutMs);
 }
 
 /** The first visible X window named exactly `name`, or an empty string. */
@@ -128,11 +135,11 @@ inline juce::String findWindow (const juce::String& name)
         .upToFirstOccurrenceOf ("\n", false, false);
 }
 
-/** Waits (nudging the mouse) until a window named exactly `name` shows; its id or empty. */
-inline juce::String waitForWindow (const juce::String& name)
+/** Waits until a window named exactly `name` shows; its id or empty. */
+inline juce::String waitForWindow (const juce::String& name, int timeoutMs = generousMs)
 {
     juce::String id;
-    waitForEditor ([&] { return (id = findWindow (name)).isNotEmpty(); });
+    waitFor ([&] { return (id = findWindow (name)).isNotEmpty(); }, timeoutMs);
     return id;
 }
 
@@ -161,31 +168,17 @@ inline juce::Rectangle<int> windowGeometry (const juce::String& window)
 /** Waits for a JUCE pop-up menu (its X window is named "menu") and returns
     where it shows on the screen (with a submenu open, the one xdotool lists
     last); empty when none came. */
-inline juce::Rectangle<int> waitForMenu (int attempts = 20)
+inline juce::Rectangle<int> waitForMenu (int timeoutMs = generousMs)
 {
     juce::StringArray menus;
-    waitForEditor ([&] { return ! (menus = findWindows ("menu")).isEmpty(); }, attempts);
+    waitFor ([&] { return ! (menus = findWindows ("menu")).isEmpty(); }, timeoutMs);
     return menus.isEmpty() ? juce::Rectangle<int>() : windowGeometry (menus[menus.size() - 1]);
 }
 
-/** Clicks `p` (with `button`) until a pop-up menu shows, three times at
-    most: a hosted JUCE 7 editor on the test display misses a click now and
-    then, and a user clicks again. Where the menu is, or empty. */
-inline juce::Rectangle<int> clickForMenu (juce::Point<int> p, int button)
-{
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        clickAt (p, button);
-        if (auto menu = waitForMenu (8); ! menu.isEmpty())
-            return menu;
-    }
-    return {};
-}
-
 /** Waits until no pop-up menu is left on the screen. */
-inline bool waitForNoMenu()
+inline bool waitForNoMenu (int timeoutMs = generousMs)
 {
-    return waitForEditor ([] { return findWindows ("menu").isEmpty(); });
+    return waitFor ([] { return findWindows ("menu").isEmpty(); }, timeoutMs);
 }
 
 /** The whole display as the user sees it, saved as `name`.png in `folder`. */

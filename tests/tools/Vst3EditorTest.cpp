@@ -58,7 +58,7 @@ TEST (Vst3Editor, TheMouseAndTheHostDriveThePluginThroughItsEditor)
     }
     drag.addArray ({ "mouseup", "1" });
     ASSERT_TRUE (xdo (drag));
-    EXPECT_TRUE (waitForEditor ([&] { return plugin->getParameters()[freqIndex]->getValue() > freqBefore; }))
+    EXPECT_TRUE (waitFor ([&] { return plugin->getParameters()[freqIndex]->getValue() > freqBefore; }))
         << freqBefore;
 
     // Clicking M/S cycles the channel mode 2, 3, 4, 2.
@@ -68,7 +68,7 @@ TEST (Vst3Editor, TheMouseAndTheHostDriveThePluginThroughItsEditor)
         juce::StringArray click = moveWords (ms);
         click.addArray ({ "click", "1" });
         ASSERT_TRUE (xdo (click));
-        EXPECT_TRUE (waitForEditor ([&] { return chMode (*plugin) == expected; })) << expected << " " << chMode (*plugin);
+        EXPECT_TRUE (waitFor ([&] { return chMode (*plugin) == expected; })) << expected << " " << chMode (*plugin);
     }
 
     // Host automation of Delta lights the delta button on the next tick.
@@ -82,7 +82,7 @@ TEST (Vst3Editor, TheMouseAndTheHostDriveThePluginThroughItsEditor)
     buffer.clear();
     juce::MidiBuffer midi;
     plugin->processBlock (buffer, midi);
-    EXPECT_TRUE (waitForEditor ([&]
+    EXPECT_TRUE (waitFor ([&]
     {
         const auto now = EditorWindow::capture (window);
         return changedPixels (before, now, deltaButton) > 20;

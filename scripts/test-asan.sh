@@ -26,4 +26,4 @@ CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja \
     -DSOLVRIN_SANITIZE=ON -DSOLVRIN_FUZZ=ON -DSOLVRIN_BUILD_BENCHMARKS=OFF >/dev/null
 # Only what the tests run: no tools, benchmarks or gallery.
 cmake --build build-asan --parallel "$jobs" --target solvrin_tests
-ctest --test-dir build-asan --output-on-failure --parallel "$jobs" "$@"
+exec scripts/run-tests.sh build-asan "$@"

@@ -1,6 +1,7 @@
-# The VST3 module. JUCE's plug-in client and the modules it needs are compiled
-# here once, with the same settings as the rest of the project; our libraries
-# are linked in as they are.
+# The VST3 module. JUCE's plug-in client, gui_basics, gui_extra and
+# audio_processors are compiled here with the plug-in's settings; the JUCE
+# modules that do not depend on them come precompiled (cmake/SolvrinJuce.cmake),
+# and our libraries are linked in as they are.
 
 juce_add_plugin(Solvrin
     PRODUCT_NAME "Solvrin"
@@ -46,6 +47,9 @@ target_link_libraries(Solvrin
         juce::juce_audio_processors
         juce::juce_gui_extra
         juce::juce_data_structures
+        solvrin_juce_core_objects
+        solvrin_juce_events_objects
+        solvrin_juce_graphics_objects
     PUBLIC
         juce::juce_recommended_config_flags)
 

@@ -222,8 +222,7 @@ void SolvrinEditor::handleContextMenuClick (int id, juce::Component* c)
 //==============================================================================
 void SolvrinEditor::showDeltaModeMenu()
 {
-    brandLookAndFeel.setScale (scale);
-    brandLookAndFeel.setSecondScaleFactor (dialogScaleFactor);
+    prepareMenuLookAndFeel();
 
     juce::PopupMenu menu;
     menu.setLookAndFeel (&brandLookAndFeel);

@@ -100,8 +100,6 @@ public:
         range is empty sits at its start instead of a NaN position. */
     float mappedLinearPosition (const juce::Slider& slider) const noexcept;
 
-    float getScaleOrOneForPainting() const noexcept { return getScaleOrOne(); }
-
     //==============================================================================
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,

@@ -42,7 +42,6 @@ public:
 
     /** Appends a parameter index to poll; an index already watched is ignored. */
     void addWatchedIndex (int index);
-    const juce::Array<int>& getWatchedIndices() const noexcept { return watchedIndices; }
 
     /** Registers a listener after those already there; a second add does nothing. */
     void addListener (Listener* listener);

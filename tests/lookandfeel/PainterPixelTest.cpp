@@ -10,24 +10,16 @@
 #include "TamselBackground.h"
 #include "ZolvanBackground.h"
 
+#include "support/PixelProbes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-#include <optional>
 
 namespace
 {
-/** One pixel and what must lie on it. */
-struct Probe
-{
-    juce::Point<int> at;
-    juce::Colour paint;                    // what the drawing lays on this pixel; transparent: nothing
-    std::optional<juce::Point<int>> below; // where to read what lies below it; none: the backdrop
-    int tolerance;
-    std::string what;
-    int darker = 0; // how much darker still it may come out (a soft shadow over it, truncated blending)
-};
+using namespace PixelProbes;
 
 struct Row
 {
@@ -37,28 +29,6 @@ struct Row
     std::function<void (juce::Graphics&)> paint;
     std::vector<Probe> probes;
 };
-
-juce::Colour over (juce::Colour below, juce::Colour paint)
-{
-    return paint.isTransparent() ? below : below.overlaidWith (paint);
-}
-
-/** `paint` laid `n` times on the same spot. */
-juce::Colour layered (juce::Colour paint, int n)
-{
-    auto c = juce::Colours::transparentBlack;
-    for (int i = 0; i < n; ++i)
-        c = over (c, paint);
-    return c;
-}
-
-/** Each channel of `seen` within `tolerance` of `expected`, or up to `darker` further below it. */
-bool near (juce::Colour seen, juce::Colour expected, int tolerance, int darker)
-{
-    const auto within = [&] (int s, int e) { return s - e <= tolerance && e - s <= tolerance + darker; };
-    return within (seen.getRed(), expected.getRed()) && within (seen.getGreen(), expected.getGreen()) &&
-           within (seen.getBlue(), expected.getBlue()) && within (seen.getAlpha(), expected.getAlpha());
-}
 
 //==============================================================================
 // A text field with the keyboard focus beside one without it, in a window.
@@ -319,22 +289,6 @@ std::vector<Probe> rotatedEdgeProbes()
     };
 }
 
-/** The picture four times enlarged, each pixel a sharp square, so one-pixel rims can be seen. */
-void writeForALook (const char* painter, const juce::Image& image)
-{
-    constexpr int zoom = 4;
-    juce::Image big (juce::Image::ARGB, image.getWidth() * zoom, image.getHeight() * zoom, true);
-    for (int y = 0; y < big.getHeight(); ++y)
-        for (int x = 0; x < big.getWidth(); ++x)
-            big.setPixelAt (x, y, image.getPixelAt (x / zoom, y / zoom));
-
-    auto file = juce::File (SOLVRIN_LOOKANDFEEL_RENDER_DIR)
-                    .getChildFile (juce::String (painter).replaceCharacters (" :", "__") + ".png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (big, out);
-}
 } // namespace
 
 //==============================================================================
@@ -389,19 +343,10 @@ TEST (PainterPixels, EachPainterLaysItsPaintWhereItsGeometrySays)
             g.fillAll (row.backdrop);
             row.paint (g);
         }
-        writeForALook (row.painter, image);
+        writeEnlarged (image, juce::File (SOLVRIN_LOOKANDFEEL_RENDER_DIR), row.painter);
 
         ASSERT_FALSE (row.probes.empty());
-        int wrong = 0;
-        for (auto& probe : row.probes)
-        {
-            const auto below = probe.below ? image.getPixelAt (probe.below->x, probe.below->y) : row.backdrop;
-            const auto expected = over (below, probe.paint);
-            const auto seen = image.getPixelAt (probe.at.x, probe.at.y);
-            if (!near (seen, expected, probe.tolerance, probe.darker) && ++wrong <= 6)
-                ADD_FAILURE() << probe.what << " at " << probe.at.toString() << ": expected "
-                              << expected.toDisplayString (true) << ", seen " << seen.toDisplayString (true);
-        }
+        const int wrong = countMisses (image, row.backdrop, row.probes);
         EXPECT_EQ (wrong, 0) << "of " << row.probes.size() << " probes";
     }
 }

@@ -199,7 +199,9 @@ public:
     // running version. Defined in QuillonBraeLabsEditorUpdate.cpp.
 
     /** Starts a lookup unless one answered within the last 24 hours; `force`
-        skips that test. A lookup already running is left alone. */
+        skips that test. A lookup skipped for that reason takes the stored
+        answer instead (refreshLocalProductUpdateInfo). A lookup already
+        running is left alone. */
     void checkProductUpdateExists (bool force);
     /** Recomputes updateAvailable and latestVersion from the stored reply. */
     void refreshLocalProductUpdateInfo();

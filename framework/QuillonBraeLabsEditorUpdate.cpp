@@ -22,7 +22,12 @@ void QuillonBraeLabsEditor::checkProductUpdateExists (bool force)
     // otherwise silence the automatic lookup until that day.
     const bool answeredToday = last > 0 && last <= now && now - last <= dayMs;
     if (answeredToday && !force)
+    {
+        // The service is not asked again, but its answer of today stands: an
+        // editor opened after it announces it as the lookup itself would have.
+        refreshLocalProductUpdateInfo();
         return;
+    }
 
     if (asyncUrl.isFetching())
         return;

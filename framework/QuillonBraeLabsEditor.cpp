@@ -437,10 +437,8 @@ void QuillonBraeLabsEditor::timerCallback()
     if (updateAvailable && banner == nullptr && helpOverlay == nullptr && updateBannerPhase == 100
         && globals[GlobalParamList::showUpdateNotifications]->getValueInt() == 1)
     {
-        juce::String lastPopup;
-        uberParamManager->getConfigValue ("last_update_check", "last_popup_time", lastPopup);
         const auto now = EditorServices::get().clock->currentTimeMillis();
-        if (now > lastPopup.getLargeIntValue() + 86400000)
+        if (!isWithinADayBefore (getLastUpdateNoticeTime(), now))
         {
             uberParamManager->setConfigValue ("last_update_check", "last_popup_time", juce::String (now));
             showBanner (juce::Colours::yellowgreen,

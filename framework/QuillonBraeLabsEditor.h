@@ -239,6 +239,11 @@ public:
     juce::String getStoredLatestVersion() const;
     /** Time of the last stored answer in ms since 1970; 0 when there is none. */
     juce::int64 getLastUpdateCheckTime() const;
+    /** Time the update notice was last shown in ms since 1970; 0 when never. */
+    juce::int64 getLastUpdateNoticeTime() const;
+    /** Whether a stored time (ms since 1970) lies within the 24 hours up to
+        now; 0 (none) and a time after now do not. */
+    static bool isWithinADayBefore (juce::int64 stamp, juce::int64 now) noexcept;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -319,6 +324,9 @@ public:
 protected:
     /** Rebuilds the preset box's items from the parameter front. */
     void fillPresetBox();
+
+    /** A time stored under "last_update_check" as a 64-bit number of at least 0. */
+    juce::int64 readStoredTime (const char* key) const;
 
     /** Records the outcome of a lookup (also in updateLookupsFinished and
         lastUpdateFault) and tells the update lookup listeners. */

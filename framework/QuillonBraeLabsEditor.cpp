@@ -3,6 +3,7 @@
 #include "DynamicHelpOverlay.h"
 #include "EditorServices.h"
 #include "InfoBanner.h"
+#include "ParamText.h"
 #include "ProductVersion.h"
 #include "QueuedWindowEvents.h"
 
@@ -510,7 +511,8 @@ void QuillonBraeLabsEditor::setScale (float s)
     scale = s;
     prepareGFXForScale();
     setSize (scaled ((float) baseWidth), scaled ((float) baseHeight) + toolbarHeight);
-    uberParamManager->setConfigValue ("ui_scale", "scale", juce::String::formatted ("%.*f", 2, (double) scale));
+    // Two decimals with a point whatever the process locale ("1.25", not "1,25").
+    uberParamManager->setConfigValue ("ui_scale", "scale", ParamText::formatDecimals (scale, 2));
 
     if (helpOverlay != nullptr)
         helpOverlay->setScale (scale);

@@ -169,8 +169,10 @@ void SolvrinProcessor::processBlockInner (Sample** inputs, Sample** outputs, int
                                           double peak, bool isBypassed, bool) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
-    processParametersChange (true);
+    // The editor's Include Compensate toggle first: a value of the parameter
+    // model delivered in this block replaces it, as every delivery does.
     applyPendingDeltaIncludeCompensate();
+    processParametersChange (true);
     // A Quality change re-initialises the engine here rather than in the first
     // frame: the host hears of the new latency in this block, also when the
     // block is passed through asleep and no frame runs at all.

@@ -235,8 +235,14 @@ QuillonBraeLabsEditor::~QuillonBraeLabsEditor()
 {
     timerThread.stopThread (5000);
 
-    // A tick that is running (this destructor was called from inside it, on
-    // the message thread's stack) finishes first.
+    // The count is raised around a tick's timerCallback. Ticks run on the
+    // message thread, and so does this destructor, so a tick counted here can
+    // only be one of this editor's own ticks further down this same stack: the
+    // editor destroyed from inside its own timerCallback. That tick cannot go
+    // on while this loop sleeps, so the loop never ends and the message thread
+    // hangs; hence the rule that an editor is never destroyed from inside its
+    // own tick. The count falls back to 0 here only when another thread raised
+    // it (reference() called elsewhere).
     while (ticksInFlight.load() > 0)
         juce::Thread::sleep (10);
 

@@ -282,8 +282,10 @@ public:
     LookAndFeelContextMenu contextMenuLookAndFeel;
     juce::String latestVersion;
     bool updateAvailable = false;
-    /** Finished update lookups, with a reply or a fault; a settings view that
-        started one waits for this count to move instead of guessing a time. */
+    /** Update lookups this editor has finished: with a version stored, with a
+        reply that was not usable, with a fault, or at once for want of a
+        service address. Only a count: the settings views hear of each end
+        through UpdateLookupListener. */
     int updateLookupsFinished = 0;
     /** The last finished lookup's fault ("http error status: N"); empty after a reply. */
     juce::String lastUpdateFault;

@@ -432,11 +432,12 @@ void QuillonBraeLabsEditor::timerCallback()
     // 13.
     updateControlsState();
 
-    // 14. Latency notice.
+    // 14. Latency notice, with the latency as reported (JUCE's own copy is a
+    //     plain int that the audio thread writes).
     if (qbrProcessor->isLatencyChanged (true))
         showBanner (juce::Colours::greenyellow.withSaturation (0.5f),
                     juce::String::formatted ("Plugin latency changed to %d samples.",
-                                             qbrProcessor->getLatencySamples()),
+                                             qbrProcessor->getReportedLatency()),
                     "", true, 1000);
 
     // 15. Update notice, tried once every 200 ticks while an update is known.

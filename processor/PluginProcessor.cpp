@@ -109,10 +109,13 @@ void SolvrinProcessor::initAlgoSpecific (int numChannels)
     m_plugin.flush();
 
     const int latency = m_plugin.getLatency();
-    if (latency != m_latencySamples)
-        m_latencyChanged.exchange (true);
+    const bool latencyChanged = latency != m_latencySamples;
     m_latencySamples = latency;
     setNewLatencySamples (latency);
+    // Raised after the latency is reported, so an editor tick that takes the
+    // flag reads the new latency.
+    if (latencyChanged)
+        m_latencyChanged.exchange (true);
 
     m_plugin.setCrossfadeTimes (50.0f, (float) (2.0 * latency * m_msPerSample));
 

@@ -178,7 +178,8 @@ void SolvrinEditor::timerCallback()
 
     if (solvrinProcessor.m_latencyChanged.exchange (false))
     {
-        const int n = solvrinProcessor.getLatencySamples();
+        // The atomic copy: JUCE's own is a plain int the audio thread writes.
+        const int n = solvrinProcessor.getReportedLatency();
         showBanner (assets.primaryColour,
                     n != 0 ? juce::String::formatted ("Plugin latency changed to %d samples.", n)
                            : juce::String ("Latency compensation removed (zero latency)."),

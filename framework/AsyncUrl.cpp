@@ -4,6 +4,8 @@ namespace
 {
 /** Larger pictures than this are not read (nothing here fetches any). */
 constexpr int maxImageBytes = 16 * 1024 * 1024;
+/** Time allowed to connect, and for data to keep flowing. */
+constexpr int timeoutMs = 10000;
 
 /** Hands the stream's upload progress to the fetcher's static callback. */
 struct ProgressRelay : juce::WebInputStream::Listener

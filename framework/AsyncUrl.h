@@ -13,7 +13,7 @@
 
     The transport is JUCE's web stream (libcurl on Linux): redirects (at most
     5) and TLS are JUCE's. A fetch gives up when no connection is made, or no
-    data flows, within the time-out; a text longer than the byte limit is not
+    data flows, within 10 s; a text longer than the byte limit is not
     read further and counts as no usable text.
 
     A request while a fetch runs is dropped, not queued. cancel() ends a
@@ -73,15 +73,11 @@ public:
     /** Longest text accepted, in bytes (64 KiB unless set); a longer body is
         dropped and reported as a fault with its status. */
     void setMaxTextBytes (int bytes) { maxTextBytes = juce::jmax (1, bytes); }
-    /** Time allowed to connect, and for data to keep flowing (10 s unless set). */
-    void setTimeoutMs (int ms) { timeoutMs = juce::jmax (1, ms); }
 
     /** The HTTP status of the last fetch (-1 until its thread begins). */
     int getStatus() const { return httpStatus; }
     /** The text of the last text fetch. Read it only while no fetch runs. */
     const juce::String& getResultText() const { return resultText; }
-    /** The URL of the last request. Read it only while no fetch runs. */
-    const juce::URL& getUrl() const { return url; }
 
     /** Progress callback of the stream; false asks it to abort. */
     static bool openStreamProgressCallback (void* context, int bytesSent, int totalBytes);
@@ -120,7 +116,6 @@ private:
     std::atomic<bool> abort { false };
 
     int maxTextBytes = 65536;
-    int timeoutMs = 10000;
 
     /** Guards `openedStream`, the stream cancel() may stop from the message thread. */
     juce::CriticalSection streamLock;

@@ -189,7 +189,7 @@ bool AsyncUrl::fetchImage (juce::Image& result)
     if (abort)
         return false;
 
-    if (data.getSize() > 0)
+    if (data.getSize() > 0 && httpStatus < 400)
         result = juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
     return true;
 }

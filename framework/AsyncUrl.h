@@ -40,7 +40,9 @@ public:
         virtual void asyncUrlResult (AsyncUrl*, const juce::String& text) {}
         /** Never called by this fetcher. */
         virtual void asyncUrlDownloadResult (AsyncUrl*) {}
-        /** An image fetch ended; the image is invalid when nothing could be decoded. */
+        /** An image fetch ended; the image is invalid when the reply was an
+            HTTP error (its page is not the picture asked for) or nothing could
+            be decoded. */
         virtual void asyncUrlImageResult (AsyncUrl*, const juce::Image& image) {}
         /** A text fetch gave no usable text; `status` is the HTTP status as a
             decimal number, "0" when no HTTP reply arrived. */

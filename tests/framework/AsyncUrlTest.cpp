@@ -17,7 +17,8 @@ struct RecordingListener : AsyncUrl::Listener
     void asyncUrlFault (AsyncUrl*, const juce::String& status) override { record ("fault " + status); }
     void asyncUrlImageResult (AsyncUrl*, const juce::Image& image) override
     {
-        record (image.isValid() ? "image" : "no image");
+        record (image.isValid() ? "image " + juce::String (image.getWidth()) + "x" + juce::String (image.getHeight())
+                                : "no image");
     }
 
     void record (const juce::String& what)
@@ -31,6 +32,13 @@ struct RecordingListener : AsyncUrl::Listener
     bool allLocked = true;
     bool allOffMessageThread = true;
 };
+
+juce::MemoryBlock pngOf (const juce::Image& picture)
+{
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream (picture, out);
+    return out.getMemoryBlock();
+}
 
 class AsyncUrlTest : public ::testing::Test
 {
@@ -159,6 +167,38 @@ TEST_F (AsyncUrlTest, ImageFetchOfSomethingUndecodableReportsAnInvalidImage)
     ASSERT_TRUE (fetcher->retrieveImage (server.url ("/picture")));
     ASSERT_TRUE (pumpUntil ([this] { return !fetcher->isFetching(); }));
     EXPECT_EQ (listener.events, juce::StringArray ("no image"));
+}
+
+TEST_F (AsyncUrlTest, ImageFetchReportsAPictureOnlyWhenTheReplyIsOne)
+{
+    using Reply = LoopbackHttpServer::Reply;
+    struct Case
+    {
+        const char* name;
+        Reply reply;
+        const char* expected;
+    };
+    const auto picture = pngOf (juce::Image (juce::Image::ARGB, 3, 2, true));
+    const Case cases[] = {
+        {"a picture", Reply::binary (picture), "image 3x2"},
+        {"a redirect to a picture", Reply::redirect ("/final"), "image 3x2"},
+        // An error page that happens to decode is still not the picture asked for.
+        {"a picture as the page of a 404", Reply::binary (picture, 404), "no image"},
+        {"a picture as the page of a 500", Reply::binary (picture, 500), "no image"},
+    };
+
+    server.setReply ("/final", Reply::binary (picture));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        listener.events.clear();
+        server.setReply ("/picture", c.reply);
+        ASSERT_TRUE (fetcher->retrieveImage (server.url ("/picture")));
+        ASSERT_TRUE (pumpUntil ([this] { return !fetcher->isFetching(); }));
+        EXPECT_EQ (listener.events.joinIntoString (", "), c.expected);
+    }
+
+    EXPECT_TRUE (listener.allLocked);
 }
 
 TEST_F (AsyncUrlTest, WithoutATransportNothingIsAttemptedAndTheFaultIsZero)

@@ -141,7 +141,7 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& connection)
     if (target.isEmpty())
         return;
 
-    Reply reply { 404, {}, {}, 0 };
+    Reply reply { 404, {}, {}, 0, {} };
     {
         const juce::ScopedLock sl (lock);
         requests.add (target);
@@ -153,12 +153,17 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& connection)
     if (reply.delayMs > 0 && !pause (connection, reply.delayMs))
         return;
 
-    const auto body = reply.body.toUTF8();
-    const auto bodyBytes = (int) body.sizeInBytes() - 1;
+    const bool binary = !reply.bytes.empty();
+    juce::MemoryBlock body;
+    if (binary)
+        body.append (reply.bytes.data(), reply.bytes.size());
+    else
+        body.append (reply.body.toRawUTF8(), reply.body.getNumBytesAsUTF8());
+
     juce::String head;
     head << "HTTP/1.1 " << reply.status << " " << reasonPhrase (reply.status) << "\r\n"
-         << "Content-Type: text/plain; charset=utf-8\r\n"
-         << "Content-Length: " << bodyBytes << "\r\n"
+         << "Content-Type: " << (binary ? "application/octet-stream" : "text/plain; charset=utf-8") << "\r\n"
+         << "Content-Length: " << (int) body.getSize() << "\r\n"
          << "Connection: close\r\n";
     if (reply.location.isNotEmpty())
         head << "Location: " << reply.location << "\r\n";
@@ -166,6 +171,6 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& connection)
 
     juce::MemoryBlock out;
     out.append (head.toRawUTF8(), head.getNumBytesAsUTF8());
-    out.append (body.getAddress(), (size_t) bodyBytes);
+    out.append (body.getData(), body.getSize());
     writeAll (connection, out);
 }

@@ -1,5 +1,7 @@
 #include "AsyncUrl.h"
 
+#include "PictureSize.h"
+
 namespace
 {
 /** Larger pictures than this are not read (nothing here fetches any). */
@@ -190,7 +192,12 @@ bool AsyncUrl::fetchImage (juce::Image& result)
         return false;
 
     if (data.getSize() > 0 && httpStatus < 400)
-        result = juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+    {
+        // Decoded only at a size known beforehand and bearable.
+        const auto size = PictureSize::read (data.getData(), data.getSize());
+        if (size.has_value() && size->isDecodable())
+            result = juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+    }
     return true;
 }
 

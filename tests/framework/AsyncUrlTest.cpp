@@ -1,4 +1,5 @@
 #include "AsyncUrl.h"
+#include "PictureFixtures.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -32,13 +33,6 @@ struct RecordingListener : AsyncUrl::Listener
     bool allLocked = true;
     bool allOffMessageThread = true;
 };
-
-juce::MemoryBlock pngOf (const juce::Image& picture)
-{
-    juce::MemoryOutputStream out;
-    juce::PNGImageFormat().writeImageToStream (picture, out);
-    return out.getMemoryBlock();
-}
 
 class AsyncUrlTest : public ::testing::Test
 {
@@ -178,13 +172,15 @@ TEST_F (AsyncUrlTest, ImageFetchReportsAPictureOnlyWhenTheReplyIsOne)
         Reply reply;
         const char* expected;
     };
-    const auto picture = pngOf (juce::Image (juce::Image::ARGB, 3, 2, true));
+    const auto picture = PictureFixtures::pngOf (juce::Image (juce::Image::ARGB, 3, 2, true));
     const Case cases[] = {
         {"a picture", Reply::binary (picture), "image 3x2"},
         {"a redirect to a picture", Reply::redirect ("/final"), "image 3x2"},
         // An error page that happens to decode is still not the picture asked for.
         {"a picture as the page of a 404", Reply::binary (picture, 404), "no image"},
         {"a picture as the page of a 500", Reply::binary (picture, 500), "no image"},
+        // A few kilobytes that would decode to 64 MiB and more.
+        {"a picture of more pixels than may be decoded", Reply::binary (PictureFixtures::blankPng (4097, 4096)), "no image"},
     };
 
     server.setReply ("/final", Reply::binary (picture));
@@ -195,7 +191,7 @@ TEST_F (AsyncUrlTest, ImageFetchReportsAPictureOnlyWhenTheReplyIsOne)
         server.setReply ("/picture", c.reply);
         ASSERT_TRUE (fetcher->retrieveImage (server.url ("/picture")));
         ASSERT_TRUE (pumpUntil ([this] { return !fetcher->isFetching(); }));
-        EXPECT_EQ (listener.events.joinIntoString (", "), c.expected);
+        EXPECT_EQ (listener.events.joinIntoString (", ").toStdString(), c.expected);
     }
 
     EXPECT_TRUE (listener.allLocked);

@@ -21,7 +21,8 @@
     and waits for the fetch thread to return by itself. The thread is never
     killed (juce::Thread::stopThread would kill it when its time-out ran out,
     possibly inside libcurl), so owners call cancel() instead of stopThread.
-    The destructor cancels too.
+    The destructor cancels too. Owners that must not wait hand the fetcher to
+    retire() instead of deleting it.
 
     Requests, listener changes and cancel() belong to the message thread; the
     callbacks arrive on the fetch thread, under the message-manager lock.
@@ -68,6 +69,14 @@ public:
         has ended. Never kills the thread. Safe to call when idle. */
     void cancel();
 
+    /** Ends `fetcher`'s fetch without any callback, as cancel() does, but
+        without waiting for its thread: an idle fetcher is deleted at once, a
+        busy one on the message thread once its thread has ended (or when JUCE
+        shuts down, which then waits for it). For owners that must not hold up
+        the message thread, such as a component being destroyed. Remove your
+        listeners first. Message thread, or a listener's callback. */
+    static void retire (std::unique_ptr<AsyncUrl> fetcher);
+
     bool isFetching() const { return isThreadRunning(); }
 
     void requestAbortUpload() { abort = true; }
@@ -103,6 +112,8 @@ private:
     };
 
     bool start (const juce::URL& target, int newMode);
+    /** The part of cancel() that does not wait. */
+    void stop();
     void run() override;
     /** Opens, reads and closes the stream; returns false when cancelled. */
     bool fetchText();

@@ -142,6 +142,46 @@ TEST_F (AsyncUrlTest, DestroyingDuringAHangingReplyReturnsPromptlyWithoutCallbac
     EXPECT_LT (tookMs, 2000.0);
 }
 
+TEST_F (AsyncUrlTest, RetiringReturnsAtOnceAndTheFetcherGoesWhenItsThreadHasEnded)
+{
+    // Its fetch thread is held before the request until the test lets it go.
+    struct Held : AsyncUrl
+    {
+        Held (juce::WaitableEvent& g, bool& d) : gate (g), deleted (d) {}
+        ~Held() override
+        {
+            cancel();
+            deleted = true;
+        }
+        bool transportAvailable() const override
+        {
+            gate.wait (20000);
+            return true;
+        }
+        juce::WaitableEvent& gate;
+        bool& deleted;
+    };
+
+    juce::WaitableEvent gate;
+    bool deleted = false;
+    auto held = std::make_unique<Held> (gate, deleted);
+    held->addListener (&listener);
+    server.setReply ("/api/version.php", LoopbackHttpServer::Reply::text ("1.5.0"));
+    ASSERT_TRUE (held->retrieveFullText (server.url ("/api/version.php")));
+
+    const auto before = juce::Time::getMillisecondCounterHiRes();
+    AsyncUrl::retire (std::move (held));
+    const auto tookMs = juce::Time::getMillisecondCounterHiRes() - before;
+    // Waiting would have taken the 20 s the thread is held.
+    EXPECT_LT (tookMs, 5000.0);
+    EXPECT_FALSE (deleted);
+
+    gate.signal();
+    EXPECT_TRUE (pumpUntil ([&] { return deleted; })) << "the retired fetcher was not deleted";
+    EXPECT_TRUE (listener.events.isEmpty());
+    EXPECT_EQ (server.getRequestCount(), 0);
+}
+
 TEST_F (AsyncUrlTest, CancelledFetcherTakesTheNextRequest)
 {
     server.setReply ("/hang", LoopbackHttpServer::Reply::text ("1.5.0").delayedBy (60000));

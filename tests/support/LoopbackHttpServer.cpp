@@ -1,5 +1,8 @@
 #include "LoopbackHttpServer.h"
 
+#include <cerrno>
+#include <sys/socket.h>
+
 namespace
 {
 juce::String reasonPhrase (int status)
@@ -15,15 +18,22 @@ juce::String reasonPhrase (int status)
     }
 }
 
+/** Sends everything, waiting for room in between: reading left the socket
+    non-blocking. A client that has hung up ends it without SIGPIPE. */
 bool writeAll (juce::StreamingSocket& socket, const juce::MemoryBlock& data)
 {
-    int sent = 0;
-    while (sent < (int) data.getSize())
+    const auto* bytes = static_cast<const char*> (data.getData());
+    size_t sent = 0;
+    while (sent < data.getSize())
     {
-        const int n = socket.write (static_cast<const char*> (data.getData()) + sent, (int) data.getSize() - sent);
+        if (socket.waitUntilReady (false, 5000) != 1)
+            return false;
+        const auto n = ::send (socket.getRawSocketHandle(), bytes + sent, data.getSize() - sent, MSG_NOSIGNAL);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            continue;
         if (n <= 0)
             return false;
-        sent += n;
+        sent += (size_t) n;
     }
     return true;
 }

@@ -1,13 +1,14 @@
 #include "AsyncUrl.h"
 
-#include "PictureSize.h"
+#include "PictureDecoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace
 {
-/** Larger pictures than this are not read (nothing here fetches any). */
+/** Larger pictures than this are not read. */
 constexpr int maxImageBytes = 16 * 1024 * 1024;
 /** Time allowed to connect, and for data to keep flowing. */
 constexpr int timeoutMs = 10000;
@@ -39,6 +40,16 @@ bool readBounded (juce::InputStream& in, int limit, juce::MemoryBlock& out)
         out.append (buffer, (size_t) n);
     }
 }
+juce::Image toImage (const PictureDecoder::Pixels& pixels)
+{
+    const int width = pixels.size.width;
+    juce::Image image (juce::Image::ARGB, width, pixels.size.height, false);
+    const juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < bits.height; ++y)
+        std::memcpy (bits.getLinePointer (y), pixels.argb.data() + (size_t) y * (size_t) width, (size_t) width * 4);
+    return image;
+}
+
 /** Fetchers retired while their thread still ran. Each is deleted on the
     message thread once its thread has ended; any still running when JUCE
     shuts down are deleted then, each waiting for its own thread. Reached on
@@ -242,13 +253,9 @@ bool AsyncUrl::fetchImage (juce::Image& result)
     if (abort)
         return false;
 
-    if (data.getSize() > 0 && httpStatus < 400)
-    {
-        // Decoded only at a size known beforehand and bearable.
-        const auto size = PictureSize::read (data.getData(), data.getSize());
-        if (size.has_value() && size->isDecodable())
-            result = juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
-    }
+    if (httpStatus < 400)
+        if (const auto pixels = PictureDecoder::decode (data.getData(), data.getSize()))
+            result = toImage (*pixels);
     return true;
 }
 

@@ -42,9 +42,8 @@ public:
         /** Never called by this fetcher. */
         virtual void asyncUrlDownloadResult (AsyncUrl*) {}
         /** An image fetch ended; the image is invalid when the reply was an
-            HTTP error (its page is not the picture asked for), or not a PNG,
-            JPEG or GIF of at most PictureSize::maxPixels, or nothing could be
-            decoded. */
+            HTTP error (its page is not the picture asked for) or not a PNG or
+            JPEG that PictureDecoder could decode. */
         virtual void asyncUrlImageResult (AsyncUrl*, const juce::Image& image) {}
         /** A text fetch gave no usable text; `status` is the HTTP status as a
             decimal number, "0" when no HTTP reply arrived. */

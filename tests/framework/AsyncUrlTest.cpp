@@ -219,6 +219,7 @@ TEST_F (AsyncUrlTest, ImageFetchReportsAPictureOnlyWhenTheReplyIsOne)
         // An error page that happens to decode is still not the picture asked for.
         {"a picture as the page of a 404", Reply::binary (picture, 404), "no image"},
         {"a picture as the page of a 500", Reply::binary (picture, 500), "no image"},
+        {"a damaged picture", Reply::binary (juce::MemoryBlock (picture.getData(), picture.getSize() - 20)), "no image"},
         // A few kilobytes that would decode to 64 MiB and more.
         {"a picture of more pixels than may be decoded", Reply::binary (PictureFixtures::blankPng (4097, 4096)), "no image"},
     };

@@ -67,14 +67,14 @@ inline juce::MemoryBlock blankPng (int width, int height)
     return png.getMemoryBlock();
 }
 
-/** A GIF whose first image (`width` x `height`, every pixel the first of two
-    colours) is larger than its 1 x 1 screen, after a transparency extension. */
+/** A GIF of `width` x `height` pixels of the first of two colours, after a
+    transparency extension. */
 inline juce::MemoryBlock gifOf (int width, int height)
 {
     juce::MemoryOutputStream gif;
     gif.write ("GIF89a", 6);
-    gif.writeShort (1);
-    gif.writeShort (1);
+    gif.writeShort ((short) width);
+    gif.writeShort ((short) height);
     const unsigned char screenAndPalette[] = { 0x80, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff };
     gif.write (screenAndPalette, sizeof (screenAndPalette));
     const unsigned char transparency[] = { '!', 0xf9, 4, 1, 0, 0, 0, 0 };

@@ -34,6 +34,16 @@ struct RecordingListener : AsyncUrl::Listener
     bool allOffMessageThread = true;
 };
 
+using Reply = LoopbackHttpServer::Reply;
+
+/** A scripted reply and what the listener hears of it. */
+struct ReplyCase
+{
+    const char* name;
+    Reply reply;
+    const char* expected;
+};
+
 class AsyncUrlTest : public ::testing::Test
 {
 protected:
@@ -58,14 +68,7 @@ protected:
 
 TEST_F (AsyncUrlTest, ReportsBodyOrStatusAsTheReplyDeserves)
 {
-    using Reply = LoopbackHttpServer::Reply;
-    struct Case
-    {
-        const char* name;
-        Reply reply;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const ReplyCase cases[] = {
         {"a version", Reply::text ("1.5.0"), "result 1.5.0"},
         {"200 with an empty body", Reply::text (""), "fault 200"},
         {"404 with a body", Reply::text ("no such page", 404), "fault 404"},
@@ -205,15 +208,8 @@ TEST_F (AsyncUrlTest, ImageFetchOfSomethingUndecodableReportsAnInvalidImage)
 
 TEST_F (AsyncUrlTest, ImageFetchReportsAPictureOnlyWhenTheReplyIsOne)
 {
-    using Reply = LoopbackHttpServer::Reply;
-    struct Case
-    {
-        const char* name;
-        Reply reply;
-        const char* expected;
-    };
     const auto picture = PictureFixtures::pngOf (juce::Image (juce::Image::ARGB, 3, 2, true));
-    const Case cases[] = {
+    const ReplyCase cases[] = {
         {"a picture", Reply::binary (picture), "image 3x2"},
         {"a redirect to a picture", Reply::redirect ("/final"), "image 3x2"},
         // An error page that happens to decode is still not the picture asked for.

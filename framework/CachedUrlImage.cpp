@@ -79,9 +79,15 @@ void CachedUrlImage::setUrl (const juce::URL& newUrl)
         fetcher = makeFetcher();
     }
 
-    const bool started = url.toString (true).isNotEmpty() && fetcher->retrieveImage (url);
+    if (url.toString (true).isEmpty())
+    {
+        spinner.setVisible (false);
+        return;
+    }
+
+    const bool started = fetcher->retrieveImage (url);
     spinner.setVisible (started);
-    if (!started && url.toString (true).isNotEmpty())
+    if (!started) // no thread to fetch on
         reportFault();
 }
 

@@ -342,7 +342,14 @@ TEST_F (CachedUrlImageTest, AUrlChangedWhileFetchingShowsOnlyTheNewPicture)
     // Past the old reply's time, nothing has changed.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
     EXPECT_EQ (image->getOriginal().getPixelAt (0, 0), juce::Colours::green);
+
+    // No URL: no picture, nothing fetched, nothing to warn about.
+    image->setUrl (juce::URL());
+    EXPECT_FALSE (image->isLoading());
+    EXPECT_FALSE (image->getImage().isValid());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_TRUE (boxes.boxes.empty());
+    EXPECT_EQ (server.getRequestCount(), 2);
 }
 
 TEST_F (CachedUrlImageTest, DestroyedWhileFetchingItsFetchEndsWithoutAWord)

@@ -381,7 +381,9 @@ TEST_F (CachedUrlImageTest, AWarningForAComponentGoneBeforeItShowsIsDropped)
         void asyncUrlImageResult (AsyncUrl* source, const juce::Image& picture) override
         {
             CachedUrlImage::asyncUrlImageResult (source, picture);
-            onResult();
+            // Taken out first: it deletes this object, its owner included.
+            const auto then = std::move (onResult);
+            then();
         }
         std::function<void()> onResult;
     };

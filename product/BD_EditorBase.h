@@ -15,6 +15,7 @@
 #include "BD_SettingsOverlay.h"
 #include "BD_ShortcutOverlay.h"
 #include "BD_ToolbarMenus.h"
+#include "DynamicHelpOverlay.h"
 #include "QuillonBraeLabsEditor.h"
 #include "Themes.h"
 
@@ -414,7 +415,12 @@ public:
         product().addExtraHelpAreas();
     }
 
-    void addHelpAreasTo (DynamicHelpOverlay*) {}
+    /** Appends every entry of helpAreas to the framework help overlay. */
+    void addHelpAreasTo (DynamicHelpOverlay* overlay) const
+    {
+        for (const auto& entry : helpAreas)
+            overlay->addHelpArea (entry.area, entry.name, entry.side, -1);
+    }
     //==============================================================================
 
     //==============================================================================

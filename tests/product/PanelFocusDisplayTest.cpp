@@ -137,3 +137,39 @@ TEST_F (PanelFocusDisplay, KeysReachThePanelWheneverTheWindowIsActivated)
     client.setFocus (editorWindow());
     EXPECT_TRUE (wRaisesDepth (5.0));
 }
+
+TEST_F (PanelFocusDisplay, TheFocusFrameIsDrawnOnlyWhileTheKeysReachThePanel)
+{
+    setDepth (4.0);
+    client.setFocus (editorWindow());
+    ASSERT_TRUE (wRaisesDepth (4.0));
+    EXPECT_TRUE (waitFor ([this] { return frameDrawn(); })) << "awaited: the frame while W reaches the panel";
+
+    // Depth's value label opened for typing: the keys go to its text, not to the panel.
+    auto& knob = panel().depthKnob;
+    moveTo (knob.getChild (0)->getScreenBounds().getCentre());
+    ASSERT_TRUE (waitFor ([&] { return knob.getChild (1)->getAlpha() == 1.0f; })) << "awaited: Depth's value label";
+    moveTo (knob.getChild (1)->getScreenBounds().getCentre());
+    xdo ({ "click", "--repeat", "2", "--delay", "80", "1" });
+    ASSERT_TRUE (waitFor ([&] { return knob.findTextBoxLabel (1)->getCurrentTextEditor() != nullptr; }))
+        << "awaited: the value box open for typing";
+    key ("w");
+    ASSERT_TRUE (waitFor ([&] {
+        auto* field = knob.findTextBoxLabel (1)->getCurrentTextEditor();
+        return field != nullptr && field->getText().containsChar ('w');
+    })) << "awaited: W typed into the value box; the keys with " << focusedComponent();
+    EXPECT_EQ (depth(), 5.0);
+    EXPECT_TRUE (waitFor ([this] { return ! frameDrawn(); }))
+        << "awaited: no frame while a text field has the keys; the keys with " << focusedComponent();
+
+    // Typing abandoned: the keys are the panel's again, and so is the frame.
+    key ("Escape");
+    ASSERT_TRUE (waitFor ([&] { return knob.findTextBoxLabel (1)->getCurrentTextEditor() == nullptr; }))
+        << "awaited: the value box closed";
+    EXPECT_TRUE (wRaisesDepth (5.0));
+    EXPECT_TRUE (waitFor ([this] { return frameDrawn(); })) << "awaited: the frame back with the keys";
+
+    // Another window takes the keys.
+    client.setFocus (other);
+    EXPECT_TRUE (waitFor ([this] { return ! frameDrawn(); })) << "awaited: no frame once another window has the keys";
+}

@@ -15,6 +15,7 @@
 #include "support/DesktopSession.h"
 #include "support/XTestClient.h"
 
+#include <memory>
 #include <typeinfo>
 
 using namespace DesktopSession;
@@ -82,6 +83,12 @@ protected:
             client.destroyWindow (other);
             client.destroyWindow (host);
         }
+
+        // W flashes Depth's label for a second through a delayed call, which
+        // must have run before the process ends (or it is never freed).
+        auto flashesRun = std::make_shared<bool> (false);
+        juce::Timer::callAfterDelay (1000, [flashesRun] { *flashesRun = true; });
+        EXPECT_TRUE (waitFor ([flashesRun] { return *flashesRun; })) << "awaited: the label flashes' delayed calls run";
     }
 
     BD_Solvrin_Main_Component& panel() { return editor->mainComponent; }

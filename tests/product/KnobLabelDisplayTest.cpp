@@ -56,7 +56,8 @@ TEST (KnobLabelDisplay, AnOpenedValueLabelStaysWhileEditedAlsoAfterTheValueBoxWa
     const Case cases[] = {
         { "as opened", [] (SolvrinProcessor&) {} },
         { "after the default look-and-feel was set again",
-          [] (SolvrinProcessor&) { juce::LookAndFeel::setDefaultLookAndFeel (&juce::LookAndFeel::getDefaultLookAndFeel()); } },
+          [] (SolvrinProcessor&)
+          { juce::LookAndFeel::setDefaultLookAndFeel (&juce::LookAndFeel::getDefaultLookAndFeel()); } },
         { "after a second editor opened and closed",
           [] (SolvrinProcessor& other)
           {

@@ -62,7 +62,8 @@ protected:
         const auto onScreen = client.screenPosition (editorWindow());
         moveTo (onScreen + juce::Point<int> (250, 48));
         ASSERT_TRUE (waitFor ([&] { return editor->getScreenPosition() == onScreen; }))
-            << "awaited: the editor placed at " << onScreen.toString() << "; seen: " << editor->getScreenPosition().toString();
+            << "awaited: the editor placed at " << onScreen.toString()
+            << "; seen: " << editor->getScreenPosition().toString();
         ASSERT_TRUE (waitFor ([this] { return panel().keyHandler.mouseOver; }))
             << "awaited: the panel's tick seeing the mouse over the editor";
 

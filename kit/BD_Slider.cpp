@@ -12,7 +12,10 @@ BD_Slider::~BD_Slider()
         asset->removeListener (this);
 
     for (auto& child : children)
+    {
+        child.slider->removeComponentListener (&valueBoxWatcher);
         child.slider->setLookAndFeel (nullptr);
+    }
 
     for (auto& child : children)
     {
@@ -150,11 +153,32 @@ void BD_Slider::setParamManager (UberParamManager* manager, int index)
         if (hasFadingLabel)
         {
             slider.addMouseListener (this, true);
-            for (auto* c : slider.getChildren())
-                if (auto* label = dynamic_cast<juce::Label*> (c))
-                    label->addListener (this);
+            listenToValueBoxes (slider);
+            slider.addComponentListener (&valueBoxWatcher);
         }
     }
+}
+
+void BD_Slider::listenToValueBoxes (juce::Component& childSlider)
+{
+    for (auto* c : childSlider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (c))
+            label->addListener (this);
+}
+
+void BD_Slider::valueBoxesChanged (juce::Component& childSlider)
+{
+    listenToValueBoxes (childSlider);
+
+    if (!editing)
+        return;
+    for (int k = 0; k < getNumChildren(); ++k)
+        if (auto* box = findTextBoxLabel (k); box != nullptr && box->isBeingEdited())
+            return;
+
+    editing = false;
+    if (!hovered && hasFadingLabel)
+        startFadeOut();
 }
 
 void BD_Slider::setRotaryParameters (float startDegrees, float endDegrees, bool flag)

@@ -125,6 +125,24 @@ private:
     void startFadeOut();
     void setFadingLabelsEditable (bool editable);
 
+    /** Makes this slider the listener of every value box of a child slider. */
+    void listenToValueBoxes (juce::Component& childSlider);
+
+    /** A child slider's value box was deleted or added: JUCE builds a new one
+        on every look-and-feel or colour change (a second editor opening sets
+        the default look-and-feel again). The new box is listened to; a box
+        deleted while its text was edited took its editor along without a
+        word, so the editing is over. */
+    void valueBoxesChanged (juce::Component& childSlider);
+
+    struct ValueBoxWatcher : juce::ComponentListener
+    {
+        explicit ValueBoxWatcher (BD_Slider& s) : owner (s) {}
+        void componentChildrenChanged (juce::Component& childSlider) override { owner.valueBoxesChanged (childSlider); }
+        BD_Slider& owner;
+    };
+    ValueBoxWatcher valueBoxWatcher { *this };
+
     // Expires with the slider: a delayed flash that outlives it does nothing.
     std::shared_ptr<bool> aliveToken = std::make_shared<bool> (true);
 

@@ -15,6 +15,7 @@
 #include "BD_SettingsOverlay.h"
 #include "BD_ShortcutOverlay.h"
 #include "BD_ToolbarMenus.h"
+#include "DynamicHelpOverlay.h"
 #include "QuillonBraeLabsEditor.h"
 #include "Themes.h"
 
@@ -82,10 +83,13 @@ public:
         // Whatever rate was stored, a brand editor ticks 60 times per second.
         uberParamManager->setConfigValue ("refreshRate", "fps", "60");
         resetTimer (60);
+
+        juce::Desktop::getInstance().addFocusChangeListener (&focusFollower);
     }
 
     ~BD_EditorBase() override
     {
+        juce::Desktop::getInstance().removeFocusChangeListener (&focusFollower);
         bdHelpOverlay.reset();
         // The dialog windows go first: the shortcut window shows a member
         // overlay and both use the brand look-and-feel, which die after them.
@@ -120,16 +124,61 @@ public:
         QuillonBraeLabsEditor::mouseDown (e);
     }
 
-    void focusGained (juce::Component::FocusChangeType) override { product().mainComponent.grabKeyboardFocus(); }
+    void focusGained (juce::Component::FocusChangeType) override { keepKeysOnPanel(); }
 
-    /** The panel lost the keys: when the host took them while the user works
-        in the editor, the editor takes them back (BD_WindowFocus::reclaimFromHost).
-        This runs while JUCE handles the loss, before an open menu could see
-        the plug-in as inactive and close. */
+    /** The keys came into the editor or left it.
+
+        Came in: when the window is activated JUCE gives them to the first
+        child that wants them (the preset box), and the panel takes them over
+        at once, before the first key press is handled.
+
+        Left: when a text field of the editor closed, the panel takes them;
+        when the host took them while the user works in the editor, the
+        editor takes them back (BD_WindowFocus::reclaimFromHost). This runs
+        while JUCE handles the loss, before an open menu could see the plug-in
+        as inactive and close. */
     void focusOfChildComponentChanged (juce::Component::FocusChangeType) override
     {
+        keepKeysOnPanel();
         if (! hasKeyboardFocus (true))
             BD_WindowFocus::reclaimFromHost (*this);
+    }
+
+    /** Key presses reach the panel's shortcut handling only while the panel or
+        one of its children has the keyboard focus. So while the editor's
+        window has the keys, the panel takes them wherever else in the editor
+        they went (or when they went nowhere), unless a text field has them:
+        the user is typing there. A value box open for typing keeps them too.
+        Nothing while a menu or dialog is modal, before the product editor has
+        wired the panel's keys (initShortcutOverlay) or once the panel is gone. */
+    void keepKeysOnPanel()
+    {
+        auto* panel = keysPanel.getComponent();
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (panel == nullptr || dynamic_cast<juce::TextEditor*> (focused) != nullptr)
+            return;
+
+        const bool inEditor = focused != nullptr ? focused == this || isParentOf (focused)
+                                                 : BD_WindowFocus::isFocused (getPeer());
+        if (! inEditor)
+            return;
+
+        // When the window regains the keys, JUCE hands them back to the
+        // component that had them before it lost them: on a click that made
+        // the host's window take them for a moment, that is not the value box
+        // the same click opened.
+        if (auto* box = dynamic_cast<juce::Label*> (juce::Component::getCurrentlyModalComponent());
+            box != nullptr && isParentOf (box))
+        {
+            if (auto* field = box->getCurrentTextEditor())
+                field->grabKeyboardFocus();
+            return;
+        }
+
+        if (isCurrentlyBlockedByAnotherModalComponent())
+            return;
+        if (focused != panel && ! panel->isParentOf (focused))
+            panel->grabKeyboardFocus();
     }
 
     void sliderValueChanged (juce::Slider* s) override { QuillonBraeLabsEditor::sliderValueChanged (s); }
@@ -414,7 +463,12 @@ public:
         product().addExtraHelpAreas();
     }
 
-    void addHelpAreasTo (DynamicHelpOverlay*) {}
+    /** Appends every entry of helpAreas to the framework help overlay. */
+    void addHelpAreasTo (DynamicHelpOverlay* overlay) const
+    {
+        for (const auto& entry : helpAreas)
+            overlay->addHelpArea (entry.area, entry.name, entry.side, -1);
+    }
     //==============================================================================
 
     //==============================================================================
@@ -504,6 +558,7 @@ public:
         shortcutOverlay.loadAll();
         applyShortcuts();
         product().mainComponent.onStepKey = [this] (int index) { flashKnobLabel (index); };
+        keysPanel = &product().mainComponent;
     }
 
     /** Copies the overlay's keys and switches into the panel. */
@@ -565,6 +620,23 @@ public:
     BD_LookAndFeel brandLookAndFeel;
     BD_ShortcutOverlay shortcutOverlay;
     std::unique_ptr<BD_HelpOverlay> bdHelpOverlay;
+
+private:
+    /** Hears every focus change of the process, from the message loop after
+        the change: also those inside the editor (the Tab key, JUCE handing the
+        keys back to the component that had them), which
+        focusOfChildComponentChanged does not hear. */
+    struct FocusFollower : juce::FocusChangeListener
+    {
+        explicit FocusFollower (BD_EditorBase& e) : editor (e) {}
+        void globalFocusChanged (juce::Component*) override { editor.keepKeysOnPanel(); }
+        BD_EditorBase& editor;
+    };
+    FocusFollower focusFollower { *this };
+
+    /** The panel that keeps the keys; empty until its keys are wired and
+        again while it is being destroyed. */
+    juce::Component::SafePointer<juce::Component> keysPanel;
 
 protected:
     /** The brand menus are drawn at the editor's scale: they open on a button

@@ -375,17 +375,15 @@ BD_ModifierKeyHandler::PanelFocus BD_ModifierKeyHandler::panelFocusOf (const juc
 {
     PanelFocus state;
     state.noText = !isTextEditorFocused();
-    state.focused = panel.hasKeyboardFocus (true);
+    // Key presses go to the focused component and then up through its
+    // parents: from a sibling of the panel they never reach it, and a text
+    // field takes them for itself.
+    state.focused = panel.hasKeyboardFocus (true) && state.noText;
 
     if (auto* parent = panel.getParentComponent())
-    {
-        state.focused = state.focused || parent->hasKeyboardFocus (true);
         state.over = parent->getLocalBounds().contains (parent->getMouseXYRelative()) || dragging;
-    }
     else
-    {
         state.over = dragging;
-    }
     return state;
 }
 

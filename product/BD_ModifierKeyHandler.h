@@ -141,8 +141,9 @@ public:
     static float steppedNormalizedValue (const Parameter& p, double cur, int step);
 
     /** What the panel's tick needs to know: no text field has the keyboard
-        focus; the panel (or else its parent editor, or anything in them) has
-        it; the mouse is over the parent editor, or a knob is being dragged. */
+        focus; key presses reach the panel (it or one of its children has the
+        focus, and that is no text field); the mouse is over the parent
+        editor, or a knob is being dragged. */
     struct PanelFocus
     {
         bool noText = true;

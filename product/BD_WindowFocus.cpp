@@ -58,23 +58,38 @@ bool BD_WindowFocus::sharesTopLevelWindow (juce::ComponentPeer& peer, unsigned l
 #endif
 }
 
-bool BD_WindowFocus::isActive (juce::ComponentPeer* peer)
+bool BD_WindowFocus::isFocused (juce::ComponentPeer* peer)
 {
     if (peer == nullptr)
         return false;
 
 #if JUCE_LINUX || JUCE_BSD
+    // JUCE's answer walks up from the focused window, which may be another
+    // client's and vanish meanwhile.
+    if (auto* display = juceDisplay())
+    {
+        const ScopedXErrorTrap trap (display);
+        return peer->isFocused();
+    }
+#endif
+    return peer->isFocused();
+}
+
+bool BD_WindowFocus::isActive (juce::ComponentPeer* peer)
+{
+    if (peer == nullptr)
+        return false;
+    if (isFocused (peer))
+        return true;
+
+#if JUCE_LINUX || JUCE_BSD
     auto* display = juceDisplay();
     if (display == nullptr)
-        return peer->isFocused();
+        return false;
 
     ::Window focused = 0;
     {
-        // JUCE's own answer walks up from the focused window, which may be
-        // another client's and vanish meanwhile.
         const ScopedXErrorTrap trap (display);
-        if (peer->isFocused())
-            return true;
         int revertTo = 0;
         juce::X11Symbols::getInstance()->xGetInputFocus (display, &focused, &revertTo);
     }
@@ -82,14 +97,14 @@ bool BD_WindowFocus::isActive (juce::ComponentPeer* peer)
         return false;
     return sharesTopLevelWindow (*peer, focused);
 #else
-    return peer->isFocused();
+    return false;
 #endif
 }
 
 bool BD_WindowFocus::reclaimFromHost (juce::Component& editor)
 {
     auto* peer = editor.getPeer();
-    if (peer == nullptr || peer->isFocused() || ! isActive (peer))
+    if (peer == nullptr || isFocused (peer) || ! isActive (peer))
         return false;
 
     // Pop-up menus are windows of their own; JUCE names them "menu".

@@ -24,6 +24,10 @@ namespace BD_WindowFocus
 {
 bool isActive (juce::ComponentPeer* peer);
 
+/** Whether the peer's own window has the keyboard focus (JUCE's answer,
+    asked inside a ScopedXErrorTrap); false without a peer. */
+bool isFocused (juce::ComponentPeer* peer);
+
 /** Whether the X window `window`, of any client, lies in the same top-level
     window as the peer's own window (the one isActive asks about the focused
     window). False when either window is gone or there is no X display. */

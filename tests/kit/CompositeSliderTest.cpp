@@ -132,6 +132,30 @@ TEST_F (Composite, AnOpenEditorKeepsTheLabel)
     EXPECT_TRUE (knob.fade.isTimerRunning());
 }
 
+TEST_F (Composite, AValueBoxBuiltAnewWhileEditedEndsTheEditingAndTheNewOneIsFollowed)
+{
+    knob.mouseEnter (mouseEvent (labelChild(), {5, 5}));
+    knob.findTextBoxLabel (1)->showEditor();
+    ASSERT_TRUE (knob.editing);
+    knob.mouseExit (mouseEvent (labelChild(), {200, 200}));
+    EXPECT_FALSE (knob.fade.isTimerRunning());
+
+    // A look-and-feel change deletes the box and its open editor without a
+    // word: the label no longer counts as edited and fades.
+    juce::Component::SafePointer<juce::Label> old (knob.findTextBoxLabel (1));
+    labelChild().sendLookAndFeelChange();
+    ASSERT_EQ (old.getComponent(), nullptr) << "the value box was built anew";
+    EXPECT_FALSE (knob.editing);
+    EXPECT_TRUE (knob.fade.isTimerRunning());
+
+    // The new box reports its editing like the first one.
+    knob.mouseEnter (mouseEvent (labelChild(), {5, 5}));
+    knob.findTextBoxLabel (1)->showEditor();
+    EXPECT_TRUE (knob.editing);
+    knob.findTextBoxLabel (1)->hideEditor (true);
+    EXPECT_FALSE (knob.editing);
+}
+
 TEST_F (Composite, AltClickLeavesTheValueBoxReadOnlyUntilRelease)
 {
     knob.mouseEnter (mouseEvent (rotaryChild(), {10, 10}));

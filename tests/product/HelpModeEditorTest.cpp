@@ -5,6 +5,7 @@
 
 #include "PluginEditor.h"
 
+#include "DynamicHelpOverlay.h"
 #include "PluginProcessor.h"
 #include "parameters/TempDataFolder.h"
 
@@ -215,6 +216,50 @@ TEST_F (HelpModeEditorTest, FrameworkHelpAreasNameTheButtonsAndTheKnobsByTheirPa
     EXPECT_EQ (editor->helpAreas[9].area, juce::Rectangle<int> (44, 124 + 28, 100, 100));
     EXPECT_EQ (editor->helpAreas[9].side, 3);
     EXPECT_EQ (editor->bdHelpOverlay, nullptr); // the framework path leaves help mode off
+}
+
+TEST_F (HelpModeEditorTest, TheFrameworkHelpOverlayGetsTheToolbarAreasThenThePanelsAndTheKnobs)
+{
+    editor->setScale (1.0f);
+    DynamicHelpOverlay overlay;
+    editor->createHelpContent (&overlay);
+
+    juce::StringArray ids;
+    for (int i = 0; i < overlay.getNumHelpAreas(); ++i)
+        ids.add (overlay.getHelpArea (i).helpId);
+    EXPECT_EQ (ids.joinIntoString ("|"), juce::String ("undoRedo|presetManagement|abStates|settings|help|"
+                                         "button_active|button_compensate|button_focus_listen|button_lr_linked|"
+                                         "button_lr_unlinked|button_ms|button_theme|button_delta|button_oversampling|"
+                                         "knob_freq_param|knob_q_param|knob_depth_param"));
+    ASSERT_EQ (overlay.getNumHelpAreas(), 17);
+
+    // Panel buttons sit below the toolbar; the bubble side follows the quarter
+    // and half of the editor the area lies in.
+    struct Case
+    {
+        int index;
+        juce::Rectangle<int> area;
+        int position;
+    };
+    const auto below = [this] (BD_Button& b) { return b.getHitBounds().translated (0, editor->toolbarHeight); };
+    for (auto c : { Case { 5, below (editor->mainComponent.activeButton), 3 },
+                    Case { 8, below (editor->mainComponent.linkedButton), 0 },
+                    Case { 12, editor->deltaButton.getHitBounds(), 1 },
+                    Case { 14, { 44, 124 + 28, 100, 100 }, 3 },
+                    Case { 15, { 205, 82 + 28, 79, 79 }, 2 } })
+    {
+        const auto& area = overlay.getHelpArea (c.index);
+        EXPECT_EQ (area.area, c.area) << area.helpId;
+        EXPECT_EQ (area.position, c.position) << area.helpId;
+        EXPECT_EQ (area.spare, -1) << area.helpId;
+    }
+
+    // The buttons' areas lead to the product's help texts.
+    juce::String title, text;
+    ASSERT_TRUE (overlay.findHelp (overlay.getHelpArea (5).helpId, title, text));
+    EXPECT_EQ (title, "Active");
+    ASSERT_TRUE (overlay.findHelp (overlay.getHelpArea (11).helpId, title, text));
+    EXPECT_EQ (title, "Theme");
 }
 
 TEST_F (HelpModeEditorTest, WithShortcutsOnTheTipsNameTheKeysOfTheShortcutEditor)

@@ -72,6 +72,15 @@ public:
         return focused;
     }
 
+    /** Where a window's top-left corner lies on the screen. */
+    juce::Point<int> screenPosition (::Window window) const
+    {
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates (display, window, root(), 0, 0, &x, &y, &child);
+        return { x, y };
+    }
+
     /** Gives the X input focus to a viewable window, as a window manager would. */
     void setFocus (::Window window)
     {

@@ -1,6 +1,7 @@
 #include "EditorRig.h"
 #include "QBRDialog.h"
 #include "support/RecordingGraphicsContext.h"
+#include "support/Await.h"
 
 #include <gtest/gtest.h>
 
@@ -193,7 +194,9 @@ TEST (QBRDialog, ModalDialogsKeepOffTheTaskbar)
 TEST (QBRDialog, ThePanelsTypingFieldTakesTheKeysWhenTheDialogOpens)
 {
     // Another field comes first and the panel wants the keys for itself too:
-    // typing must still go to the field the panel names.
+    // typing must still go to the field the panel names. These tests also run
+    // on a display without a window manager, where the window is mapped, and
+    // takes the focus, the moment it shows.
     auto* overlay = new CountingOverlay();
     overlay->setWantsKeyboardFocus (true);
     juce::TextEditor other ("other"), name ("name");
@@ -206,7 +209,7 @@ TEST (QBRDialog, ThePanelsTypingFieldTakesTheKeysWhenTheDialogOpens)
     name.setBounds (10, 40, 200, 20);
     overlay->typingField = &name;
     QBRDialog dialog ("NAME", *overlay, 1.0f, false, {}, true, nullptr);
-    EXPECT_TRUE (pumpUntil ([&] { return name.hasKeyboardFocus (false); }, 10000));
+    EXPECT_TRUE (Await::focus (name, "the name field"));
     EXPECT_FALSE (other.hasKeyboardFocus (false));
     dialog.exitModalState (0);
     overlay->removeAllChildren();

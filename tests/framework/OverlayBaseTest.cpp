@@ -233,17 +233,17 @@ TEST (QBRDialog, FollowsTheComponentWhenItMovesButNotTheOtherWayRound)
     auto* overlay = new CountingOverlay();
     QBRDialog dialog ("F", *overlay, 1.0f, false, {}, false, &followed);
 
-    // The window manager may still place the new windows: let them settle.
-    EditorRig::waitUntilPlaced (followed);
-    EditorRig::waitUntilPlaced (dialog);
+    // The window manager places the dialog's window on its own first.
+    ASSERT_TRUE (Await::placed (dialog));
     const auto offset = dialog.getPosition() - followed.getScreenPosition();
     const auto from = followed.getScreenPosition();
     followed.setTopLeftPosition (from + juce::Point<int> (10, -5));
-    EXPECT_TRUE (pumpUntil ([&] { return dialog.getPosition() - followed.getScreenPosition() == offset; }));
+    EXPECT_TRUE (Await::equals ("the dialog's offset from the followed component",
+                                [&] { return dialog.getPosition() - followed.getScreenPosition(); }, offset));
 
     const auto followedAt = followed.getScreenPosition();
     dialog.setTopLeftPosition (dialog.getPosition() + juce::Point<int> (40, 40));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    ASSERT_TRUE (Await::placed (dialog));
     EXPECT_EQ (followed.getScreenPosition(), followedAt);
 }
 

@@ -142,6 +142,12 @@ inline WindowState windowState (void* handle)
     return state;
 }
 
+/** A desktop window as a failure message names it. */
+inline juce::String windowName (juce::Component& window)
+{
+    return window.getName().isEmpty() ? juce::String ("the unnamed window") : "the window " + describe (window.getName());
+}
+
 /** Until the desktop window of `window` is mapped and viewable where JUCE has
     it: the window manager has placed it, and JUCE has heard where. */
 inline ::testing::AssertionResult placed (juce::Component& window, int ms = timeoutMs)
@@ -150,7 +156,7 @@ inline ::testing::AssertionResult placed (juce::Component& window, int ms = time
     const auto juceBounds = [&window]
     { return window.getPeer() != nullptr ? window.getPeer()->getBounds() : juce::Rectangle<int>(); };
     return until (
-        "the window " + describe (window.getName()) + " mapped, viewable and where JUCE has it",
+        windowName (window) + " mapped, viewable and where JUCE has it",
         [&]
         {
             if (window.getPeer() == nullptr)
@@ -195,7 +201,7 @@ inline ::testing::AssertionResult activate (juce::Component& window, int ms = ti
     if (auto shown = placed (window, ms); ! shown)
         return shown;
     window.toFront (true);
-    return until ("the window " + describe (window.getName()) + " holding the keyboard focus",
+    return until (windowName (window) + " holding the keyboard focus",
                   [&] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); },
                   [] { return keyboardFocus(); }, ms);
 }

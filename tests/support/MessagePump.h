@@ -8,8 +8,9 @@
 namespace MessagePump
 {
 /** Runs the message loop until `condition` holds or `timeoutMs` has passed;
-    returns the condition. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
+    returns the condition. The default is generous: on a loaded 2-core runner,
+    under the sanitizers too, messages and windows lag by seconds. */
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 30000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (!condition())

@@ -54,6 +54,15 @@ inline ::testing::AssertionResult until (const juce::String& awaited, const std:
     return failure;
 }
 
+/** Until the messages posted so far have run (the loop runs them first in,
+    first out): for a check that something posted did nothing. */
+inline ::testing::AssertionResult postedMessages (int ms = timeoutMs)
+{
+    auto done = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([done] { *done = true; });
+    return until ("the messages posted so far to run", [done] { return *done; }, {}, ms);
+}
+
 /** Until `get()` equals `expected`; `what` names the value. */
 template <typename Get, typename T>
 ::testing::AssertionResult equals (const juce::String& what, Get&& get, const T& expected, int ms = timeoutMs)
@@ -152,25 +161,33 @@ inline juce::String windowName (juce::Component& window)
     it: the window manager has placed it, and JUCE has heard where. */
 inline ::testing::AssertionResult placed (juce::Component& window, int ms = timeoutMs)
 {
+    const auto name = windowName (window);
+    juce::Component::SafePointer<juce::Component> safe (&window);
     WindowState x;
-    const auto juceBounds = [&window]
-    { return window.getPeer() != nullptr ? window.getPeer()->getBounds() : juce::Rectangle<int>(); };
-    return until (
-        windowName (window) + " mapped, viewable and where JUCE has it",
+    juce::Rectangle<int> juceBounds;
+    auto result = until (
+        name + " mapped, viewable and where JUCE has it",
         [&]
         {
-            if (window.getPeer() == nullptr)
+            if (safe == nullptr)
+                return true; // told below
+            if (safe->getPeer() == nullptr)
                 return false;
-            x = windowState (window.getWindowHandle());
-            return x.viewable && x.bounds == juceBounds();
+            x = windowState (safe->getWindowHandle()); // the message loop runs meanwhile
+            if (safe == nullptr || safe->getPeer() == nullptr)
+                return safe == nullptr;
+            juceBounds = safe->getPeer()->getBounds();
+            return x.viewable && x.bounds == juceBounds;
         },
         [&]
         {
-            return window.getPeer() == nullptr ? juce::String ("no window")
-                                               : "map state " + describe (x.mapState) + " at " + describe (x.bounds)
-                                                     + ", JUCE at " + describe (juceBounds());
+            return "map state " + describe (x.mapState) + " at " + describe (x.bounds) + ", JUCE at "
+                   + describe (juceBounds);
         },
         ms);
+    if (safe == nullptr)
+        return ::testing::AssertionFailure() << name << " went away while awaited";
+    return result;
 }
 
 /** Where the keyboard focus is, for failure messages. */
@@ -188,22 +205,55 @@ inline juce::String keyboardFocus()
 /** Until `component` has the keyboard focus; `what` names it. */
 inline ::testing::AssertionResult focus (juce::Component& component, const juce::String& what, int ms = timeoutMs)
 {
-    return until (what + " holding the keyboard focus", [&] { return component.hasKeyboardFocus (false); },
-                  [] { return keyboardFocus(); }, ms);
+    juce::Component::SafePointer<juce::Component> safe (&component);
+    auto result = until (what + " holding the keyboard focus",
+                         [&] { return safe == nullptr || safe->hasKeyboardFocus (false); },
+                         [] { return keyboardFocus(); }, ms);
+    if (safe == nullptr)
+        return ::testing::AssertionFailure() << what << " went away while awaited";
+    return result;
 }
 
-/** Waits until the desktop window of `window` is placed, then asks once for
-    it to be the active window (as a click on it would) and waits until it
-    holds the keyboard focus. A request made before the window manager has
-    mapped a window goes unheard, so it is made after. */
+/** The X id of a desktop window as xdotool prints it (decimal). */
+inline juce::String windowId (juce::Component& window)
+{
+    return juce::String ((juce::int64) (juce::pointer_sized_int) window.getWindowHandle());
+}
+
+/** Waits until the desktop window of `window` is placed, asks the window
+    manager once to make it the active window (as a click on its task-bar
+    entry would) and waits until it holds the keyboard focus and JUCE has
+    heard of it from the X server: the process is in front (pop-up menus close
+    at once otherwise) and a component of the window has the keyboard focus.
+
+    JUCE's own requests (toFront) are not used: they set JUCE's state before
+    the X server's news arrives, and news that comes later, when a menu is up,
+    moves the keys to the menu. The X server is asked by other programs, so
+    JUCE's connection reads nothing here that it would then leave unhandled. */
 inline ::testing::AssertionResult activate (juce::Component& window, int ms = timeoutMs)
 {
-    if (auto shown = placed (window, ms); ! shown)
-        return shown;
-    window.toFront (true);
-    return until (windowName (window) + " holding the keyboard focus",
-                  [&] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); },
-                  [] { return keyboardFocus(); }, ms);
+    if (auto where = placed (window, ms); ! where)
+        return where;
+    const auto name = windowName (window);
+    const auto id = windowId (window);
+    juce::Component::SafePointer<juce::Component> safe (&window);
+    DesktopSession::xdo ({ "windowactivate", id });
+    auto result = until (
+        name + " holding the keyboard focus",
+        [&]
+        {
+            if (safe == nullptr)
+                return true; // told below
+            if (DesktopSession::run ({ "xdotool", "getwindowfocus" }).trim() != id || safe == nullptr)
+                return safe == nullptr;
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            return juce::Process::isForegroundProcess() && focused != nullptr
+                   && focused->getTopLevelComponent() == safe.getComponent();
+        },
+        [] { return keyboardFocus(); }, ms);
+    if (safe == nullptr)
+        return ::testing::AssertionFailure() << name << " went away while awaited";
+    return result;
 }
 
 //==============================================================================
@@ -216,6 +266,53 @@ inline ::testing::AssertionResult screen (const juce::String& awaited, const juc
     juce::String seen;
     return until (awaited, [&] { return check (DesktopSession::grabScreen (folder, name), seen); },
                   [&] { return seen; }, ms);
+}
+
+/** Until the display shows the desktop window `window` as it paints itself:
+    placed, and a screenshot of its area (but `covered`, on the screen, where
+    another window lies over it) matching its own rendering, but for a few
+    pixels (a text caret blinks). The last screenshot is kept as `name`.png in
+    `folder`. */
+inline ::testing::AssertionResult shown (juce::Component& window, const juce::File& folder, const juce::String& name,
+                                         juce::Rectangle<int> covered = {}, int ms = timeoutMs)
+{
+    if (auto where = placed (window, ms); ! where)
+        return where;
+    const auto windowIs = windowName (window);
+    juce::Component::SafePointer<juce::Component> safe (&window);
+    auto result = screen (
+        "the display showing " + windowIs + " as it paints itself", folder, name,
+        [&] (const juce::Image& shot, juce::String& seen)
+        {
+            if (safe == nullptr)
+                return true; // told below
+            if (! shot.isValid())
+            {
+                seen = "no screenshot";
+                return false;
+            }
+            const auto own = safe->createComponentSnapshot (safe->getLocalBounds());
+            const auto origin = safe->getScreenPosition();
+            int compared = 0, differing = 0;
+            for (int y = 0; y < own.getHeight(); ++y)
+                for (int x = 0; x < own.getWidth(); ++x)
+                {
+                    const auto p = origin + juce::Point<int> (x, y);
+                    if (covered.contains (p) || ! shot.getBounds().contains (p))
+                        continue;
+                    ++compared;
+                    differing += (shot.getPixelAt (p.x, p.y).getARGB() & 0xffffff)
+                                         != (own.getPixelAt (x, y).getARGB() & 0xffffff)
+                                     ? 1
+                                     : 0;
+                }
+            seen = juce::String (differing) + " of " + juce::String (compared) + " pixels unlike its own rendering";
+            return compared > 0 && differing <= compared / 200;
+        },
+        ms);
+    if (safe == nullptr)
+        return ::testing::AssertionFailure() << windowIs << " went away while awaited";
+    return result;
 }
 
 /** The brightest pixel of an area of a picture (0 to 1). */

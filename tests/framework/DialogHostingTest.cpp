@@ -35,9 +35,10 @@ void fillEveryUserSlot (UberParamManager& front)
         front.saveCurrentFactoryPresetAsUserFromUI (slot, "Slot " + juce::String (slot));
 }
 
+/** Lets the messages posted so far arrive. */
 void settle()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_TRUE (Await::postedMessages());
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include "support/Await.h"
 #include "support/MessagePump.h"
 
 /**

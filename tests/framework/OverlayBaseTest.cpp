@@ -147,7 +147,7 @@ TEST (WindowOverlay, APressOutsideTheWindowAreaAsksToClose)
     };
 
     press ({150, 100});
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (Await::postedMessages());
     EXPECT_EQ (counter.count, 0);
 
     overlay.windowInset = {20, 20};

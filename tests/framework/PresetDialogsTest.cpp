@@ -187,7 +187,7 @@ TEST_F (EditorTest, InstancePanelAcceptsOnlyANameNoLiveInstanceHas)
     Messages messages (panel);
     // The field starts with this instance's name, which is taken (by itself).
     ASSERT_TRUE (pumpUntil ([&] { return panel.nameEditor.getText() == "This One"; }));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    ASSERT_TRUE (Await::postedMessages());
     EXPECT_FALSE (panel.confirmButton.isEnabled());
 
     for (const auto& [text, enabled] : std::vector<std::pair<juce::String, bool>> {

@@ -34,8 +34,8 @@ protected:
         return overlay;
     }
 
-    /** Lets queued action messages arrive. */
-    void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
+    /** Lets the action messages posted so far arrive. */
+    void settle() { EXPECT_TRUE (Await::postedMessages()); }
 
     RecordedMessageBoxes boxes;
     ActionRecorder recorder;

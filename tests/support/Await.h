@@ -157,6 +157,21 @@ inline juce::String windowName (juce::Component& window)
     return window.getName().isEmpty() ? juce::String ("the unnamed window") : "the window " + describe (window.getName());
 }
 
+/** Until the desktop window of `window` is mapped and viewable: the window
+    manager has placed it. Where the X server has it goes to `where`. */
+inline ::testing::AssertionResult viewable (juce::Component& window, juce::Rectangle<int>* where = nullptr,
+                                            int ms = timeoutMs)
+{
+    const auto name = windowName (window);
+    const auto handle = window.getWindowHandle();
+    WindowState x;
+    auto result = until (name + " mapped and viewable", [&] { return (x = windowState (handle)).viewable; },
+                         [&] { return "map state " + describe (x.mapState); }, ms);
+    if (where != nullptr)
+        *where = x.bounds;
+    return result;
+}
+
 /** Until the desktop window of `window` is mapped and viewable where JUCE has
     it: the window manager has placed it, and JUCE has heard where. */
 inline ::testing::AssertionResult placed (juce::Component& window, int ms = timeoutMs)
@@ -254,6 +269,27 @@ inline ::testing::AssertionResult activate (juce::Component& window, int ms = ti
     if (safe == nullptr)
         return ::testing::AssertionFailure() << name << " went away while awaited";
     return result;
+}
+
+/** The decimal ids of the window `id` and of every window inside it (a hosted
+    plug-in's editor is a window of its own inside the host's). */
+inline juce::StringArray windowTree (const juce::String& id)
+{
+    juce::StringArray ids { id };
+    for (auto& line : juce::StringArray::fromLines (DesktopSession::run ({ "xwininfo", "-tree", "-id", id })))
+        if (const auto word = line.trim().upToFirstOccurrenceOf (" ", false, false); word.startsWith ("0x"))
+            ids.addIfNotAlreadyThere (juce::String (word.substring (2).getHexValue64()));
+    return ids;
+}
+
+/** Until the X keyboard focus is on the window `id` (decimal, as xdotool
+    prints it) or on a window inside it; `what` names the window. */
+inline ::testing::AssertionResult keysIn (const juce::String& id, const juce::String& what, int ms = timeoutMs)
+{
+    return until (
+        "the keyboard focus in " + what,
+        [&] { return windowTree (id).contains (DesktopSession::run ({ "xdotool", "getwindowfocus" }).trim()); },
+        [] { return keyboardFocus(); }, ms);
 }
 
 //==============================================================================

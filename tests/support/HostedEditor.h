@@ -1,14 +1,16 @@
 #pragma once
 
+#include "EditorWindow.h"
 #include "PluginHost.h"
-#include "support/DesktopSession.h"
+#include "support/Await.h"
 
 #include <string>
 
 namespace DesktopSession
 {
 /** The built plug-in, loaded through our VST3 host, with its editor in a
-    desktop window; torn down in the order a host uses. */
+    desktop window, open once the editor shows; torn down in the order a host
+    uses. */
 struct HostedEditor
 {
     HostedEditor (juce::Point<int> topLeft, const juce::String& title = "Solvrin")
@@ -27,7 +29,35 @@ struct HostedEditor
         window->setContentNonOwned (editor, true);
         window->setTopLeftPosition (topLeft.x, topLeft.y);
         window->setVisible (true);
-        pump (2000);
+        if (auto result = waitUntilShown(); ! result)
+            error = result.message();
+        else
+            shown = true;
+    }
+
+    /** Until the window is placed and the plug-in's editor shows in it with
+        its start-up curtain (half-transparent black, then gone) lifted: the
+        brightest pixel of the editor is brighter than the curtain lets any
+        be, and clicks reach the controls. Where the editor is on the screen
+        is taken from the X server: the host's JUCE hears of its window's
+        moves only when it next reads its connection. */
+    ::testing::AssertionResult waitUntilShown()
+    {
+        juce::Rectangle<int> client;
+        if (auto where = Await::viewable (*window, &client); ! where)
+            return where;
+        editorOnScreen = window->getLocalArea (editor, editor->getLocalBounds()) + client.getPosition();
+        float brightest = 0.0f;
+        return Await::until (
+            "the plug-in's editor showing with its curtain lifted",
+            [&]
+            {
+                const auto image = EditorWindow::capture (*window);
+                const auto area = window->getLocalArea (editor, editor->getLocalBounds());
+                brightest = image.isValid() ? Await::brightest (image, area) : 0.0f;
+                return brightest > 0.75f;
+            },
+            [&] { return "its brightest pixel at " + juce::String (brightest, 2); });
     }
 
     ~HostedEditor()
@@ -41,16 +71,18 @@ struct HostedEditor
         plugin.reset();
     }
 
-    bool isOpen() const { return window != nullptr; }
+    bool isOpen() const { return shown; }
 
     /** A point of the editor, in screen coordinates. */
-    juce::Point<int> at (int x, int y) const { return editor->getScreenBounds().getPosition() + juce::Point<int> (x, y); }
+    juce::Point<int> at (int x, int y) const { return editorOnScreen.getPosition() + juce::Point<int> (x, y); }
 
-    juce::Rectangle<int> screenBounds() const { return editor->getScreenBounds(); }
+    juce::Rectangle<int> screenBounds() const { return editorOnScreen; }
 
     juce::AudioProcessorParameter& param (int index) const { return *plugin->getParameters()[index]; }
 
     juce::String error;
+    bool shown = false;
+    juce::Rectangle<int> editorOnScreen;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     juce::AudioProcessorEditor* editor = nullptr;
     std::unique_ptr<juce::DocumentWindow> window;

@@ -7,7 +7,7 @@
 
 #include "EditorWindow.h"
 #include "PluginHost.h"
-#include "support/DesktopSession.h"
+#include "support/Await.h"
 #include "support/TempHome.h"
 
 namespace
@@ -39,12 +39,23 @@ TEST (Vst3Editor, TheMouseAndTheHostDriveThePluginThroughItsEditor)
     window.setContentOwned (editor, true);
     window.setTopLeftPosition (60, 60);
     window.setVisible (true);
-    PluginHost::pumpMessages (1500);
 
     // Scale 1: the editor is 544 by 295, the panel below a 28-pixel toolbar.
     ASSERT_EQ (editor->getWidth(), 544);
     ASSERT_EQ (editor->getHeight(), 295);
-    const auto origin = editor->getScreenPosition();
+    // Where the window is, from the X server (the host's JUCE hears of the
+    // window manager's placing only when it next reads its connection), and
+    // the editor in it once its start-up curtain is lifted: the curtain lets
+    // no pixel be brighter than half.
+    juce::Rectangle<int> client;
+    ASSERT_TRUE (Await::viewable (window, &client));
+    const auto inWindow = window.getLocalArea (editor, editor->getLocalBounds());
+    const auto origin = client.getPosition() + inWindow.getPosition();
+    float brightest = 0.0f;
+    ASSERT_TRUE (Await::until (
+        "the editor showing with its curtain lifted",
+        [&] { return (brightest = Await::brightest (EditorWindow::capture (window), inWindow)) > 0.75f; },
+        [&] { return "its brightest pixel at " + juce::String (brightest, 2); }));
 
     // Dragging Freq up changes host parameter 1 as the host sees it.
     const auto freq = origin + juce::Point<int> (94, 28 + 174);
@@ -58,35 +69,44 @@ TEST (Vst3Editor, TheMouseAndTheHostDriveThePluginThroughItsEditor)
     }
     drag.addArray ({ "mouseup", "1" });
     ASSERT_TRUE (xdo (drag));
-    EXPECT_TRUE (waitForEditor ([&] { return plugin->getParameters()[freqIndex]->getValue() > freqBefore; }))
-        << freqBefore;
+    EXPECT_TRUE (Await::until ("Freq raised by the drag",
+                               [&] { return plugin->getParameters()[freqIndex]->getValue() > freqBefore; },
+                               [&] { return juce::String (plugin->getParameters()[freqIndex]->getValue()); }));
 
-    // Clicking M/S cycles the channel mode 2, 3, 4, 2.
+    // Clicking M/S cycles the channel mode 2, 3, 4, 2 (the clicks land where
+    // the mouse already is after the first).
     const auto ms = origin + juce::Point<int> (412, 28 + 35);
     for (int expected : { 2, 3, 4, 2 })
     {
-        juce::StringArray click = moveWords (ms);
-        click.addArray ({ "click", "1" });
-        ASSERT_TRUE (xdo (click));
-        EXPECT_TRUE (waitForEditor ([&] { return chMode (*plugin) == expected; })) << expected << " " << chMode (*plugin);
+        clickAt (ms);
+        EXPECT_TRUE (Await::equals ("the channel mode", [&] { return chMode (*plugin); }, expected));
     }
 
-    // Host automation of Delta lights the delta button on the next tick.
-    ASSERT_TRUE (xdo (moveWords (origin + juce::Point<int> (300, 250)))); // the mouse away from the toolbar
-    PluginHost::pumpMessages (600);
+    // Host automation of Delta lights the delta button on the next tick. The
+    // mouse goes away from the toolbar first, and the toolbar is let come to
+    // rest (two pictures alike).
+    ASSERT_TRUE (xdo (moveWords (origin + juce::Point<int> (300, 250))));
     const juce::Rectangle<int> deltaButton (416, 3, 24, 22);
-    const auto before = EditorWindow::capture (window);
+    const auto toolbar = juce::Rectangle<int> (0, 0, editor->getWidth(), 28) + inWindow.getPosition();
+    juce::Image before = EditorWindow::capture (window);
+    ASSERT_TRUE (Await::until ("the toolbar at rest",
+                               [&]
+                               {
+                                   const auto now = EditorWindow::capture (window);
+                                   const bool still = changedPixels (before, now, toolbar) == 0;
+                                   before = now;
+                                   return still;
+                               }));
     ASSERT_TRUE (before.isValid());
     plugin->getParameters()[deltaIndex]->setValueNotifyingHost (1.0f);
     juce::AudioBuffer<float> buffer (2, blockSize);
     buffer.clear();
     juce::MidiBuffer midi;
     plugin->processBlock (buffer, midi);
-    EXPECT_TRUE (waitForEditor ([&]
-    {
-        const auto now = EditorWindow::capture (window);
-        return changedPixels (before, now, deltaButton) > 20;
-    }));
+    int lit = 0;
+    EXPECT_TRUE (Await::until ("the delta button lit",
+                               [&] { return (lit = changedPixels (before, EditorWindow::capture (window), deltaButton)) > 20; },
+                               [&] { return juce::String (lit) + " of its pixels changed"; }));
     EXPECT_EQ (changedPixels (before, EditorWindow::capture (window), { 300, 3, 100, 22 }), 0);
 
     window.clearContentComponent();

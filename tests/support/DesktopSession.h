@@ -40,7 +40,8 @@ inline juce::String run (const juce::StringArray& args, int* exitCode = nullptr)
     }
     // Waiting turns the message loop: xclip asks our own windows for the
     // clipboard. The output is small enough to wait in the pipe meanwhile.
-    pumpUntil ([&process] { return ! process.isRunning(); }, 10000);
+    // A loaded machine may take seconds to run one, so the wait is generous.
+    pumpUntil ([&process] { return ! process.isRunning(); }, 60000);
     const auto out = process.readAllProcessOutput();
     if (exitCode != nullptr)
         *exitCode = (int) process.getExitCode();

@@ -275,6 +275,9 @@ inline ::testing::AssertionResult activate (juce::Component& window, int ms = ti
     plug-in's editor is a window of its own inside the host's). */
 inline juce::StringArray windowTree (const juce::String& id)
 {
+    // xwininfo without a window asks the user to click one.
+    if (id.isEmpty() || ! id.containsOnly ("0123456789"))
+        return {};
     juce::StringArray ids { id };
     for (auto& line : juce::StringArray::fromLines (DesktopSession::run ({ "xwininfo", "-tree", "-id", id })))
         if (const auto word = line.trim().upToFirstOccurrenceOf (" ", false, false); word.startsWith ("0x"))

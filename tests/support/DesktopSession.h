@@ -27,12 +27,14 @@ inline void pump (int ms)
 }
 
 /** Runs a program to its end, the message loop running meanwhile, and returns
-    what it printed; `exitCode` (when given) receives its exit code, -1 when it
-    could not start. */
+    what it printed on its standard output (its complaints on standard error
+    stay out of window ids and clipboard texts); `exitCode` (when given)
+    receives its exit code, -1 when it could not start. A program still
+    running after a minute is ended. */
 inline juce::String run (const juce::StringArray& args, int* exitCode = nullptr)
 {
     juce::ChildProcess process;
-    if (! process.start (args))
+    if (! process.start (args, juce::ChildProcess::wantStdOut))
     {
         if (exitCode != nullptr)
             *exitCode = -1;
@@ -41,7 +43,8 @@ inline juce::String run (const juce::StringArray& args, int* exitCode = nullptr)
     // Waiting turns the message loop: xclip asks our own windows for the
     // clipboard. The output is small enough to wait in the pipe meanwhile.
     // A loaded machine may take seconds to run one, so the wait is generous.
-    pumpUntil ([&process] { return ! process.isRunning(); }, 60000);
+    if (! pumpUntil ([&process] { return ! process.isRunning(); }, 60000))
+        process.kill();
     const auto out = process.readAllProcessOutput();
     if (exitCode != nullptr)
         *exitCode = (int) process.getExitCode();

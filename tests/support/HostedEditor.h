@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorWindow.h"
+#include "HostWindowEvents.h"
 #include "PluginHost.h"
 #include "support/Await.h"
 
@@ -9,8 +10,9 @@
 namespace DesktopSession
 {
 /** The built plug-in, loaded through our VST3 host, with its editor in a
-    desktop window, open once the editor shows; torn down in the order a host
-    uses. */
+    desktop window that hears of its X events promptly, as a host's does
+    (HostWindowEvents); open once the editor shows; torn down in the order a
+    host uses. */
 struct HostedEditor
 {
     HostedEditor (juce::Point<int> topLeft, const juce::String& title = "Solvrin")
@@ -36,28 +38,25 @@ struct HostedEditor
     }
 
     /** Until the window is placed and the plug-in's editor shows in it with
-        its start-up curtain (half-transparent black, then gone) lifted: the
-        brightest pixel of the editor is brighter than the curtain lets any
-        be, and clicks reach the controls. Where the editor is on the screen
-        is taken from the X server: the host's JUCE hears of its window's
-        moves only when it next reads its connection. */
+        its start-up curtain lifted (EditorWindow::showsEditor), so clicks
+        reach the controls. Where the editor is on the screen is taken from the X
+        server: the host's JUCE hears of its window's moves only when it next
+        reads its connection. */
     ::testing::AssertionResult waitUntilShown()
     {
         juce::Rectangle<int> client;
         if (auto where = Await::viewable (*window, &client); ! where)
             return where;
         editorOnScreen = window->getLocalArea (editor, editor->getLocalBounds()) + client.getPosition();
-        float brightest = 0.0f;
+        juce::String seen;
         return Await::until (
             "the plug-in's editor showing with its curtain lifted",
             [&]
             {
-                const auto image = EditorWindow::capture (*window);
-                const auto area = window->getLocalArea (editor, editor->getLocalBounds());
-                brightest = image.isValid() ? Await::brightest (image, area) : 0.0f;
-                return brightest > 0.75f;
+                return EditorWindow::showsEditor (EditorWindow::capture (*window),
+                                                  window->getLocalArea (editor, editor->getLocalBounds()), &seen);
             },
-            [&] { return "its brightest pixel at " + juce::String (brightest, 2); });
+            [&] { return seen; });
     }
 
     ~HostedEditor()
@@ -80,6 +79,7 @@ struct HostedEditor
 
     juce::AudioProcessorParameter& param (int index) const { return *plugin->getParameters()[index]; }
 
+    HostWindowEvents events;
     juce::String error;
     bool shown = false;
     juce::Rectangle<int> editorOnScreen;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorWindow.h"
+#include "HostWindowEvents.h"
 #include "PluginHost.h"
 #include "support/Await.h"
 #include "support/TempHome.h"
@@ -32,6 +33,7 @@ TEST (Vst3Editor, TheMouseAndTheHostDriveThePluginThroughItsEditor)
     plugin->setPlayConfigDetails (2, 2, 48000.0, blockSize);
     plugin->prepareToPlay (48000.0, blockSize);
 
+    HostWindowEvents events; // the host hears of its window's X events promptly, as a DAW does
     juce::DocumentWindow window ("Solvrin", juce::Colours::black, 0, true);
     window.setUsingNativeTitleBar (true);
     auto* editor = plugin->createEditorIfNeeded();
@@ -45,17 +47,15 @@ TEST (Vst3Editor, TheMouseAndTheHostDriveThePluginThroughItsEditor)
     ASSERT_EQ (editor->getHeight(), 295);
     // Where the window is, from the X server (the host's JUCE hears of the
     // window manager's placing only when it next reads its connection), and
-    // the editor in it once its start-up curtain is lifted: the curtain lets
-    // no pixel be brighter than half.
+    // the editor in it once its start-up curtain is lifted.
     juce::Rectangle<int> client;
     ASSERT_TRUE (Await::viewable (window, &client));
     const auto inWindow = window.getLocalArea (editor, editor->getLocalBounds());
     const auto origin = client.getPosition() + inWindow.getPosition();
-    float brightest = 0.0f;
-    ASSERT_TRUE (Await::until (
-        "the editor showing with its curtain lifted",
-        [&] { return (brightest = Await::brightest (EditorWindow::capture (window), inWindow)) > 0.75f; },
-        [&] { return "its brightest pixel at " + juce::String (brightest, 2); }));
+    juce::String seen;
+    ASSERT_TRUE (Await::until ("the editor showing with its curtain lifted",
+                               [&] { return EditorWindow::showsEditor (EditorWindow::capture (window), inWindow, &seen); },
+                               [&] { return seen; }));
 
     // Dragging Freq up changes host parameter 1 as the host sees it.
     const auto freq = origin + juce::Point<int> (94, 28 + 174);

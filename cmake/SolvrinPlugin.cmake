@@ -1,6 +1,7 @@
-# The VST3 module. JUCE's plug-in client and the modules it needs are compiled
-# here once, with the same settings as the rest of the project; our libraries
-# are linked in as they are.
+# The VST3 module. JUCE's plug-in client, gui_basics, gui_extra and
+# audio_processors are compiled here with the plug-in's settings; the JUCE
+# modules that do not depend on them come precompiled (cmake/SolvrinJuce.cmake),
+# and our libraries are linked in as they are.
 
 juce_add_plugin(Solvrin
     PRODUCT_NAME "Solvrin"
@@ -36,6 +37,8 @@ get_target_property(_vst3_client_sources juce_audio_plugin_client_VST3 INTERFACE
 list(FILTER _vst3_client_sources EXCLUDE REGEX "/juce_audio_plugin_client_VST3\\.cpp$")
 set_target_properties(juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${_vst3_client_sources}")
 target_sources(Solvrin_VST3 PRIVATE ${PROJECT_SOURCE_DIR}/processor/Vst3Client.cpp)
+# It runs the module's event handling with X errors trapped.
+target_link_libraries(Solvrin_VST3 PRIVATE solvrin_x11)
 
 target_link_libraries(Solvrin
     PRIVATE
@@ -44,6 +47,9 @@ target_link_libraries(Solvrin
         juce::juce_audio_processors
         juce::juce_gui_extra
         juce::juce_data_structures
+        solvrin_juce_core_objects
+        solvrin_juce_events_objects
+        solvrin_juce_graphics_objects
     PUBLIC
         juce::juce_recommended_config_flags)
 

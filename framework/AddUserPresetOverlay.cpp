@@ -57,7 +57,7 @@ void AddUserPresetOverlay::textEditorTextChanged (juce::TextEditor&)
 
 void AddUserPresetOverlay::textEditorReturnKeyPressed (juce::TextEditor&)
 {
-    if (nameEditor.getText().trim().isNotEmpty())
+    if (PresetNameRules::usableName (nameEditor.getText()).isNotEmpty())
         confirm();
 }
 
@@ -73,7 +73,7 @@ void AddUserPresetOverlay::buttonClicked (juce::Button* b)
 
 void AddUserPresetOverlay::confirm()
 {
-    submittedName = nameEditor.getText().trim();
+    submittedName = PresetNameRules::usableName (nameEditor.getText());
     sendActionMessage (actionPrefix + "add");
     sendChangeMessage();
 }

@@ -5,6 +5,7 @@
 #include "OverlayMessageBoxes.h"
 #include "ParamList.h"
 #include "QuillonBraeLabsProcessor.h"
+#include "ScopedXErrorTrap.h"
 
 #include <cmath>
 #include <sys/stat.h>
@@ -339,7 +340,12 @@ void DynamicHelpOverlay::timerCallback()
     auto* peer = getPeer();
 
     TickInput in;
-    in.focused = peer != nullptr && peer->isFocused();
+    {
+        // JUCE's answer walks up from the focused window, which may be another
+        // client's and vanish meanwhile.
+        const ScopedXErrorTrap trap;
+        in.focused = peer != nullptr && peer->isFocused();
+    }
     in.clickCount = desktop.getMouseButtonClickCounter();
     in.wheelCount = desktop.getMouseWheelMoveCounter();
     in.mouse = getMouseXYRelative();

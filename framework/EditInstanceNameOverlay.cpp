@@ -2,6 +2,7 @@
 
 #include "FontManager.h"
 #include "PresetDialogLayout.h"
+#include "PresetNameRules.h"
 #include "QuillonBraeLabsProcessor.h"
 
 EditInstanceNameOverlay::EditInstanceNameOverlay (const juce::String& t, QuillonBraeLabsAudioProcessor* p)
@@ -46,13 +47,14 @@ void EditInstanceNameOverlay::setScale (float s)
 
 void EditInstanceNameOverlay::textEditorTextChanged (juce::TextEditor&)
 {
-    const auto text = nameEditor.getText();
-    confirmButton.setEnabled (text.isNotEmpty() && processor->isInstanceNameUnique (text));
+    // Checked as it will be applied: trimmed, and blanks alone are no name.
+    const auto name = PresetNameRules::usableName (nameEditor.getText());
+    confirmButton.setEnabled (name.isNotEmpty() && processor->isInstanceNameUnique (name));
 }
 
 void EditInstanceNameOverlay::textEditorReturnKeyPressed (juce::TextEditor&)
 {
-    if (nameEditor.getText().isNotEmpty())
+    if (PresetNameRules::usableName (nameEditor.getText()).isNotEmpty())
         changeName();
 }
 
@@ -68,7 +70,11 @@ void EditInstanceNameOverlay::buttonClicked (juce::Button* b)
 
 void EditInstanceNameOverlay::changeName()
 {
-    processor->setInstanceName (nameEditor.getText().trim(), false);
+    const auto name = PresetNameRules::usableName (nameEditor.getText());
+    if (name.isEmpty())
+        return;
+
+    processor->setInstanceName (name, false);
     sendActionMessage ("editInstanceNamerOverlay_rename");
     sendChangeMessage();
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,42 @@ LocalDataFileSystem& LocalDataFileSystem::system()
 {
     static SystemLocalDataFileSystem fileSystem;
     return fileSystem;
+}
+
+juce::File LocalDataFileSystem::plainChild (const juce::File& parent, const juce::String& name)
+{
+    const auto parentPath = parent.getFullPathName();
+
+    if (!parentPath.startsWithChar ('/') || name.isEmpty() || name == "." || name == ".." || name.containsChar ('/'))
+        return {};
+
+    // The parent path starts with '/', so the constructor expands no '~'; it
+    // still tidies separators and dots, and what it changed is no plain child.
+    const juce::File child (parentPath.endsWithChar ('/') ? parentPath + name : parentPath + "/" + name);
+
+    if (child.getParentDirectory() != parent || child.getFileName() != name)
+        return {};
+
+    return child;
+}
+
+juce::File LocalDataFileSystem::plainPath (const juce::File& root, const juce::String& relativePath)
+{
+    auto path = root;
+
+    if (relativePath.isEmpty())
+        return path;
+
+    for (int start = 0;;)
+    {
+        const int slash = relativePath.indexOfChar (start, '/');
+        path = plainChild (path, relativePath.substring (start, slash < 0 ? relativePath.length() : slash));
+
+        if (slash < 0 || path == juce::File())
+            return path;
+
+        start = slash + 1;
+    }
 }
 
 //==============================================================================
@@ -42,7 +79,8 @@ juce::Array<juce::File> SystemLocalDataFileSystem::childrenOf (const juce::File&
             const auto name = juce::String::fromUTF8 (entry->d_name);
 
             if (name != "." && name != "..")
-                children.add (folder.getChildFile (name));
+                if (auto child = plainChild (folder, name); child != juce::File())
+                    children.add (child);
         }
 
         ::closedir (dir);
@@ -120,4 +158,68 @@ bool SystemLocalDataFileSystem::writeFile (const juce::File& file,
     }
 
     return ok;
+}
+
+juce::File SystemLocalDataFileSystem::realPathOf (const juce::File& path)
+{
+    if (char* resolved = ::realpath (path.getFullPathName().toRawUTF8(), nullptr))
+    {
+        const juce::File real (juce::String::fromUTF8 (resolved));
+        ::free (resolved);
+        return real;
+    }
+
+    return path;
+}
+
+//==============================================================================
+ConfinedLocalDataFileSystem::ConfinedLocalDataFileSystem (LocalDataFileSystem& fileSystem,
+                                                          juce::Array<juce::File> allowedFolders)
+    : inner (fileSystem), roots (std::move (allowedFolders))
+{
+}
+
+bool ConfinedLocalDataFileSystem::allows (const juce::File& path)
+{
+    if (path == juce::File())
+        return false;
+
+    for (auto& root : roots)
+    {
+        if (path == root)
+            return true;
+
+        if (path.isAChildOf (root))
+        {
+            // Inside by name; a link on the way could still lead elsewhere.
+            const auto realParent = inner.realPathOf (path.getParentDirectory());
+            const auto realRoot = inner.realPathOf (root);
+
+            if (realParent == realRoot || realParent.isAChildOf (realRoot))
+                return true;
+        }
+    }
+
+    return false;
+}
+
+bool ConfinedLocalDataFileSystem::createDirectory (const juce::File& folder)
+{
+    return allows (folder) && inner.createDirectory (folder);
+}
+
+bool ConfinedLocalDataFileSystem::deleteRecursively (const juce::File& path)
+{
+    return allows (path) && inner.deleteRecursively (path);
+}
+
+bool ConfinedLocalDataFileSystem::rename (const juce::File& from, const juce::File& to, bool replaceExisting)
+{
+    return allows (from) && allows (to) && inner.rename (from, to, replaceExisting);
+}
+
+bool ConfinedLocalDataFileSystem::writeFile (const juce::File& file,
+                                             const std::function<bool (juce::OutputStream&)>& writer)
+{
+    return allows (file) && inner.writeFile (file, writer);
 }

@@ -13,6 +13,11 @@
     Symbolic links are never followed: kindOf reports a link as a link, and
     deleteRecursively removes the link, not what it points at.
 
+    Paths built from outside names (zip entries, folder listings) come from
+    plainChild and plainPath: a name is one path segment appended to its
+    parent, never interpreted. (JUCE's getChildFile takes a name that starts
+    with '~' for a home folder and resolves "..".)
+
     Message thread (or any one thread at a time); may touch the disk.
 */
 class LocalDataFileSystem
@@ -50,8 +55,23 @@ public:
         when the writer succeeded and every byte reached the disk. */
     virtual bool writeFile (const juce::File& file, const std::function<bool (juce::OutputStream&)>& writer) = 0;
 
+    /** The path with every symbolic link in it resolved, or the path itself
+        when it cannot be resolved (missing, dangling or looping). */
+    virtual juce::File realPathOf (const juce::File& path) = 0;
+
     /** The system's file operations (POSIX). */
     static LocalDataFileSystem& system();
+
+    //==============================================================================
+    /** parent / name, with name as one plain segment: "~" or "~x" is a file
+        of that name, not a home folder. An invalid File (juce::File()) when
+        name cannot be a single segment (empty, ".", "..", holding '/' or a
+        NUL) or parent is not an absolute path. */
+    static juce::File plainChild (const juce::File& parent, const juce::String& name);
+
+    /** root / a / b for the '/'-separated relative path "a/b", each segment
+        a plainChild; an invalid File when any segment is not a plain name. */
+    static juce::File plainPath (const juce::File& root, const juce::String& relativePath);
 };
 
 /** The POSIX file operations behind LocalDataFileSystem::system(). */
@@ -64,8 +84,40 @@ public:
     bool deleteRecursively (const juce::File& path) override;
     bool rename (const juce::File& from, const juce::File& to, bool replaceExisting) override;
     bool writeFile (const juce::File& file, const std::function<bool (juce::OutputStream&)>& writer) override;
+    juce::File realPathOf (const juce::File& path) override;
 
 private:
     /** deleteRecursively's walk: one operation, however deep the tree. */
     void removeTree (const juce::File& path);
+};
+
+/**
+    A LocalDataFileSystem that changes nothing outside its folders: every
+    create, write, rename (both ends) and delete is refused, as a failed
+    step, unless the path is one of the folders or lies inside one, both by
+    its name and with the links above it resolved. Reading is passed
+    through. The local-data operations give it the data folder and its
+    siblings, so no name, however it reads, can reach anything else.
+
+    The wrapped file system is not owned. Same threading as the wrapped one.
+*/
+class ConfinedLocalDataFileSystem : public LocalDataFileSystem
+{
+public:
+    ConfinedLocalDataFileSystem (LocalDataFileSystem& fileSystem, juce::Array<juce::File> allowedFolders);
+
+    /** True when a change at path is allowed. */
+    bool allows (const juce::File& path);
+
+    Kind kindOf (const juce::File& path) override { return inner.kindOf (path); }
+    juce::Array<juce::File> childrenOf (const juce::File& folder) override { return inner.childrenOf (folder); }
+    juce::File realPathOf (const juce::File& path) override { return inner.realPathOf (path); }
+    bool createDirectory (const juce::File& folder) override;
+    bool deleteRecursively (const juce::File& path) override;
+    bool rename (const juce::File& from, const juce::File& to, bool replaceExisting) override;
+    bool writeFile (const juce::File& file, const std::function<bool (juce::OutputStream&)>& writer) override;
+
+private:
+    LocalDataFileSystem& inner;
+    juce::Array<juce::File> roots;
 };

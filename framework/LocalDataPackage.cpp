@@ -1,7 +1,10 @@
 #include "LocalDataPackage.h"
 
 #include "ExternalXml.h"
+#include "LocalDataZipCheck.h"
 #include "ParamList.h"
+
+#include <set>
 
 namespace
 {
@@ -57,6 +60,17 @@ Outcome rollbackFailed (const juce::File& staging, const juce::String& detail)
 juce::String quoted (const juce::String& text)
 {
     return "\"" + text + "\"";
+}
+
+/** The folder a data folder that is a symbolic link leads to; any other path as it is. */
+juce::File followFolderLink (const juce::File& folder, LocalDataFileSystem& fs)
+{
+    return fs.kindOf (folder) == Kind::link ? fs.realPathOf (folder) : folder;
+}
+
+juce::File siblingWithSuffix (const juce::File& folder, const char* suffix)
+{
+    return LocalDataFileSystem::plainChild (folder.getParentDirectory(), folder.getFileName() + suffix);
 }
 
 /** Unix file type in the top nibble of a zip entry's external attributes
@@ -124,7 +138,10 @@ private:
 
 //==============================================================================
 LocalDataPackage::LocalDataPackage (const juce::File& folder, LocalDataFileSystem& fileSystem)
-    : dataFolder (folder), fs (fileSystem)
+    : dataFolder (folder),
+      realFolder (followFolderLink (folder, fileSystem)),
+      anywhere (fileSystem),
+      fs (fileSystem, { dataFolder, realFolder, getTempFolder(), getOldFolder(), getStagingFolder() })
 {
 }
 
@@ -135,29 +152,29 @@ juce::File LocalDataPackage::defaultDataFolder()
 
 juce::File LocalDataPackage::getTempFolder() const
 {
-    return dataFolder.getSiblingFile (dataFolder.getFileName() + ".temp");
+    return siblingWithSuffix (realFolder, ".temp");
 }
 
 juce::File LocalDataPackage::getOldFolder() const
 {
-    return dataFolder.getSiblingFile (dataFolder.getFileName() + ".old");
+    return siblingWithSuffix (realFolder, ".old");
 }
 
 juce::File LocalDataPackage::getStagingFolder() const
 {
-    return dataFolder.getSiblingFile (dataFolder.getFileName() + ".staging");
+    return siblingWithSuffix (realFolder, ".staging");
 }
 
 bool LocalDataPackage::hasLocalData() const
 {
-    return fs.kindOf (dataFolder) == Kind::directory
-           && fs.kindOf (dataFolder.getChildFile ("global.conf")) == Kind::file;
+    return fs.kindOf (realFolder) == Kind::directory
+           && fs.kindOf (realFolder.getChildFile ("global.conf")) == Kind::file;
 }
 
 juce::File LocalDataPackage::withZipExtension (const juce::File& target)
 {
     // Appended, never swapped in: "backup.2024" stays "backup.2024.zip".
-    return target.hasFileExtension ("zip") ? target : target.getSiblingFile (target.getFileName() + ".zip");
+    return target.hasFileExtension ("zip") ? target : siblingWithSuffix (target, ".zip");
 }
 
 //==============================================================================
@@ -234,9 +251,11 @@ juce::String LocalDataPackage::checkTopLevelConfigFiles (const juce::File& folde
 
 //==============================================================================
 juce::String LocalDataPackage::collectFiles (const juce::File& folder, const juce::String& prefix, int level,
-                                             const juce::File& skip, juce::Array<PackedFile>& files,
-                                             juce::int64& totalBytes) const
+                                             const juce::File& skip, Collected& collected) const
 {
+    auto& files = collected.files;
+    auto& totalBytes = collected.totalBytes;
+
     for (auto& child : fs.childrenOf (folder))
     {
         const auto name = prefix + child.getFileName();
@@ -248,13 +267,14 @@ juce::String LocalDataPackage::collectFiles (const juce::File& folder, const juc
                 if (level > 4 * maxDepth)
                     return "The folder " + quoted (name) + " is nested too deeply.";
 
-                if (auto problem = collectFiles (child, name + "/", level + 1, skip, files, totalBytes);
+                if (auto problem = collectFiles (child, name + "/", level + 1, skip, collected);
                     problem.isNotEmpty())
                     return problem;
                 break;
 
             case Kind::file:
-                if (child == skip)
+                // The package being replaced, when the user chose to put it in here.
+                if (skip != juce::File() && fs.realPathOf (child) == skip)
                     break;
 
                 if (auto why = checkEntryName (name); why.isNotEmpty())
@@ -275,6 +295,9 @@ juce::String LocalDataPackage::collectFiles (const juce::File& folder, const juc
             // Links are not followed and not packed, nor are devices, pipes and sockets.
             case Kind::link:
             case Kind::other:
+                ++collected.leftOut;
+                break;
+
             case Kind::missing:
                 break;
         }
@@ -297,12 +320,12 @@ LocalDataPackage::Outcome LocalDataPackage::exportTo (const juce::File& chosen) 
         return refusal;
 
     const auto target = withZipExtension (chosen);
-    juce::Array<PackedFile> files;
-    juce::int64 totalBytes = 0;
-    auto problem = collectFiles (dataFolder, {}, 1, target, files, totalBytes);
+    const auto existingTarget = anywhere.kindOf (target) == Kind::file ? anywhere.realPathOf (target) : juce::File();
+    Collected collected;
+    auto problem = collectFiles (realFolder, {}, 1, existingTarget, collected);
 
     if (problem.isEmpty())
-        if (auto damaged = checkTopLevelConfigFiles (dataFolder); damaged.isNotEmpty())
+        if (auto damaged = checkTopLevelConfigFiles (realFolder); damaged.isNotEmpty())
             problem = "A package of the local data folder could not be imported: " + damaged + ".";
 
     if (problem.isNotEmpty())
@@ -315,19 +338,30 @@ LocalDataPackage::Outcome LocalDataPackage::exportTo (const juce::File& chosen) 
     juce::ZipFile::Builder builder;
     juce::int64 budget = maxUnpackedBytes;
 
-    for (auto& f : files)
+    for (auto& f : collected.files)
         builder.addEntry (new PackedFileStream (f.file, budget), 0, f.name, zipTime (f.modified));
 
     // The previous package stays whole until the new one is complete on disk.
-    const auto partial = target.getSiblingFile ("." + target.getFileName() + "."
-                                                + juce::String::toHexString (juce::Random().nextInt64()) + ".part");
-    const bool written = fs.writeFile (partial, [&builder] (juce::OutputStream& out)
-                                       { return builder.writeToStream (out, nullptr); });
+    const auto partial = LocalDataFileSystem::plainChild (
+        target.getParentDirectory(),
+        "." + target.getFileName() + "." + juce::String::toHexString (juce::Random().nextInt64()) + ".part");
+    const bool written = partial != juce::File()
+                         && anywhere.writeFile (partial, [&builder] (juce::OutputStream& out)
+                                                { return builder.writeToStream (out, nullptr); });
 
-    if (written && fs.rename (partial, target, true))
-        return makeOutcome (Status::done, "Local data export complete", "The local data package has been exported.");
+    if (written && anywhere.rename (partial, target, true))
+    {
+        juce::String message = "The local data package has been exported.";
 
-    fs.deleteRecursively (partial);
+        if (const int n = collected.leftOut; n > 0)
+            message << " " << n << (n == 1 ? " entry of the folder was" : " entries of the folder were")
+                    << " left out: a package holds regular files only, not symbolic links or special files.";
+
+        return makeOutcome (Status::done, "Local data export complete", message);
+    }
+
+    if (partial != juce::File())
+        anywhere.deleteRecursively (partial);
     return makeOutcome (Status::writeFailed, "Local data export failed",
                         "The local data package could not be written to " + quoted (target.getFullPathName()) + ".",
                         written ? "replacing the target failed" : "writing the package failed");
@@ -340,7 +374,11 @@ bool LocalDataPackage::ensureFolder (const juce::File& root, const juce::String&
 
     for (auto& part : juce::StringArray::fromTokens (relativePath, "/", ""))
     {
-        folder = folder.getChildFile (part);
+        folder = LocalDataFileSystem::plainChild (folder, part);
+
+        if (folder == juce::File())
+            return false;
+
         const auto kind = fs.kindOf (folder);
 
         if (kind == Kind::missing ? !fs.createDirectory (folder) : kind != Kind::directory)
@@ -365,7 +403,14 @@ LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) c
     if (stream->failedToOpen())
         return unzipFailed ("the package cannot be opened");
 
+    auto& archive = *stream;
     juce::ZipFile zip (stream.release(), true);
+    const auto directory = LocalDataZipCheck::check (archive, zip, maxEntries);
+
+    if (!directory.sound())
+        return directory.verdict == LocalDataZipCheck::Verdict::damaged ? unzipFailed (directory.reason)
+                                                                         : invalidPackage (directory.reason);
+
     const int numEntries = zip.getNumEntries();
 
     if (numEntries == 0)
@@ -376,6 +421,7 @@ LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) c
 
     // Every entry is checked before anything is written.
     juce::int64 declaredBytes = 0;
+    std::set<juce::String> fileNames;
 
     for (int i = 0; i < numEntries; ++i)
     {
@@ -383,6 +429,10 @@ LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) c
 
         if (auto why = checkEntryName (entry.filename); why.isNotEmpty())
             return invalidPackage (quoted (entry.filename) + ": " + why);
+
+        // A second copy would silently replace the first: which one the user meant is unknown.
+        if (!entry.filename.endsWithChar ('/') && !fileNames.insert (entry.filename).second)
+            return invalidPackage (quoted (entry.filename) + ": the package holds it twice");
 
         const auto type = (entry.externalFileAttributes >> 28) & 0xf;
 
@@ -423,7 +473,8 @@ LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) c
 
         bool overLimit = false;
         juce::int64 written = 0;
-        const bool ok = fs.writeFile (temp.getChildFile (entry.filename),
+        juce::uint32 crc = 0;
+        const bool ok = fs.writeFile (LocalDataFileSystem::plainPath (temp, entry.filename),
                                       [&] (juce::OutputStream& out)
                                       {
                                           for (;;)
@@ -443,6 +494,7 @@ LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) c
                                                   return false;
 
                                               written += got;
+                                              crc = LocalDataZipCheck::updateCrc32 (crc, buffer.get(), (size_t)got);
                                           }
                                       });
 
@@ -454,6 +506,9 @@ LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) c
 
         if (written != entry.uncompressedSize)
             return unzipFailed (quoted (entry.filename) + ": damaged entry");
+
+        if (crc != directory.entries[(size_t)i].crc)
+            return unzipFailed (quoted (entry.filename) + ": damaged entry (CRC mismatch)");
     }
 
     if (fs.kindOf (temp.getChildFile ("global.conf")) != Kind::file)
@@ -471,14 +526,14 @@ LocalDataPackage::Outcome LocalDataPackage::swapInTemp() const
     // and each can be taken back. The previous ".old" leaves last, through
     // the freed ".temp", which the caller then deletes.
     const auto temp = getTempFolder(), old = getOldFolder(), staging = getStagingFolder();
-    const bool hadData = fs.kindOf (dataFolder) != Kind::missing;
+    const bool hadData = fs.kindOf (realFolder) != Kind::missing;
 
-    if (hadData && !fs.rename (dataFolder, staging, false))
+    if (hadData && !fs.rename (realFolder, staging, false))
         return importFailed ("moving the data folder aside failed");
 
-    if (!fs.rename (temp, dataFolder, false))
+    if (!fs.rename (temp, realFolder, false))
     {
-        if (hadData && !fs.rename (staging, dataFolder, false))
+        if (hadData && !fs.rename (staging, realFolder, false))
             return rollbackFailed (staging, "putting the data folder back failed");
 
         return importFailed ("moving the package into place failed");
@@ -491,7 +546,7 @@ LocalDataPackage::Outcome LocalDataPackage::swapInTemp() const
 
     auto putBack = [&] (const juce::String& detail)
     {
-        if (fs.rename (dataFolder, temp, false) && fs.rename (staging, dataFolder, false))
+        if (fs.rename (realFolder, temp, false) && fs.rename (staging, realFolder, false))
             return importFailed (detail);
 
         return rollbackFailed (staging, detail);
@@ -529,8 +584,25 @@ LocalDataPackage::Outcome LocalDataPackage::importFrom (const juce::File& packag
                                 + ". Move that folder elsewhere to import again; your local data is unchanged.",
                             "\".staging\" exists");
 
-    if (const auto kind = fs.kindOf (dataFolder); kind != Kind::missing && kind != Kind::directory
-                                                  && kind != Kind::link)
+    // Still a link here: one that leads nowhere. Replacing it would turn it
+    // into a plain folder behind the user's back.
+    if (fs.kindOf (realFolder) == Kind::link)
+        return makeOutcome (Status::importFailed, "Local data import failed",
+                            "The local data folder " + quoted (dataFolder.getFullPathName())
+                                + " is a symbolic link that leads to no folder. Your local data is unchanged.",
+                            "the data folder is a dangling link");
+
+    // A link to a folder that holds the link (the application-data folder,
+    // the home folder): swapping that folder would carry the link away too.
+    if (const auto linkParent = fs.realPathOf (dataFolder.getParentDirectory());
+        realFolder != dataFolder && (linkParent == realFolder || linkParent.isAChildOf (realFolder)))
+        return makeOutcome (Status::importFailed, "Local data import failed",
+                            "The local data folder " + quoted (dataFolder.getFullPathName())
+                                + " is a symbolic link to " + quoted (realFolder.getFullPathName())
+                                + ", a folder that holds the link itself. Your local data is unchanged.",
+                            "the data folder links to a folder around it");
+
+    if (const auto kind = fs.kindOf (realFolder); kind != Kind::missing && kind != Kind::directory)
         return importFailed ("the data folder is not a folder");
 
     // Leftovers of an earlier import must not merge into this package.

@@ -23,9 +23,22 @@
     moved and reports a failure; success is reported only when every step
     worked. A package from someone else cannot write or read outside
     "<data>.temp": entries with unsafe names, links or special files, more
-    than maxEntries entries or more than maxUnpackedBytes unpacked are
-    refused. Export refuses a folder beyond the same limits, so every package
+    than maxEntries entries or more than maxUnpackedBytes unpacked, a file
+    name given twice, and archives whose structure disagrees with itself
+    or whose bytes fail their CRC-32 (LocalDataZipCheck) are refused. Export refuses a folder beyond the same limits, so every package
     it writes can be imported again.
+
+    Every file it creates, writes, renames or deletes lies inside the data
+    folder or one of those three siblings (ConfinedLocalDataFileSystem), and
+    every path built from a name is a plain child of its folder, so a name
+    such as "~" or "~/x" is a file of the data folder like any other. Only
+    the export's package, wherever the user chose to put it, lies outside.
+
+    A data folder that is itself a symbolic link is used through the link:
+    the export reads the folder it points to, and the import swaps beside
+    that folder, so the link keeps pointing at the new data (and its
+    siblings ".temp", ".old" and ".staging" lie there). Delete removes the
+    link only. Links inside the folder are never followed.
 
     No GUI: the results are returned as outcomes holding the status and the
     text to show, and the caller shows them in its own way. Every disk access
@@ -78,14 +91,21 @@ public:
 
     //==============================================================================
     /** Works on the given data folder; its siblings ".temp", ".old" and
-        ".staging" serve the import. The file system is not owned. */
+        ".staging" serve the import. When the folder is a symbolic link, it is
+        followed here, once: the siblings are those of the folder it points
+        to. The file system is not owned. */
     explicit LocalDataPackage (const juce::File& dataFolder,
                                LocalDataFileSystem& fileSystem = LocalDataFileSystem::system());
 
     /** The user's data folder (the one the configuration files live in). */
     static juce::File defaultDataFolder();
 
+    /** The data folder as given (perhaps a link). */
     const juce::File& getDataFolder() const noexcept { return dataFolder; }
+
+    /** The folder the data lives in: the data folder, or where it leads when
+        it is a symbolic link (itself when the link leads nowhere). */
+    const juce::File& getRealFolder() const noexcept { return realFolder; }
     juce::File getTempFolder() const;
     juce::File getOldFolder() const;
     juce::File getStagingFolder() const;
@@ -102,7 +122,9 @@ public:
     static juce::File withZipExtension (const juce::File& target);
 
     /** Writes the package to target (".zip" added when missing): into a
-        temporary file beside it first, which then replaces the target. */
+        temporary file beside it first, which then replaces the target. The
+        message says how many entries were left out (links and special
+        files), when any were. */
     Outcome exportTo (const juce::File& target) const;
 
     /** Replaces the data folder with the package's content; the previous
@@ -130,15 +152,28 @@ private:
         juce::Time modified;
     };
 
+    struct Collected
+    {
+        juce::Array<PackedFile> files;
+        juce::int64 totalBytes = 0;
+        int leftOut = 0; ///< links and special files, not packed
+    };
+
     juce::String collectFiles (const juce::File& folder, const juce::String& prefix, int level,
-                               const juce::File& skip, juce::Array<PackedFile>& files, juce::int64& totalBytes) const;
+                               const juce::File& skip, Collected& collected) const;
     juce::String checkTopLevelConfigFiles (const juce::File& folder) const;
     bool ensureFolder (const juce::File& root, const juce::String& relativePath) const;
     Outcome unpack (const juce::File& package) const;
     Outcome swapInTemp() const;
 
-    juce::File dataFolder;
-    LocalDataFileSystem& fs;
+    juce::File dataFolder, realFolder;
+
+    /** Where the user chose to put an export's package: the only place
+        written outside the data folder and its siblings. */
+    LocalDataFileSystem& anywhere;
+
+    /** Everything else: confined to the data folder and its siblings. */
+    mutable ConfinedLocalDataFileSystem fs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LocalDataPackage)
 };

@@ -1,5 +1,6 @@
 #include "OverwriteUserPresetOverlay.h"
 
+#include "PresetNameRules.h"
 #include "UberParamManager.h"
 
 OverwriteUserPresetOverlay::OverwriteUserPresetOverlay (const juce::String& t, UberParamManager* m)
@@ -20,7 +21,6 @@ void OverwriteUserPresetOverlay::reset (const juce::String& currentName)
 
 bool OverwriteUserPresetOverlay::accepts (const juce::String& text) const
 {
-    const auto trimmed = text.trim();
-    return trimmed.isNotEmpty()
-           && (!manager->isPresetNameTaken (trimmed, true) || trimmed == manager->getCurrentPresetName());
+    const auto name = PresetNameRules::usableName (text);
+    return name.isNotEmpty() && (!manager->isPresetNameTaken (name, true) || name == manager->getCurrentPresetName());
 }

@@ -17,6 +17,10 @@ public:
     void reset (const juce::String& currentName);
     using AddUserPresetOverlay::reset;
 
+    /** The preset the dialog was opened for (set by the editor); the editor
+        overwrites only that preset, and only while it is still current. */
+    int presetIndex = -1;
+
 protected:
     bool accepts (const juce::String& text) const override;
 

@@ -35,7 +35,7 @@ juce::PopupMenu PresetComboBox::buildPresetMenu()
     {
         menu.addSeparator();
         menu.addItem (saveAsNewId, "Save As New Global User Preset...");
-        menu.addItem (overwriteId, "Overwrite/Rename Selected User Preset...");
+        menu.addItem (overwriteId, "Overwrite/Rename Selected User Preset...", overwriteEnabled);
         menu.addItem (deleteId, "Delete Selected User Preset", deleteEnabled);
         menu.addSeparator();
         menu.addItem (saveAsDefaultId, "Save As Default State");

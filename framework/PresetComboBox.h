@@ -45,6 +45,7 @@ public:
 
     // Preset menu flags (written by the editor's tick).
     bool resetEnabled = false;
+    bool overwriteEnabled = false;
     bool deleteEnabled = false;
     bool userPresetsAvailable = false;
     bool revertDefaultEnabled = false;

@@ -7,8 +7,13 @@ bool PresetNameRules::isWellFormed (const juce::String& name)
     return name.length() <= maxLength && name.containsOnly (allowedCharacters);
 }
 
+juce::String PresetNameRules::usableName (const juce::String& text)
+{
+    return isWellFormed (text) ? text.trim() : juce::String();
+}
+
 bool PresetNameRules::canCreatePreset (const juce::String& name, const UberParamManager& manager)
 {
-    const auto trimmed = name.trim();
-    return isWellFormed (name) && trimmed.isNotEmpty() && !manager.isPresetNameTaken (trimmed, true);
+    const auto usable = usableName (name);
+    return usable.isNotEmpty() && !manager.isPresetNameTaken (usable, true);
 }

@@ -5,11 +5,12 @@
 class UberParamManager;
 
 /**
-    What a user preset may be called: at most 32 characters, digits, ASCII
-    letters, blanks and the signs ( ) - + , only. The name fields of the preset
-    dialogs refuse anything else while typing; a name that arrives any other
-    way (the `_preset_name` of a pasted share code) is checked with
-    canCreatePreset, the same rule the create dialog's button follows.
+    What a user preset or a plug-in instance may be called: at most 32
+    characters, digits, ASCII letters, blanks and the signs ( ) - + , only.
+    The name fields of the preset and instance dialogs refuse anything else
+    while typing; a name that arrives any other way (the `_preset_name` of a
+    pasted share code) goes through the same checks. Blanks at either end do
+    not count: a name is taken trimmed, and one made only of blanks is no name.
 */
 struct PresetNameRules
 {
@@ -20,7 +21,11 @@ struct PresetNameRules
     /** True when the name fits the length and characters that can be typed. */
     static bool isWellFormed (const juce::String& name);
 
-    /** True when a new user preset may be created under name: well formed,
-        not blank once trimmed, and no preset has the trimmed name (ignoring case). */
+    /** The name a text stands for: trimmed when it is well formed, else empty.
+        Empty means there is no name to use. */
+    static juce::String usableName (const juce::String& text);
+
+    /** True when a new user preset may be created under name: it has a usable
+        name and no preset has that name (ignoring case). */
     static bool canCreatePreset (const juce::String& name, const UberParamManager& manager);
 };

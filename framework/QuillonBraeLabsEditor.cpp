@@ -4,6 +4,7 @@
 #include "EditorServices.h"
 #include "InfoBanner.h"
 #include "ProductVersion.h"
+#include "QueuedWindowEvents.h"
 
 #include <cmath>
 
@@ -106,6 +107,7 @@ void QuillonBraeLabsEditor::TimerThreadMessage::messageCallback()
 
     owner->timerCallback();
     dereference (owner);
+    QueuedWindowEvents::dispatch();
     done.signal();
 }
 
@@ -386,7 +388,10 @@ void QuillonBraeLabsEditor::timerCallback()
 
     // 8. Preset menu flags.
     presetBox.resetEnabled = uberParamManager->isChangedByUserCached();
+    // Only a saved user preset can be overwritten, renamed or deleted; a
+    // factory preset's edit is kept through "Save As New".
     presetBox.deleteEnabled = pm.current_preset >= pm.num_factory_presets && !pm.isEmptyUserPreset (pm.current_preset);
+    presetBox.overwriteEnabled = presetBox.deleteEnabled;
     {
         const juce::ScopedLock sl (UberParamManager::file_guard);
         presetBox.userPresetsAvailable = pm.num_user_presets > 0;

@@ -251,6 +251,7 @@ void QuillonBraeLabsEditor::handleContextMenuClick (int id, juce::Component*)
         case PresetComboBox::overwriteId:
         {
             auto* overlay = new OverwriteUserPresetOverlay ("OVERWRITE USER PRESET", uberParamManager);
+            overlay->presetIndex = pm.current_preset;
             overlay->reset (uberParamManager->getCurrentPresetName());
             createDialog (overlay, false, "", true);
             break;
@@ -340,6 +341,6 @@ void QuillonBraeLabsEditor::paste (const juce::String& text)
         const juce::ScopedLock sl (UberParamManager::file_guard);
         slot = uberParamManager->getParamManager().getFreeUserPreset (uberParamManager->getConfigFileName());
     }
-    if (slot >= 0 && uberParamManager->saveCurrentFactoryPresetAsUserFromUI (slot, presetName.trim()))
+    if (slot >= 0 && uberParamManager->saveCurrentFactoryPresetAsUserFromUI (slot, PresetNameRules::usableName (presetName)))
         qbrProcessor->updateHostDisplay();
 }

@@ -165,23 +165,35 @@ void QuillonBraeLabsEditor::actionListenerCallback (const juce::String& action)
         if (overwrite == nullptr)
             return;
 
-        if (overwrite->submittedName != uberParamManager->getCurrentPresetName())
+        // Only the user preset the dialog was opened for, while it is still
+        // current: a host program change meanwhile must not rename or
+        // overwrite another preset, and a factory preset has no user entry.
+        bool renamed = false;
         {
-            uberParamManager->renameCurrentPresetFromUI (overwrite->submittedName);
+            const juce::ScopedLock sl (uberParamManager->getLock());
+            const auto& pm = uberParamManager->getParamManager();
+            if (overwrite->presetIndex != pm.current_preset || !pm.isUserPreset (pm.current_preset))
+                return;
+
+            renamed = overwrite->submittedName != uberParamManager->getCurrentPresetName();
+            if (renamed)
+                uberParamManager->renameCurrentPresetFromUI (overwrite->submittedName);
             uberParamManager->saveCurrentUserPresetFromUI();
+        }
+        if (renamed)
             qbrProcessor->updateHostDisplay();
-        }
-        else
-        {
-            uberParamManager->saveCurrentUserPresetFromUI();
-        }
     }
     else if (action == "deleteUserPresetOverlay_delete")
     {
-        if (dynamic_cast<DeleteUserPresetOverlay*> (currentDialogOverlay) == nullptr)
+        auto* question = dynamic_cast<DeleteUserPresetOverlay*> (currentDialogOverlay);
+        if (question == nullptr)
             return;
 
-        uberParamManager->deleteCurrentUserPreset();
+        // The preset the question named, which need not be current any more
+        // (the host may have changed the program while it was open).
+        if (!uberParamManager->deleteUserPresetFromUI (question->presetIndex, question->presetName))
+            return;
+
         qbrProcessor->notifyHost();
         qbrProcessor->updateHostDisplay();
     }

@@ -86,24 +86,23 @@ void SettingsOverlay::makeDataFolderWritable (const juce::File& folder)
 
 namespace
 {
+using Kind = LocalDataFileSystem::Kind;
+
 /** Copies a tree of regular files and folders; links and special files are
     left out. False when anything could not be copied. */
-bool copyTree (const juce::File& from, const juce::File& to)
+bool copyTree (LocalDataFileSystem& fs, const juce::File& from, const juce::File& to)
 {
-    auto& fs = LocalDataFileSystem::system();
-    using Kind = LocalDataFileSystem::Kind;
-
     if (fs.kindOf (to) != Kind::directory && !fs.createDirectory (to))
         return false;
 
     for (auto& child : fs.childrenOf (from))
     {
-        const auto target = to.getChildFile (child.getFileName());
+        const auto target = LocalDataFileSystem::plainChild (to, child.getFileName());
 
         switch (fs.kindOf (child))
         {
             case Kind::directory:
-                if (!copyTree (child, target))
+                if (!copyTree (fs, child, target))
                     return false;
                 break;
 
@@ -127,14 +126,11 @@ bool copyTree (const juce::File& from, const juce::File& to)
     return true;
 }
 
-/** Moves every file of `from` that `into` does not have into it (the newer
-    previous data in `into` wins), then removes `from`. False when something
-    is left in `from`. */
-bool gatherInto (const juce::File& from, const juce::File& into)
+/** Moves every entry of `from` that `into` does not have into it (the newer
+    previous data in `into` wins), folder by folder. Removes nothing: true
+    when everything that was to move has moved, so `from` may go. */
+bool gatherInto (LocalDataFileSystem& fs, const juce::File& from, const juce::File& into)
 {
-    auto& fs = LocalDataFileSystem::system();
-    using Kind = LocalDataFileSystem::Kind;
-
     if (fs.kindOf (into) != Kind::directory && !fs.createDirectory (into))
         return false;
 
@@ -142,16 +138,26 @@ bool gatherInto (const juce::File& from, const juce::File& into)
 
     for (auto& child : fs.childrenOf (from))
     {
-        const auto target = into.getChildFile (child.getFileName());
+        const auto target = LocalDataFileSystem::plainChild (into, child.getFileName());
         const auto kind = fs.kindOf (child), targetKind = fs.kindOf (target);
 
         if (kind == Kind::directory && targetKind == Kind::directory)
-            complete = gatherInto (child, target) && complete;
+            complete = gatherInto (fs, child, target) && complete;
         else if (targetKind == Kind::missing)
             complete = fs.rename (child, target, false) && complete;
     }
 
-    return fs.deleteRecursively (from) && complete;
+    return complete;
+}
+
+LocalDataPackage::Outcome viewOutcome (LocalDataPackage::Status status, const juce::String& title,
+                                       const juce::String& message)
+{
+    LocalDataPackage::Outcome outcome;
+    outcome.status = status;
+    outcome.title = title;
+    outcome.message = message;
+    return outcome;
 }
 } // namespace
 
@@ -863,6 +869,68 @@ void SettingsOverlay::showResult (const juce::String& title, const juce::String&
                                    .withAssociatedComponent (associated ? this : nullptr));
 }
 
+LocalDataPackage::Outcome SettingsOverlay::importPackage (const juce::File& chosen, const juce::File& dataFolder,
+                                                          LocalDataFileSystem& fileSystem)
+{
+    using Status = LocalDataPackage::Status;
+    const LocalDataPackage package (dataFolder, fileSystem);
+    const auto old = package.getOldFolder();
+    const auto keep = LocalDataFileSystem::plainChild (old.getParentDirectory(), old.getFileName() + ".keep");
+    ConfinedLocalDataFileSystem fs (fileSystem, { old, keep });
+    const auto quotedPath = [] (const juce::File& f) { return "\"" + f.getFullPathName() + "\""; };
+
+    // An earlier import's message may have named it as where older data is
+    // kept: it is the user's to look at, never ours to delete or merge into.
+    if (fs.kindOf (keep) != Kind::missing)
+        return viewOutcome (Status::importFailed, "Local data import failed",
+                            "Older previous data of an earlier import is kept in " + quotedPath (keep)
+                                + ". Move that folder elsewhere to import again; your local data is unchanged.");
+
+    // Earlier previous data is gathered, not replaced: a copy of ".old"
+    // waits beside it and is merged back after the import.
+    const bool hadOld = fs.kindOf (old) == Kind::directory;
+
+    if (hadOld && !copyTree (fs, old, keep))
+    {
+        fs.deleteRecursively (keep);
+        return viewOutcome (Status::importFailed, "Local data import failed",
+                            "The previous local data in " + quotedPath (old)
+                                + " could not be kept. Your local data is unchanged.");
+    }
+
+    auto outcome = package.importFrom (chosen);
+
+    if (!outcome.succeeded())
+    {
+        // ".old" is as it was; after a failed rollback it may not be in place, so the copy stays.
+        if (hadOld && outcome.status == Status::importRollbackFailed)
+            outcome.message << " Older previous data is kept in " << quotedPath (keep) << ".";
+        else if (hadOld)
+            fs.deleteRecursively (keep);
+
+        if (outcome.status == Status::unzipFailed)
+            return viewOutcome (outcome.status, "Opening file failed", "Failed to unzip the provided file.");
+
+        if (outcome.status == Status::invalidPackage)
+            return viewOutcome (outcome.status, "Invalid local data package",
+                                "The file doesn't appear to be a valid local data package. Only packages created "
+                                "via the export function can be imported.");
+        return outcome;
+    }
+
+    juce::String message = "The local data package has been imported. The previous local data is kept in "
+                           + quotedPath (old) + ".";
+
+    // Removed only when every file it held that ".old" lacks has moved there.
+    if (hadOld && gatherInto (fs, keep, old))
+        fs.deleteRecursively (keep);
+
+    if (hadOld && fs.kindOf (keep) != Kind::missing)
+        message << " Older previous data is kept in " << quotedPath (keep) << ".";
+
+    return viewOutcome (Status::done, "Local data import complete", message);
+}
+
 void SettingsOverlay::importLocalData()
 {
     auto* dialogs = EditorServices::get().fileDialogs;
@@ -878,61 +946,15 @@ void SettingsOverlay::importLocalData()
                                    if (chosen == juce::File())
                                        return;
 
-                                   const auto data = getDataFolder();
-                                   const LocalDataPackage package (data);
-                                   const auto old = package.getOldFolder();
-                                   const auto keep = old.getSiblingFile (old.getFileName() + ".keep");
-                                   auto& fs = LocalDataFileSystem::system();
-                                   using Kind = LocalDataFileSystem::Kind;
+                                   const auto outcome =
+                                       importPackage (chosen, getDataFolder(), LocalDataFileSystem::system());
 
-                                   auto report = [safe] (const juce::String& title, const juce::String& message)
-                                   {
-                                       OverlayMessageBoxes::show (juce::MessageBoxOptions()
-                                                                      .withIconType (juce::MessageBoxIconType::NoIcon)
-                                                                      .withTitle (title)
-                                                                      .withMessage (message)
-                                                                      .withButton ("Ok")
-                                                                      .withAssociatedComponent (safe.getComponent()));
-                                   };
-
-                                   // Earlier previous data is gathered, not replaced: a copy of
-                                   // ".old" waits beside it and is merged back after the import.
-                                   const bool hadOld = fs.kindOf (old) == Kind::directory;
-                                   if (hadOld && (!fs.deleteRecursively (keep) || !copyTree (old, keep)))
-                                   {
-                                       fs.deleteRecursively (keep);
-                                       report ("Local data import failed",
-                                               "The previous local data in \"" + old.getFullPathName()
-                                                   + "\" could not be kept. Your local data is unchanged.");
-                                       return;
-                                   }
-
-                                   const auto outcome = package.importFrom (chosen);
-
-                                   if (!outcome.succeeded())
-                                   {
-                                       fs.deleteRecursively (keep);
-
-                                       if (outcome.status == LocalDataPackage::Status::unzipFailed)
-                                           report ("Opening file failed", "Failed to unzip the provided file.");
-                                       else if (outcome.status == LocalDataPackage::Status::invalidPackage)
-                                           report ("Invalid local data package",
-                                                   "The file doesn't appear to be a valid local data package. Only "
-                                                   "packages created via the export function can be imported.");
-                                       else
-                                           report (outcome.title, outcome.message);
-                                       return;
-                                   }
-
-                                   juce::String message = "The local data package has been imported. The previous "
-                                                          "local data is kept in \""
-                                                          + old.getFullPathName() + "\".";
-
-                                   if (hadOld && !gatherInto (keep, old))
-                                       message << " Older previous data is kept in \"" << keep.getFullPathName()
-                                               << "\".";
-
-                                   report ("Local data import complete", message);
+                                   OverlayMessageBoxes::show (juce::MessageBoxOptions()
+                                                                  .withIconType (juce::MessageBoxIconType::NoIcon)
+                                                                  .withTitle (outcome.title)
+                                                                  .withMessage (outcome.message)
+                                                                  .withButton ("Ok")
+                                                                  .withAssociatedComponent (safe.getComponent()));
                                });
 }
 
@@ -963,12 +985,16 @@ void SettingsOverlay::exportLocalData()
                                    auto outcome = exporter.exportTo (chosen);
                                    juce::String title = outcome.title, message = outcome.message;
 
+                                   // On success the package's own text: it also tells what was left out.
                                    if (outcome.succeeded())
                                    {
-                                       // A leftover of an interrupted import.
-                                       LocalDataFileSystem::system().deleteRecursively (exporter.getTempFolder());
-                                       title = "Local data export complete";
-                                       message = "The local data package has been exported.";
+                                       // A leftover of an interrupted import, unless that import
+                                       // also failed to put the data back: then ".staging" exists
+                                       // and ".temp" may hold the only copy of the older data.
+                                       auto& fs = LocalDataFileSystem::system();
+
+                                       if (fs.kindOf (exporter.getStagingFolder()) == LocalDataFileSystem::Kind::missing)
+                                           fs.deleteRecursively (exporter.getTempFolder());
                                    }
                                    else if (outcome.status == LocalDataPackage::Status::noLocalData)
                                    {

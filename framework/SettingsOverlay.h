@@ -2,6 +2,7 @@
 
 #include "AsyncUrl.h"
 #include "LfTextEditor.h"
+#include "LocalDataPackage.h"
 #include "LookAndFeelOverlayCheckbox.h"
 #include "LookAndFeelOverlaySymbol.h"
 #include "MenuMarker.h"
@@ -120,6 +121,15 @@ public:
 
     /** The data folder the local-data view works on. */
     static juce::File getDataFolder();
+
+    /** The view's import of a chosen package into dataFolder, through fs: the
+        package replaces the data, the data it replaced becomes ".old", and
+        the files of the earlier ".old" that the new one lacks are gathered
+        into it through the copy ".old.keep". Returns the box to show. A
+        ".old.keep" that a message may have named as kept is never deleted:
+        while it exists, the import is refused. */
+    static LocalDataPackage::Outcome importPackage (const juce::File& chosen, const juce::File& dataFolder,
+                                                    LocalDataFileSystem& fs);
 
     //==============================================================================
     void paint (juce::Graphics& g) override;

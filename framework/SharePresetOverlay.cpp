@@ -2,6 +2,7 @@
 
 #include "EditorServices.h"
 #include "FontManager.h"
+#include "PresetNameRules.h"
 #include "QuillonBraeLabsProcessor.h"
 
 namespace
@@ -30,7 +31,7 @@ SharePresetOverlay::SharePresetOverlay (const juce::String& t) : WindowOverlay (
     addAndMakeVisible (codeField);
 
     nameField.setLookAndFeel (&panelLookAndFeel);
-    nameField.setInputRestrictions (maxNameLength, allowedNameCharacters);
+    nameField.setInputRestrictions (PresetNameRules::maxLength, PresetNameRules::allowedCharacters);
     nameField.setTextToShowWhenEmpty ("Preset Name (optional)", juce::Colours::grey);
     nameField.setWantsKeyboardFocus (true);
     nameField.addListener (this);
@@ -67,7 +68,7 @@ juce::String SharePresetOverlay::withPresetName (const juce::String& original, c
         rest = closingQuote < 0 ? juce::String() : rest.substring (closingQuote + 1);
     }
 
-    if (name.isEmpty())
+    if (PresetNameRules::usableName (name).isEmpty())
         return head + rest;
 
     return head + presetNameAttribute + name + "\"" + rest;

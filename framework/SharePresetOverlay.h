@@ -29,7 +29,10 @@ public:
     /** The code with the name field's text as its `_preset_name` (none while the field is empty). */
     juce::String getPreset() const;
 
-    /** The code with `name` as its only `_preset_name`, or without one for an empty name. */
+    /** The code with `name` as its only `_preset_name` (as typed, blanks
+        kept), or without one when name is no preset name (PresetNameRules:
+        empty or blanks only, or with characters a name cannot hold, none of
+        which would need escaping in XML). */
     static juce::String withPresetName (const juce::String& code, const juce::String& name);
 
     /** The mailto link that carries the code (no address, a subject and a body). */
@@ -41,11 +44,6 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void setScale (float s) override;
-
-    /** The characters a preset name may hold (none needs escaping in XML), and its length. */
-    static constexpr const char* allowedNameCharacters =
-        "1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ()-+,";
-    static constexpr int maxNameLength = 32;
 
     LfTextEditor codeLookAndFeel;
     juce::TextButton copyButton { "Copy to Clipboard" };

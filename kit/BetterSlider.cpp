@@ -58,7 +58,8 @@ void BetterSlider::setParameterInfo (Parameter* p, int index)
     // An empty visual range has no increment (0 / 0): the wheel then stands still.
     const double increment = (double) p->getIncrement (true);
     wheelStep = std::isfinite (increment) ? increment : 0.0;
-    setDoubleClickReturnValue (true, (double) p->logicalToNormalized (p->getDefaultValue()),
+    // The parameter's own default, not the one the current preset installed.
+    setDoubleClickReturnValue (true, (double) p->logicalToNormalized (p->getRangeDefaultValue()),
                                juce::ModifierKeys::altModifier);
 
     if (n == 0)

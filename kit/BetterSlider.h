@@ -12,7 +12,8 @@
 
     Binding (setParameterInfo) takes the range (the visual range, in normalized
     units), the interval (1 / (steps - 1) for a stepped parameter), the reset
-    value (the visual default; double click, or Alt-click) and the wheel step
+    value (the default given with the parameter's range or visual range, not
+    the one a preset installs; double click, or Alt-click) and the wheel step
     from the parameter; the framework binds again whenever the default changes.
     On top of the JUCE slider it snaps to the parameter's snap values while
     Ctrl or the right button is held during a drag (the other way round with

@@ -267,12 +267,21 @@ public:
     void resetCurrentPresetFromUI();
     void revertDefaultPresetFromUI();
 
-    /** The writers report whether the preset reached the file. */
+    /** The writers report whether the preset reached the file. Overwriting
+        acts on a user preset only: with a factory preset current (preset 0
+        included, which has its own "save as default") nothing is written. */
     bool saveCurrentUserPresetFromUI();
     bool saveCurrentPresetAsDefaultFromUI();
     bool saveCurrentFactoryPresetAsUserFromUI (int slot, const juce::String& name);
 
     void deleteCurrentUserPreset();
+
+    /** Deletes the saved user preset at index, current or not, when it still
+        has the given name; the name guards against a preset that the host
+        renamed, or that took the slot, since the user was asked. False when
+        nothing was deleted. A current preset goes as deleteCurrentUserPreset
+        does; any other leaves the current preset and the live values alone. */
+    bool deleteUserPresetFromUI (int index, const juce::String& name);
     void renameCurrentPresetFromUI (const juce::String& name);
     void renamePresetFromHost (int index, const juce::String& name);
 

@@ -160,6 +160,12 @@ void UberParamManager::copyStateToPreset (ParamManager::Preset& preset) const
 bool UberParamManager::saveCurrentUserPresetFromUI()
 {
     const juce::ScopedLock sl (lock);
+
+    // A factory preset's entry would be a stray user preset that nothing
+    // loads, while the preset would show as saved.
+    if (!param_manager->isUserPreset (param_manager->current_preset))
+        return false;
+
     const juce::ScopedLock fileLock (file_guard);
 
     const bool written = param_manager->saveCurrentPreset (config_file_name);
@@ -200,6 +206,32 @@ void UberParamManager::deleteCurrentUserPreset()
     const int target = undo_info.erradicatePresetFromHistory (current);
     pm.setCurrentPreset (target, true);
     ab_equal = pm.isABEqual();
+}
+
+bool UberParamManager::deleteUserPresetFromUI (int index, const juce::String& name)
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+
+    if (!pm.isUserPreset (index) || pm.isEmptyUserPreset (index) || pm.presets[(size_t)index].name != name)
+        return false;
+
+    if (index == pm.current_preset)
+    {
+        deleteCurrentUserPreset();
+        return true;
+    }
+
+    const juce::ScopedLock fileLock (file_guard);
+    pm.deleteUserPreset (config_file_name, index);
+    auto& emptied = pm.presets[(size_t)index];
+    emptied = pm.pristine_presets[(size_t)index];
+    emptied.modified = false;
+    emptied.saved = false;
+    pm.preset_list_changed = true;
+    undo_info.erradicatePresetFromHistory (index, pm.current_preset);
+    undo_redo_changed = true;
+    return true;
 }
 
 //==============================================================================

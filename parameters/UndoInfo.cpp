@@ -336,13 +336,19 @@ bool UndoInfo::applyRedo (const UndoEntry& e)
 //==============================================================================
 int UndoInfo::erradicatePresetFromHistory (int preset)
 {
+    return erradicatePresetFromHistory (preset, preset);
+}
+
+int UndoInfo::erradicatePresetFromHistory (int preset, int current)
+{
     end.store (position.load());
 
     const int count = getUndoItemsCount();
     const int s = start.load();
     auto at = [this, s] (int k) -> UndoEntry& { return entries[(size_t)((s + k) % size)]; };
 
-    int tracked = preset;
+    // Walking back, `tracked` is the preset that was current after entry k.
+    int tracked = current;
     int fallback = -1;
 
     for (int k = count - 1; k >= 0; --k)
@@ -366,7 +372,8 @@ int UndoInfo::erradicatePresetFromHistory (int preset)
         }
     }
 
-    int tracked2 = preset;
+    // A selection that undoes to the preset current at that point changes nothing.
+    int tracked2 = current;
 
     for (int k = count - 1; k >= 0; --k)
     {
@@ -388,7 +395,9 @@ int UndoInfo::erradicatePresetFromHistory (int preset)
         if (at (k).op != opEmpty)
             kept.push_back (at (k));
 
-    if (!kept.empty() && kept.back().op == opChangePreset && kept.back().preset_index == fallback)
+    // The deleted preset was current: the caller selects the fallback, so a
+    // last step that would undo to it changes nothing.
+    if (current == preset && !kept.empty() && kept.back().op == opChangePreset && kept.back().preset_index == fallback)
         kept.pop_back();
 
     for (auto& e : entries)

@@ -153,6 +153,12 @@ public:
     /** Drops what concerns a deleted preset; returns the preset to select. */
     int erradicatePresetFromHistory (int preset);
 
+    /** The same for a preset deleted while `current` is the current one: the
+        history is read back from `current`, and when that is not the deleted
+        preset it stays current, so no step is dropped for the move to the
+        returned preset. */
+    int erradicatePresetFromHistory (int preset, int current);
+
     /** Adds the "undo" child to state. */
     void saveToXml (juce::XmlElement& state) const;
 

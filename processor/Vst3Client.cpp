@@ -18,6 +18,7 @@
 // name declared here and defined after the client.
 
 #include "Vst3StateCheck.h"
+#include "ScopedXErrorTrap.h"
 
 namespace Steinberg
 {
@@ -118,6 +119,59 @@ static Steinberg::FUnknown* createComponentInstance (Steinberg::Vst::IHostApplic
 }
 
 #if defined(__linux__) || defined(__FreeBSD__)
+/** The client's handler of the module's file descriptors (its X connection
+    and its message queue), run with every X error on the module's display
+    kept from the host's error handler.
+
+    Xlib has one error handler per process, the host's, and a GTK host's ends
+    the process on an error it did not expect. The module's own requests fail
+    whenever another client destroys a window first: JUCE's event handling and
+    its focus checks walk from our windows and from the focused window up to
+    the root through the host's and the window manager's windows, any of which
+    may be gone by the next request. Everything the module does on the host's
+    message thread runs either here or in a call of the view. */
+class TrappingEventHandler final : public Linux::IEventHandler
+{
+public:
+    explicit TrappingEventHandler (Linux::IEventHandler* handler) : inner (handler) {}
+
+    void PLUGIN_API onFDIsSet (Linux::FileDescriptor fd) override
+    {
+        const ScopedXErrorTrap trap (ScopedXErrorTrap::Keeps::everythingRead);
+        inner->onFDIsSet (fd);
+    }
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual (iid, Linux::IEventHandler::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+        {
+            addRef();
+            *obj = static_cast<Linux::IEventHandler*> (this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+
+    JUCE_DECLARE_VST3_COM_REF_METHODS
+
+    Linux::IEventHandler* const inner;
+
+private:
+    std::atomic<int> refCount { 1 };
+
+    JUCE_DECLARE_NON_COPYABLE (TrappingEventHandler)
+};
+
+/** Runs a call of the host into the view with the module's X errors trapped,
+    as TrappingEventHandler runs the module's events. */
+template <typename Call>
+static auto withXErrorsTrapped (Call&& call)
+{
+    const ScopedXErrorTrap trap (ScopedXErrorTrap::Keeps::everythingRead);
+    return call();
+}
+
 /** The client's editor view behind a frame of its own.
 
     The client's X11 event handler is shared by every editor of the module and
@@ -130,9 +184,11 @@ static Steinberg::FUnknown* createComponentInstance (Steinberg::Vst::IHostApplic
     forwarder of its own, so closing one view erases only its own entry; the
     forwarders pass every call on to the host's one run loop.
 
-    Everything else is forwarded as it is; the view the inner editor names
-    when it asks the host for a new size is translated to this wrapper, which
-    is the view the host knows. Host message thread only, like the views. */
+    Everything else is forwarded as it is, the calls that reach the editor's
+    windows and the module's event handlers with the module's X errors
+    trapped (TrappingEventHandler); the view the inner editor names when it
+    asks the host for a new size is translated to this wrapper, which is the
+    view the host knows. Host message thread only, like the views. */
 class ViewWithOwnRunLoop final : public IPlugView
 {
 public:
@@ -151,25 +207,38 @@ public:
         return inner->queryInterface (iid, obj); // content scale support and the like
     }
 
-    uint32 PLUGIN_API addRef() override { return (uint32) ++refCount; }
-
-    uint32 PLUGIN_API release() override
-    {
-        const auto left = --refCount;
-        if (left == 0)
-            delete this;
-        return (uint32) left;
-    }
+    JUCE_DECLARE_VST3_COM_REF_METHODS
 
     tresult PLUGIN_API isPlatformTypeSupported (FIDString type) override { return inner->isPlatformTypeSupported (type); }
-    tresult PLUGIN_API attached (void* parent, FIDString type) override { return inner->attached (parent, type); }
-    tresult PLUGIN_API removed() override { return inner->removed(); }
-    tresult PLUGIN_API onWheel (float distance) override { return inner->onWheel (distance); }
-    tresult PLUGIN_API onKeyDown (char16 key, int16 code, int16 modifiers) override { return inner->onKeyDown (key, code, modifiers); }
-    tresult PLUGIN_API onKeyUp (char16 key, int16 code, int16 modifiers) override { return inner->onKeyUp (key, code, modifiers); }
+    tresult PLUGIN_API attached (void* parent, FIDString type) override
+    {
+        return withXErrorsTrapped ([&] { return inner->attached (parent, type); });
+    }
+    tresult PLUGIN_API removed() override
+    {
+        return withXErrorsTrapped ([&] { return inner->removed(); });
+    }
+    tresult PLUGIN_API onWheel (float distance) override
+    {
+        return withXErrorsTrapped ([&] { return inner->onWheel (distance); });
+    }
+    tresult PLUGIN_API onKeyDown (char16 key, int16 code, int16 modifiers) override
+    {
+        return withXErrorsTrapped ([&] { return inner->onKeyDown (key, code, modifiers); });
+    }
+    tresult PLUGIN_API onKeyUp (char16 key, int16 code, int16 modifiers) override
+    {
+        return withXErrorsTrapped ([&] { return inner->onKeyUp (key, code, modifiers); });
+    }
     tresult PLUGIN_API getSize (ViewRect* size) override { return inner->getSize (size); }
-    tresult PLUGIN_API onSize (ViewRect* newSize) override { return inner->onSize (newSize); }
-    tresult PLUGIN_API onFocus (TBool state) override { return inner->onFocus (state); }
+    tresult PLUGIN_API onSize (ViewRect* newSize) override
+    {
+        return withXErrorsTrapped ([&] { return inner->onSize (newSize); });
+    }
+    tresult PLUGIN_API onFocus (TBool state) override
+    {
+        return withXErrorsTrapped ([&] { return inner->onFocus (state); });
+    }
     tresult PLUGIN_API canResize() override { return inner->canResize(); }
     tresult PLUGIN_API checkSizeConstraint (ViewRect* rect) override { return inner->checkSizeConstraint (rect); }
 
@@ -187,6 +256,16 @@ private:
     {
     public:
         explicit Frame (ViewWithOwnRunLoop& v) : view (v) {}
+
+        ~Frame()
+        {
+            for (auto& [client, trapping] : handlers)
+            {
+                if (hostLoop != nullptr)
+                    hostLoop->unregisterEventHandler (trapping);
+                trapping->release();
+            }
+        }
 
         void setHostFrame (IPlugFrame* f)
         {
@@ -219,14 +298,30 @@ private:
             return host != nullptr ? host->resizeView (&view, newSize) : kResultFalse;
         }
 
+        /** The client registers one handler for each of its descriptors; the
+            host gets one trapping handler in its place, for all of them. */
         tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* h, Linux::FileDescriptor fd) override
         {
-            return hostLoop != nullptr ? hostLoop->registerEventHandler (h, fd) : kResultFalse;
+            if (hostLoop == nullptr)
+                return kResultFalse;
+            if (h == nullptr)
+                return kInvalidArgument;
+            auto& trapping = handlers[h];
+            if (trapping == nullptr)
+                trapping = new TrappingEventHandler (h);
+            return hostLoop->registerEventHandler (trapping, fd);
         }
 
         tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* h) override
         {
-            return hostLoop != nullptr ? hostLoop->unregisterEventHandler (h) : kResultFalse;
+            const auto found = handlers.find (h);
+            if (found == handlers.end())
+                return hostLoop != nullptr ? hostLoop->unregisterEventHandler (h) : kResultFalse;
+            auto* trapping = found->second;
+            handlers.erase (found);
+            const auto result = hostLoop != nullptr ? hostLoop->unregisterEventHandler (trapping) : kResultFalse;
+            trapping->release();
+            return result;
         }
 
         tresult PLUGIN_API registerTimer (Linux::ITimerHandler* h, Linux::TimerInterval ms) override
@@ -243,6 +338,7 @@ private:
         ViewWithOwnRunLoop& view;
         IPlugFrame* host = nullptr;
         Linux::IRunLoop* hostLoop = nullptr;
+        std::map<Linux::IEventHandler*, TrappingEventHandler*> handlers; // the client's, and what the host got
     };
 
     IPlugView* inner;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BD_UI_State.h"
+#include "BD_WindowFocus.h"
 
 #include "BDPStruct.h"
 
@@ -120,6 +121,16 @@ public:
     }
 
     void focusGained (juce::Component::FocusChangeType) override { product().mainComponent.grabKeyboardFocus(); }
+
+    /** The panel lost the keys: when the host took them while the user works
+        in the editor, the editor takes them back (BD_WindowFocus::reclaimFromHost).
+        This runs while JUCE handles the loss, before an open menu could see
+        the plug-in as inactive and close. */
+    void focusOfChildComponentChanged (juce::Component::FocusChangeType) override
+    {
+        if (! hasKeyboardFocus (true))
+            BD_WindowFocus::reclaimFromHost (*this);
+    }
 
     void sliderValueChanged (juce::Slider* s) override { QuillonBraeLabsEditor::sliderValueChanged (s); }
     void comboBoxChanged (juce::ComboBox* c) override { QuillonBraeLabsEditor::comboBoxChanged (c); }

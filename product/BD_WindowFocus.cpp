@@ -1,11 +1,19 @@
-// The X11 declarations of JUCE's window system are needed here only; this is
-// the one file that asks for them, before anything includes the module.
+// The X11 declarations of JUCE's window system are needed here: this file asks
+// for them before anything includes the module.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "BD_WindowFocus.h"
+
+#include "ScopedXErrorTrap.h"
 
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
+::Display* juceDisplay()
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+}
+
 /** The ancestor of `window` just below the root: the frame of its top-level
     window under a reparenting window manager; 0 when it cannot be found. */
 ::Window topLevelOf (::Display* display, ::Window window)
@@ -27,32 +35,73 @@ namespace
     }
     return 0;
 }
+
+/** Both walks inside one trap: every window on the way may be another client's. */
+bool shareTopLevel (::Display* display, ::Window a, ::Window b)
+{
+    const ScopedXErrorTrap trap (display);
+    const auto frame = topLevelOf (display, a);
+    return frame != 0 && frame == topLevelOf (display, b);
+}
 } // namespace
 #endif
+
+bool BD_WindowFocus::sharesTopLevelWindow (juce::ComponentPeer& peer, unsigned long window)
+{
+#if JUCE_LINUX || JUCE_BSD
+    auto* display = juceDisplay();
+    const auto own = (::Window) (juce::pointer_sized_uint) peer.getNativeHandle();
+    return display != nullptr && own != 0 && window != 0 && shareTopLevel (display, own, (::Window) window);
+#else
+    juce::ignoreUnused (peer, window);
+    return false;
+#endif
+}
 
 bool BD_WindowFocus::isActive (juce::ComponentPeer* peer)
 {
     if (peer == nullptr)
         return false;
-    if (peer->isFocused())
-        return true;
 
 #if JUCE_LINUX || JUCE_BSD
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-    const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
-    if (display == nullptr || window == 0)
-        return false;
+    auto* display = juceDisplay();
+    if (display == nullptr)
+        return peer->isFocused();
 
-    juce::XWindowSystemUtilities::ScopedXLock lock;
     ::Window focused = 0;
-    int revertTo = 0;
-    juce::X11Symbols::getInstance()->xGetInputFocus (display, &focused, &revertTo);
+    {
+        // JUCE's own answer walks up from the focused window, which may be
+        // another client's and vanish meanwhile.
+        const ScopedXErrorTrap trap (display);
+        if (peer->isFocused())
+            return true;
+        int revertTo = 0;
+        juce::X11Symbols::getInstance()->xGetInputFocus (display, &focused, &revertTo);
+    }
     if (focused == None || focused == PointerRoot)
         return false;
-    const auto frame = topLevelOf (display, window);
-    return frame != 0 && frame == topLevelOf (display, focused);
+    return sharesTopLevelWindow (*peer, focused);
 #else
-    return false;
+    return peer->isFocused();
 #endif
+}
+
+bool BD_WindowFocus::reclaimFromHost (juce::Component& editor)
+{
+    auto* peer = editor.getPeer();
+    if (peer == nullptr || peer->isFocused() || ! isActive (peer))
+        return false;
+
+    // Pop-up menus are windows of their own; JUCE names them "menu".
+    const auto mouse = juce::Desktop::getMousePosition();
+    auto& desktop = juce::Desktop::getInstance();
+    bool overEditor = editor.getScreenBounds().contains (mouse);
+    for (int i = 0; i < desktop.getNumComponents() && ! overEditor; ++i)
+        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isShowing())
+            overEditor = c->getScreenBounds().contains (mouse);
+    if (! overEditor)
+        return false;
+
+    peer->grabFocus();
+    return true;
 }

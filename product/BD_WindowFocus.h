@@ -13,9 +13,34 @@
     manager's frame) as the peer. Another top-level window with the focus, or
     none, makes it inactive.
 
+    The windows asked about belong to other clients (the host, the window
+    manager), which may destroy them between two requests; those requests are
+    made inside a ScopedXErrorTrap, so a vanished window only makes the answer
+    false and never reaches the process's X error handler.
+
     Message thread only.
 */
 namespace BD_WindowFocus
 {
 bool isActive (juce::ComponentPeer* peer);
-}
+
+/** Whether the X window `window`, of any client, lies in the same top-level
+    window as the peer's own window (the one isActive asks about the focused
+    window). False when either window is gone or there is no X display. */
+bool sharesTopLevelWindow (juce::ComponentPeer& peer, unsigned long window);
+
+/** Called when `editor` has just lost the keyboard focus: takes it back when
+    the focus went to another window inside the editor's own top-level window
+    (the host's part of it) while the mouse is over the editor or over one of
+    its pop-up menus; true when it did.
+
+    A click on the editor gives the editor the focus. The window manager and
+    the host answer the same click by focusing the host's window, and on a
+    busy machine their answer may come after the editor's: the keys would then
+    go to the host, and JUCE, which takes a plug-in without the focus for an
+    application in the background, closes the menu the click opened. The user
+    meant the editor (the mouse is on it), so the editor keeps the focus. A
+    click on a control of the host moves the mouse off the editor first, and
+    leaves the focus where it went. */
+bool reclaimFromHost (juce::Component& editor);
+} // namespace BD_WindowFocus

@@ -24,5 +24,6 @@ CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
     -DSOLVRIN_SANITIZE=ON -DSOLVRIN_FUZZ=ON -DSOLVRIN_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build-asan --parallel "$jobs"
-ctest --test-dir build-asan --output-on-failure --parallel "$jobs" "$@"
+# Only what the tests run: no tools, benchmarks or gallery.
+cmake --build build-asan --parallel "$jobs" --target solvrin_tests
+exec scripts/run-tests.sh build-asan "$@"

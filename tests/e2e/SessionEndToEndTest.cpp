@@ -75,7 +75,7 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
         const auto lines = openGlobalMenu (current, juce::String (s.name) + "_menu");
         EXPECT_TRUE (reads (lines.joinIntoString (" | "), expectedMenu (juce::roundToInt (current * 100), "Solvrin (1)")));
         pickFromMenu (s.item);
-        EXPECT_TRUE (waitForEditor ([&] { return editor.getWidth() == s.width && editor.getHeight() == s.height; }))
+        EXPECT_TRUE (waitFor ([&] { return editor.getWidth() == s.width && editor.getHeight() == s.height; }))
             << s.name << ": " << editor.getWidth() << "x" << editor.getHeight();
         current = s.factor;
         controls = toolbarControls (shot (s.name), hosted->screenBounds(), current);
@@ -85,7 +85,7 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     // "Save Screenshot to Desktop", the menu's last entry.
     openGlobalMenu (current, {});
     pickFromMenu (10);
-    EXPECT_TRUE (waitForEditor ([&] { return desktop.getNumberOfChildFiles (juce::File::findFiles, "*.png") == 1; }))
+    EXPECT_TRUE (waitFor ([&] { return desktop.getNumberOfChildFiles (juce::File::findFiles, "*.png") == 1; }))
         << "no screenshot in " << desktop.getFullPathName();
 
     // The preset box shows the current preset; next and previous step through the list.
@@ -104,21 +104,23 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     const auto ab = hosted->at (336, 14);
     const auto abArea = juce::Rectangle<int> (ab.x - 16, ab.y - 9, 32, 18);
     moveTo (ab);
-    EXPECT_EQ (waitForTooltip ("State A", "09_tooltip_state_a"), "State A");
+    EXPECT_EQ (waitForTooltip ("09_tooltip_state_a"), "State A");
     const auto linked = shot ("09_linked");
     clickAt (hosted->at (374, 14));
     moveTo (hosted->at (300, 150));
-    EXPECT_TRUE (waitForEditor ([&] { return changedPixels (linked, shot ("10_unlinked"), abArea) > 20; }))
+    EXPECT_TRUE (waitFor ([&] { return changedPixels (linked, shot ("10_unlinked"), abArea) > 20; }))
         << "the A/B toggle did not come alive after A > B";
     const auto stateA = shot ("10_unlinked");
     clickAt (ab);
     moveTo (hosted->at (300, 150));
-    EXPECT_TRUE (waitForEditor ([&] { return changedPixels (stateA, shot ("11_state_b"), abArea) > 20; }));
-    moveTo (ab);
-    EXPECT_EQ (waitForTooltip ("State B", "11_tooltip_state_b"), "State B");
+    EXPECT_TRUE (waitFor ([&] { return changedPixels (stateA, shot ("11_state_b"), abArea) > 20; })) << "the toggle still shows A";
+    // JUCE shows no tip where the mouse was last pressed: the hand comes back
+    // to rest on the toggle a little beside the spot it clicked.
+    moveTo (ab + juce::Point<int> (3, 2));
+    EXPECT_EQ (waitForTooltip ("11_tooltip_state_b"), "State B");
     clickAt (ab);
     moveTo (hosted->at (300, 150));
-    EXPECT_TRUE (waitForEditor ([&] { return changedPixels (stateA, shot ("12_state_a_again"), abArea) < 5; }));
+    EXPECT_TRUE (waitFor ([&] { return changedPixels (stateA, shot ("12_state_a_again"), abArea) < 5; })) << "the toggle still shows B";
 
     // The preset menu (right click on the preset box): what it offers, and
     // which entries are live, follows the state.
@@ -128,14 +130,14 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     {
         const auto item = [] (bool enabled, const char* text) { return (enabled ? "" : "(disabled) ") + juce::String (text); };
         return juce::StringArray { item (reset, "Reset to Original State"), "---", "Save As New Global User Preset...",
-                                   "Overwrite/Rename Selected User Preset...", item (remove, "Delete Selected User Preset"),
+                                   item (remove, "Overwrite/Rename Selected User Preset..."), item (remove, "Delete Selected User Preset"),
                                    "---", "Save As Default State", item (revert, "Revert Default State To Factory Setting"),
                                    "---", "Copy State (Ctrl+C)", "Paste State (Ctrl+V)", "Share State..." }
             .joinIntoString (" | ");
     };
     EXPECT_TRUE (reads (presetMenu ("13_preset_menu"), expectedPresetMenu (false, false, false)));
     key ("Escape");
-    waitForNoMenu();
+    EXPECT_TRUE (Await::noMenu());
 
     // A change makes "Reset to Original State" live; it brings the preset's value back.
     const float depthInPreset = param (Index::depth).getValue();
@@ -143,33 +145,34 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     pump (300);
     EXPECT_TRUE (reads (presetMenu ("14_preset_menu_changed"), expectedPresetMenu (true, false, false)));
     chooseFromMenu ("Reset to Original State");
-    EXPECT_TRUE (waitForEditor ([&] { return param (Index::depth).getValue() == depthInPreset; }));
+    EXPECT_TRUE (waitFor ([&] { return param (Index::depth).getValue() == depthInPreset; }))
+        << "Depth " << param (Index::depth).getValue() << ", the preset's " << depthInPreset;
 
     // "Save As New Global User Preset...": a name typed into its dialog, Return.
     presetMenu ("15_preset_menu");
     chooseFromMenu ("Save As New Global User Preset...");
     auto dialog = waitForDialog ("CREATE USER PRESET");
     ASSERT_FALSE (dialog.isEmpty()) << "no dialog CREATE USER PRESET";
-    typeIntoField (dialog, "New preset name:", "Bright Vox", "16_create_user_preset_opened");
+    typeIntoField ("CREATE USER PRESET", "New preset name:", "Bright Vox", "16_create_user_preset_opened");
     shot ("16_create_user_preset");
     key ("Return");
-    EXPECT_TRUE (waitForEditor ([] { return findWindow ("CREATE USER PRESET").isEmpty(); }));
+    EXPECT_TRUE (waitFor ([] { return findWindow ("CREATE USER PRESET").isEmpty(); })) << "the dialog \"CREATE USER PRESET\" stayed";
     EXPECT_TRUE (soonReads ([&] { return presetShown ("17_preset_created"); }, "Bright Vox"));
 
     // The list: factory presets, a separator, the user preset (ticked: current).
     EXPECT_TRUE (reads (openMenu (hosted->at (150, 14), 1, "18_preset_list").joinIntoString (" | "),
                         "Default | Masterbus | Vocals | Drums | Electric Guitar | Acoustic Guitar | --- | [x] Bright Vox"));
     key ("Escape");
-    waitForNoMenu();
+    EXPECT_TRUE (Await::noMenu());
 
     // A user preset is current: it can be deleted. Rename it through "Overwrite/Rename".
     EXPECT_TRUE (reads (presetMenu ("19_preset_menu_user"), expectedPresetMenu (false, true, false)));
     chooseFromMenu ("Overwrite/Rename Selected User Preset...");
     dialog = waitForDialog ("OVERWRITE USER PRESET");
     ASSERT_FALSE (dialog.isEmpty()) << "no dialog OVERWRITE USER PRESET";
-    typeIntoField (dialog, "New preset name:", "Airy Vox", "20_overwrite_user_preset_opened");
+    typeIntoField ("OVERWRITE USER PRESET", "New preset name:", "Airy Vox", "20_overwrite_user_preset_opened");
     EXPECT_TRUE (clickText (dialog, "Overwrite preset", "20_overwrite_user_preset"));
-    EXPECT_TRUE (waitForEditor ([] { return findWindow ("OVERWRITE USER PRESET").isEmpty(); }));
+    EXPECT_TRUE (waitFor ([] { return findWindow ("OVERWRITE USER PRESET").isEmpty(); })) << "the dialog \"OVERWRITE USER PRESET\" stayed";
     EXPECT_TRUE (soonReads ([&] { return presetShown ("21_preset_renamed"); }, "Airy Vox"));
 
     // "Delete Selected User Preset" asks first; the preset leaves the list.
@@ -178,11 +181,11 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     dialog = waitForDialog ("DELETE USER PRESET");
     ASSERT_FALSE (dialog.isEmpty()) << "no dialog DELETE USER PRESET";
     EXPECT_TRUE (clickText (dialog, "Yes, Delete", "23_delete_user_preset"));
-    EXPECT_TRUE (waitForEditor ([] { return findWindow ("DELETE USER PRESET").isEmpty(); }));
+    EXPECT_TRUE (waitFor ([] { return findWindow ("DELETE USER PRESET").isEmpty(); })) << "the dialog \"DELETE USER PRESET\" stayed";
     const auto listAfterDelete = openMenu (hosted->at (150, 14), 1, "24_preset_list_after_delete");
     EXPECT_TRUE (reads (listAfterDelete[listAfterDelete.size() - 1], "Acoustic Guitar"));
     key ("Escape");
-    waitForNoMenu();
+    EXPECT_TRUE (Await::noMenu());
 
     // "Save As Default State" makes "Revert Default State To Factory Setting"
     // live, which asks before it reverts.
@@ -191,7 +194,7 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     dialog = waitForDialog ("OVERWRITE DEFAULT PRESET");
     ASSERT_FALSE (dialog.isEmpty()) << "no dialog OVERWRITE DEFAULT PRESET";
     EXPECT_TRUE (clickText (dialog, "Yes, overwrite", "26_overwrite_default_preset"));
-    EXPECT_TRUE (waitForEditor ([] { return findWindow ("OVERWRITE DEFAULT PRESET").isEmpty(); }));
+    EXPECT_TRUE (waitFor ([] { return findWindow ("OVERWRITE DEFAULT PRESET").isEmpty(); })) << "the dialog \"OVERWRITE DEFAULT PRESET\" stayed";
     const auto withDefault = presetMenu ("27_preset_menu_default_saved");
     EXPECT_TRUE (ScreenText::loose (withDefault).contains (ScreenText::loose ("Save As Default State | Revert Default State To Factory Setting")))
         << withDefault;
@@ -199,7 +202,7 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     dialog = waitForDialog ("REVERT DEFAULT PRESET");
     ASSERT_FALSE (dialog.isEmpty()) << "no dialog REVERT DEFAULT PRESET";
     EXPECT_TRUE (clickText (dialog, "Cancel", "28_revert_default_preset"));
-    EXPECT_TRUE (waitForEditor ([] { return findWindow ("REVERT DEFAULT PRESET").isEmpty(); }));
+    EXPECT_TRUE (waitFor ([] { return findWindow ("REVERT DEFAULT PRESET").isEmpty(); })) << "the dialog \"REVERT DEFAULT PRESET\" stayed";
 
     // "Share State..." shows the share view.
     presetMenu ("29_preset_menu");
@@ -208,18 +211,18 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     EXPECT_FALSE (dialog.isEmpty()) << "no dialog SHARE PRESET";
     shot ("30_share_preset");
     clickAt ({ dialog.getRight() - 20, dialog.getY() + 15 }); // its close button
-    EXPECT_TRUE (waitForEditor ([] { return findWindow ("SHARE PRESET").isEmpty(); }));
+    EXPECT_TRUE (waitFor ([] { return findWindow ("SHARE PRESET").isEmpty(); })) << "the dialog \"SHARE PRESET\" stayed";
 
     // "Instance: Solvrin (1)" renames this instance; the menu shows the new name.
     openGlobalMenu (1.0f, "31_global_menu");
     chooseFromMenu ("Instance: Solvrin (1)");
     dialog = waitForDialog ("RENAME INSTANCE");
     ASSERT_FALSE (dialog.isEmpty()) << "no dialog RENAME INSTANCE";
-    typeIntoField (dialog, "Instance name:", "Lead Vox", "32_rename_instance_opened");
+    typeIntoField ("RENAME INSTANCE", "Instance name:", "Lead Vox", "32_rename_instance_opened");
     shot ("32_rename_instance");
     key ("Return");
-    EXPECT_TRUE (waitForEditor ([] { return findWindow ("RENAME INSTANCE").isEmpty(); }));
+    EXPECT_TRUE (waitFor ([] { return findWindow ("RENAME INSTANCE").isEmpty(); })) << "the dialog \"RENAME INSTANCE\" stayed";
     EXPECT_TRUE (reads (openGlobalMenu (1.0f, "33_global_menu_renamed").joinIntoString (" | "), expectedMenu (100, "Lead Vox")));
     key ("Escape");
-    waitForNoMenu();
+    EXPECT_TRUE (Await::noMenu());
 }

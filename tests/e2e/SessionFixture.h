@@ -133,6 +133,45 @@ inline juce::Image shot (const juce::String& name)
     return grabScreen (screens(), name);
 }
 
+/** What the screen shows in `area` alone: cheaper to take again and again
+    than the whole screen while a part of it is watched. */
+inline juce::Image grabArea (juce::Rectangle<int> area)
+{
+    juce::TemporaryFile file (".png");
+    run ({ "import", "-window", "root", "-crop",
+           juce::String (area.getWidth()) + "x" + juce::String (area.getHeight()) + "+" + juce::String (area.getX()) + "+"
+               + juce::String (area.getY()),
+           "+repage", file.getFile().getFullPathName() });
+    return juce::ImageFileFormat::loadFrom (file.getFile());
+}
+
+/** Saves the screen once `area` has stopped changing (a menu or a tip fades
+    in, a dialog paints its section): two pictures of it in a row alike.
+    After the generous time-out, the screen as it is then. */
+inline juce::Image settledShot (const juce::String& name, juce::Rectangle<int> area)
+{
+    auto last = grabArea (area);
+    waitFor ([&] {
+        auto next = grabArea (area);
+        const bool still = next.isValid() && last.isValid() && next.getBounds() == last.getBounds()
+                           && changedPixels (last, next, next.getBounds()) == 0;
+        last = next;
+        return still;
+    });
+    return grabScreen (screens(), name);
+}
+
+/** Reads `area` of the screen (OCR) until `wanted` accepts what was read or
+    the generous time-out has passed; the last screen is saved as
+    `screenshot`, the last reading is returned. */
+inline juce::String readUntil (juce::Rectangle<int> area, const std::function<bool (const juce::String&)>& wanted,
+                               const juce::String& screenshot)
+{
+    juce::String seen;
+    waitFor ([&] { return wanted (seen = ScreenText::read (shot (screenshot), area).joinIntoString ("\n")); });
+    return seen;
+}
+
 /** Whether a row of the screen, between `x0` and `x1`, is a drawn rule: most
     of its pixels differ from the background, sampled just left of `x0`. */
 inline bool isRule (const juce::Image& screen, int y, int x0, int x1)
@@ -154,13 +193,16 @@ inline bool isRule (const juce::Image& screen, int y, int x0, int x1)
 inline juce::StringArray readMenu (const juce::String& screenshot, juce::Rectangle<int>* where = nullptr,
                                    int textWidth = 0)
 {
-    const auto menu = waitForMenu();
+    juce::Rectangle<int> menu;
+    const auto came = Await::menu (&menu);
     if (where != nullptr)
         *where = menu;
-    if (menu.isEmpty())
+    if (! came)
+    {
+        ADD_FAILURE() << came.message() << " (for " << screenshot << ")";
         return {};
-    pump (200); // the menu fades in
-    const auto screen = shot (screenshot.isNotEmpty() ? screenshot : "menu");
+    }
+    const auto screen = settledShot (screenshot.isNotEmpty() ? screenshot : "menu", menu);
     const auto lines = ScreenText::readLines (screen, textWidth > 0 ? menu.withWidth (textWidth) : menu, 2,
                                               ScreenText::Contrast::faintAsInk);
 
@@ -221,20 +263,20 @@ inline ::testing::AssertionResult reads (const juce::String& seen, const juce::S
 /** Reads with `read` until it says `expected` or `timeoutMs` have passed;
     a failure shows the last reading. */
 inline ::testing::AssertionResult soonReads (const std::function<juce::String()>& read, const juce::String& expected,
-                                             int timeoutMs = 3000)
+                                             int timeoutMs = generousMs)
 {
     juce::String seen;
     pumpUntil ([&] { return reads (seen = read(), expected); }, timeoutMs);
     return reads (seen, expected);
 }
 
-/** Finds `phrase` written in `area` of the screen (OCR) and clicks its middle;
-    false when it is not there. */
+/** Waits until `phrase` is written in `area` of the screen (OCR) and clicks
+    its middle; false when it never showed. */
 inline bool clickText (juce::Rectangle<int> area, const juce::String& phrase, const juce::String& screenshot = "click")
 {
-    const auto screen = shot (screenshot);
-    const auto where = ScreenText::find (screen, area, phrase);
-    if (where.isEmpty())
+    juce::Image screen;
+    juce::Rectangle<int> where;
+    if (! waitFor ([&] { return ! (where = ScreenText::find (screen = shot (screenshot), area, phrase)).isEmpty(); }))
     {
         ADD_FAILURE() << "\"" << phrase << "\" not found in: " << ScreenText::read (screen, area).joinIntoString (" | ");
         return false;
@@ -243,66 +285,112 @@ inline bool clickText (juce::Rectangle<int> area, const juce::String& phrase, co
     return true;
 }
 
-/** Waits for the dialog window titled `title`; where it is on the screen, or empty. */
+/** Waits for the window titled `title` to be mapped and viewable and placed
+    by the window manager (where it is holds for a few looks in a row); its
+    id, or empty (a failure is added naming the window). */
+inline juce::String waitForPlacedWindow (const juce::String& title)
+{
+    juce::String id;
+    if (auto shown = Await::window (title, &id); ! shown)
+    {
+        ADD_FAILURE() << shown.message();
+        return {};
+    }
+    juce::Rectangle<int> last;
+    int alike = 0;
+    waitFor ([&] {
+        const auto now = windowGeometry (id);
+        alike = now == last ? alike + 1 : 0;
+        last = now;
+        return alike >= 3;
+    });
+    return id;
+}
+
+/** Waits for the dialog window titled `title` (see waitForPlacedWindow);
+    where it is on the screen, or empty. */
 inline juce::Rectangle<int> waitForDialog (const juce::String& title)
 {
-    const auto id = waitForWindow (title);
+    const auto id = waitForPlacedWindow (title);
     return id.isEmpty() ? juce::Rectangle<int>() : windowGeometry (id);
 }
 
-/** Types `text` into the field right of the label `label` in `dialog`: a
-    click into the field first, as a user makes sure of the caret, then the
-    field's text selected and typed over. False when the label was not read. */
-inline bool typeIntoField (juce::Rectangle<int> dialog, const juce::String& label, const juce::String& text,
+/** The window that has the keyboard focus, as the X server has it. */
+inline juce::String focusedWindow()
+{
+    return run ({ "xdotool", "getwindowfocus", "-f" }).trim();
+}
+
+/** Types `text` into the field right of the label `label` in the dialog
+    window `title`: a click into the field first, as a user makes sure of the
+    caret, then, once the dialog's window holds the keys, the field's text
+    selected and typed over; returns once the field reads `text`. False (with a failure
+    naming what was awaited) when the label was not read, the dialog never
+    took the keys or the text never showed. */
+inline bool typeIntoField (const juce::String& title, const juce::String& label, const juce::String& text,
                            const juce::String& screenshot)
 {
+    const auto id = waitForPlacedWindow (title);
+    if (id.isEmpty())
+        return false;
+    const auto dialog = windowGeometry (id);
     // The label's last word is enough to find where the field starts (OCR may
     // run the label's words together).
     const auto last = label.fromLastOccurrenceOf (" ", false, false);
     juce::Rectangle<int> where;
-    for (auto& line : ScreenText::readLines (shot (screenshot), dialog))
-        for (int i = 0; i < line.words.size() && where.isEmpty(); ++i)
-            if (line.words[i].endsWith (last))
-                where = line.wordBounds[i];
-    if (where.isEmpty())
+    juce::StringArray read;
+    const auto labelRead = [&]
     {
-        ADD_FAILURE() << "no label \"" << label << "\" in the dialog";
+        read.clear();
+        for (auto& line : ScreenText::readLines (shot (screenshot), dialog))
+        {
+            read.add (line.text);
+            for (int i = 0; i < line.words.size() && where.isEmpty(); ++i)
+                if (line.words[i].endsWith (last))
+                    where = line.wordBounds[i];
+        }
+        return ! where.isEmpty();
+    };
+    if (! waitFor (labelRead))
+    {
+        ADD_FAILURE() << "no label \"" << label << "\" in the dialog, which reads: " << read.joinIntoString (" | ");
         return false;
     }
+    const auto field = juce::Rectangle<int> (where.getRight() + 4, where.getY() - 6, dialog.getRight() - where.getRight() - 12,
+                                             where.getHeight() + 12);
     clickAt ({ where.getRight() + 80, where.getCentreY() });
+    // The dialog's own window holds the keys (the plug-in's, inside the frame
+    // the window manager put around it).
+    juce::String focused;
+    if (! waitFor ([&] { return (focused = focusedWindow()) == id; }))
+    {
+        ADD_FAILURE() << "the dialog \"" << title << "\" (" << id << ") never took the keys; " << focused << " has them";
+        return false;
+    }
     key ("ctrl+a");
     xdo ({ "type", "--delay", "20", text });
-    pump (200);
+    const auto seen = readUntil (field, [&] (const juce::String& read) { return ScreenText::loose (read).contains (ScreenText::loose (text)); },
+                                 screenshot + "_typed");
+    if (! ScreenText::loose (seen).contains (ScreenText::loose (text)))
+    {
+        ADD_FAILURE() << "the field right of \"" << label << "\" reads \"" << seen << "\", typed \"" << text << "\"";
+        return false;
+    }
     return true;
 }
 
-/** Waits (the mouse resting on a control) for a tooltip reading `expected`;
-    returns what the last tooltip read, empty when none showed. The one-pixel
-    nudges of waitForEditor do not restart a tooltip's delay (only a change of
-    control, a click or a fast move do), and they let the hosted plug-in's
-    window requests reach the display. */
-inline juce::String waitForTooltip (const juce::String& expected, const juce::String& screenshot)
+/** Waits (the mouse resting on a control) for a tooltip and reads it once
+    it has faded in; returns what it read, empty when none showed. */
+inline juce::String waitForTooltip (const juce::String& screenshot)
 {
-    const auto target = mousePosition();
-    juce::String text;
-    for (int attempt = 0; attempt < 3; ++attempt)
+    juce::StringArray tips;
+    if (! waitFor ([&] { return ! (tips = findWindows ("tooltip")).isEmpty(); }))
     {
-        juce::StringArray tips;
-        if (! waitForEditor ([&] { return ! (tips = findWindows ("tooltip")).isEmpty(); }))
-        {
-            // None came: the mouse leaves the control and comes back to rest
-            // on it, as a user would.
-            moveTo (target + juce::Point<int> (0, 60));
-            pump (300);
-            moveTo (target);
-            continue;
-        }
-        pump (300); // it fades in
-        text = ScreenText::read (shot (screenshot), windowGeometry (tips[0])).joinIntoString ("\n");
-        if (text == expected)
-            return text;
+        ADD_FAILURE() << "no tooltip came, the mouse resting at " << mousePosition().toString();
+        return {};
     }
-    return text;
+    const auto where = windowGeometry (tips[0]);
+    return ScreenText::read (settledShot (screenshot, where), where).joinIntoString ("\n");
 }
 
 /** The session's world: sandbox HOME with a Desktop, the fake programs, the
@@ -343,16 +431,11 @@ protected:
     }
 
     /** Clicks `p` (with `button`) and reads the pop-up menu that opens (see
-        readMenu); a click the hosted editor misses is made again
-        (DesktopSession::clickForMenu). */
+        readMenu). */
     static juce::StringArray openMenu (juce::Point<int> p, int button, const juce::String& screenshot,
                                        juce::Rectangle<int>* where = nullptr, int textWidth = 0)
     {
-        if (clickForMenu (p, button).isEmpty())
-        {
-            shot (screenshot + "_missed");
-            return {};
-        }
+        clickAt (p, button);
         return readMenu (screenshot, where, textWidth);
     }
 
@@ -363,22 +446,25 @@ protected:
         for (int i = 0; i < item; ++i)
             key ("Down");
         key ("Return");
-        waitForNoMenu();
-        pump (200);
+        EXPECT_TRUE (Await::noMenu()) << "after item " << item << " was picked";
     }
 
     /** Clicks the item of the menu showing now that reads `item`, and waits
         for the menu to close; false when no such item was read. */
     static bool chooseFromMenu (const juce::String& item)
     {
-        const auto menu = waitForMenu();
-        const auto screen = shot ("menu");
+        juce::Rectangle<int> menu;
+        if (auto came = Await::menu (&menu); ! came)
+        {
+            ADD_FAILURE() << came.message() << " to choose \"" << item << "\" from";
+            return false;
+        }
+        const auto screen = settledShot ("menu", menu);
         for (auto& line : ScreenText::readLines (screen, menu, 2, ScreenText::Contrast::faintAsInk))
             if (ScreenText::loose (line.text) == ScreenText::loose (item))
             {
                 clickAt (line.bounds.getCentre());
-                waitForNoMenu();
-                pump (200);
+                EXPECT_TRUE (Await::noMenu()) << "after \"" << item << "\" was clicked";
                 return true;
             }
         ADD_FAILURE() << "no menu item \"" << item << "\"";
@@ -387,6 +473,38 @@ protected:
     }
 
     juce::AudioProcessorParameter& param (int index) const { return hosted->param (index); }
+
+    /** The plug-in's own X window of the editor: the innermost window of the
+        host's window with the editor's size (the host's embedding window
+        around it has the same size). */
+    juce::String editorWindow() const
+    {
+        const auto host = juce::String ((juce::int64) (juce::pointer_sized_int) hosted->window->getWindowHandle());
+        const auto size = juce::String (hosted->editor->getWidth()) + "x" + juce::String (hosted->editor->getHeight()) + "+";
+        juce::String id;
+        int depth = -1;
+        for (auto& line : juce::StringArray::fromLines (run ({ "xwininfo", "-tree", "-id", host })))
+        {
+            const auto indent = line.length() - line.trimStart().length();
+            if (line.trimStart().startsWith ("0x") && line.contains (": (") && line.contains (size) && indent > depth)
+            {
+                depth = indent;
+                id = juce::String (line.trimStart().upToFirstOccurrenceOf (" ", false, false).getHexValue64());
+            }
+        }
+        return id;
+    }
+
+    /** Clicks the panel (clear of every control) and waits until the editor's
+        window has the keys. */
+    void clickPanelForKeys()
+    {
+        clickAt (hosted->at (150, 200));
+        const auto editor = editorWindow();
+        juce::String focused;
+        EXPECT_TRUE (waitFor ([&] { return (focused = focusedWindow()) == editor; }))
+            << "the editor's window " << editor << " never took the keys; " << focused << " has them";
+    }
 
     TempHome home;
     juce::File desktop = home.home().getChildFile ("Desktop");

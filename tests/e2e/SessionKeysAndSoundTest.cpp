@@ -38,16 +38,11 @@ TEST_F (SessionEndToEnd, KeysAndSound)
 
     //==========================================================================
     // Ctrl+C over the panel puts the state on the X clipboard.
-    // Just after the window opens, the window manager may still be moving the
-    // keyboard focus when the click comes: click and press again, as a user would.
+    clickPanelForKeys();
+    key ("ctrl+c");
     juce::String copied;
-    for (int attempt = 0; attempt < 3 && ! copied.startsWith ("<Solvrin"); ++attempt)
-    {
-        clickAt (panel);
-        key ("ctrl+c");
-        waitForEditor ([&] { return (copied = clipboardText()).startsWith ("<Solvrin"); }, 8);
-    }
-    ASSERT_TRUE (copied.startsWith ("<Solvrin")) << copied;
+    ASSERT_TRUE (waitFor ([&] { return (copied = clipboardText()).startsWith ("<Solvrin"); }))
+        << "the clipboard holds \"" << copied << "\"";
     EXPECT_FALSE (copied.trim().containsChar ('\n')) << copied;
 
     // The host moves three knobs; Ctrl+V brings all three back, and the
@@ -68,17 +63,17 @@ TEST_F (SessionEndToEnd, KeysAndSound)
         return true;
     };
     const auto values = [&] { juce::String s; for (auto& k : knobs) s << param (k.index).getValue() << " "; return s; };
-    ASSERT_TRUE (waitForEditor ([&] { return allAt (&Knob::moved); })) << values();
-    clickAt (panel);
+    ASSERT_TRUE (waitFor ([&] { return allAt (&Knob::moved); })) << values();
+    clickPanelForKeys();
     key ("ctrl+v");
-    EXPECT_TRUE (waitForEditor ([&] { return allAt (&Knob::before); })) << "pasted: " << values();
+    EXPECT_TRUE (waitFor ([&] { return allAt (&Knob::before); })) << "pasted: " << values();
     shot ("20_pasted");
 
     clickAt (hosted->at (undoGlyph.x, undoGlyph.y));
-    EXPECT_TRUE (waitForEditor ([&] { return allAt (&Knob::moved); })) << "one undo after the paste: " << values();
+    EXPECT_TRUE (waitFor ([&] { return allAt (&Knob::moved); })) << "one undo after the paste: " << values();
     shot ("20_paste_undone");
     clickAt (hosted->at (redoGlyph.x, redoGlyph.y));
-    EXPECT_TRUE (waitForEditor ([&] { return allAt (&Knob::before); })) << "redo of the paste: " << values();
+    EXPECT_TRUE (waitFor ([&] { return allAt (&Knob::before); })) << "redo of the paste: " << values();
 
     //==========================================================================
     // The keyboard shortcuts, each default key with what it drives. Toggles
@@ -93,7 +88,7 @@ TEST_F (SessionEndToEnd, KeysAndSound)
     };
 
     // Off until the user switches them on: every key leaves its parameter alone.
-    clickAt (panel);
+    clickPanelForKeys();
     for (auto& s : shortcuts)
     {
         const auto before = state (s.parameter);
@@ -112,9 +107,7 @@ TEST_F (SessionEndToEnd, KeysAndSound)
         const auto menu = openMenu (panel, 3, screenshot + "_menu");
         EXPECT_EQ (menu[0], "Shortcuts...");
         pickFromMenu (1);
-        const auto dialog = waitForWindow ("Shortcuts");
-        EXPECT_TRUE (dialog.isNotEmpty());
-        const auto g = windowGeometry (dialog);
+        const auto g = waitForDialog ("Shortcuts");
         shot (screenshot);
         return g;
     };
@@ -125,53 +118,47 @@ TEST_F (SessionEndToEnd, KeysAndSound)
     const auto closeDialog = [] (juce::Rectangle<int> g)
     {
         clickAt ({ g.getRight() - 13, g.getY() + 13 });
-        waitForEditor ([] { return findWindow ("Shortcuts").isEmpty(); });
+        EXPECT_TRUE (waitFor ([] { return findWindow ("Shortcuts").isEmpty(); })) << "the Shortcuts dialog stayed";
     };
 
     auto dialog = openShortcuts ("27_shortcuts");
     clickInDialog (dialog, enableBox);
-    EXPECT_TRUE (pumpUntil ([&] { return home.storedConfig ("shortcuts", "enabled") == "1"; }, 3000));
+    EXPECT_TRUE (waitFor ([&] { return home.storedConfig ("shortcuts", "enabled") == "1"; }))
+        << "shortcuts enabled: " << home.storedConfig ("shortcuts", "enabled");
     clickInDialog (dialog, showFocusBox);
-    EXPECT_TRUE (pumpUntil ([&] { return home.storedConfig ("shortcuts", "visualize_focus") == "0"; }, 3000));
+    EXPECT_TRUE (waitFor ([&] { return home.storedConfig ("shortcuts", "visualize_focus") == "0"; }))
+        << "show focus: " << home.storedConfig ("shortcuts", "visualize_focus");
     shot ("28_shortcuts_enabled");
     closeDialog (dialog);
 
-    // Each key over the panel does its job. The window manager hands the focus
-    // back to the editor's window some time after the dialog closed; a key
-    // typed before went elsewhere: click and press again (a step key pressed
-    // twice does no harm). The toggles come once that is settled.
-    pump (300);
-    clickAt (panel);
+    // Each key over the panel does its job, once the panel has the keys back
+    // from the closed dialog.
+    clickPanelForKeys();
     for (auto& s : shortcuts)
     {
         const auto before = state (s.parameter);
         key (s.key);
         if (s.kind == toggle)
         {
-            EXPECT_TRUE (waitForEditor ([&] { return state (s.parameter) != before; })) << s.key << ": " << before;
+            EXPECT_TRUE (waitFor ([&] { return state (s.parameter) != before; })) << s.key << ": " << before;
             key (s.key); // a second press toggles back
-            EXPECT_TRUE (waitForEditor ([&] { return state (s.parameter) == before; })) << s.key << " again";
+            EXPECT_TRUE (waitFor ([&] { return state (s.parameter) == before; })) << s.key << " again";
         }
         else
         {
             const double was = before.getDoubleValue();
             const auto moved = [&] { return s.kind == up ? number (s.parameter) > was : number (s.parameter) < was; };
-            for (int again = 0; again < 2 && ! waitForEditor (moved, 8); ++again)
-            {
-                clickAt (panel);
-                key (s.key);
-            }
-            EXPECT_TRUE (moved()) << s.key << ": " << before << " -> " << state (s.parameter);
+            EXPECT_TRUE (waitFor (moved)) << s.key << ": " << before << " -> " << state (s.parameter);
         }
     }
     shot ("29_keys_pressed");
 
     // Alt held: Focus Listen on until it is released.
     xdo ({ "keydown", "alt" });
-    EXPECT_TRUE (waitForEditor ([&] { return state ("button_focus_listen_param") == "On"; }));
+    EXPECT_TRUE (waitFor ([&] { return state ("button_focus_listen_param") == "On"; })) << "Alt held";
     shot ("30_alt_held");
     xdo ({ "keyup", "alt" });
-    EXPECT_TRUE (waitForEditor ([&] { return state ("button_focus_listen_param") == "Off"; }));
+    EXPECT_TRUE (waitFor ([&] { return state ("button_focus_listen_param") == "Off"; })) << "Alt released";
 
     // "Show Focus": a frame along the panel's edges while it has the keys (the
     // mouse over the editor). It was off so far; switched on, the frame shows.
@@ -181,31 +168,28 @@ TEST_F (SessionEndToEnd, KeysAndSound)
         return changedPixels (a, b, p.removeFromLeft (2)) + changedPixels (a, b, p.removeFromRight (2))
              + changedPixels (a, b, p.removeFromBottom (2));
     };
-    clickAt (panel);
-    pump (500);
-    const auto noFrame = shot ("31_show_focus_off");
+    clickPanelForKeys();
+    const auto noFrame = settledShot ("31_show_focus_off", hosted->screenBounds());
     dialog = openShortcuts ("32_shortcuts_again");
     clickInDialog (dialog, showFocusBox);
-    EXPECT_TRUE (pumpUntil ([&] { return home.storedConfig ("shortcuts", "visualize_focus") == "1"; }, 3000));
+    EXPECT_TRUE (waitFor ([&] { return home.storedConfig ("shortcuts", "visualize_focus") == "1"; }))
+        << "show focus: " << home.storedConfig ("shortcuts", "visualize_focus");
     closeDialog (dialog);
-    // A click on the panel gives it the keys back (a click the hosted editor
-    // misses now and then is made again, as a user would).
+    // A click on the panel gives it the keys back.
+    clickPanelForKeys();
     juce::Image framed;
-    bool frameShown = false;
-    for (int attempt = 0; attempt < 3 && ! frameShown; ++attempt)
-    {
-        clickAt (panel);
-        frameShown = waitForEditor ([&] { framed = shot ("33_show_focus_on"); return edges (noFrame, framed) > 600; }, 8);
-    }
-    EXPECT_TRUE (frameShown) << edges (noFrame, framed) << " edge pixels changed";
+    EXPECT_TRUE (waitFor ([&] { framed = shot ("33_show_focus_on"); return edges (noFrame, framed) > 600; }))
+        << edges (noFrame, framed) << " edge pixels changed";
     // The mouse leaves the editor: the keys are off, so is the frame.
     moveTo (hosted->at (700, 400));
     juce::Image away;
-    EXPECT_TRUE (pumpUntil ([&] { away = shot ("34_mouse_away"); return edges (noFrame, away) < 20; }, 3000))
+    EXPECT_TRUE (waitFor ([&] { away = shot ("34_mouse_away"); return edges (noFrame, away) < 20; }))
         << edges (noFrame, away) << " edge pixels still changed";
 
     //==========================================================================
-    // Freq dragged up with the mouse is one undo step.
+    // Freq dragged up with the mouse is one undo step. How far a drag moves the
+    // knob depends on how fast its events arrive (velocity mode): its direction
+    // is checked, not its distance.
     const auto freq = hosted->at (94, 28 + 174);
     const float freqStart = param (Index::freq).getValue();
     auto drag = moveWords (freq);
@@ -217,11 +201,11 @@ TEST_F (SessionEndToEnd, KeysAndSound)
     }
     drag.addArray ({ "mouseup", "1" });
     ASSERT_TRUE (xdo (drag));
-    EXPECT_TRUE (waitForEditor ([&] { return param (Index::freq).getValue() > freqStart + 0.01f; }))
-        << freqStart << " -> " << param (Index::freq).getValue();
+    EXPECT_TRUE (waitFor ([&] { return param (Index::freq).getValue() > freqStart; }))
+        << "Freq did not go up: " << freqStart << " -> " << param (Index::freq).getValue();
     shot ("35_freq_dragged");
     clickAt (hosted->at (undoGlyph.x, undoGlyph.y));
-    EXPECT_TRUE (waitForEditor ([&] { return std::abs (param (Index::freq).getValue() - freqStart) < 1.0e-4f; }))
+    EXPECT_TRUE (waitFor ([&] { return std::abs (param (Index::freq).getValue() - freqStart) < 1.0e-4f; }))
         << "one undo after the drag: " << param (Index::freq).getValue() << " != " << freqStart;
     shot ("35_drag_undone");
 
@@ -230,7 +214,7 @@ TEST_F (SessionEndToEnd, KeysAndSound)
     for (int expected : { 2, 3, 4, 2 })
     {
         clickAt (hosted->at (412, 28 + 35));
-        EXPECT_TRUE (waitForEditor ([&] { return chMode() == expected; })) << expected << " " << chMode();
+        EXPECT_TRUE (waitFor ([&] { return chMode() == expected; })) << "channel mode " << chMode() << ", awaited " << expected;
     }
     shot ("36_mid_side");
 
@@ -247,8 +231,9 @@ TEST_F (SessionEndToEnd, KeysAndSound)
     };
     auto second = std::make_unique<HostedEditor> (juce::Point<int> (640, 420), "Solvrin B");
     ASSERT_TRUE (second->isOpen()) << second->error;
+    ASSERT_FALSE (waitForPlacedWindow ("Solvrin B").isEmpty());
     const auto otherPanel = second->screenBounds().withTrimmedTop (28);
-    const auto beforeTheme = shot ("37_two_editors");
+    const auto beforeTheme = settledShot ("37_two_editors", second->screenBounds());
     // Only the names are read, not the swatches beside them; OCR reads the
     // capital I of "Ice" as a small one, hence a comparison ignoring case.
     const auto readThemeMenu = [&] (const juce::String& screenshot)
@@ -256,7 +241,7 @@ TEST_F (SessionEndToEnd, KeysAndSound)
     auto themeMenu = readThemeMenu ("38_theme_menu");
     EXPECT_TRUE (themeMenu.equalsIgnoreCase (expectedThemeMenu ("Classic"))) << themeMenu;
     pickFromMenu (themeNames.indexOf ("Forest") + 1);
-    EXPECT_TRUE (waitForEditor ([&] { return changedPixels (beforeTheme, shot ("39_forest"), otherPanel) > 2000; }))
+    EXPECT_TRUE (waitFor ([&] { return changedPixels (beforeTheme, shot ("39_forest"), otherPanel) > 2000; }))
         << "the second editor kept its colours";
     EXPECT_EQ (home.storedConfig ("theme", "selected"), "Forest");
     themeMenu = readThemeMenu ("40_theme_menu_forest");
@@ -285,7 +270,7 @@ TEST_F (SessionEndToEnd, KeysAndSound)
     const auto gap = hosted->at (360, 6);
     const auto waitForNoBanner = [&]
     {
-        return waitForEditor ([&] { return grabScreen (screens(), "banner").getPixelAt (gap.x, gap.y).getPerceivedBrightness() < 0.3f; });
+        return waitFor ([&] { return grabScreen (screens(), "banner").getPixelAt (gap.x, gap.y).getPerceivedBrightness() < 0.3f; });
     };
     struct Quality { int item; const char* screenshot; };
     int current = 0, lastLatency = plugin.getLatencySamples();
@@ -296,15 +281,15 @@ TEST_F (SessionEndToEnd, KeysAndSound)
                    expectedQualityMenu (current));
         pickFromMenu (q.item);
         current = q.item - 1;
-        EXPECT_TRUE (waitForEditor ([&] { return juce::roundToInt (param (More::quality).getValue() * 2.0f) == current; }))
+        EXPECT_TRUE (waitFor ([&] { return juce::roundToInt (param (More::quality).getValue() * 2.0f) == current; }))
             << q.screenshot << ": " << param (More::quality).getValue();
-        EXPECT_TRUE (waitForEditor ([&] { return plugin.getLatencySamples() != lastLatency; }))
+        EXPECT_TRUE (waitFor ([&] { return plugin.getLatencySamples() != lastLatency; }))
             << q.screenshot << ": the host still reports " << lastLatency << " samples";
         lastLatency = plugin.getLatencySamples();
         const auto expected = lastLatency != 0 ? "Plugin latency changed to " + juce::String (lastLatency) + " samples."
                                                : juce::String ("Latency compensation removed (zero latency).");
         juce::String banner;
-        EXPECT_TRUE (waitForEditor ([&] { return (banner = ScreenText::read (shot (q.screenshot), toolbar).joinIntoString (" ")).contains (expected); }, 6))
+        EXPECT_TRUE (waitFor ([&] { return (banner = ScreenText::read (shot (q.screenshot), toolbar).joinIntoString (" ")).contains (expected); }))
             << q.screenshot << ": read \"" << banner << "\", expected \"" << expected << "\"";
     }
     EXPECT_EQ (lastLatency, 0) << "oversampling off adds latency";
@@ -317,7 +302,7 @@ TEST_F (SessionEndToEnd, KeysAndSound)
         EXPECT_EQ (openMenu (hosted->at (delta.x, delta.y), 3, ticked ? "45_delta_menu_ticked" : "44_delta_menu").joinIntoString (" | "),
                    juce::String ("Delta Mode | --- | ") + (ticked ? "[x] " : "") + "Include Compensate");
         pickFromMenu (1);
-        EXPECT_TRUE (pumpUntil ([&] { return home.storedConfig ("delta", "include_compensate") == (ticked ? "0" : "1"); }, 3000))
+        EXPECT_TRUE (waitFor ([&] { return home.storedConfig ("delta", "include_compensate") == (ticked ? "0" : "1"); }))
             << home.storedConfig ("delta", "include_compensate");
     }
 
@@ -329,7 +314,8 @@ TEST_F (SessionEndToEnd, KeysAndSound)
     // Wait for value labels and hover fades to settle, then the panel must stay still.
     const auto panelArea = hosted->screenBounds().withTrimmedTop (28);
     juce::Image silent1 = shot ("46_silence");
-    EXPECT_TRUE (pumpUntil ([&] { auto next = shot ("46_silence"); const bool still = changedPixels (silent1, next, panelArea) < 20; silent1 = next; return still; }, 10000));
+    EXPECT_TRUE (waitFor ([&] { auto next = shot ("46_silence"); const bool still = changedPixels (silent1, next, panelArea) < 20; silent1 = next; return still; }))
+        << "the panel never came to rest";
     const auto silent2 = shot ("47_silence_later");
     EXPECT_LT (changedPixels (silent1, silent2, panelArea), 20) << "the meters moved on silence";
 
@@ -341,19 +327,18 @@ TEST_F (SessionEndToEnd, KeysAndSound)
     const auto vocals = std::find_if (lines.begin(), lines.end(), [] (const ScreenText::Line& l) { return l.text == "Vocals"; });
     ASSERT_NE (vocals, lines.end()) << presets.joinIntoString (" | ");
     clickAt (vocals->bounds.getCentre());
-    EXPECT_TRUE (waitForEditor ([&] { return number ("knob_depth_param") == 7.0; })) << state ("knob_depth_param");
+    EXPECT_TRUE (waitFor ([&] { return number ("knob_depth_param") == 7.0; })) << "Depth " << state ("knob_depth_param");
     moveTo (hosted->at (300, 20));
-    pump (1000);
-    const auto quiet = shot ("49_vocals_silence");
+    const auto quiet = settledShot ("49_vocals_silence", hosted->screenBounds());
     // The bursts come and go, and "Vocals" takes a dB or two off them: a bar of
     // a few pixels' height in each meter (the meters do not change at all on silence).
     audio->harsh = true;
     juce::Image loud;
     int changed = 0;
-    EXPECT_TRUE (waitForEditor ([&] { loud = shot ("50_harsh"); return (changed = changedPixels (quiet, loud, meters)) > 50; }))
+    EXPECT_TRUE (waitFor ([&] { loud = shot ("50_harsh"); return (changed = changedPixels (quiet, loud, meters)) > 50; }))
         << changed << " meter pixels changed with the harsh signal";
     // Silence again: the meters fall back to rest.
     audio->harsh = false;
-    EXPECT_TRUE (pumpUntil ([&] { return (changed = changedPixels (quiet, shot ("51_silence_again"), meters)) < 5; }, 5000))
+    EXPECT_TRUE (waitFor ([&] { return (changed = changedPixels (quiet, shot ("51_silence_again"), meters)) < 5; }))
         << changed << " meter pixels still lit after the signal stopped";
 }

@@ -4,6 +4,7 @@
 
 #include "SessionFixture.h"
 
+#include <algorithm>
 #include <map>
 
 using namespace Session;
@@ -40,13 +41,15 @@ juce::String textIn (const juce::Image& screen, juce::Rectangle<int> area)
 /** Waits for the alert box titled `title`, saves the screen, and answers its default button. */
 bool dismissAlert (const juce::String& title, const juce::String& screenshot)
 {
-    const auto alert = waitForWindow (title);
+    const auto alert = waitForPlacedWindow (title);
     if (alert.isEmpty())
         return false;
     shot (screenshot);
     xdo ({ "windowactivate", "--sync", alert });
     key ("Return");
-    return waitForEditor ([&] { return findWindow (title).isEmpty(); });
+    const bool gone = waitFor ([&] { return findWindow (title).isEmpty(); });
+    EXPECT_TRUE (gone) << "the alert \"" << title << "\" stayed after Return";
+    return gone;
 }
 
 /** How many pixels of an area differ visibly (by more than 8 in a channel)
@@ -119,13 +122,16 @@ TEST_F (SessionEndToEnd, SettingsAndHelp)
     moveTo (hosted->at (150, 200)); // clear of every control
     const auto closed = shot ("39_editor");
     clickAt (hosted->at (settingsGlyph.x, settingsGlyph.y));
-    const auto id = waitForWindow ("Settings");
+    const auto id = waitForPlacedWindow ("Settings");
     ASSERT_TRUE (id.isNotEmpty()) << "no Settings window";
     const SettingsDialog dialog (id);
     const juce::StringArray sections { "Sliders", "Drawing", "Processing", "Local Data", "Updates", "Help", "About" };
-    const auto withDialog = shot ("40_settings");
-    EXPECT_EQ (ScreenText::read (withDialog, dialog.navigation()).joinIntoString (" | "), sections.joinIntoString (" | "));
-    EXPECT_GT (visiblyChangedPixels (closed, withDialog, glyphArea), 100) << "the settings glyph is not lit";
+    const auto navigation = readUntil (dialog.navigation(), [&] (const juce::String& seen) { return seen == sections.joinIntoString ("\n"); },
+                                       "40_settings");
+    EXPECT_EQ (navigation.replace ("\n", " | "), sections.joinIntoString (" | "));
+    int lit = 0;
+    EXPECT_TRUE (waitFor ([&] { return (lit = visiblyChangedPixels (closed, shot ("40_settings"), glyphArea)) > 100; }))
+        << "the settings glyph is not lit (" << lit << " pixels changed)";
 
     // Each entry shows its section (default settings, the host at 48 kHz).
     struct Section { int index; const char* screenshot; juce::StringArray lines; };
@@ -138,17 +144,28 @@ TEST_F (SessionEndToEnd, SettingsAndHelp)
         { 5, "46_help", { "Documentation and Support", "Report a bug" } },
         { 6, "47_about", { "Solvrin", "Version: 1.4.0", "Format: VST3" } },
     };
+    // A section is read until it shows all of `lines` (the dialog paints it
+    // after the click); what was read last is returned.
+    const auto showSection = [&] (int index, const juce::StringArray& lines, const juce::String& screenshot)
+    {
+        clickAt (dialog.entry (index));
+        juce::String text;
+        waitFor ([&] {
+            text = textIn (shot (screenshot), dialog.content());
+            return std::all_of (lines.begin(), lines.end(), [&] (const juce::String& line) { return text.contains (line); });
+        });
+        return text;
+    };
     for (auto& s : expected)
     {
-        clickAt (dialog.entry (s.index));
-        const auto text = textIn (shot (s.screenshot), dialog.content());
+        const auto text = showSection (s.index, s.lines, s.screenshot);
         for (auto& line : s.lines)
             EXPECT_TRUE (text.contains (line)) << sections[s.index] << " lacks \"" << line << "\":\n" << text;
     }
 
     // Local Data: "Export Zip" writes the data folder into the zip the chooser names.
     const auto zip = home.home().getChildFile ("backup.zip");
-    clickAt (dialog.entry (3));
+    showSection (3, { "Local Data Export" }, "48_local_data");
     zenityAnswer.replaceWithText (zip.getFullPathName() + "\n");
     clickAt (dialog.body (100, 190 + 11));
     ASSERT_TRUE (dismissAlert ("Local data export complete", "48_exported"));
@@ -157,30 +174,31 @@ TEST_F (SessionEndToEnd, SettingsAndHelp)
     EXPECT_EQ (exported, filesIn (home.dataFolder()));
 
     // Updates: "Check for updates" asks the service, which knows a newer version.
-    clickAt (dialog.entry (4));
+    showSection (4, { "Product Updates" }, "49_updates");
     const int requestsBefore = updateServer().getRequestCount();
     clickAt (dialog.body (100, 78 + 11));
     ASSERT_TRUE (updateServer().waitForRequests (requestsBefore + 1));
     EXPECT_EQ (updateServer().getRequests()[requestsBefore], "/api/version.php?p=Solvrin");
     juce::String status;
-    EXPECT_TRUE (waitForEditor ([&] {
+    EXPECT_TRUE (waitFor ([&] {
         status = textIn (shot ("49_update_found"), dialog.content());
         return status.contains ("Please download version 99.0.0");
-    }, 8)) << status;
+    })) << status;
     EXPECT_TRUE (status.contains ("A product update is available!")) << status;
 
     // "Download latest version" opens the product page in the browser.
     clickAt (dialog.body (100, 104 + 11));
-    EXPECT_TRUE (waitForEditor ([&] { return opened.existsAsFile(); }));
+    EXPECT_TRUE (waitFor ([&] { return opened.existsAsFile(); })) << "no page opened";
     EXPECT_EQ (opened.loadFileAsString().trim(), "https://www.quillonbraelabs.com/products/solvrin");
 
     // Daily lookups switched on: the shared preferences change on disk.
     clickAt (dialog.body (60, 160 + 11));
-    EXPECT_TRUE (waitForEditor ([&] { return home.file ("global.conf").loadFileAsString().contains ("<checkForUpdate>yes<"); }));
+    EXPECT_TRUE (waitFor ([&] { return home.file ("global.conf").loadFileAsString().contains ("<checkForUpdate>yes<"); }))
+        << home.file ("global.conf").loadFileAsString();
     ASSERT_NE (filesIn (home.dataFolder()), exported);
 
     // Local Data: "Import Zip" brings the exported data back.
-    clickAt (dialog.entry (3));
+    showSection (3, { "Local Data Import" }, "50_local_data");
     zenityAnswer.replaceWithText (zip.getFullPathName() + "\n");
     clickAt (dialog.body (100, 280 + 11));
     ASSERT_TRUE (dismissAlert ("Local data import complete", "50_imported"));
@@ -188,9 +206,9 @@ TEST_F (SessionEndToEnd, SettingsAndHelp)
 
     // The close button in the title bar closes the dialog.
     clickAt (dialog.closeButton());
-    EXPECT_TRUE (waitForEditor ([] { return findWindow ("Settings").isEmpty(); }));
+    EXPECT_TRUE (waitFor ([] { return findWindow ("Settings").isEmpty(); })) << "the Settings window stayed";
     moveTo (hosted->at (150, 200));
-    EXPECT_TRUE (waitForEditor ([&] { return visiblyChangedPixels (closed, shot ("51_settings_closed"), glyphArea) == 0; }, 8))
+    EXPECT_TRUE (waitFor ([&] { return visiblyChangedPixels (closed, shot ("51_settings_closed"), glyphArea) == 0; }))
         << "the settings glyph is still lit";
 
     // Help mode: the help glyph, then Freq hovered shows its tip, a window of
@@ -208,7 +226,7 @@ TEST_F (SessionEndToEnd, SettingsAndHelp)
         tip = tips.size() == 1 ? windowGeometry (tips[0]) : juce::Rectangle<int>();
         return tip.getX() > freq.x && tip.getY() < freq.y && tip.getBottom() > freq.y;
     };
-    ASSERT_TRUE (waitForEditor (besideFreq)) << "tip windows: " << tips.joinIntoString (" ") << " at " << tip.toString();
+    ASSERT_TRUE (waitFor (besideFreq)) << "tip windows: " << tips.joinIntoString (" ") << " at " << tip.toString();
     const auto text = textIn (shot ("52_help_freq"), tip).replace ("\n", " ");
     EXPECT_TRUE (text.startsWith ("Frequency ")) << text;
     EXPECT_TRUE (text.contains ("Determines the center frequency where edge reduction is applied.")) << text;
@@ -216,7 +234,7 @@ TEST_F (SessionEndToEnd, SettingsAndHelp)
 
     // A click hides the tip, and it shows again while the mouse stays on Freq.
     clickAt (freq);
-    EXPECT_TRUE (waitForEditor (besideFreq));
+    EXPECT_TRUE (waitFor (besideFreq)) << "no tip after the click on Freq";
     EXPECT_TRUE (textIn (shot ("53_help_after_click"), tip).startsWith ("Frequency"));
     EXPECT_EQ (param (Index::freq).getValue(), freqValue);
 
@@ -224,12 +242,12 @@ TEST_F (SessionEndToEnd, SettingsAndHelp)
     // same window, which is still the one in use, so tips keep showing.
     clickAt (hosted->at (300, -15));
     moveTo (freq);
-    EXPECT_TRUE (waitForEditor (besideFreq)) << "no tip after the host's title bar was clicked";
+    EXPECT_TRUE (waitFor (besideFreq)) << "no tip after the host's title bar was clicked";
 
     // The help glyph again ends help mode: no tip is left, also over Freq.
     clickAt (hosted->at (helpGlyph.x, helpGlyph.y));
     moveTo (freq);
-    EXPECT_TRUE (waitForEditor ([&] { return windowsNotIn (before).isEmpty(); }));
+    EXPECT_TRUE (waitFor ([&] { return windowsNotIn (before).isEmpty(); })) << "tips left: " << windowsNotIn (before).joinIntoString (" ");
     pump (500);
     EXPECT_TRUE (windowsNotIn (before).isEmpty());
     shot ("54_help_off");

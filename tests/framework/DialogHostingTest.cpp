@@ -35,6 +35,17 @@ void fillEveryUserSlot (UberParamManager& front)
         front.saveCurrentFactoryPresetAsUserFromUI (slot, "Slot " + juce::String (slot));
 }
 
+/** Saves two user presets into the first two user slots and makes the first
+    current; returns its index (the second is the next one). */
+int twoUserPresets (UberParamManager& front, const juce::String& first, const juce::String& second)
+{
+    const int slot = front.getParamManager().num_factory_presets;
+    EXPECT_TRUE (front.saveCurrentFactoryPresetAsUserFromUI (slot, first));
+    EXPECT_TRUE (front.saveCurrentFactoryPresetAsUserFromUI (slot + 1, second));
+    front.selectPresetFromUI (slot);
+    return slot;
+}
+
 /** Lets the messages posted so far arrive. */
 void settle()
 {
@@ -196,6 +207,78 @@ TEST_F (EditorTest, OverwriteWithTheUnchangedNameSavesWithoutARenameStep)
     EXPECT_EQ (userPresetNames (front), juce::StringArray ("Mine Too"));
 }
 
+TEST_F (EditorTest, OverwriteOnAFactoryPresetSavesNothingAndKeepsTheEdit)
+{
+    auto editor = makeEditor();
+    auto& front = processor->getUberParamManager();
+    auto& pm = front.getParamManager();
+    auto& depth = *pm[BDP.depth];
+    int drums = -1;
+    for (int i = 0; i < pm.num_factory_presets; ++i)
+        if (front.getPresetName (i) == "Drums")
+            drums = i;
+    ASSERT_GE (drums, 0);
+
+    front.selectPresetFromUI (drums);
+    ASSERT_EQ (depth.getLogicalValue(), 8.0);
+    processor->setParameterNotifyingHost (BDP.depth, (float) depth.logicalToNormalized (13.0));
+    const double edited = depth.getLogicalValue();
+    ASSERT_NEAR (edited, 13.0, 1e-4);
+
+    const auto conf = home.file ("Solvrin.conf");
+    const auto fileBefore = conf.existsAsFile() ? conf.loadFileAsString() : juce::String ("<none>");
+
+    QuillonBraeLabsEditor::contextMenuClicked (3, editor.get());
+    auto* overwrite = dynamic_cast<OverwriteUserPresetOverlay*> (editor->currentDialogOverlay);
+    ASSERT_NE (overwrite, nullptr);
+    overwrite->nameEditor.setText ("Mine Now", true);
+    ASSERT_TRUE (pumpUntil ([&] { return overwrite->confirmButton.isEnabled(); }));
+    overwrite->confirmButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
+
+    // Nothing reached the file, and nothing shows as saved: the preset keeps
+    // its name, the edit stays live and "Reset" stays available for it.
+    EXPECT_EQ (conf.existsAsFile() ? conf.loadFileAsString() : juce::String ("<none>"), fileBefore);
+    EXPECT_EQ (front.getCurrentPresetName(), "Drums");
+    EXPECT_EQ (depth.getLogicalValue(), edited);
+    EXPECT_TRUE (front.isChangedByUserCached());
+    EXPECT_TRUE (userPresetNames (front).isEmpty());
+    editor->timerCallback();
+    EXPECT_EQ (editor->presetBox.getText(), "Drums");
+    EXPECT_TRUE (editor->presetBox.resetEnabled);
+
+    // The next session sees the same: "Drums", edited to 13.
+    editor.reset();
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    SolvrinProcessor next;
+    next.setStateInformation (state.getData(), (int) state.getSize());
+    auto& nextFront = next.getUberParamManager();
+    EXPECT_EQ (nextFront.getCurrentPresetName(), "Drums");
+    EXPECT_EQ (nextFront.getParamManager()[BDP.depth]->getLogicalValue(), edited);
+    EXPECT_TRUE (userPresetNames (nextFront).isEmpty());
+}
+
+TEST_F (EditorTest, OverwriteLeavesAnotherPresetTheHostSelectedMeanwhileAlone)
+{
+    auto editor = makeEditor();
+    auto& front = processor->getUberParamManager();
+    const int asked = twoUserPresets (front, "Asked", "Other"), other = asked + 1;
+
+    QuillonBraeLabsEditor::contextMenuClicked (3, editor.get());
+    auto* overwrite = dynamic_cast<OverwriteUserPresetOverlay*> (editor->currentDialogOverlay);
+    ASSERT_NE (overwrite, nullptr);
+    overwrite->nameEditor.setText ("Asked Again", true);
+    ASSERT_TRUE (pumpUntil ([&] { return overwrite->confirmButton.isEnabled(); }));
+    processor->setCurrentProgram (other);
+    const auto fileBefore = home.file ("Solvrin.conf").loadFileAsString();
+    overwrite->confirmButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
+
+    EXPECT_EQ (userPresetNames (front).joinIntoString (", "), "Asked, Other");
+    EXPECT_EQ (home.file ("Solvrin.conf").loadFileAsString(), fileBefore);
+}
+
 TEST_F (EditorTest, DeleteAndDefaultStateDialogsCarryOutTheirActions)
 {
     auto editor = makeEditor();
@@ -222,6 +305,80 @@ TEST_F (EditorTest, DeleteAndDefaultStateDialogsCarryOutTheirActions)
     editor->actionListenerCallback ("revertDefaultPresetOverlay_revert");
     EXPECT_FALSE (pm.presets[0].saved);
 }
+
+namespace
+{
+/** What the host does while the delete question is open, and what is left after "Yes, Delete". */
+struct DeleteRace
+{
+    const char* what;
+    std::function<void (QuillonBraeLabsAudioProcessor&, int asked, int other)> meanwhile;
+    const char* left;     // the saved user presets afterwards, joined by ", "
+    bool askedIsDeleted;  // the file entry of the preset the question named
+};
+
+void PrintTo (const DeleteRace& race, std::ostream* os)
+{
+    *os << race.what;
+}
+
+class DeleteQuestion : public EditorTest, public ::testing::WithParamInterface<DeleteRace>
+{
+};
+
+const DeleteRace deleteRaces[] = {
+    {"nothing", [] (auto&, int, int) {}, "Keeper", true},
+    {"host selects the other user preset", [] (auto& p, int, int other) { p.setCurrentProgram (other); }, "Keeper",
+     true},
+    {"host selects a factory preset", [] (auto& p, int, int) { p.setCurrentProgram (2); }, "Keeper", true},
+    {"host renames the preset", [] (auto& p, int asked, int) { p.changeProgramName (asked, "Renamed"); },
+     "Renamed, Keeper", false},
+};
+} // namespace
+
+TEST_P (DeleteQuestion, DeletesThePresetItNamedOnlyWhileItIsStillThatUserPreset)
+{
+    const auto& race = GetParam();
+    auto editor = makeEditor();
+    auto& front = processor->getUberParamManager();
+    auto& pm = front.getParamManager();
+    const int asked = twoUserPresets (front, "Doomed", "Keeper"), other = asked + 1;
+
+    QuillonBraeLabsEditor::contextMenuClicked (4, editor.get());
+    auto* del = dynamic_cast<DeleteUserPresetOverlay*> (editor->currentDialogOverlay);
+    ASSERT_NE (del, nullptr);
+    const int current = [&] { race.meanwhile (*processor, asked, other); return pm.current_preset; }();
+    del->confirmButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
+
+    EXPECT_EQ (userPresetNames (front).joinIntoString (", "), race.left);
+    if (current != asked)
+    {
+        EXPECT_EQ (pm.current_preset, current) << "a preset that was not asked about stays current";
+    }
+
+    const auto conf = juce::parseXML (home.file ("Solvrin.conf"));
+    ASSERT_NE (conf, nullptr);
+    juce::StringArray deletedEntries;
+    for (const auto* entry : conf->getChildByName ("presets")->getChildIterator())
+        if (entry->getBoolAttribute ("_Deleted_"))
+            deletedEntries.add (entry->getStringAttribute ("_No_"));
+    EXPECT_EQ (deletedEntries.joinIntoString (","), race.askedIsDeleted ? "1000" : "");
+
+    // Steps back through the history never reach the deleted slot.
+    while (race.askedIsDeleted && front.canUndo())
+    {
+        ASSERT_TRUE (front.undo());
+        EXPECT_NE (pm.current_preset, asked);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (HostActsMeanwhile, DeleteQuestion, ::testing::ValuesIn (deleteRaces),
+                          [] (const ::testing::TestParamInfo<DeleteRace>& tested)
+                          {
+                              return juce::String (tested.param.what).retainCharacters (
+                                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString();
+                          });
 
 TEST_F (EditorTest, OnlyTheDialogsOwnCloseRequestClosesIt)
 {

@@ -94,7 +94,9 @@ TEST_F (EditorTest, PresetMenuFollowsTheFlagsTheTickWrites)
         if (!i.separator)
             EXPECT_EQ (i.text, texts[t++]);
 
-    // A factory preset is current and nothing was saved as default.
+    // A factory preset is current and nothing was saved as default: there is
+    // no user preset to overwrite, rename or delete.
+    EXPECT_FALSE (find (items, 3)->enabled);
     EXPECT_FALSE (find (items, 4)->enabled);
     EXPECT_FALSE (find (items, 9)->enabled);
     EXPECT_TRUE (find (items, 2)->enabled);
@@ -107,6 +109,7 @@ TEST_F (EditorTest, PresetMenuFollowsTheFlagsTheTickWrites)
     front.selectPresetFromUI (pm.num_factory_presets);
     tick (*editor);
     const auto later = itemsOf (box.buildPresetMenu());
+    EXPECT_TRUE (find (later, 3)->enabled);
     EXPECT_TRUE (find (later, 4)->enabled);
     EXPECT_TRUE (find (later, 9)->enabled);
 }

@@ -140,10 +140,16 @@ TEST_F (EditorTest, ASliderRereadsItsParameterWhenTheParametersInformationChange
     editor->sliders.add (&slider);
     editor->timerCallback();
 
+    // A preset load installs its values as defaults and marks them: the tick
+    // binds again (the position comes back from the parameter), and the reset
+    // value stays the parameter's own default, not the preset's.
+    const double ownDefault = depth.logicalToNormalized (depth.getRangeDefaultValue());
     depth.setDefaultValueLogical (depth.getMaxValue());
+    slider.setValue (0.123, juce::dontSendNotification);
     editor->timerCallback();
 
-    EXPECT_DOUBLE_EQ (slider.getDoubleClickReturnValue(), (double) depth.logicalToNormalized (depth.getMaxValue()));
+    EXPECT_DOUBLE_EQ (slider.getValue(), (double) depth.getNormalizedValue());
+    EXPECT_DOUBLE_EQ (slider.getDoubleClickReturnValue(), ownDefault);
     EXPECT_FALSE (depth.isChanged (Parameter::defaultChanged)) << "the tick consumed the mark";
     editor->sliders.clear();
 }

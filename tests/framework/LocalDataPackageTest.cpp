@@ -1,4 +1,5 @@
 #include "LocalDataFixture.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 
 using namespace localdata;
 using Status = LocalDataPackage::Status;
+using Outcome = LocalDataPackage::Outcome;
 using Kind = LocalDataFileSystem::Kind;
 
 namespace
@@ -29,6 +31,15 @@ protected:
         const auto outcome = LocalDataPackage (dir.data()).exportTo (target);
         EXPECT_TRUE (outcome.succeeded()) << outcome.detail;
         return LocalDataPackage::withZipExtension (target);
+    }
+
+    /** A package of another folder than the data folder. */
+    juce::File exportPackageFrom (const juce::File& folder)
+    {
+        const auto target = dir.outside().getChildFile ("other.zip");
+        const auto outcome = LocalDataPackage (folder).exportTo (target);
+        EXPECT_TRUE (outcome.succeeded()) << outcome.detail;
+        return target;
     }
 
     juce::File writePackage (const std::vector<RawEntry>& entries, const juce::String& name = "package.zip")
@@ -71,16 +82,92 @@ TEST_F (LocalDataPackageTest, ExportWritesOneStoredEntryPerRegularFileAndNoFolde
         EXPECT_EQ (r.method, 0) << r.name << " is compressed";
 }
 
-TEST_F (LocalDataPackageTest, ExportNeitherFollowsNorPacksLinks)
+TEST_F (LocalDataPackageTest, ExportNeitherFollowsNorPacksLinksAndSaysHowManyItLeftOut)
 {
+    const auto target = dir.outside().getChildFile ("backup.zip");
+    EXPECT_EQ (LocalDataPackage (dir.data()).exportTo (target).message, "The local data package has been exported.");
+
     // Followed, these would carry /etc into the package, or loop for ever.
     ASSERT_EQ (::symlink ("/etc", dir.data().getChildFile ("etc-link").getFullPathName().toRawUTF8()), 0);
     ASSERT_EQ (::symlink ("/etc/passwd", dir.data().getChildFile ("passwd.conf").getFullPathName().toRawUTF8()), 0);
     ASSERT_EQ (::symlink ("..", dir.data().getChildFile ("sub/loop").getFullPathName().toRawUTF8()), 0);
     ASSERT_EQ (::mkfifo (dir.data().getChildFile ("pipe").getFullPathName().toRawUTF8(), 0600), 0);
 
-    EXPECT_EQ (names (readCentralDirectory (exportPackage())),
-               (std::vector<std::string> { "Solvrin.conf", "global.conf", "sub/x" }));
+    const auto outcome = LocalDataPackage (dir.data()).exportTo (target);
+
+    ASSERT_TRUE (outcome.succeeded()) << outcome.detail;
+    EXPECT_EQ (outcome.title, "Local data export complete");
+    EXPECT_EQ (outcome.message, "The local data package has been exported. 4 entries of the folder were left out: a "
+                                "package holds regular files only, not symbolic links or special files.");
+    EXPECT_EQ (names (readCentralDirectory (target)), (std::vector<std::string> { "Solvrin.conf", "global.conf", "sub/x" }));
+}
+
+/** The data folder reached through a link, as a user who keeps it in a
+    synchronised folder has it: export reads through the link, import swaps
+    beside the folder it points to, and the link stays a link to the new data. */
+TEST_F (LocalDataPackageTest, ADataFolderThatIsALinkIsUsedThroughTheLink)
+{
+    const auto real = dir.outside().getChildFile ("synced/Solvrin data");
+    ASSERT_TRUE (real.getParentDirectory().createDirectory());
+    ASSERT_TRUE (dir.data().moveFileTo (real));
+    ASSERT_EQ (::symlink ("not packed", real.getChildFile ("inner-link").getFullPathName().toRawUTF8()), 0);
+    const auto exported = snapshot (real);
+
+    // An absolute link and a relative one.
+    for (auto* linkTarget : { real.getFullPathName().toRawUTF8(), "../outside/synced/Solvrin data" })
+    {
+        SCOPED_TRACE (linkTarget);
+        ::unlink (dir.data().getFullPathName().toRawUTF8());
+        ASSERT_EQ (::symlink (linkTarget, dir.data().getFullPathName().toRawUTF8()), 0);
+        const auto link = dir.data().getNativeLinkedTarget();
+
+        const auto zip = dir.outside().getChildFile ("through-link.zip");
+        const auto exportOutcome = LocalDataPackage (dir.data()).exportTo (zip);
+        ASSERT_TRUE (exportOutcome.succeeded()) << exportOutcome.message;
+        EXPECT_TRUE (exportOutcome.message.contains ("1 entry of the folder was left out")) << exportOutcome.message;
+        EXPECT_EQ (names (readCentralDirectory (zip)), (std::vector<std::string> { "Solvrin.conf", "global.conf", "sub/x" }));
+
+        writeText (real.getChildFile ("added later"), "replaced by the import");
+        const auto replaced = snapshot (real);
+        const LocalDataPackage package (dir.data());
+        const auto outcome = package.importFrom (zip);
+
+        ASSERT_TRUE (outcome.succeeded()) << outcome.detail;
+        EXPECT_EQ (LocalDataFileSystem::system().kindOf (dir.data()), Kind::link);
+        EXPECT_EQ (dir.data().getNativeLinkedTarget(), link) << "the link itself is left as it was";
+        auto expected = exported;
+        expected.erase ("empty");
+        expected.erase ("inner-link");
+        EXPECT_EQ (snapshot (real), expected);
+        EXPECT_EQ (package.getOldFolder(), real.getSiblingFile ("Solvrin data.old"));
+        EXPECT_EQ (snapshot (package.getOldFolder()), replaced);
+        EXPECT_FALSE (dir.sibling (".old").exists());
+        EXPECT_FALSE (dir.sibling (".temp").exists());
+        EXPECT_FALSE (package.getTempFolder().exists());
+
+        // Back to the exported state for the next link.
+        ASSERT_EQ (::symlink ("not packed", real.getChildFile ("inner-link").getFullPathName().toRawUTF8()), 0);
+        real.getChildFile ("empty").createDirectory();
+        package.getOldFolder().deleteRecursively();
+    }
+
+    // A link that leads nowhere, and one to the folder that holds it (which
+    // a swap would carry away), are refused as such and stay as they were.
+    const auto zip = exportPackageFrom (real);
+
+    for (auto* linkTarget : { "nowhere", ".", ".." })
+    {
+        SCOPED_TRACE (linkTarget);
+        ::unlink (dir.data().getFullPathName().toRawUTF8());
+        ASSERT_EQ (::symlink (linkTarget, dir.data().getFullPathName().toRawUTF8()), 0);
+        const auto before = snapshot (dir.root);
+
+        const auto outcome = LocalDataPackage (dir.data()).importFrom (zip);
+
+        EXPECT_EQ (outcome.status, Status::importFailed);
+        EXPECT_TRUE (outcome.message.contains ("is a symbolic link")) << outcome.message;
+        EXPECT_EQ (snapshot (dir.root), before);
+    }
 }
 
 TEST_F (LocalDataPackageTest, ImportOfAnExportRestoresTheFolderByteForByteAndKeepsThePreviousAsOld)
@@ -508,4 +595,241 @@ TEST (LocalDataPackageFolders, SiblingsSitBesideTheDataFolderOfTheConfigurationF
     EXPECT_EQ (package.getTempFolder().getFullPathName(), "/home/u/.config/Quillon Brae Labs.temp");
     EXPECT_EQ (package.getOldFolder().getFullPathName(), "/home/u/.config/Quillon Brae Labs.old");
     EXPECT_EQ (LocalDataPackage::defaultDataFolder().getFileName(), "Quillon Brae Labs");
+}
+
+//==============================================================================
+namespace
+{
+/** The working directory for a scope: where JUCE would put "~name/x" when
+    there is no user "name". */
+class ScopedWorkingDirectory
+{
+public:
+    explicit ScopedWorkingDirectory (const juce::File& folder)
+    {
+        folder.createDirectory();
+        folder.setAsCurrentWorkingDirectory();
+    }
+
+    ~ScopedWorkingDirectory() { previous.setAsCurrentWorkingDirectory(); }
+
+private:
+    juce::File previous = juce::File::getCurrentWorkingDirectory();
+};
+
+/** HOME, XDG_CONFIG_HOME and the working directory in a sandbox, each
+    holding something of the user's; the data folder and the packages in a
+    temporary folder of their own. */
+struct TildeSandbox
+{
+    TildeSandbox()
+    {
+        writeText (home.home().getChildFile (".bashrc"), "the user's own");
+        writeText (home.home().getChildFile ("sub/mine"), "the user's own");
+        writeText (cwd.getChildFile ("mine"), "the user's own");
+        writeConf (dir.data().getChildFile ("global.conf"));
+        writeConf (dir.data().getChildFile ("Solvrin.conf"));
+    }
+
+    /** The home folder and the working directory: paths, kinds and bytes. */
+    Tree outside() const
+    {
+        auto tree = snapshot (home.home());
+
+        for (auto& [path, what] : snapshot (cwd))
+            tree["<cwd>/" + path] = what;
+
+        return tree;
+    }
+
+    /** Writes a file at a relative path whose segments are plain names. */
+    void put (const juce::String& relativePath, const juce::String& text) const
+    {
+        const auto file = LocalDataFileSystem::plainPath (dir.data(), relativePath);
+        ASSERT_NE (file, juce::File()) << relativePath;
+        auto& fs = LocalDataFileSystem::system();
+        auto folder = dir.data();
+
+        for (auto& part : juce::StringArray::fromTokens (relativePath.substring (0, juce::jmax (0, relativePath.lastIndexOfChar ('/'))), "/", ""))
+            fs.createDirectory (folder = LocalDataFileSystem::plainChild (folder, part));
+
+        ASSERT_TRUE (fs.writeFile (file, [&text] (juce::OutputStream& out) { return out.writeString (text); }));
+    }
+
+    juce::File writePackage (const std::vector<RawEntry>& entries) const
+    {
+        const auto file = dir.outside().getChildFile ("crafted.zip");
+        const auto bytes = writeRawZip (entries);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file;
+    }
+
+    TempHome home;
+    TempAppData dir;
+    juce::File cwd = dir.root.getChildFile ("cwd");
+    ScopedWorkingDirectory inCwd { cwd };
+};
+} // namespace
+
+/** Names that JUCE's getChildFile takes for the home folder ("~", "~/x") or
+    another user's ("~name/x"), in packages, in the data folder and in
+    ".old", through import, export and delete. Whatever the outcome, the
+    home folder and the working directory stay byte-identical; the names are
+    plain files inside the folder they belong to. */
+TEST (LocalDataPackageTildeNames, NamesStartingWithATildeArePlainNamesInsideTheDataFolder)
+{
+    using Expect = std::function<Tree (const Tree& dataBefore)>;
+    const Expect unchanged = [] (const Tree& before) { return before; };
+    const auto is = [] (Tree tree) { return Expect ([tree] (const Tree&) { return tree; }); };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<juce::String, juce::String>> inData, inOld; ///< files there before
+        std::function<Outcome (TildeSandbox&)> act;
+        bool succeeds;
+        Expect data;      ///< the data folder afterwards
+        Expect old = {};  ///< ".old" afterwards, when checked
+    };
+
+    const auto importing = [] (std::vector<RawEntry> entries)
+    {
+        return [entries] (TildeSandbox& box) { return LocalDataPackage (box.dir.data()).importFrom (box.writePackage (entries)); };
+    };
+    const auto exportThenImport = [] (TildeSandbox& box)
+    {
+        const auto zip = box.dir.outside().getChildFile ("exported.zip");
+        const auto exported = LocalDataPackage (box.dir.data()).exportTo (zip);
+
+        if (!exported.succeeded())
+            return exported;
+
+        EXPECT_EQ (names (readCentralDirectory (zip)),
+                   (std::vector<std::string> { "Solvrin.conf", "global.conf", "sub/~", "~/.bashrc", "~name/evil", "~x" }));
+        box.put ("~x", "changed after the export");
+        return LocalDataPackage (box.dir.data()).importFrom (zip);
+    };
+    const auto deleting = [] (TildeSandbox& box) { return LocalDataPackage (box.dir.data()).deleteAll(); };
+    const auto conf = confEntry ("global.conf");
+    const RawEntry damaged { "short", "abc", 0x81A40000, false, 10 };
+
+    const std::vector<Case> cases {
+        { "package of sub/~ alone", {}, {}, importing ({ { "sub/~", "x" } }), false, unchanged },
+        { "package of global.conf, sub/~ and a damaged entry", {}, {}, importing ({ conf, { "sub/~", "x" }, damaged }),
+          false, unchanged },
+        { "package of global.conf and ~/.bashrc", {}, {}, importing ({ conf, { "~/.bashrc", "evil" } }), true,
+          is ({ { "global.conf", conf.data }, { "~", "<dir>" }, { "~/.bashrc", "evil" } }), unchanged },
+        { "package of global.conf and ~/sub/evil", {}, {}, importing ({ conf, { "~/sub/evil", "evil" } }), true,
+          is ({ { "global.conf", conf.data }, { "~", "<dir>" }, { "~/sub", "<dir>" }, { "~/sub/evil", "evil" } }) },
+        { "package of global.conf and ~name/evil", {}, {}, importing ({ conf, { "~name/evil", "evil" } }), true,
+          is ({ { "global.conf", conf.data }, { "~name", "<dir>" }, { "~name/evil", "evil" } }) },
+        { "package of global.conf, ~ and ~x", {}, {}, importing ({ conf, { "~", "a" }, { "~x", "b" } }), true,
+          is ({ { "global.conf", conf.data }, { "~", "a" }, { "~x", "b" } }) },
+        { "~ files in the data folder, then delete", { { "sub/~", "x" }, { "~", "y" } }, {}, deleting, true,
+          is ({ { "", "<missing>" } }) },
+        { "a ~ file in the data folder, then an import over it", { { "sub/~", "x" } }, {}, importing ({ conf }), true,
+          is ({ { "global.conf", conf.data } }), unchanged },
+        { "~ files in .old, then an import that replaces .old", {}, { { "sub/~", "x" }, { "~/.bashrc", "y" } },
+          importing ({ conf }), true, is ({ { "global.conf", conf.data } }), unchanged },
+        { "~ names in the data folder, exported and imported back",
+          { { "sub/~", "x" }, { "~/.bashrc", "y" }, { "~name/evil", "z" }, { "~x", "w" } }, {}, exportThenImport, true,
+          unchanged,
+          [] (Tree before)
+          {
+              before["~x"] = "changed after the export";
+              return before;
+          } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TildeSandbox box;
+
+        for (auto& [path, text] : c.inData)
+            box.put (path, text);
+
+        for (auto& [path, text] : c.inOld)
+        {
+            const auto file = LocalDataFileSystem::plainPath (box.dir.sibling (".old"), path);
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            ASSERT_TRUE (file.replaceWithText (text));
+        }
+
+        const auto outsideBefore = box.outside();
+        const auto dataBefore = snapshot (box.dir.data());
+
+        const auto outcome = c.act (box);
+
+        EXPECT_EQ (box.outside(), outsideBefore);
+        EXPECT_EQ (outcome.succeeded(), c.succeeds) << outcome.detail;
+        EXPECT_FALSE (outcome.message.isEmpty());
+        EXPECT_EQ (snapshot (box.dir.data()), c.data (dataBefore));
+
+        if (c.old)
+        {
+            EXPECT_EQ (snapshot (box.dir.sibling (".old")), c.old (dataBefore));
+        }
+    }
+}
+
+TEST (LocalDataFileSystemPaths, APlainChildIsOneSegmentAppendedAndNothingElse)
+{
+    const juce::File parent ("/data/Quillon Brae Labs");
+
+    for (auto* name : { "~", "~x", "~name", "x~", "~~", "..x", "x..", ".hidden", "a b" })
+        EXPECT_EQ (LocalDataFileSystem::plainChild (parent, name).getFullPathName(), parent.getFullPathName() + "/" + name)
+            << name;
+
+    for (auto* name : { "", ".", "..", "a/b", "/x", "~/x", "x/" })
+        EXPECT_EQ (LocalDataFileSystem::plainChild (parent, name), juce::File()) << name;
+
+    EXPECT_EQ (LocalDataFileSystem::plainChild (juce::File(), "x"), juce::File());
+    EXPECT_EQ (LocalDataFileSystem::plainChild (juce::File ("/"), "~").getFullPathName(), "/~");
+
+    EXPECT_EQ (LocalDataFileSystem::plainPath (parent, "~/sub/~name").getFullPathName(),
+               parent.getFullPathName() + "/~/sub/~name");
+    EXPECT_EQ (LocalDataFileSystem::plainPath (parent, ""), parent);
+
+    for (auto* path : { "a//b", "a/../b", "./a", "a/", "/a" })
+        EXPECT_EQ (LocalDataFileSystem::plainPath (parent, path), juce::File()) << path;
+}
+
+/** The guard under every local-data operation: nothing outside its folders
+    is created, written, renamed or deleted, not even through a link inside
+    them, and the refusal is a failed step. */
+TEST (LocalDataFileSystemPaths, AConfinedFileSystemChangesNothingOutsideItsFolders)
+{
+    TempAppData dir;
+    writeConf (dir.data().getChildFile ("global.conf"));
+    writeText (dir.outside().getChildFile ("precious"), "not ours");
+    ASSERT_EQ (::symlink (dir.outside().getFullPathName().toRawUTF8(),
+                          dir.data().getChildFile ("to-outside").getFullPathName().toRawUTF8()), 0);
+    const auto outsideBefore = snapshot (dir.outside());
+    const auto dataBefore = snapshot (dir.data());
+
+    ConfinedLocalDataFileSystem fs (LocalDataFileSystem::system(), { dir.data(), dir.sibling (".temp") });
+    const auto through = dir.data().getChildFile ("to-outside");
+    const auto write = [] (juce::OutputStream& out) { return out.writeString ("x"); };
+
+    EXPECT_FALSE (fs.createDirectory (dir.outside().getChildFile ("made")));
+    EXPECT_FALSE (fs.createDirectory (through.getChildFile ("made")));
+    EXPECT_FALSE (fs.writeFile (dir.outside().getChildFile ("precious"), write));
+    EXPECT_FALSE (fs.writeFile (through.getChildFile ("precious"), write));
+    EXPECT_FALSE (fs.writeFile (juce::File(), write));
+    EXPECT_FALSE (fs.deleteRecursively (dir.outside()));
+    EXPECT_FALSE (fs.deleteRecursively (through.getChildFile ("precious")));
+    EXPECT_FALSE (fs.rename (dir.data().getChildFile ("global.conf"), dir.outside().getChildFile ("moved"), false));
+    EXPECT_FALSE (fs.rename (through.getChildFile ("precious"), dir.data().getChildFile ("taken"), false));
+    EXPECT_FALSE (fs.deleteRecursively (dir.sibling (".old")));
+    EXPECT_EQ (snapshot (dir.outside()), outsideBefore);
+    EXPECT_EQ (snapshot (dir.data()), dataBefore);
+
+    // Inside: every step works, the link itself included (removed, not followed).
+    EXPECT_TRUE (fs.createDirectory (dir.sibling (".temp")));
+    EXPECT_TRUE (fs.writeFile (dir.sibling (".temp").getChildFile ("x"), write));
+    EXPECT_TRUE (fs.rename (dir.sibling (".temp").getChildFile ("x"), dir.data().getChildFile ("x"), false));
+    EXPECT_TRUE (fs.deleteRecursively (through));
+    EXPECT_EQ (snapshot (dir.outside()), outsideBefore);
+    EXPECT_EQ (dir.data().getChildFile ("x").loadFileAsString(), "x");
 }

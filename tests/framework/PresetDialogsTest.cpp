@@ -211,6 +211,50 @@ TEST_F (EditorTest, InstancePanelAcceptsOnlyANameNoLiveInstanceHas)
     EXPECT_TRUE (pumpUntil ([&] { return processor->getInstanceName() == "Renamed"; }));
 }
 
+TEST_F (EditorTest, InstanceNamesAreTakenTrimmedAndABlankOneIsNoName)
+{
+    SolvrinProcessor other;
+    other.setInstanceName ("Other One", false);
+    processor->setInstanceName ("This One", false);
+    auto editor = makeEditor();
+    auto instanceEntry = [&]
+    {
+        const auto menu = editor->buildGlobalContextMenu ({});
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().itemID == 99)
+                return it.getItem().text;
+        return juce::String ("<none>");
+    };
+
+    QuillonBraeLabsEditor::contextMenuClicked (99, editor.get());
+    auto* panel = dynamic_cast<EditInstanceNameOverlay*> (editor->currentDialogOverlay);
+    ASSERT_NE (panel, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return panel->nameEditor.getText() == "This One"; }));
+
+    for (const auto& [text, enabled] : std::vector<std::pair<juce::String, bool>> {
+             {"   ", false}, {" ", false}, {"  This One ", false}, {" Other One", false}, {"  Fresh  ", true}})
+    {
+        SCOPED_TRACE ("[" + text + "]");
+        panel->nameEditor.setText (text, false);
+        panel->textEditorTextChanged (panel->nameEditor);
+        EXPECT_EQ (panel->confirmButton.isEnabled(), enabled);
+    }
+
+    // Return with blanks only does nothing: the dialog stays, the name too.
+    panel->nameEditor.setText ("   ", false);
+    panel->textEditorReturnKeyPressed (panel->nameEditor);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (editor->currentDialogOverlay, panel);
+    EXPECT_EQ (processor->getInstanceName(), "This One");
+    EXPECT_EQ (instanceEntry(), "Instance: This One");
+
+    panel->nameEditor.setText ("  Fresh  ", false);
+    panel->textEditorReturnKeyPressed (panel->nameEditor);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
+    EXPECT_EQ (processor->getInstanceName(), "Fresh");
+    EXPECT_EQ (instanceEntry(), "Instance: Fresh");
+}
+
 TEST_F (EditorTest, PanelsDoubleEveryMeasureAtScaleTwo)
 {
     auto& front = processor->getUberParamManager();

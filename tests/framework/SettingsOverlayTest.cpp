@@ -358,6 +358,192 @@ TEST_F (LocalDataViewTest, ExportThenImportRestoresTheDataAndGathersOldAcrossImp
     EXPECT_FALSE (home.dataFolder().getSiblingFile ("Quillon Brae Labs.temp").exists());
 }
 
+/** An import whose rollback failed leaves ".staging" with the previous data
+    and may leave the earlier ".old" in ".temp": an export afterwards clears
+    ".temp" only when no such import is pending. */
+TEST_F (LocalDataViewTest, ExportClearsALeftoverTempOnlyWhenNoImportIsHalfWay)
+{
+    const auto zip = home.home().getChildFile ("backup.zip");
+    const auto temp = home.dataFolder().getSiblingFile ("Quillon Brae Labs.temp");
+    const auto staging = home.dataFolder().getSiblingFile ("Quillon Brae Labs.staging");
+    services.fileDialogs.answer = zip;
+
+    for (const bool halfWay : { true, false })
+    {
+        SCOPED_TRACE (halfWay ? "with .staging" : "without .staging");
+        localdata::writeText (temp.getChildFile ("earlier-old"), "the only copy");
+        if (halfWay)
+            localdata::writeText (staging.getChildFile ("global.conf"), "previous data");
+
+        clickFor (overlay->exportButton);
+        EXPECT_EQ (boxes.boxes.back().title, "Local data export complete");
+        EXPECT_EQ (temp.getChildFile ("earlier-old").exists(), halfWay);
+        staging.deleteRecursively();
+    }
+}
+
+/** Fails each changing step of the view's import in turn, the gathering of
+    the earlier ".old" included: a folder that the message names as kept
+    exists, and no file of the earlier ".old" is lost, whatever failed. */
+TEST_F (LocalDataViewTest, ImportFailingAtAnyStepKeepsWhatItSaysItKeeps)
+{
+    using localdata::Tree;
+    const auto data = home.dataFolder();
+    const auto zip = home.home().getChildFile ("backup.zip");
+    ASSERT_TRUE (LocalDataPackage (data).exportTo (zip).succeeded());
+    const auto keep = old().getSiblingFile ("Quillon Brae Labs.old.keep");
+
+    // The earlier previous data: files the data folder lacks, at the top, in
+    // a folder both have and in a folder of its own, and one both have.
+    const Tree earlier { { "earlier-only", "e1" }, { "sub", "<dir>" }, { "sub/earlier-deep", "e2" },
+                         { "own", "<dir>" }, { "own/x", "e3" }, { "Solvrin.conf", "earlier version" } };
+    const auto dataBefore = localdata::snapshot (data);
+    const auto write = [] (const juce::File& root, const Tree& tree)
+    {
+        for (auto& [path, bytes] : tree)
+            bytes == "<dir>" ? (void)root.getChildFile (path).createDirectory()
+                             : localdata::writeText (root.getChildFile (path), bytes);
+    };
+    const auto restore = [&]
+    {
+        for (auto* suffix : { "", ".old", ".old.keep", ".temp", ".staging" })
+            data.getSiblingFile (juce::String ("Quillon Brae Labs") + suffix).deleteRecursively();
+
+        write (data, dataBefore);
+        write (old(), earlier);
+    };
+
+    restore();
+    localdata::FaultyFileSystem dryRun;
+    ASSERT_EQ (SettingsOverlay::importPackage (zip, data, dryRun).title, "Local data import complete");
+    auto gathered = earlier;
+    for (auto& [path, bytes] : dataBefore)
+        gathered[path] = bytes;
+    EXPECT_EQ (localdata::snapshot (old()), gathered);
+    EXPECT_FALSE (keep.exists());
+    const int steps = dryRun.calls;
+    // The package's steps, the copy to ".old.keep" and the gathering back.
+    ASSERT_GE (steps, 20) << dryRun.log.joinIntoString ("; ");
+    ASSERT_TRUE (dryRun.log.contains ("rename own -> own")) << dryRun.log.joinIntoString ("; ");
+
+    for (int failAt = 1; failAt <= steps; ++failAt)
+    {
+        restore();
+        localdata::FaultyFileSystem fs;
+        fs.failAt = failAt;
+        const auto outcome = SettingsOverlay::importPackage (zip, data, fs);
+        SCOPED_TRACE (fs.log.joinIntoString ("; ") + "\n" + outcome.message);
+
+        // Every folder the message names exists.
+        for (auto& part : juce::StringArray::fromTokens (outcome.message, "\"", ""))
+            EXPECT_TRUE (!part.startsWithChar ('/') || juce::File (part).isDirectory()) << part;
+
+        // The package holds what the data folder held: whatever failed, it holds that now.
+        EXPECT_EQ (localdata::snapshot (data), dataBefore);
+        const auto oldAfter = localdata::snapshot (old());
+
+        if (outcome.title != "Local data import complete")
+        {
+            EXPECT_EQ (oldAfter, earlier);
+            continue;
+        }
+
+        // The data the import replaced is in ".old"; the earlier files it
+        // lacked are there too, or in ".old.keep" when the message says so.
+        const auto kept = outcome.message.contains (keep.getFullPathName()) ? localdata::snapshot (keep) : Tree();
+        const auto holds = [] (const Tree& tree, const std::string& path, const std::string& bytes)
+        { return tree.count (path) != 0 && tree.at (path) == bytes; };
+
+        for (auto& [path, bytes] : dataBefore)
+            EXPECT_TRUE (holds (oldAfter, path, bytes)) << path << " is not in .old";
+
+        for (auto& [path, bytes] : earlier)
+            EXPECT_TRUE (dataBefore.count (path) != 0 || holds (oldAfter, path, bytes) || holds (kept, path, bytes))
+                << path << " is lost";
+    }
+}
+
+/** A ".old.keep" that an earlier message named as kept: the next import is
+    refused, says why, and leaves it, the data and ".old" as they were. */
+TEST_F (LocalDataViewTest, AnImportNeverDeletesAFolderAnEarlierOneNamedAsKept)
+{
+    const auto keep = old().getSiblingFile ("Quillon Brae Labs.old.keep");
+    localdata::writeText (old().getChildFile ("earlier"), "in .old");
+    localdata::writeText (keep.getChildFile ("older"), "only here");
+    const auto zip = home.home().getChildFile ("backup.zip");
+    ASSERT_TRUE (LocalDataPackage (home.dataFolder()).exportTo (zip).succeeded());
+    const auto appData = home.dataFolder().getParentDirectory();
+    const auto before = localdata::snapshot (appData);
+
+    services.fileDialogs.answer = zip;
+    clickFor (overlay->importButton);
+
+    EXPECT_EQ (boxes.boxes.back().title, "Local data import failed");
+    EXPECT_TRUE (boxes.boxes.back().message.contains ("\"" + keep.getFullPathName() + "\""))
+        << boxes.boxes.back().message;
+    EXPECT_EQ (localdata::snapshot (appData), before);
+}
+
+/** Names that JUCE would take for the home folder, in the data folder and in
+    ".old": the view's import copies and gathers them as plain files, and
+    the sandbox home stays byte-identical. */
+TEST_F (LocalDataViewTest, TildeNamesAreGatheredAsPlainFilesAndTheHomeStaysAsItWas)
+{
+    const auto plain = [] (const juce::File& root, const char* path, const char* text)
+    {
+        const auto file = LocalDataFileSystem::plainPath (root, path);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText (text));
+    };
+    localdata::writeText (home.home().getChildFile (".bashrc"), "the user's own");
+    plain (home.dataFolder(), "~x", "data");
+    plain (home.dataFolder(), "sub/~", "data");
+    plain (old(), "~/.bashrc", "earlier");
+    plain (old(), "sub/~name", "earlier");
+    const auto zip = home.home().getParentDirectory().getChildFile ("backup.zip");
+    ASSERT_TRUE (LocalDataPackage (home.dataFolder()).exportTo (zip).succeeded());
+    const auto homeBefore = localdata::snapshot (home.home());
+    auto expectedOld = localdata::snapshot (home.dataFolder());
+    expectedOld["~"] = "<dir>";
+    expectedOld["~/.bashrc"] = "earlier";
+    expectedOld["sub/~name"] = "earlier";
+
+    services.fileDialogs.answer = zip;
+    clickFor (overlay->importButton);
+
+    EXPECT_EQ (boxes.boxes.back().title, "Local data import complete") << boxes.boxes.back().message;
+    EXPECT_EQ (localdata::snapshot (home.home()), homeBefore);
+    EXPECT_EQ (localdata::snapshot (old()), expectedOld);
+    EXPECT_FALSE (old().getSiblingFile ("Quillon Brae Labs.old.keep").exists());
+}
+
+/** A data folder reached through a link, with a link inside: the export
+    says what it left out, the import keeps the link and names the ".old"
+    beside the folder it points to. */
+TEST_F (LocalDataViewTest, ALinkedDataFolderIsExportedAndImportedThroughTheLink)
+{
+    const auto real = home.home().getChildFile ("synced");
+    ASSERT_TRUE (home.dataFolder().moveFileTo (real));
+    ASSERT_EQ (::symlink (real.getFullPathName().toRawUTF8(), home.dataFolder().getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("/etc", real.getChildFile ("etc").getFullPathName().toRawUTF8()), 0);
+
+    const auto zip = home.home().getChildFile ("backup.zip");
+    services.fileDialogs.answer = zip;
+    clickFor (overlay->exportButton);
+    EXPECT_EQ (boxes.boxes.back().title, "Local data export complete");
+    EXPECT_EQ (boxes.boxes.back().message, "The local data package has been exported. 1 entry of the folder was left "
+                                           "out: a package holds regular files only, not symbolic links or special files.");
+
+    clickFor (overlay->importButton);
+    EXPECT_EQ (boxes.boxes.back().title, "Local data import complete");
+    EXPECT_TRUE (boxes.boxes.back().message.contains ("\"" + real.getFullPathName() + ".old\""))
+        << boxes.boxes.back().message;
+    EXPECT_EQ (LocalDataFileSystem::system().kindOf (home.dataFolder()), LocalDataFileSystem::Kind::link);
+    EXPECT_EQ (home.dataFolder().getNativeLinkedTarget(), real.getFullPathName());
+    EXPECT_EQ (real.getChildFile ("sub/x").loadFileAsString(), "preset bytes");
+    EXPECT_EQ (real.getSiblingFile ("synced.old").getChildFile ("sub/x").loadFileAsString(), "preset bytes");
+}
+
 TEST_F (LocalDataViewTest, HostilePackagesAreRefusedAndChangeNothing)
 {
     localdata::writeText (old().getChildFile ("earlier"), "kept");

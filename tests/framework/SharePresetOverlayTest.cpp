@@ -1,4 +1,5 @@
 #include "ExternalXml.h"
+#include "PresetNameRules.h"
 #include "SharePresetOverlay.h"
 #include "support/RecordingEditorServices.h"
 
@@ -73,7 +74,7 @@ TEST_F (SharePresetOverlayTest, TheNameTakesOnlyItsCharactersAndLength)
     EXPECT_EQ (overlay.nameField.getText(), "abcdef");
 
     typeName (juce::String::repeatedString ("x", 40));
-    EXPECT_EQ (overlay.nameField.getText().length(), SharePresetOverlay::maxNameLength);
+    EXPECT_EQ (overlay.nameField.getText().length(), PresetNameRules::maxLength);
 }
 
 TEST (SharePresetOverlayNames, ANameIsPutInPlaceOfAnEarlierOneWhateverTheCode)
@@ -88,6 +89,9 @@ TEST (SharePresetOverlayNames, ANameIsPutInPlaceOfAnEarlierOneWhateverTheCode)
     for (auto& c : { Case { "<S a=\"1\"/>", "N", "<S _preset_name=\"N\" a=\"1\"/>" },
                      Case { "<S _preset_name=\"Old\" a=\"1\"/>", "N", "<S _preset_name=\"N\" a=\"1\"/>" },
                      Case { "<S _preset_name=\"Old\" a=\"1\"/>", "", "<S a=\"1\"/>" },
+                     // Blanks only are no name: no attribute, an earlier one removed.
+                     Case { "<S a=\"1\"/>", "   ", "<S a=\"1\"/>" },
+                     Case { "<S _preset_name=\"Old\" a=\"1\"/>", " ", "<S a=\"1\"/>" },
                      // A bare element keeps its closing bracket after the name.
                      Case { "<S/>", "N", "<S _preset_name=\"N\"/>" },
                      Case { "<S/>", "", "<S/>" } })

@@ -1,13 +1,14 @@
 // Writes the seed corpus of the fuzz targets: real documents made by this
 // system's own writers (host states with an undo history of every kind of
 // step, share codes, the product's configuration file with user presets and
-// settings, the shared preference file). Run it after a document format
-// changes: fuzz_seeds <corpus folder>.
+// settings, the shared preference file, local-data packages). Run it after a
+// document format changes: fuzz_seeds <corpus folder>.
 
 #include "FuzzSupport.h"
 
 #include "BDPStruct.h"
 #include "GlobalParamList.h"
+#include "LocalDataPackage.h"
 
 #include <iostream>
 
@@ -126,6 +127,20 @@ int main (int argc, char** argv)
     juce::MemoryBlock globalData;
     FuzzSupport::dataFolder().getChildFile ("global.conf").loadFileAsData (globalData);
     writeSeed ("config_files", "global.conf", globalData.getData(), globalData.getSize());
+
+    // The data folder as the export packs it, and its files compressed by JUCE's builder.
+    const auto exported = FuzzSupport::dataFolder().getSiblingFile ("export.zip");
+    LocalDataPackage (FuzzSupport::dataFolder()).exportTo (exported);
+    juce::MemoryBlock package;
+    exported.loadFileAsData (package);
+    writeSeed ("local_data_package", "export.zip", package.getData(), package.getSize());
+
+    juce::ZipFile::Builder builder;
+    builder.addEntry (new juce::MemoryInputStream (globalData, false), 9, "global.conf", juce::Time (2020, 0, 1, 0, 0));
+    builder.addEntry (new juce::MemoryInputStream (confData, false), 9, "Solvrin.conf", juce::Time (2020, 0, 1, 0, 0));
+    juce::MemoryOutputStream deflated;
+    builder.writeToStream (deflated, nullptr);
+    writeSeed ("local_data_package", "deflated.zip", deflated.getData(), deflated.getDataSize());
 
     std::cout << "Seeds written to " << corpus.getFullPathName() << "\n";
     return 0;

@@ -92,10 +92,16 @@ TEST_F (Knob, BindingTakesRangeIntervalResetAndWheelStep)
     EXPECT_EQ (slider.wheelStep, (double) params[gain]->getIncrement (true));
     EXPECT_EQ (slider.getDoubleClickReturnValue(), 0.5);
 
-    // A changed default is taken when the framework binds again.
+    // A preset load installs its values as the defaults, and the framework
+    // binds again: the knob still resets to the parameter's own default.
     params[gain]->setDefaultValueLogical (15.0);
     slider.setParameterInfo (params[gain], gain);
-    EXPECT_EQ (slider.getDoubleClickReturnValue(), 0.75);
+    EXPECT_EQ (slider.getDoubleClickReturnValue(), 0.5);
+
+    // A new range brings its own default, which binding takes.
+    params[gain]->setNewRange (0.0, 20.0, 5.0, 1, true);
+    slider.setParameterInfo (params[gain], gain);
+    EXPECT_EQ (slider.getDoubleClickReturnValue(), 0.25);
 }
 
 TEST_F (Knob, AnEmptyVisualRangeGivesNoNaN)

@@ -23,6 +23,18 @@ struct UndoRing : ::testing::Test
         return oneLine (*state.getChildByName ("undo"));
     }
 
+    /** A session's start: on preset 2, change; select user slot 7 (from 2);
+        change twice on 7; select 3 (from 7); rename 3. */
+    void onTwoThenSevenThenThree()
+    {
+        undo.pushChangeParameter (0, 0.1f);
+        undo.pushChangePreset (2);
+        undo.pushChangeParameter (1, 0.2f);
+        undo.pushChangeParameter (2, 0.3f);
+        undo.pushChangePreset (7);
+        undo.pushRenamePreset ("was 3");
+    }
+
     /** Reads a history document into a fresh ring; returns how many entries it kept. */
     static int readBack (const juce::String& undoXml, UndoInfo& into)
     {
@@ -264,15 +276,8 @@ TEST_F (UndoRing, NormalizedValuesAreClampedWhenRead)
 
 TEST_F (UndoRing, DeletingAPresetPrunesWhatWasMadeWhileItWasCurrent)
 {
-    // History of a session: on preset 2, change; select user slot 7 (from 2);
-    // change twice on 7; select 3 (from 7); rename 3; select 7 again (from 3);
-    // change on 7. Then slot 7 is deleted.
-    undo.pushChangeParameter (0, 0.1f);
-    undo.pushChangePreset (2);
-    undo.pushChangeParameter (1, 0.2f);
-    undo.pushChangeParameter (2, 0.3f);
-    undo.pushChangePreset (7);
-    undo.pushRenamePreset ("was 3");
+    // Then select 7 again (from 3) and change on 7; then slot 7 is deleted.
+    onTwoThenSevenThenThree();
     undo.pushChangePreset (3);
     undo.pushChangeParameter (0, 0.4f);
     undo.pushChangeParameter (1, 0.5f);
@@ -290,6 +295,22 @@ TEST_F (UndoRing, DeletingAPresetPrunesWhatWasMadeWhileItWasCurrent)
     EXPECT_EQ (undo.getUndoItem (1).op, UndoInfo::opChangePreset);
     EXPECT_EQ (undo.getUndoItem (1).preset_index, 2);
     EXPECT_EQ (undo.getUndoItem (0).op, UndoInfo::opRenamePreset);
+}
+
+TEST_F (UndoRing, DeletingAPresetThatIsNotCurrentKeepsTheWayBackFromTheCurrentOne)
+{
+    // Slot 7 is deleted while 3 is current.
+    onTwoThenSevenThenThree();
+    undo.erradicatePresetFromHistory (7, 3);
+
+    // Undoing now takes back the rename on 3, then goes to 2 and takes back
+    // the change made there; nothing leads to 7 any more.
+    ASSERT_EQ (undo.getUndoItemsCount(), 3);
+    EXPECT_EQ (undo.getUndoItem (0).op, UndoInfo::opRenamePreset);
+    EXPECT_EQ (undo.getUndoItem (1).op, UndoInfo::opChangePreset);
+    EXPECT_EQ (undo.getUndoItem (1).preset_index, 2);
+    EXPECT_EQ (undo.getUndoItem (2).op, UndoInfo::opChangeParameter);
+    EXPECT_EQ (undo.getUndoItem (2).param_value, 0.1f);
 }
 
 TEST_F (UndoRing, DeletingWithNoOtherPresetInTheHistoryFallsBackToTheFirst)

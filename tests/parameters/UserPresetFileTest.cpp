@@ -196,6 +196,47 @@ TEST_F (UserPresets, DeletingTheCurrentUserPresetEndsOnThePresetThePrunedHistory
     }
 }
 
+TEST_F (UserPresets, OverwritingWritesOnlyAUserPreset)
+{
+    for (const int factory : {0, 2})
+    {
+        SCOPED_TRACE (factory);
+        front->selectPresetFromUI (factory);
+        front->changeParameterFromUI (BDP.depth, at (BDP.depth).logicalToNormalized (13.0));
+        EXPECT_FALSE (front->saveCurrentUserPresetFromUI());
+        EXPECT_FALSE (conf().exists());
+        EXPECT_FALSE (pm.presets[(size_t) factory].saved);
+        EXPECT_TRUE (front->isChangedByUserCached());
+    }
+
+    saveAsUser ("Mine");
+    front->changeParameterFromUI (BDP.depth, at (BDP.depth).logicalToNormalized (3.0));
+    EXPECT_TRUE (front->saveCurrentUserPresetFromUI());
+    EXPECT_EQ (entry (*readConf(), 1000)->getStringAttribute ("knob_depth_param"), "3.0");
+}
+
+TEST_F (UserPresets, DeletingAPresetThatIsNotCurrentLeavesTheLiveStateAlone)
+{
+    saveAsUser ("Gone");
+    saveAsUser ("Here");
+    ASSERT_EQ (pm.current_preset, 7);
+    front->changeParameterFromUI (BDP.depth, at (BDP.depth).logicalToNormalized (5.0));
+    const double live = at (BDP.depth).getLogicalValue();
+
+    EXPECT_FALSE (front->deleteUserPresetFromUI (6, "Other name")) << "renamed since the user was asked";
+    EXPECT_FALSE (front->deleteUserPresetFromUI (2, front->getPresetName (2))) << "a factory preset";
+    EXPECT_TRUE (pm.presets[6].saved);
+
+    EXPECT_TRUE (front->deleteUserPresetFromUI (6, "Gone"));
+    EXPECT_EQ (pm.current_preset, 7);
+    EXPECT_EQ (at (BDP.depth).getLogicalValue(), live);
+    EXPECT_FALSE (pm.presets[6].saved);
+    EXPECT_EQ (pm.presets[6].name, "USER001");
+    EXPECT_EQ (entry (*readConf(), 1000)->getStringAttribute ("_Deleted_"), "1");
+    EXPECT_EQ (entry (*readConf(), 1001)->getStringAttribute ("_Deleted_"), "");
+    EXPECT_FALSE (front->deleteUserPresetFromUI (6, "Gone")) << "already gone";
+}
+
 TEST_F (UserPresets, SavingOverTheCurrentUnsavedSlotKeepsTheLiveValues)
 {
     // A reloaded state brings its user slot back unsaved and current.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include "support/MessagePump.h"
+#include "support/XTestClient.h"
 
 namespace
 {
@@ -89,27 +90,24 @@ TEST (HelpModeDisplay, TipIsAFloatingWindowThatIgnoresClicksAndKeysAndGoesWithTh
 
 namespace
 {
-/** A plain top-level window that can hold the keyboard focus. */
-struct FocusableWindow : juce::Component
+/** A top-level window standing in for a host's window. Override-redirect (as
+    JUCE makes temporary windows): the window manager leaves it alone, so the
+    X input focus moves only when the test moves it, however late the window
+    manager is with earlier windows. */
+struct HostWindow : juce::Component
 {
-    explicit FocusableWindow (juce::Rectangle<int> bounds)
+    explicit HostWindow (juce::Rectangle<int> bounds)
     {
-        setWantsKeyboardFocus (true);
         setBounds (bounds);
-        addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        addToDesktop (juce::ComponentPeer::windowIsTemporary);
         setVisible (true);
     }
 
-    ~FocusableWindow() override { removeFromDesktop(); }
+    ~HostWindow() override { removeFromDesktop(); }
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
 
-    bool focus()
-    {
-        toFront (true);
-        grabKeyboardFocus();
-        return pumpUntil ([this] { return getPeer()->isFocused(); });
-    }
+    ::Window window() const { return (::Window) (juce::pointer_sized_uint) getWindowHandle(); }
 };
 
 /** An editor in a child window of a host's window, as a plug-in host embeds
@@ -134,50 +132,62 @@ struct EmbeddedEditor : juce::Component
 };
 } // namespace
 
-// Off in CI: on a loaded machine the window manager leaves the focus in a state where this
-// synthetic host window never counts as active (passes alone, failed in two of three
-// parallel CI runs). The same behaviour is checked in the real test host by the
-// end-to-end session (SettingsAndHelp: the host title bar clicked, the tip stays).
-TEST (HelpModeDisplay, DISABLED_TipShowsWhileTheHostWindowAroundTheEditorHasTheFocusAndHidesWhenAnotherWindowHasIt)
+// The X input focus is moved by the test itself (XSetInputFocus, as a window
+// manager moves it) and read back from the X server before the tip is awaited.
+TEST (HelpModeDisplay, TipShowsWhileTheHostWindowAroundTheEditorHasTheFocusAndHidesWhenAnotherWindowHasIt)
 {
-    FocusableWindow host ({ 100, 100, 544, 335 });
+    XTestClient x;
+    ASSERT_NE (x.display, nullptr);
+    HostWindow host ({ 100, 100, 544, 335 });
     EmbeddedEditor editor (host);
-    FocusableWindow other ({ 700, 100, 300, 200 });
+    HostWindow other ({ 700, 100, 300, 200 });
 
     BD_HelpOverlay overlay;
     overlay.setBounds (editor.getLocalBounds());
     editor.addAndMakeVisible (overlay);
     overlay.addProvider (editor.button, 0, 3);
     overlay.start();
+    const auto tipWindow = (::Window) (juce::pointer_sized_uint) overlay.tip.getWindowHandle();
+    const auto editorWindow = (::Window) (juce::pointer_sized_uint) editor.getWindowHandle();
+
+    // Only a viewable window can take the focus. The window manager hands the
+    // focus on when the windows of earlier tests go: it has to be done with
+    // that before the test moves the focus itself.
+    ASSERT_TRUE (pumpUntil ([&] { return x.isViewable (host.window()) && x.isViewable (other.window()); }, 30000))
+        << "awaited: both windows viewable; seen: host " << x.isViewable (host.window()) << ", other "
+        << x.isViewable (other.window());
+    ASSERT_TRUE (x.syncWithWindowManager()) << "awaited: the window manager's answer to a request";
+
+    juce::Desktop::setMousePosition (editor.localPointToGlobal (juce::Point<int> (220, 120)));
+    const auto focus = [&] (const HostWindow& window) {
+        x.setFocus (window.window());
+        return pumpUntil ([&] { return x.focusedWindow() == window.window(); }, 30000);
+    };
+    const auto tipShown = [&] { return overlay.tip.isVisible() && x.isViewable (tipWindow); };
+    const auto seen = [&] {
+        return "X input focus on " + x.describe (x.focusedWindow()) + " (host " + x.describe (host.window())
+               + ", editor " + x.describe (editorWindow) + "), tip visible " + juce::String ((int) overlay.tip.isVisible())
+               + ", tip window viewable " + juce::String ((int) x.isViewable (tipWindow));
+    };
 
     // The host's window focused (its title bar or its own controls clicked
-    // last): the editor's child window does not hold the focus itself, yet
-    // it is the window the user works in. (The other window is focused first
-    // so that the window manager is done with it.)
-    ASSERT_TRUE (other.focus());
-    ASSERT_TRUE (host.focus());
-    ASSERT_FALSE (editor.getPeer()->isFocused());
-    juce::Desktop::setMousePosition (editor.localPointToGlobal (juce::Point<int> (220, 120)));
-    // On a loaded machine the window manager may still be moving the focus
-    // from the other window: the host asks again while the test waits.
-    EXPECT_TRUE (pumpUntil ([&] {
-        if (! host.getPeer()->isFocused())
-            host.focus();
-        return overlay.tip.isVisible();
-    }, 10000)) << "no tip while the host's window is focused (still: " << host.getPeer()->isFocused() << ")";
+    // last): the editor's child window does not hold the focus itself, yet it
+    // is the window the user works in.
+    ASSERT_TRUE (focus (host)) << "awaited: the X input focus on the host's window; seen: " << seen();
+    EXPECT_FALSE (editor.getPeer()->isFocused());
+    EXPECT_TRUE (pumpUntil (tipShown, 30000)) << "awaited: the tip while the host's window has the focus; seen: "
+                                              << seen();
     EXPECT_EQ (overlay.tip.title, "Help");
 
-    // Another window focused: the tip goes, though the mouse stays on the button.
-    ASSERT_TRUE (other.focus());
-    EXPECT_TRUE (pumpUntil ([&] { return !overlay.tip.isVisible(); }, 3000));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300); // three more ticks
-    EXPECT_FALSE (overlay.tip.isVisible());
+    // Another window focused: the tip goes, though the mouse stays on the
+    // button, and it stays away while the overlay goes on ticking.
+    ASSERT_TRUE (focus (other)) << "awaited: the X input focus on the other window; seen: " << seen();
+    EXPECT_TRUE (pumpUntil ([&] { return !overlay.tip.isVisible(); }, 30000))
+        << "awaited: no tip while another window has the focus; seen: " << seen();
+    EXPECT_FALSE (pumpUntil ([&] { return overlay.tip.isVisible(); }, 300)) << "the tip came back; seen: " << seen();
 
     // Back in the host's window, it shows again.
-    ASSERT_TRUE (host.focus());
-    EXPECT_TRUE (pumpUntil ([&] {
-        if (! host.getPeer()->isFocused())
-            host.focus();
-        return overlay.tip.isVisible();
-    }, 10000));
+    ASSERT_TRUE (focus (host)) << "awaited: the X input focus on the host's window again; seen: " << seen();
+    EXPECT_TRUE (pumpUntil (tipShown, 30000)) << "awaited: the tip with the host's window focused again; seen: "
+                                              << seen();
 }

@@ -74,7 +74,8 @@ TEST_F (KeysEndToEnd, EnabledInTheShortcutsDialogWRaisesDepthAndAltHoldsFocusLis
     EXPECT_EQ (a->param (Index::depth).getText (a->param (Index::depth).getValue(), 20), depth0);
 
     // Right click on the panel, "Shortcuts..." is the first entry.
-    ASSERT_FALSE (DesktopSession::clickForMenu (panel, 3).isEmpty());
+    clickAt (panel, 3);
+    ASSERT_TRUE (Await::menu()) << "after a right click on the panel";
     clickAt (panel + juce::Point<int> (30, 10));
     juce::String dialog;
     ASSERT_TRUE (Await::window ("Shortcuts", &dialog));
@@ -178,8 +179,9 @@ TEST_F (KeysEndToEnd, AThemeChosenInOneEditorRecoloursTheOther)
 
     // The theme button (fourth from the right at scale 1), then the ninth theme, "Forest".
     const auto themeButton = at (*a, 478, 14);
-    auto menu = DesktopSession::clickForMenu (themeButton, 1);
-    ASSERT_FALSE (menu.isEmpty());
+    clickAt (themeButton);
+    juce::Rectangle<int> menu;
+    ASSERT_TRUE (Await::menu (&menu));
     EXPECT_TRUE (Await::screen ("the theme menu painted", screensDir(), "theme_menu_scale_1",
                                 [&] (const juce::Image& shot, juce::String& seen)
                                 {
@@ -190,8 +192,8 @@ TEST_F (KeysEndToEnd, AThemeChosenInOneEditorRecoloursTheOther)
     xdo ("key Escape");
     ASSERT_TRUE (Await::noMenu());
 
-    menu = DesktopSession::clickForMenu (themeButton, 1);
-    ASSERT_FALSE (menu.isEmpty());
+    clickAt (themeButton);
+    ASSERT_TRUE (Await::menu (&menu));
     // Header, then rows of 22 pixels: Forest is the ninth row.
     clickAt ({menu.getX() + 40, menu.getY() + 24 + 8 * 22 + 11});
     ASSERT_TRUE (Await::equals ("the stored theme", [this] { return home.storedConfig ("theme", "selected"); }, "Forest"));

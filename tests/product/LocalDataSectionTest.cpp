@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -133,6 +134,43 @@ TEST_F (LocalDataSectionTest, AHostilePackageIsReportedAndChangesNothing)
     EXPECT_EQ (shown[0].title, "Invalid local data package");
     EXPECT_EQ (home.file ("Solvrin.conf").loadFileAsString(), before);
     EXPECT_FALSE (home.dataFolder().getSiblingFile ("evil").exists());
+}
+
+/** A data folder reached through a link, with a link inside it: export and
+    import work through the link and the boxes say what was left out; a link
+    that leads nowhere is refused with a warning that says so. */
+TEST_F (LocalDataSectionTest, ALinkedDataFolderIsUsedThroughTheLinkAndTheBoxesSaySo)
+{
+    const auto data = home.dataFolder();
+    const auto real = home.home().getChildFile ("synced");
+    ASSERT_TRUE (data.moveFileTo (real));
+    ASSERT_EQ (::symlink (real.getFullPathName().toRawUTF8(), data.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("/etc", real.getChildFile ("etc").getFullPathName().toRawUTF8()), 0);
+
+    services.fileDialogs.answer = home.home().getChildFile ("backup.zip");
+    click (body.exportButton);
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (shown[0].icon, juce::MessageBoxIconType::InfoIcon);
+    EXPECT_EQ (shown[0].title, "Local data export complete");
+    EXPECT_EQ (shown[0].message, "The local data package has been exported. 1 entry of the folder was left out: a "
+                                 "package holds regular files only, not symbolic links or special files.");
+
+    click (body.importButton);
+    ASSERT_EQ (shown.size(), 2u);
+    EXPECT_EQ (shown[1].title, "Local data import complete") << shown[1].message;
+    EXPECT_EQ (data.getNativeLinkedTarget(), real.getFullPathName());
+    EXPECT_TRUE (real.getChildFile ("Solvrin.conf").existsAsFile());
+    EXPECT_TRUE (real.getSiblingFile ("synced.old").getChildFile ("Solvrin.conf").existsAsFile());
+
+    ::unlink (data.getFullPathName().toRawUTF8());
+    ASSERT_EQ (::symlink ("nowhere", data.getFullPathName().toRawUTF8()), 0);
+    click (body.importButton);
+    ASSERT_EQ (shown.size(), 3u);
+    EXPECT_EQ (shown[2].icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ (shown[2].title, "Local data import failed");
+    EXPECT_EQ (shown[2].message, "The local data folder \"" + data.getFullPathName()
+                                     + "\" is a symbolic link that leads to no folder. Your local data is unchanged.");
+    EXPECT_EQ (data.getNativeLinkedTarget(), "nowhere");
 }
 
 TEST_F (LocalDataSectionTest, CancelledChoosersAndAnswersDoNothing)

@@ -23,7 +23,7 @@
 namespace Await
 {
 /** How long the result of a step may take to show. */
-constexpr int timeoutMs = 30000;
+using DesktopSession::generousMs;
 
 //==============================================================================
 /** A value as a failure message shows it. */
@@ -44,7 +44,7 @@ juce::String describe (const T& value)
 /** Runs the message loop until `condition` holds. After `ms` without it, a
     failure naming `awaited` and what `seen` (when given) tells of the state. */
 inline ::testing::AssertionResult until (const juce::String& awaited, const std::function<bool()>& condition,
-                                         const std::function<juce::String()>& seen = {}, int ms = timeoutMs)
+                                         const std::function<juce::String()>& seen = {}, int ms = generousMs)
 {
     if (MessagePump::pumpUntil (condition, ms))
         return ::testing::AssertionSuccess();
@@ -56,7 +56,7 @@ inline ::testing::AssertionResult until (const juce::String& awaited, const std:
 
 /** Until the messages posted so far have run (the loop runs them first in,
     first out): for a check that something posted did nothing. */
-inline ::testing::AssertionResult postedMessages (int ms = timeoutMs)
+inline ::testing::AssertionResult postedMessages (int ms = generousMs)
 {
     auto done = std::make_shared<bool> (false);
     juce::MessageManager::callAsync ([done] { *done = true; });
@@ -65,7 +65,7 @@ inline ::testing::AssertionResult postedMessages (int ms = timeoutMs)
 
 /** Until `get()` equals `expected`; `what` names the value. */
 template <typename Get, typename T>
-::testing::AssertionResult equals (const juce::String& what, Get&& get, const T& expected, int ms = timeoutMs)
+::testing::AssertionResult equals (const juce::String& what, Get&& get, const T& expected, int ms = generousMs)
 {
     return until (what + " to be " + describe (expected), [&] { return get() == expected; },
                   [&] { return describe (get()); }, ms);
@@ -84,7 +84,7 @@ inline juce::String visibleWindows()
 }
 
 /** Until a visible window named exactly `name` shows; its id goes to `id`. */
-inline ::testing::AssertionResult window (const juce::String& name, juce::String* id = nullptr, int ms = timeoutMs)
+inline ::testing::AssertionResult window (const juce::String& name, juce::String* id = nullptr, int ms = generousMs)
 {
     juce::String found;
     auto result = until ("a window named " + describe (name),
@@ -95,7 +95,7 @@ inline ::testing::AssertionResult window (const juce::String& name, juce::String
 }
 
 /** Until no visible window is named `name` any more. */
-inline ::testing::AssertionResult noWindow (const juce::String& name, int ms = timeoutMs)
+inline ::testing::AssertionResult noWindow (const juce::String& name, int ms = generousMs)
 {
     return until ("the window " + describe (name) + " to go", [&] { return DesktopSession::findWindow (name).isEmpty(); },
                   visibleWindows, ms);
@@ -103,7 +103,7 @@ inline ::testing::AssertionResult noWindow (const juce::String& name, int ms = t
 
 /** Until a pop-up menu shows (JUCE names its menu windows "menu"); where it
     is on the screen goes to `where` (with a submenu open, the one listed last). */
-inline ::testing::AssertionResult menu (juce::Rectangle<int>* where = nullptr, int ms = timeoutMs)
+inline ::testing::AssertionResult menu (juce::Rectangle<int>* where = nullptr, int ms = generousMs)
 {
     juce::StringArray menus;
     auto result = until ("a pop-up menu", [&] { return ! (menus = DesktopSession::findWindows ("menu")).isEmpty(); },
@@ -114,7 +114,7 @@ inline ::testing::AssertionResult menu (juce::Rectangle<int>* where = nullptr, i
 }
 
 /** Until no pop-up menu is left on the screen. */
-inline ::testing::AssertionResult noMenu (int ms = timeoutMs)
+inline ::testing::AssertionResult noMenu (int ms = generousMs)
 {
     return noWindow ("menu", ms);
 }
@@ -160,7 +160,7 @@ inline juce::String windowName (juce::Component& window)
 /** Until the desktop window of `window` is mapped and viewable: the window
     manager has placed it. Where the X server has it goes to `where`. */
 inline ::testing::AssertionResult viewable (juce::Component& window, juce::Rectangle<int>* where = nullptr,
-                                            int ms = timeoutMs)
+                                            int ms = generousMs)
 {
     const auto name = windowName (window);
     const auto handle = window.getWindowHandle();
@@ -174,7 +174,7 @@ inline ::testing::AssertionResult viewable (juce::Component& window, juce::Recta
 
 /** Until the desktop window of `window` is mapped and viewable where JUCE has
     it: the window manager has placed it, and JUCE has heard where. */
-inline ::testing::AssertionResult placed (juce::Component& window, int ms = timeoutMs)
+inline ::testing::AssertionResult placed (juce::Component& window, int ms = generousMs)
 {
     const auto name = windowName (window);
     juce::Component::SafePointer<juce::Component> safe (&window);
@@ -218,7 +218,7 @@ inline juce::String keyboardFocus()
 }
 
 /** Until `component` has the keyboard focus; `what` names it. */
-inline ::testing::AssertionResult focus (juce::Component& component, const juce::String& what, int ms = timeoutMs)
+inline ::testing::AssertionResult focus (juce::Component& component, const juce::String& what, int ms = generousMs)
 {
     juce::Component::SafePointer<juce::Component> safe (&component);
     auto result = until (what + " holding the keyboard focus",
@@ -245,7 +245,7 @@ inline juce::String windowId (juce::Component& window)
     the X server's news arrives, and news that comes later, when a menu is up,
     moves the keys to the menu. The X server is asked by other programs, so
     JUCE's connection reads nothing here that it would then leave unhandled. */
-inline ::testing::AssertionResult activate (juce::Component& window, int ms = timeoutMs)
+inline ::testing::AssertionResult activate (juce::Component& window, int ms = generousMs)
 {
     if (auto where = placed (window, ms); ! where)
         return where;
@@ -287,7 +287,7 @@ inline juce::StringArray windowTree (const juce::String& id)
 
 /** Until the X keyboard focus is on the window `id` (decimal, as xdotool
     prints it) or on a window inside it; `what` names the window. */
-inline ::testing::AssertionResult keysIn (const juce::String& id, const juce::String& what, int ms = timeoutMs)
+inline ::testing::AssertionResult keysIn (const juce::String& id, const juce::String& what, int ms = generousMs)
 {
     return until (
         "the keyboard focus in " + what,
@@ -300,7 +300,7 @@ inline ::testing::AssertionResult keysIn (const juce::String& id, const juce::St
     argument. The last screenshot is kept as `name`.png in `folder`. */
 inline ::testing::AssertionResult screen (const juce::String& awaited, const juce::File& folder, const juce::String& name,
                                           const std::function<bool (const juce::Image&, juce::String& seen)>& check,
-                                          int ms = timeoutMs)
+                                          int ms = generousMs)
 {
     juce::String seen;
     return until (awaited, [&] { return check (DesktopSession::grabScreen (folder, name), seen); },
@@ -313,7 +313,7 @@ inline ::testing::AssertionResult screen (const juce::String& awaited, const juc
     pixels (a text caret blinks). The last screenshot is kept as `name`.png in
     `folder`. */
 inline ::testing::AssertionResult shown (juce::Component& window, const juce::File& folder, const juce::String& name,
-                                         juce::Rectangle<int> covered = {}, int ms = timeoutMs)
+                                         juce::Rectangle<int> covered = {}, int ms = generousMs)
 {
     if (auto where = placed (window, ms); ! where)
         return where;

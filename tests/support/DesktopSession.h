@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <functional>
 #include "support/MessagePump.h"
 
@@ -18,6 +19,7 @@
 */
 namespace DesktopSession
 {
+using MessagePump::generousMs;
 using MessagePump::pumpUntil;
 
 /** Lets messages run for a while (for animations that have no end to wait for). */
@@ -33,6 +35,17 @@ inline void pump (int ms)
     running after a minute is ended. */
 inline juce::String run (const juce::StringArray& args, int* exitCode = nullptr)
 {
+    // ImageMagick and tesseract spread each picture over OpenMP threads that
+    // spin while they wait for one another: on a machine whose cores are all
+    // busy one screenshot or reading then takes minutes. One thread each.
+    static const bool oneThreadEach = []
+    {
+        ::setenv ("OMP_THREAD_LIMIT", "1", 0);
+        ::setenv ("MAGICK_THREAD_LIMIT", "1", 0);
+        return true;
+    }();
+    juce::ignoreUnused (oneThreadEach);
+
     juce::ChildProcess process;
     if (! process.start (args, juce::ChildProcess::wantStdOut))
     {
@@ -107,21 +120,11 @@ inline void key (const juce::String& keys)
     xdo ({ "key", keys });
 }
 
-/** Waits for a condition while nudging the mouse by a pixel now and then.
-
-    A hosted JUCE 7 plug-in reads its X events when its connection becomes
-    readable; events that its own painting has already pulled into Xlib's
-    queue wait there for the next event. A hand on a mouse always sends one
-    soon; the nudges stand in for it. */
-inline bool waitForEditor (const std::function<bool()>& condition, int attempts = 20)
+/** Waits (the message loop running) until `condition` holds, at most
+    `timeoutMs`; returns the condition. */
+inline bool waitFor (const std::function<bool()>& condition, int timeoutMs = generousMs)
 {
-    for (int attempt = 0; attempt < attempts; ++attempt)
-    {
-        if (pumpUntil (condition, 250))
-            return true;
-        xdo ({ "mousemove_relative", "--", attempt % 2 == 0 ? "1" : "-1", "0" });
-    }
-    return condition();
+    return pumpUntil (condition, timeoutMs);
 }
 
 /** The first visible X window named exactly `name`, or an empty string. */
@@ -130,14 +133,6 @@ inline juce::String findWindow (const juce::String& name)
     return run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" })
         .trim()
         .upToFirstOccurrenceOf ("\n", false, false);
-}
-
-/** Waits (nudging the mouse) until a window named exactly `name` shows; its id or empty. */
-inline juce::String waitForWindow (const juce::String& name)
-{
-    juce::String id;
-    waitForEditor ([&] { return (id = findWindow (name)).isNotEmpty(); });
-    return id;
 }
 
 /** Every visible X window named exactly `name`. */
@@ -160,36 +155,6 @@ inline juce::Rectangle<int> windowGeometry (const juce::String& window)
         return 0;
     };
     return { valueOf ("X"), valueOf ("Y"), valueOf ("WIDTH"), valueOf ("HEIGHT") };
-}
-
-/** Waits for a JUCE pop-up menu (its X window is named "menu") and returns
-    where it shows on the screen (with a submenu open, the one xdotool lists
-    last); empty when none came. */
-inline juce::Rectangle<int> waitForMenu (int attempts = 20)
-{
-    juce::StringArray menus;
-    waitForEditor ([&] { return ! (menus = findWindows ("menu")).isEmpty(); }, attempts);
-    return menus.isEmpty() ? juce::Rectangle<int>() : windowGeometry (menus[menus.size() - 1]);
-}
-
-/** Clicks `p` (with `button`) until a pop-up menu shows, three times at
-    most: a hosted JUCE 7 editor on the test display misses a click now and
-    then, and a user clicks again. Where the menu is, or empty. */
-inline juce::Rectangle<int> clickForMenu (juce::Point<int> p, int button)
-{
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        clickAt (p, button);
-        if (auto menu = waitForMenu (8); ! menu.isEmpty())
-            return menu;
-    }
-    return {};
-}
-
-/** Waits until no pop-up menu is left on the screen. */
-inline bool waitForNoMenu()
-{
-    return waitForEditor ([] { return findWindows ("menu").isEmpty(); });
 }
 
 /** The whole display as the user sees it, saved as `name`.png in `folder`. */

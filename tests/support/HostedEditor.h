@@ -75,7 +75,8 @@ struct HostedEditor
     /** A point of the editor, in screen coordinates. */
     juce::Point<int> at (int x, int y) const { return editorOnScreen.getPosition() + juce::Point<int> (x, y); }
 
-    juce::Rectangle<int> screenBounds() const { return editorOnScreen; }
+    /** Where the editor is on the screen, at its present size. */
+    juce::Rectangle<int> screenBounds() const { return editor->getLocalBounds() + editorOnScreen.getPosition(); }
 
     juce::AudioProcessorParameter& param (int index) const { return *plugin->getParameters()[index]; }
 

@@ -7,10 +7,15 @@
 /** The message loop of a test, run until something has happened. */
 namespace MessagePump
 {
+/** How long a test waits for the result of what it did: on a loaded 2-core
+    runner, under the sanitizers too, messages, the virtual display, the
+    window manager and a hosted editor lag by seconds. A wait that succeeds
+    costs no more than the result takes. */
+constexpr int generousMs = 30000;
+
 /** Runs the message loop until `condition` holds or `timeoutMs` has passed;
-    returns the condition. The default is generous: on a loaded 2-core runner,
-    under the sanitizers too, messages and windows lag by seconds. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 30000)
+    returns the condition. */
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = generousMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (!condition())

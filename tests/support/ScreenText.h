@@ -92,12 +92,12 @@ enum class Contrast
 
 /** What was read, with the signs OCR takes for one another in this
     typeface made one: i, l, I and 1; round and curly brackets; commas and
-    full stops. Compare two texts in this form. */
+    full stops; V and the yen sign. Compare two texts in this form. */
 inline juce::String loose (juce::String text)
 {
     for (auto c : { "l", "I", "1" })
         text = text.replace (c, "i");
-    return text.replace ("{", "(").replace ("}", ")").replace (",", ".");
+    return text.replace ("{", "(").replace ("}", ")").replace (",", ".").replace (juce::String::charToString (0xa5), "V");
 }
 
 /** The lines of text in `area` of `screen`, top to bottom, each with its box;

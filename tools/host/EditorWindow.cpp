@@ -1,6 +1,7 @@
 #include "EditorWindow.h"
 
 #include "HostWindowEvents.h"
+#include "ScopedXErrorTrap.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -40,9 +41,15 @@ bool hasDisplay (juce::String& error)
 
 juce::Image EditorWindow::capture (juce::Component& window)
 {
-    auto* display = XOpenDisplay (nullptr);
+    const std::unique_ptr<Display, int (*) (Display*)> connection (XOpenDisplay (nullptr), XCloseDisplay);
+    auto* display = connection.get();
     if (display == nullptr)
         return {};
+    // To this connection the window is another client's: the window manager
+    // may unmap it meanwhile (XGetImage fails on a window that is not
+    // viewable), which must end in an empty picture, not in the process's X
+    // error handler. The trap ends before the connection closes.
+    const ScopedXErrorTrap trap (display);
 
     const auto id = (::Window) (juce::pointer_sized_uint) window.getWindowHandle();
     XWindowAttributes attributes {};
@@ -64,7 +71,6 @@ juce::Image EditorWindow::capture (juce::Component& window)
             XDestroyImage (x);
         }
     }
-    XCloseDisplay (display);
     return image;
 }
 

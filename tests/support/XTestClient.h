@@ -1,0 +1,159 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <vector>
+#undef KeyPress // X's event number would hide juce::KeyPress
+
+#include "support/MessagePump.h"
+
+/**
+    A second client on the test's display (a connection of its own, as another
+    program would have): it makes and destroys windows of its own, moves the X
+    input focus, and reads back what the X server and the window manager say.
+    Every wait turns the test's message loop, so the test's windows keep
+    answering meanwhile.
+
+    Display tests link libX11 for it. Message thread only.
+*/
+class XTestClient
+{
+public:
+    XTestClient() : display (XOpenDisplay (nullptr)) {}
+
+    ~XTestClient()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    ::Window root() const { return DefaultRootWindow (display); }
+
+    /** A window of this client's, shown unless `mapped` is false. */
+    ::Window createWindow (::Window parent, juce::Rectangle<int> area, bool mapped = true)
+    {
+        const auto window = XCreateSimpleWindow (display, parent, area.getX(), area.getY(), (unsigned) area.getWidth(),
+                                                 (unsigned) area.getHeight(), 0, 0, 0x404040);
+        if (mapped)
+            XMapWindow (display, window);
+        XSync (display, False);
+        return window;
+    }
+
+    /** Destroys a window of this client's; the server has done so on return. */
+    void destroyWindow (::Window window)
+    {
+        XDestroyWindow (display, window);
+        XSync (display, False);
+    }
+
+    /** The windows right below a window, bottom first. */
+    std::vector<::Window> children (::Window window) const
+    {
+        ::Window root = 0, parent = 0, *list = nullptr;
+        unsigned int count = 0;
+        std::vector<::Window> result;
+        if (XQueryTree (display, window, &root, &parent, &list, &count) != 0 && list != nullptr)
+        {
+            result.assign (list, list + count);
+            XFree (list);
+        }
+        return result;
+    }
+
+    /** The window the X server gives the keyboard to: None, PointerRoot or a window. */
+    ::Window focusedWindow() const
+    {
+        ::Window focused = None;
+        int revertTo = 0;
+        XGetInputFocus (display, &focused, &revertTo);
+        return focused;
+    }
+
+    /** Gives the X input focus to a viewable window, as a window manager would. */
+    void setFocus (::Window window)
+    {
+        XSetInputFocus (display, window, RevertToParent, CurrentTime);
+        XSync (display, False);
+    }
+
+    /** Whether the window and all its ancestors are mapped (a window manager
+        maps a managed window's frame first). */
+    bool isViewable (::Window window) const
+    {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
+
+    /** Waits until the window manager has handled everything sent to it before
+        this call (windows to frame and focus, windows gone whose focus it hands
+        on): it answers a _NET_REQUEST_FRAME_EXTENTS of a fresh window, and
+        handles its requests in order. False after `timeoutMs`. */
+    bool syncWithWindowManager (int timeoutMs = 30000)
+    {
+        const auto probe = createWindow (root(), { 0, 0, 1, 1 }, false);
+        XSelectInput (display, probe, PropertyChangeMask);
+        const auto extents = XInternAtom (display, "_NET_FRAME_EXTENTS", False);
+        XEvent request {};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = probe;
+        request.xclient.message_type = XInternAtom (display, "_NET_REQUEST_FRAME_EXTENTS", False);
+        request.xclient.format = 32;
+        XSendEvent (display, root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        XFlush (display);
+
+        bool answered = false;
+        MessagePump::pumpUntil (
+            [&] {
+                while (!answered && XPending (display) > 0)
+                {
+                    XEvent event {};
+                    XNextEvent (display, &event);
+                    answered = event.type == PropertyNotify && event.xproperty.window == probe
+                               && event.xproperty.atom == extents;
+                }
+                return answered;
+            },
+            timeoutMs);
+        destroyWindow (probe);
+        return answered;
+    }
+
+    /** A window for a failure message: its id and name, or what it stands for. */
+    juce::String describe (::Window window) const
+    {
+        if (window == None)
+            return "none";
+        if (window == PointerRoot)
+            return "the pointer's root";
+        juce::String text = "0x" + juce::String::toHexString ((juce::int64) window);
+        char* name = nullptr;
+        if (XFetchName (display, window, &name) != 0 && name != nullptr)
+        {
+            text << " \"" << name << "\"";
+            XFree (name);
+        }
+        return text;
+    }
+
+    Display* const display;
+
+    JUCE_DECLARE_NON_COPYABLE (XTestClient)
+};
+
+/** Xlib's own error handler, which ends the process on any X error, in force
+    for the life of the scope: a request that a test lets fail untrapped ends
+    the test binary. */
+class XDefaultErrorHandlerScope
+{
+public:
+    XDefaultErrorHandlerScope() : previous (XSetErrorHandler (nullptr)) {}
+    ~XDefaultErrorHandlerScope() { XSetErrorHandler (previous); }
+
+private:
+    XErrorHandler previous;
+
+    JUCE_DECLARE_NON_COPYABLE (XDefaultErrorHandlerScope)
+};

@@ -285,25 +285,17 @@ inline bool clickText (juce::Rectangle<int> area, const juce::String& phrase, co
     return true;
 }
 
-/** Waits for the window titled `title` to be mapped and viewable and placed
-    by the window manager (where it is holds for a few looks in a row); its
-    id, or empty (a failure is added naming the window). */
+/** Waits for the window titled `title` to show and the window manager to be
+    done placing it (Await::placedWindow); its id, or empty (a failure is
+    added naming the window). */
 inline juce::String waitForPlacedWindow (const juce::String& title)
 {
     juce::String id;
-    if (auto shown = Await::window (title, &id); ! shown)
+    if (auto placed = Await::placedWindow (title, &id); ! placed)
     {
-        ADD_FAILURE() << shown.message();
+        ADD_FAILURE() << placed.message();
         return {};
     }
-    juce::Rectangle<int> last;
-    int alike = 0;
-    waitFor ([&] {
-        const auto now = windowGeometry (id);
-        alike = now == last ? alike + 1 : 0;
-        last = now;
-        return alike >= 3;
-    });
     return id;
 }
 

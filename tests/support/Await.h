@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/DesktopSession.h"
+#include "support/WindowManagerSync.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,8 @@
     ASSERT_TRUE / EXPECT_TRUE.
 
     Header only; message thread only. Window states are read from the X server
-    with xwininfo and xdotool.
+    with xwininfo and xdotool; the window manager is waited for from a second
+    X client (WindowManagerSync).
 */
 namespace Await
 {
@@ -158,24 +160,37 @@ inline juce::String windowName (juce::Component& window)
 }
 
 /** Until the desktop window of `window` is mapped and viewable: the window
-    manager has placed it. Where the X server has it goes to `where`. */
-inline ::testing::AssertionResult viewable (juce::Component& window, juce::Rectangle<int>* where = nullptr,
-                                            int ms = generousMs)
+    manager has framed and shown it. */
+inline ::testing::AssertionResult viewable (juce::Component& window, int ms = generousMs)
 {
     const auto name = windowName (window);
     const auto handle = window.getWindowHandle();
     WindowState x;
-    auto result = until (name + " mapped and viewable", [&] { return (x = windowState (handle)).viewable; },
-                         [&] { return "map state " + describe (x.mapState); }, ms);
-    if (where != nullptr)
-        *where = x.bounds;
-    return result;
+    return until (name + " mapped and viewable", [&] { return (x = windowState (handle)).viewable; },
+                  [&] { return "map state " + describe (x.mapState); }, ms);
 }
 
-/** Until the desktop window of `window` is mapped and viewable where JUCE has
-    it: the window manager has placed it, and JUCE has heard where. */
-inline ::testing::AssertionResult placed (juce::Component& window, int ms = generousMs)
+/** Until the window manager has handled everything sent to it so far
+    (WindowManagerSync): where it puts a window, and which window it gives the
+    keys, is then settled until something new happens. */
+inline ::testing::AssertionResult windowManagerCaughtUp (int ms = generousMs)
 {
+    if (WindowManagerSync::caughtUp (ms))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "awaited the window manager to handle what was sent to it for " << ms / 1000
+                                         << " s";
+}
+
+/** Until the desktop window of `window` is placed: mapped and viewable, the
+    window manager done with it (windowManagerCaughtUp), and JUCE has heard
+    where it is. Where the X server has it goes to `where`. */
+inline ::testing::AssertionResult placed (juce::Component& window, juce::Rectangle<int>* where = nullptr,
+                                          int ms = generousMs)
+{
+    if (auto mapped = viewable (window, ms); ! mapped)
+        return mapped;
+    if (auto done = windowManagerCaughtUp (ms); ! done)
+        return done;
     const auto name = windowName (window);
     juce::Component::SafePointer<juce::Component> safe (&window);
     WindowState x;
@@ -202,19 +217,40 @@ inline ::testing::AssertionResult placed (juce::Component& window, int ms = gene
         ms);
     if (safe == nullptr)
         return ::testing::AssertionFailure() << name << " went away while awaited";
+    if (where != nullptr)
+        *where = x.bounds;
     return result;
+}
+
+/** Until a visible window named exactly `name` (another client's, such as a
+    hosted plug-in's dialog) shows and the window manager is done placing it;
+    its id goes to `id`, where it is on the screen to `where`. */
+inline ::testing::AssertionResult placedWindow (const juce::String& name, juce::String* id = nullptr,
+                                                juce::Rectangle<int>* where = nullptr, int ms = generousMs)
+{
+    juce::String found;
+    if (auto shown = window (name, &found, ms); ! shown)
+        return shown;
+    if (auto done = windowManagerCaughtUp (ms); ! done)
+        return done;
+    if (id != nullptr)
+        *id = found;
+    if (where != nullptr)
+        *where = DesktopSession::windowGeometry (found);
+    return ::testing::AssertionSuccess();
 }
 
 /** Where the keyboard focus is, for failure messages. */
 inline juce::String keyboardFocus()
 {
-    const auto xFocus = DesktopSession::run ({ "xdotool", "getwindowfocus" }).trim();
-    const auto xName = DesktopSession::run ({ "xdotool", "getwindowname", xFocus }).trim();
+    const auto xFocus = DesktopSession::run ({ "xdotool", "getwindowfocus", "-f" }).trim();
+    const auto xTop = DesktopSession::run ({ "xdotool", "getwindowfocus" }).trim();
+    const auto xName = DesktopSession::run ({ "xdotool", "getwindowname", xTop }).trim();
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     juce::String where = focused == nullptr ? juce::String ("no component has the keyboard focus")
                                             : "the keyboard focus on " + describe (focused->getName()) + " in the window "
                                                   + describe (focused->getTopLevelComponent()->getName());
-    return where + ", the X focus on the window " + describe (xName);
+    return where + ", the X focus on the window " + xFocus + " in " + describe (xName);
 }
 
 /** Until `component` has the keyboard focus; `what` names it. */
@@ -247,7 +283,7 @@ inline juce::String windowId (juce::Component& window)
     JUCE's connection reads nothing here that it would then leave unhandled. */
 inline ::testing::AssertionResult activate (juce::Component& window, int ms = generousMs)
 {
-    if (auto where = placed (window, ms); ! where)
+    if (auto where = placed (window, nullptr, ms); ! where)
         return where;
     const auto name = windowName (window);
     const auto id = windowId (window);
@@ -285,14 +321,26 @@ inline juce::StringArray windowTree (const juce::String& id)
     return ids;
 }
 
-/** Until the X keyboard focus is on the window `id` (decimal, as xdotool
-    prints it) or on a window inside it; `what` names the window. */
-inline ::testing::AssertionResult keysIn (const juce::String& id, const juce::String& what, int ms = generousMs)
+/** Until the window manager is done with everything sent to it (a click
+    it answers by focusing a window, a window closed whose focus it hands on)
+    and then `focused (id)` holds of the window with the X keyboard focus
+    (decimal, as xdotool prints it); `what` names where the keys should be.
+    Nothing moves the focus after that until the test acts again. */
+inline ::testing::AssertionResult keysWhere (const juce::String& what, const std::function<bool (const juce::String&)>& focused,
+                                             int ms = generousMs)
 {
+    if (auto done = windowManagerCaughtUp (ms); ! done)
+        return done;
     return until (
         "the keyboard focus in " + what,
-        [&] { return windowTree (id).contains (DesktopSession::run ({ "xdotool", "getwindowfocus" }).trim()); },
+        [&] { return focused (DesktopSession::run ({ "xdotool", "getwindowfocus", "-f" }).trim()); },
         [] { return keyboardFocus(); }, ms);
+}
+
+/** Until the keys go to the window `id` or a window inside it (see keysWhere). */
+inline ::testing::AssertionResult keysIn (const juce::String& id, const juce::String& what, int ms = generousMs)
+{
+    return keysWhere (what, [&] (const juce::String& focused) { return windowTree (id).contains (focused); }, ms);
 }
 
 //==============================================================================
@@ -315,7 +363,7 @@ inline ::testing::AssertionResult screen (const juce::String& awaited, const juc
 inline ::testing::AssertionResult shown (juce::Component& window, const juce::File& folder, const juce::String& name,
                                          juce::Rectangle<int> covered = {}, int ms = generousMs)
 {
-    if (auto where = placed (window, ms); ! where)
+    if (auto where = placed (window, nullptr, ms); ! where)
         return where;
     const auto windowIs = windowName (window);
     juce::Component::SafePointer<juce::Component> safe (&window);

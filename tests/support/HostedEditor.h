@@ -37,25 +37,20 @@ struct HostedEditor
             shown = true;
     }
 
-    /** Until the window is placed and the plug-in's editor shows in it with
-        its start-up curtain lifted (EditorWindow::showsEditor), so clicks
-        reach the controls. Where the editor is on the screen is taken from the X
-        server: the host's JUCE hears of its window's moves only when it next
-        reads its connection. */
+    /** Until the window is placed (Await::placed) and the plug-in's editor
+        shows in it with its start-up curtain lifted (EditorWindow::showsEditor),
+        so clicks reach the controls. */
     ::testing::AssertionResult waitUntilShown()
     {
         juce::Rectangle<int> client;
-        if (auto where = Await::viewable (*window, &client); ! where)
+        if (auto where = Await::placed (*window, &client); ! where)
             return where;
-        editorOnScreen = window->getLocalArea (editor, editor->getLocalBounds()) + client.getPosition();
+        const auto inWindow = window->getLocalArea (editor, editor->getLocalBounds());
+        editorOnScreen = inWindow + client.getPosition();
         juce::String seen;
         return Await::until (
             "the plug-in's editor showing with its curtain lifted",
-            [&]
-            {
-                return EditorWindow::showsEditor (EditorWindow::capture (*window),
-                                                  window->getLocalArea (editor, editor->getLocalBounds()), &seen);
-            },
+            [&] { return EditorWindow::showsEditor (EditorWindow::capture (*window), inWindow, &seen); },
             [&] { return seen; });
     }
 

@@ -49,7 +49,7 @@ TEST (Vst3Editor, TheMouseAndTheHostDriveThePluginThroughItsEditor)
     // window manager's placing only when it next reads its connection), and
     // the editor in it once its start-up curtain is lifted.
     juce::Rectangle<int> client;
-    ASSERT_TRUE (Await::viewable (window, &client));
+    ASSERT_TRUE (Await::placed (window, &client));
     const auto inWindow = window.getLocalArea (editor, editor->getLocalBounds());
     const auto origin = client.getPosition() + inWindow.getPosition();
     juce::String seen;

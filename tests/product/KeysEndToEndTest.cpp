@@ -64,13 +64,11 @@ TEST_F (KeysEndToEnd, EnabledInTheShortcutsDialogWRaisesDepthAndAltHoldsFocusLis
     const auto depth0 = a->param (Index::depth).getText (a->param (Index::depth).getValue(), 20);
     const auto editor = a->screenBounds();
 
-    // Keys are off by default: W over the panel does nothing (there is no
-    // result to wait for, so the loop runs a while).
+    // Keys are off by default: W over the panel does nothing.
     const auto panel = at (*a, 150, 200);
-    clickAt (panel);
-    ASSERT_TRUE (Await::keysIn (Await::windowId (*a->window), "the editor's window"));
+    ASSERT_TRUE (a->clickForKeys (panel));
     xdo ("key w");
-    DesktopSession::pump (300);
+    ASSERT_TRUE (a->keysHandled());
     EXPECT_EQ (a->param (Index::depth).getText (a->param (Index::depth).getValue(), 20), depth0);
 
     // Right click on the panel, "Shortcuts..." is the first entry.
@@ -78,8 +76,8 @@ TEST_F (KeysEndToEnd, EnabledInTheShortcutsDialogWRaisesDepthAndAltHoldsFocusLis
     ASSERT_TRUE (Await::menu()) << "after a right click on the panel";
     clickAt (panel + juce::Point<int> (30, 10));
     juce::String dialog;
-    ASSERT_TRUE (Await::window ("Shortcuts", &dialog));
-    const auto g = DesktopSession::windowGeometry (dialog);
+    juce::Rectangle<int> g;
+    ASSERT_TRUE (Await::placedWindow ("Shortcuts", &dialog, &g));
     // The content is the bottom 350 pixels; Active's slot sits at (199, 71) in it.
     const auto content = g.withTrimmedTop (g.getHeight() - 350);
     const auto slot = juce::Rectangle<int> (185, 60, 30, 24) + content.getPosition();
@@ -98,8 +96,10 @@ TEST_F (KeysEndToEnd, EnabledInTheShortcutsDialogWRaisesDepthAndAltHoldsFocusLis
     clickAt (content.getPosition() + juce::Point<int> (21, 29));
     ASSERT_TRUE (Await::equals ("the stored shortcuts switch", [this] { return home.storedConfig ("shortcuts", "enabled"); }, "1"));
 
-    // Shift held alone on an armed slot (Active's) binds Shift.
+    // Shift held alone on an armed slot (Active's) binds Shift: the click
+    // arms it, and the keys go to the dialog.
     clickAt (slot.getCentre() + juce::Point<int> (-1, -1));
+    ASSERT_TRUE (Await::keysIn (dialog, "the Shortcuts dialog"));
     xdo ("keydown shift");
     const auto shiftBound = Await::equals ("Active's stored key", [this] { return home.storedConfig ("shortcuts", "active"); },
                                            "983041");
@@ -121,8 +121,7 @@ TEST_F (KeysEndToEnd, EnabledInTheShortcutsDialogWRaisesDepthAndAltHoldsFocusLis
     // below the knob (the label is hidden until then).
     const double before = a->param (Index::depth).getValue();
     const auto text = [&a] { return a->param (Index::depth).getText (a->param (Index::depth).getValue(), 20); };
-    clickAt (panel);
-    ASSERT_TRUE (Await::keysIn (Await::windowId (*a->window), "the editor's window"));
+    ASSERT_TRUE (a->clickForKeys (panel));
     const auto shownBefore = text();
     const auto quiet = grabScreen ("before_w");
     xdo ("key w");
@@ -189,6 +188,7 @@ TEST_F (KeysEndToEnd, AThemeChosenInOneEditorRecoloursTheOther)
                                     seen = "its brightest pixel at " + juce::String (most, 2);
                                     return most > 0.75f;
                                 }));
+    ASSERT_TRUE (a->keysInEditor()); // the open menu answers the keys the editor gets
     xdo ("key Escape");
     ASSERT_TRUE (Await::noMenu());
 

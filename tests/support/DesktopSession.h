@@ -177,6 +177,13 @@ inline int changedPixels (const juce::Image& a, const juce::Image& b, juce::Rect
     return n;
 }
 
+/** Puts `text` on the X clipboard, as another program copying it would
+    (xclip, which holds it until a program takes the clipboard over). */
+inline void setClipboardText (const juce::String& text)
+{
+    run ({ "sh", "-c", "printf '%s' \"$1\" | xclip -selection clipboard >/dev/null 2>&1", "sh", text });
+}
+
 /** The text on the X clipboard, as another program pasting would get it. */
 inline juce::String clipboardText()
 {

@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "EditorWindow.h"
-#include "HostWindowEvents.h"
-#include "PluginHost.h"
-#include "support/Await.h"
+#include "support/HostedEditor.h"
 #include "support/TempHome.h"
 
 namespace
@@ -27,35 +24,19 @@ using namespace DesktopSession;
 TEST (Vst3Editor, TheMouseAndTheHostDriveThePluginThroughItsEditor)
 {
     TempHome home;
-    juce::String error;
-    auto plugin = PluginHost::load (PluginHost::defaultBundle(), 48000.0, blockSize, error);
-    ASSERT_NE (plugin, nullptr) << error;
+    HostedEditor hosted ({ 60, 60 });
+    ASSERT_TRUE (hosted.isOpen()) << hosted.error;
+    auto* plugin = hosted.plugin.get();
+    auto* editor = hosted.editor;
+    auto& window = *hosted.window;
     plugin->setPlayConfigDetails (2, 2, 48000.0, blockSize);
     plugin->prepareToPlay (48000.0, blockSize);
-
-    HostWindowEvents events; // the host hears of its window's X events promptly, as a DAW does
-    juce::DocumentWindow window ("Solvrin", juce::Colours::black, 0, true);
-    window.setUsingNativeTitleBar (true);
-    auto* editor = plugin->createEditorIfNeeded();
-    ASSERT_NE (editor, nullptr);
-    window.setContentOwned (editor, true);
-    window.setTopLeftPosition (60, 60);
-    window.setVisible (true);
 
     // Scale 1: the editor is 544 by 295, the panel below a 28-pixel toolbar.
     ASSERT_EQ (editor->getWidth(), 544);
     ASSERT_EQ (editor->getHeight(), 295);
-    // Where the window is, from the X server (the host's JUCE hears of the
-    // window manager's placing only when it next reads its connection), and
-    // the editor in it once its start-up curtain is lifted.
-    juce::Rectangle<int> client;
-    ASSERT_TRUE (Await::placed (window, &client));
+    const auto origin = hosted.at (0, 0);
     const auto inWindow = window.getLocalArea (editor, editor->getLocalBounds());
-    const auto origin = client.getPosition() + inWindow.getPosition();
-    juce::String seen;
-    ASSERT_TRUE (Await::until ("the editor showing with its curtain lifted",
-                               [&] { return EditorWindow::showsEditor (EditorWindow::capture (window), inWindow, &seen); },
-                               [&] { return seen; }));
 
     // Dragging Freq up changes host parameter 1 as the host sees it.
     const auto freq = origin + juce::Point<int> (94, 28 + 174);
@@ -109,6 +90,5 @@ TEST (Vst3Editor, TheMouseAndTheHostDriveThePluginThroughItsEditor)
                                [&] { return juce::String (lit) + " of its pixels changed"; }));
     EXPECT_EQ (changedPixels (before, EditorWindow::capture (window), { 300, 3, 100, 22 }), 0);
 
-    window.clearContentComponent();
     plugin->releaseResources();
 }

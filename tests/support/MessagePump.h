@@ -26,4 +26,26 @@ inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = g
     }
     return true;
 }
+
+/** Runs the message loop until `condition` holds or a timer of `periodMs`,
+    started now, has fired; returns the condition. JUCE's timer thread calls
+    timers in the order they fall due, so by then every timer of a shorter
+    period already running has fired at least once, however late the loop
+    runs: for a check that a component ticking on its own timer does not do
+    something. */
+inline bool holdsBeforeTimer (const std::function<bool()>& condition, int periodMs)
+{
+    struct Once : juce::Timer
+    {
+        void timerCallback() override
+        {
+            fired = true;
+            stopTimer();
+        }
+        bool fired = false;
+    } once;
+    once.startTimer (periodMs);
+    pumpUntil ([&] { return condition() || once.fired; });
+    return condition();
+}
 } // namespace MessagePump

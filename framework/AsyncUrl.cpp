@@ -1,9 +1,17 @@
 #include "AsyncUrl.h"
 
+#include "PictureDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace
 {
-/** Larger pictures than this are not read (nothing here fetches any). */
+/** Larger pictures than this are not read. */
 constexpr int maxImageBytes = 16 * 1024 * 1024;
+/** Time allowed to connect, and for data to keep flowing. */
+constexpr int timeoutMs = 10000;
 
 /** Hands the stream's upload progress to the fetcher's static callback. */
 struct ProgressRelay : juce::WebInputStream::Listener
@@ -32,6 +40,47 @@ bool readBounded (juce::InputStream& in, int limit, juce::MemoryBlock& out)
         out.append (buffer, (size_t) n);
     }
 }
+juce::Image toImage (const PictureDecoder::Pixels& pixels)
+{
+    const int width = pixels.size.width;
+    juce::Image image (juce::Image::ARGB, width, pixels.size.height, false);
+    const juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < bits.height; ++y)
+        std::memcpy (bits.getLinePointer (y), pixels.argb.data() + (size_t) y * (size_t) width, (size_t) width * 4);
+    return image;
+}
+
+/** Fetchers retired while their thread still ran. Each is deleted on the
+    message thread once its thread has ended; any still running when JUCE
+    shuts down are deleted then, each waiting for its own thread. Reached on
+    the message thread, or by a listener under the message-manager lock. */
+class RetiredFetchers : private juce::Timer,
+                        private juce::DeletedAtShutdown
+{
+public:
+    ~RetiredFetchers() override { clearSingletonInstance(); }
+
+    void add (std::unique_ptr<AsyncUrl> fetcher)
+    {
+        fetchers.push_back (std::move (fetcher));
+        startTimer (20);
+    }
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (RetiredFetchers)
+
+private:
+    void timerCallback() override
+    {
+        fetchers.erase (std::remove_if (fetchers.begin(), fetchers.end(), [] (auto& f) { return !f->isFetching(); }),
+                        fetchers.end());
+        if (fetchers.empty())
+            stopTimer();
+    }
+
+    std::vector<std::unique_ptr<AsyncUrl>> fetchers;
+};
+
+JUCE_IMPLEMENT_SINGLETON (RetiredFetchers)
 } // namespace
 
 AsyncUrl::AsyncUrl() : juce::Thread ("url") {}
@@ -72,22 +121,35 @@ void AsyncUrl::cancel()
     if (!isThreadRunning())
         return;
 
+    stop();
+    // From a listener (on the fetch thread itself) the thread ends on return.
+    // Otherwise the stream gives up within about a second of being stopped;
+    // the thread then returns without calling anyone.
+    if (juce::Thread::getCurrentThreadId() != getThreadId())
+        waitForThreadToExit (-1);
+}
+
+void AsyncUrl::stop()
+{
     abort = true;
-    // From a listener (on the fetch thread itself): the thread ends on return.
     if (juce::Thread::getCurrentThreadId() == getThreadId())
         return;
 
     // Also wakes a wait for the message-manager lock.
     signalThreadShouldExit();
-    {
-        const juce::ScopedLock sl (streamLock);
-        if (openedStream != nullptr)
-            openedStream->cancel();
-    }
+    const juce::ScopedLock sl (streamLock);
+    if (openedStream != nullptr)
+        openedStream->cancel();
+}
 
-    // The stream gives up within about a second of being stopped; the thread
-    // then returns without calling anyone.
-    waitForThreadToExit (-1);
+void AsyncUrl::retire (std::unique_ptr<AsyncUrl> fetcher)
+{
+    if (fetcher == nullptr)
+        return;
+
+    fetcher->stop();
+    if (fetcher->isThreadRunning())
+        RetiredFetchers::getInstance()->add (std::move (fetcher));
 }
 
 bool AsyncUrl::openStreamProgressCallback (void* context, int bytesSent, int totalBytes)
@@ -121,8 +183,12 @@ bool AsyncUrl::isLibcurlAvailable()
 
 std::unique_ptr<juce::WebInputStream> AsyncUrl::openStream()
 {
+    // Asked outside the lock, which stop() takes: the check may take its time.
+    if (!transportAvailable())
+        return {};
+
     const juce::ScopedLock sl (streamLock);
-    if (abort || threadShouldExit() || !transportAvailable())
+    if (abort || threadShouldExit())
         return {};
 
     auto stream = std::make_unique<juce::WebInputStream> (url, false);
@@ -187,8 +253,9 @@ bool AsyncUrl::fetchImage (juce::Image& result)
     if (abort)
         return false;
 
-    if (data.getSize() > 0)
-        result = juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+    if (httpStatus < 400)
+        if (const auto pixels = PictureDecoder::decode (data.getData(), data.getSize()))
+            result = toImage (*pixels);
     return true;
 }
 

@@ -13,7 +13,7 @@
 
     The transport is JUCE's web stream (libcurl on Linux): redirects (at most
     5) and TLS are JUCE's. A fetch gives up when no connection is made, or no
-    data flows, within the time-out; a text longer than the byte limit is not
+    data flows, within 10 s; a text longer than the byte limit is not
     read further and counts as no usable text.
 
     A request while a fetch runs is dropped, not queued. cancel() ends a
@@ -21,7 +21,8 @@
     and waits for the fetch thread to return by itself. The thread is never
     killed (juce::Thread::stopThread would kill it when its time-out ran out,
     possibly inside libcurl), so owners call cancel() instead of stopThread.
-    The destructor cancels too.
+    The destructor cancels too. Owners that must not wait hand the fetcher to
+    retire() instead of deleting it.
 
     Requests, listener changes and cancel() belong to the message thread; the
     callbacks arrive on the fetch thread, under the message-manager lock.
@@ -40,7 +41,9 @@ public:
         virtual void asyncUrlResult (AsyncUrl*, const juce::String& text) {}
         /** Never called by this fetcher. */
         virtual void asyncUrlDownloadResult (AsyncUrl*) {}
-        /** An image fetch ended; the image is invalid when nothing could be decoded. */
+        /** An image fetch ended; the image is invalid when the reply was an
+            HTTP error (its page is not the picture asked for) or not a PNG or
+            JPEG that PictureDecoder could decode. */
         virtual void asyncUrlImageResult (AsyncUrl*, const juce::Image& image) {}
         /** A text fetch gave no usable text; `status` is the HTTP status as a
             decimal number, "0" when no HTTP reply arrived. */
@@ -65,6 +68,14 @@ public:
         has ended. Never kills the thread. Safe to call when idle. */
     void cancel();
 
+    /** Ends `fetcher`'s fetch without any callback, as cancel() does, but
+        without waiting for its thread: an idle fetcher is deleted at once, a
+        busy one on the message thread once its thread has ended (or when JUCE
+        shuts down, which then waits for it). For owners that must not hold up
+        the message thread, such as a component being destroyed. Remove your
+        listeners first. Message thread, or a listener's callback. */
+    static void retire (std::unique_ptr<AsyncUrl> fetcher);
+
     bool isFetching() const { return isThreadRunning(); }
 
     void requestAbortUpload() { abort = true; }
@@ -73,15 +84,11 @@ public:
     /** Longest text accepted, in bytes (64 KiB unless set); a longer body is
         dropped and reported as a fault with its status. */
     void setMaxTextBytes (int bytes) { maxTextBytes = juce::jmax (1, bytes); }
-    /** Time allowed to connect, and for data to keep flowing (10 s unless set). */
-    void setTimeoutMs (int ms) { timeoutMs = juce::jmax (1, ms); }
 
     /** The HTTP status of the last fetch (-1 until its thread begins). */
     int getStatus() const { return httpStatus; }
     /** The text of the last text fetch. Read it only while no fetch runs. */
     const juce::String& getResultText() const { return resultText; }
-    /** The URL of the last request. Read it only while no fetch runs. */
-    const juce::URL& getUrl() const { return url; }
 
     /** Progress callback of the stream; false asks it to abort. */
     static bool openStreamProgressCallback (void* context, int bytesSent, int totalBytes);
@@ -104,6 +111,8 @@ private:
     };
 
     bool start (const juce::URL& target, int newMode);
+    /** The part of cancel() that does not wait. */
+    void stop();
     void run() override;
     /** Opens, reads and closes the stream; returns false when cancelled. */
     bool fetchText();
@@ -120,7 +129,6 @@ private:
     std::atomic<bool> abort { false };
 
     int maxTextBytes = 65536;
-    int timeoutMs = 10000;
 
     /** Guards `openedStream`, the stream cancel() may stop from the message thread. */
     juce::CriticalSection streamLock;

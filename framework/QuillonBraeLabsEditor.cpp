@@ -3,6 +3,7 @@
 #include "DynamicHelpOverlay.h"
 #include "EditorServices.h"
 #include "InfoBanner.h"
+#include "ParamText.h"
 #include "ProductVersion.h"
 #include "QueuedWindowEvents.h"
 
@@ -234,8 +235,14 @@ QuillonBraeLabsEditor::~QuillonBraeLabsEditor()
 {
     timerThread.stopThread (5000);
 
-    // A tick that is running (this destructor was called from inside it, on
-    // the message thread's stack) finishes first.
+    // The count is raised around a tick's timerCallback. Ticks run on the
+    // message thread, and so does this destructor, so a tick counted here can
+    // only be one of this editor's own ticks further down this same stack: the
+    // editor destroyed from inside its own timerCallback. That tick cannot go
+    // on while this loop sleeps, so the loop never ends and the message thread
+    // hangs; hence the rule that an editor is never destroyed from inside its
+    // own tick. The count falls back to 0 here only when another thread raised
+    // it (reference() called elsewhere).
     while (ticksInFlight.load() > 0)
         juce::Thread::sleep (10);
 
@@ -425,11 +432,12 @@ void QuillonBraeLabsEditor::timerCallback()
     // 13.
     updateControlsState();
 
-    // 14. Latency notice.
+    // 14. Latency notice, with the latency as reported (JUCE's own copy is a
+    //     plain int that the audio thread writes).
     if (qbrProcessor->isLatencyChanged (true))
         showBanner (juce::Colours::greenyellow.withSaturation (0.5f),
                     juce::String::formatted ("Plugin latency changed to %d samples.",
-                                             qbrProcessor->getLatencySamples()),
+                                             qbrProcessor->getReportedLatency()),
                     "", true, 1000);
 
     // 15. Update notice, tried once every 200 ticks while an update is known.
@@ -437,10 +445,8 @@ void QuillonBraeLabsEditor::timerCallback()
     if (updateAvailable && banner == nullptr && helpOverlay == nullptr && updateBannerPhase == 100
         && globals[GlobalParamList::showUpdateNotifications]->getValueInt() == 1)
     {
-        juce::String lastPopup;
-        uberParamManager->getConfigValue ("last_update_check", "last_popup_time", lastPopup);
         const auto now = EditorServices::get().clock->currentTimeMillis();
-        if (now > lastPopup.getLargeIntValue() + 86400000)
+        if (!isWithinADayBefore (getLastUpdateNoticeTime(), now))
         {
             uberParamManager->setConfigValue ("last_update_check", "last_popup_time", juce::String (now));
             showBanner (juce::Colours::yellowgreen,
@@ -512,7 +518,8 @@ void QuillonBraeLabsEditor::setScale (float s)
     scale = s;
     prepareGFXForScale();
     setSize (scaled ((float) baseWidth), scaled ((float) baseHeight) + toolbarHeight);
-    uberParamManager->setConfigValue ("ui_scale", "scale", juce::String::formatted ("%.*f", 2, (double) scale));
+    // Two decimals with a point whatever the process locale ("1.25", not "1,25").
+    uberParamManager->setConfigValue ("ui_scale", "scale", ParamText::formatDecimals (scale, 2));
 
     if (helpOverlay != nullptr)
         helpOverlay->setScale (scale);

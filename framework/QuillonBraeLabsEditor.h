@@ -199,7 +199,9 @@ public:
     // running version. Defined in QuillonBraeLabsEditorUpdate.cpp.
 
     /** Starts a lookup unless one answered within the last 24 hours; `force`
-        skips that test. A lookup already running is left alone. */
+        skips that test. A lookup skipped for that reason takes the stored
+        answer instead (refreshLocalProductUpdateInfo). A lookup already
+        running is left alone. */
     void checkProductUpdateExists (bool force);
     /** Recomputes updateAvailable and latestVersion from the stored reply. */
     void refreshLocalProductUpdateInfo();
@@ -237,6 +239,11 @@ public:
     juce::String getStoredLatestVersion() const;
     /** Time of the last stored answer in ms since 1970; 0 when there is none. */
     juce::int64 getLastUpdateCheckTime() const;
+    /** Time the update notice was last shown in ms since 1970; 0 when never. */
+    juce::int64 getLastUpdateNoticeTime() const;
+    /** Whether a stored time (ms since 1970) lies within the 24 hours up to
+        now; 0 (none) and a time after now do not. */
+    static bool isWithinADayBefore (juce::int64 stamp, juce::int64 now) noexcept;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -275,8 +282,10 @@ public:
     LookAndFeelContextMenu contextMenuLookAndFeel;
     juce::String latestVersion;
     bool updateAvailable = false;
-    /** Finished update lookups, with a reply or a fault; a settings view that
-        started one waits for this count to move instead of guessing a time. */
+    /** Update lookups this editor has finished: with a version stored, with a
+        reply that was not usable, with a fault, or at once for want of a
+        service address. Only a count: the settings views hear of each end
+        through UpdateLookupListener. */
     int updateLookupsFinished = 0;
     /** The last finished lookup's fault ("http error status: N"); empty after a reply. */
     juce::String lastUpdateFault;
@@ -317,6 +326,9 @@ public:
 protected:
     /** Rebuilds the preset box's items from the parameter front. */
     void fillPresetBox();
+
+    /** A time stored under "last_update_check" as a 64-bit number of at least 0. */
+    juce::int64 readStoredTime (const char* key) const;
 
     /** Records the outcome of a lookup (also in updateLookupsFinished and
         lastUpdateFault) and tells the update lookup listeners. */

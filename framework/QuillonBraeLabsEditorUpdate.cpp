@@ -18,11 +18,13 @@ void QuillonBraeLabsEditor::checkProductUpdateExists (bool force)
     const auto now = EditorServices::get().clock->currentTimeMillis();
     const auto last = getLastUpdateCheckTime();
 
-    // A stored time in the future (a clock set back, an edited file) would
-    // otherwise silence the automatic lookup until that day.
-    const bool answeredToday = last > 0 && last <= now && now - last <= dayMs;
-    if (answeredToday && !force)
+    if (isWithinADayBefore (last, now) && !force)
+    {
+        // The service is not asked again, but its answer of today stands: an
+        // editor opened after it announces it as the lookup itself would have.
+        refreshLocalProductUpdateInfo();
         return;
+    }
 
     if (asyncUrl.isFetching())
         return;
@@ -90,9 +92,27 @@ juce::String QuillonBraeLabsEditor::getStoredLatestVersion() const
     return ProductVersion::isDottedVersion (stored) ? stored : juce::String();
 }
 
-juce::int64 QuillonBraeLabsEditor::getLastUpdateCheckTime() const
+juce::int64 QuillonBraeLabsEditor::readStoredTime (const char* key) const
 {
     juce::String stored;
-    uberParamManager->getConfigValue (section, "time", stored);
+    uberParamManager->getConfigValue (section, key, stored);
     return juce::jmax ((juce::int64) 0, stored.trim().getLargeIntValue());
+}
+
+juce::int64 QuillonBraeLabsEditor::getLastUpdateCheckTime() const
+{
+    return readStoredTime ("time");
+}
+
+juce::int64 QuillonBraeLabsEditor::getLastUpdateNoticeTime() const
+{
+    return readStoredTime ("last_popup_time");
+}
+
+bool QuillonBraeLabsEditor::isWithinADayBefore (juce::int64 stamp, juce::int64 now) noexcept
+{
+    // A stored time in the future (a clock set back, an edited file) would
+    // otherwise hold the lookup or the notice back until that day; the
+    // difference of two times of at least 0 cannot overflow.
+    return stamp > 0 && stamp <= now && now - stamp <= dayMs;
 }

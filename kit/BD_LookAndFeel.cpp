@@ -423,7 +423,7 @@ void BD_LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle
                                         const juce::String& text, const juce::String& shortcutKeyText,
                                         const juce::Drawable* icon, const juce::Colour* textColour)
 {
-    const float s = getCombinedScale(); // menus open in windows of their own
+    const float s = menuScale();
 
     if (isSeparator)
     {
@@ -504,7 +504,7 @@ void BD_LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle
 void BD_LookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
                                                  const juce::String& sectionName)
 {
-    const float s = getCombinedScale(); // menus open in windows of their own
+    const float s = menuScale();
     const int i = (int) (5.0f * s);
     const int w = juce::jmax (0, area.getWidth() - 2 * i);
 
@@ -518,7 +518,7 @@ void BD_LookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::
 void BD_LookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                                 int& idealWidth, int& idealHeight)
 {
-    const float s = getCombinedScale(); // menus open in windows of their own
+    const float s = menuScale();
     if (isSeparator)
     {
         idealWidth = (int) (50.0f * s);
@@ -548,5 +548,5 @@ std::unique_ptr<juce::DropShadower> BD_LookAndFeel::createDropShadowerForCompone
 
 juce::Font BD_LookAndFeel::getPopupMenuFont (juce::PopupMenu&)
 {
-    return FontManager::getInstance()->getRegularFont (14.0f * getCombinedScale(), false);
+    return FontManager::getInstance()->getRegularFont (14.0f * menuScale(), false);
 }

@@ -16,8 +16,13 @@
 
     Menu painter: the editor and its overlays keep one instance for their popup
     menus (dark background, grey highlight, bold section headers, icon or tick
-    column, submenu arrow), setting its scale before each menu is shown; the
-    second scale factor of BD_Rescale carries the host's scale factor there.
+    column, submenu arrow), setting its scale before each menu is shown. A menu
+    shown with a target component in the editor is enlarged by JUCE along with
+    the editor's transform (the host's scale factor), so the painter draws at
+    the scale alone; a menu shown from a window that the host's factor does not
+    reach (a dialog) needs an instance whose scale is the dialog's. The second
+    scale factor of BD_Rescale is for the dialogs that share the editor's
+    instance as their palette.
 
     Sizes are design values times s, the scale when above 0 and 1 otherwise.
     Owned by whoever installs it, which must outlive every component and menu
@@ -95,8 +100,6 @@ public:
         range is empty sits at its start instead of a NaN position. */
     float mappedLinearPosition (const juce::Slider& slider) const noexcept;
 
-    float getScaleOrOneForPainting() const noexcept { return getScaleOrOne(); }
-
     //==============================================================================
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
@@ -150,6 +153,11 @@ public:
 
 private:
     void applyColourTable();
+
+    /** Menus are drawn at the scale alone, never times the second factor: JUCE
+        enlarges a menu's window by the transform of its target component, and
+        the editor's transform carries the host's factor. */
+    float menuScale() const noexcept { return getScaleOrOne(); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BD_LookAndFeel)
 };

@@ -7,9 +7,10 @@
 
     The scale is -1 until first set; every conversion treats a scale that is not
     above 0 as 1. The second factor is 1 until set and does not take part in
-    placing components (design-to-pixel bounds use the scale alone); painters that
-    draw outside the editor's own transform (menus, dialogs) multiply by it.
-    Message thread only.
+    placing components (design-to-pixel bounds use the scale alone). Painters of
+    dialog windows, which the editor's transform (and with it the host's factor)
+    does not reach, multiply by it; menus do not, as JUCE enlarges a menu by its
+    target component's transform. Message thread only.
 */
 class BD_Rescale
 {
@@ -30,7 +31,7 @@ public:
     float getSecondScaleFactor() const noexcept { return secondScaleFactor; }
 
     /** getScaleOrOne() times the second factor: the scale of what is drawn in a
-        window of its own (menus, dialogs). */
+        dialog window of its own. */
     float getCombinedScale() const noexcept { return getScaleOrOne() * secondScaleFactor; }
 
     float scale = -1.0f;

@@ -58,9 +58,10 @@ void LookAndFeelQBR::drawMarkersB (juce::Graphics& g, juce::Rectangle<float> r, 
                                    juce::Colour tick, juce::Colour markerShadow, float scale)
 {
     // With no intervals every tick and both end markers sit at the start angle
-    // (the range would otherwise be divided by zero).
+    // (the range would otherwise be divided by zero). A negative count draws
+    // no ticks, but its end markers still span the range.
     auto angleOf = [count, start, range] (int j)
-    { return count > 0 ? range / (float) count * (float) j + start : start; };
+    { return count != 0 ? range / (float) count * (float) j + start : start; };
 
     juce::Path path;
     if (count >= 0)
@@ -82,7 +83,7 @@ void LookAndFeelQBR::drawMarkersB (juce::Graphics& g, juce::Rectangle<float> r, 
     path.clear();
     const juce::Rectangle<float> enlarged (x - 0.5f * scale, y - 0.5f * scale,
                                            juce::jmax (0.0f, w + scale), juce::jmax (0.0f, r.getHeight() + scale));
-    for (float degrees : {start, angleOf (juce::jmax (count, 0))})
+    for (float degrees : {start, angleOf (count)})
     {
         const float a = toRadians (degrees);
         path.addPieSegment (enlarged, a - 0.0299f, a + 0.0299f, 0.88f);

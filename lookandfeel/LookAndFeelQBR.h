@@ -120,8 +120,9 @@ public:
     static void drawMarker2 (juce::Graphics& g, int x, int y, int width, int height, float value, float scale);
 
     /** A tick ring of count + 1 ticks over `range` degrees from `start` with a
-        longer marker at each end; the ticks fade in from left to right. A count
-        of 0 draws one tick and both end markers at `start`. */
+        longer marker at each end, at `start` and `start` + `range`; the ticks
+        fade in from left to right. A negative count draws the end markers
+        alone; a count of 0 draws one tick and both end markers at `start`. */
     static void drawMarkersB (juce::Graphics& g, juce::Rectangle<float> r, int count, float start, float range,
                               juce::Colour tick, juce::Colour markerShadow, float scale);
 

@@ -109,10 +109,13 @@ void SolvrinProcessor::initAlgoSpecific (int numChannels)
     m_plugin.flush();
 
     const int latency = m_plugin.getLatency();
-    if (latency != m_latencySamples)
-        m_latencyChanged.exchange (true);
+    const bool latencyChanged = latency != m_latencySamples;
     m_latencySamples = latency;
     setNewLatencySamples (latency);
+    // Raised after the latency is reported, so an editor tick that takes the
+    // flag reads the new latency.
+    if (latencyChanged)
+        m_latencyChanged.exchange (true);
 
     m_plugin.setCrossfadeTimes (50.0f, (float) (2.0 * latency * m_msPerSample));
 
@@ -169,8 +172,10 @@ void SolvrinProcessor::processBlockInner (Sample** inputs, Sample** outputs, int
                                           double peak, bool isBypassed, bool) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
-    processParametersChange (true);
+    // The editor's Include Compensate toggle first: a value of the parameter
+    // model delivered in this block replaces it, as every delivery does.
     applyPendingDeltaIncludeCompensate();
+    processParametersChange (true);
     // A Quality change re-initialises the engine here rather than in the first
     // frame: the host hears of the new latency in this block, also when the
     // block is passed through asleep and no frame runs at all.

@@ -65,7 +65,9 @@ public:
     /** Message thread: sets Delta Include Compensate on the DSP side only (the
         host parameter, the undo history and the host are not involved). The
         value is handed over lock-free and written into the DSP stacks at the
-        start of the next block, or at once when no block is running. */
+        start of the next block, before that block's parameter delivery (so a
+        value of the host parameter delivered then replaces it), or at once
+        when no block is running. */
     void requestDeltaIncludeCompensate (bool on) noexcept;
 
     /** The DSP side's Delta Include Compensate, a pending request included. */

@@ -79,7 +79,6 @@ QuillonBraeLabsAudioProcessor::~QuillonBraeLabsAudioProcessor()
 
     delete reaperExtensions.exchange (nullptr);
 
-    latencyUpdater.cancelPendingUpdate();
     hostValueNotifier.cancelPendingUpdate();
     juce::AudioProcessor::setPlayHead (nullptr);
     playHead.store (nullptr);

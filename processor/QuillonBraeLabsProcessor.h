@@ -118,18 +118,6 @@ public:
         std::atomic<juce::AudioPlayHead*> hostPlayHead;
     };
 
-    /** Applies the reported latency on the message thread. */
-    class LatencyAsyncUpdater : public juce::AsyncUpdater
-    {
-    public:
-        explicit LatencyAsyncUpdater (QuillonBraeLabsAudioProcessor& owner) : processor (owner) {}
-        ~LatencyAsyncUpdater() override { cancelPendingUpdate(); }
-        void handleAsyncUpdate() override { processor.setLatencySamples (processor.reportedLatency.load()); }
-
-    private:
-        QuillonBraeLabsAudioProcessor& processor;
-    };
-
     /**
         Sends the values of parameters whose host bit is set, later, on the
         message thread: the VST3 client ignores value reports made while it is
@@ -205,6 +193,10 @@ public:
     void endParameterChangeGesture (int index);
     void setParameterFromDSP (int index, float value);
     void sendParamUpdateToHost (int hostIndex, float value);
+    /** Reports a latency to the host (JUCE's setLatencySamples, on whichever
+        thread re-initialises the engine, the audio thread included: JUCE's VST3
+        client hands its notice to the host on the message thread) and keeps
+        it in reportedLatency for everybody else. */
     void setNewLatencySamples (int samples);
     bool isLatencyChanged (bool clear);
 
@@ -228,6 +220,8 @@ public:
     UberParamManager& getUberParamManager() noexcept { return uberParamManager; }
     GlobalParamList& getGlobalParams() noexcept { return globalParams; }
     double getStoredSampleRate() const noexcept { return sampleRate; }
+    /** The latency last reported, from any thread. Editors read this rather
+        than getLatencySamples, JUCE's plain int that the audio thread writes. */
     int getReportedLatency() const noexcept { return reportedLatency.load(); }
     /** The play head the product reads: the host's (possibly none), through the wrapper;
         null before the first setPlayHead. */
@@ -312,7 +306,6 @@ private:
     const std::unique_ptr<QuillonBraeLabsAudioPlayHead> ownPlayHead =
         std::make_unique<QuillonBraeLabsAudioPlayHead> (*this, nullptr);
     std::atomic<QuillonBraeLabsAudioPlayHead*> playHead { nullptr };
-    LatencyAsyncUpdater latencyUpdater { *this };
     HostValueNotifier hostValueNotifier { *this };
     std::atomic<bool> hostBypass { false };
     int numBands = 0;

@@ -21,9 +21,9 @@ BD_AboutSectionBody::BD_AboutSectionBody (BD_SettingsLF* settingsLookAndFeel, co
     titleLabel.setText (productName, juce::dontSendNotification);
     titleLabel.setBorderSize ({});
     websiteButton.setButtonText (juce::String::charToString ((juce::juce_wchar)0xF0AC));
-    websiteButton.setTooltip ("Brennick Digital website");
+    websiteButton.setTooltip ("Quillon Brae Labs website");
     socialButton.setButtonText (juce::String::charToString ((juce::juce_wchar)0xF09A));
-    socialButton.setTooltip ("Brennick Digital Facebook page");
+    socialButton.setTooltip ("Quillon Brae Labs Facebook page");
     if (BD_SettingsLinks::isOpenable (websiteUrl))
         websiteButton.onClick = [websiteUrl] { BD_SettingsLinks::open (websiteUrl); };
     if (BD_SettingsLinks::isOpenable (socialUrl))

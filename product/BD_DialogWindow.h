@@ -28,8 +28,6 @@ public:
     void closeButtonPressed() override;
     int getDesktopWindowStyleFlags() const override;
 
-    juce::Component* getOwner() const noexcept { return owner; }
-
     /** Title bar and look follow a new dialog scale; the caller resizes. */
     void setDialogScale (float scale);
 

@@ -566,15 +566,19 @@ public:
     BD_ShortcutOverlay shortcutOverlay;
     std::unique_ptr<BD_HelpOverlay> bdHelpOverlay;
 
-private:
-    T& product() { return static_cast<T&> (*this); }
-
-    /** The brand menus are drawn at the editor's scale times the host's factor. */
+protected:
+    /** The brand menus are drawn at the editor's scale: they open on a button
+        of the editor, and JUCE enlarges them by the editor's transform, which
+        carries the host's factor. The look-and-feel keeps that factor for the
+        dialogs that take it as their palette. */
     void prepareMenuLookAndFeel()
     {
         brandLookAndFeel.setScale (scale);
         brandLookAndFeel.setSecondScaleFactor (dialogScaleFactor);
     }
+
+private:
+    T& product() { return static_cast<T&> (*this); }
 
     static juce::PopupMenu::Options menuOptionsFor (juce::Component& button)
     {

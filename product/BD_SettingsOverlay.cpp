@@ -258,8 +258,7 @@ void BD_SettingsOverlay::ContentContainer::paint (juce::Graphics& g)
         owner->currentSection >= (int)owner->sections.size())
         return;
 
-    const float paletteScale = owner->palette->getScale() > 0.0f ? owner->palette->getScale() : 1.0f;
-    const juce::Font font (15.0f * paletteScale * owner->palette->getSecondScaleFactor(), juce::Font::bold);
+    const juce::Font font (15.0f * owner->palette->getCombinedScale(), juce::Font::bold);
 
     for (auto& item : owner->sections[(size_t)owner->currentSection].items)
     {

@@ -374,7 +374,7 @@ void BD_ShortcutOverlay::paint (juce::Graphics& g)
         return;
 
     auto& lf = *themeLookAndFeel;
-    const float f = (lf.getScale() > 0.0f ? lf.getScale() : 1.0f) * lf.getSecondScaleFactor();
+    const float f = lf.getCombinedScale();
     const float s = scale;
 
     const int pad = (int) (14.0f * f);

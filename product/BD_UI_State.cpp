@@ -35,12 +35,21 @@ void BD_UI_State::checkForUpdates()
         if (p == nullptr || ! p->isChanged (Parameter::changedForEditor))
             continue;
 
-        // Take the mark and the sources first, then read the value: a change
-        // landing after this marks the parameter again for the next poll.
-        if (! p->isChangedReset (Parameter::changedForEditor))
-            continue;
-        const unsigned flags = __atomic_exchange_n (&p->paramChangeFlags, 0u, __ATOMIC_ACQ_REL);
-        const double value = p->getLogicalValue();
+        // Every writer sets the value, the mark and the source word under the
+        // front's lock, one after the other. Taken without it, a poll between
+        // a writer's mark and its source (or its source and its mark, in
+        // whichever order it publishes them) reports the change without its
+        // source and leaves the source to a later report. Under the lock the
+        // three are taken together; the listeners are called after it.
+        double value = 0.0;
+        unsigned flags = 0;
+        {
+            const juce::ScopedLock sl (paramManager->getLock());
+            if (! p->isChangedReset (Parameter::changedForEditor))
+                continue;
+            flags = __atomic_exchange_n (&p->paramChangeFlags, 0u, __ATOMIC_RELAXED);
+            value = p->getLogicalValue();
+        }
 
         for (size_t i = 0; i < listeners.size(); ++i)
             if (auto* l = listeners[i])

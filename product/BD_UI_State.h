@@ -16,14 +16,15 @@ class UberParamManager;
     FROM_UI, FROM_HOST, ... flags ORed together). Several changes between two
     ticks are reported once.
 
-    No change is lost to a concurrent writer: the editor mark is cleared and
-    the source word taken (both atomically) before the value is read, so a
-    change that lands after that sets the mark again and is reported on the
-    next tick, and the value shown is never older than the mark it cleared.
+    No change is lost or parted from its source: the parameter model writes
+    a value, its editor mark and its source under the front's lock, and the
+    poll takes the mark, the source word and the value of a marked parameter
+    under that lock too (the listeners are called after it), so a change that
+    lands later is reported whole on the next tick.
 
     Owned by the editor; the parameter front and the listeners are not owned.
     Message thread only; a poll that finds nothing changed costs one bit test
-    per watched parameter and allocates nothing.
+    per watched parameter, takes no lock and allocates nothing.
 */
 class BD_UI_State
 {
@@ -42,7 +43,6 @@ public:
 
     /** Appends a parameter index to poll; an index already watched is ignored. */
     void addWatchedIndex (int index);
-    const juce::Array<int>& getWatchedIndices() const noexcept { return watchedIndices; }
 
     /** Registers a listener after those already there; a second add does nothing. */
     void addListener (Listener* listener);

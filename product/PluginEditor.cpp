@@ -178,7 +178,8 @@ void SolvrinEditor::timerCallback()
 
     if (solvrinProcessor.m_latencyChanged.exchange (false))
     {
-        const int n = solvrinProcessor.getLatencySamples();
+        // The atomic copy: JUCE's own is a plain int the audio thread writes.
+        const int n = solvrinProcessor.getReportedLatency();
         showBanner (assets.primaryColour,
                     n != 0 ? juce::String::formatted ("Plugin latency changed to %d samples.", n)
                            : juce::String ("Latency compensation removed (zero latency)."),
@@ -222,8 +223,7 @@ void SolvrinEditor::handleContextMenuClick (int id, juce::Component* c)
 //==============================================================================
 void SolvrinEditor::showDeltaModeMenu()
 {
-    brandLookAndFeel.setScale (scale);
-    brandLookAndFeel.setSecondScaleFactor (dialogScaleFactor);
+    prepareMenuLookAndFeel();
 
     juce::PopupMenu menu;
     menu.setLookAndFeel (&brandLookAndFeel);

@@ -10,7 +10,7 @@ packages=(
     juce-modules-source
     libarmadillo-dev
     libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
-    libasound2-dev libcurl4-gnutls-dev
+    libasound2-dev libcurl4-gnutls-dev libpng-dev libjpeg-dev
     libgtest-dev googletest libbenchmark-dev
     fonts-open-sans fonts-font-awesome
     xvfb openbox xdotool x11-utils imagemagick xclip tesseract-ocr tesseract-ocr-eng

@@ -1,4 +1,5 @@
 #include "AsyncUrl.h"
+#include "PictureFixtures.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,8 @@ struct RecordingListener : AsyncUrl::Listener
     void asyncUrlFault (AsyncUrl*, const juce::String& status) override { record ("fault " + status); }
     void asyncUrlImageResult (AsyncUrl*, const juce::Image& image) override
     {
-        record (image.isValid() ? "image" : "no image");
+        record (image.isValid() ? "image " + juce::String (image.getWidth()) + "x" + juce::String (image.getHeight())
+                                : "no image");
     }
 
     void record (const juce::String& what)
@@ -30,6 +32,16 @@ struct RecordingListener : AsyncUrl::Listener
     juce::StringArray events;
     bool allLocked = true;
     bool allOffMessageThread = true;
+};
+
+using Reply = LoopbackHttpServer::Reply;
+
+/** A scripted reply and what the listener hears of it. */
+struct ReplyCase
+{
+    const char* name;
+    Reply reply;
+    const char* expected;
 };
 
 class AsyncUrlTest : public ::testing::Test
@@ -56,14 +68,7 @@ protected:
 
 TEST_F (AsyncUrlTest, ReportsBodyOrStatusAsTheReplyDeserves)
 {
-    using Reply = LoopbackHttpServer::Reply;
-    struct Case
-    {
-        const char* name;
-        Reply reply;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const ReplyCase cases[] = {
         {"a version", Reply::text ("1.5.0"), "result 1.5.0"},
         {"200 with an empty body", Reply::text (""), "fault 200"},
         {"404 with a body", Reply::text ("no such page", 404), "fault 404"},
@@ -140,6 +145,46 @@ TEST_F (AsyncUrlTest, DestroyingDuringAHangingReplyReturnsPromptlyWithoutCallbac
     EXPECT_LT (tookMs, 2000.0);
 }
 
+TEST_F (AsyncUrlTest, RetiringReturnsAtOnceAndTheFetcherGoesWhenItsThreadHasEnded)
+{
+    // Its fetch thread is held before the request until the test lets it go.
+    struct Held : AsyncUrl
+    {
+        Held (juce::WaitableEvent& g, bool& d) : gate (g), deleted (d) {}
+        ~Held() override
+        {
+            cancel();
+            deleted = true;
+        }
+        bool transportAvailable() const override
+        {
+            gate.wait (20000);
+            return true;
+        }
+        juce::WaitableEvent& gate;
+        bool& deleted;
+    };
+
+    juce::WaitableEvent gate;
+    bool deleted = false;
+    auto held = std::make_unique<Held> (gate, deleted);
+    held->addListener (&listener);
+    server.setReply ("/api/version.php", LoopbackHttpServer::Reply::text ("1.5.0"));
+    ASSERT_TRUE (held->retrieveFullText (server.url ("/api/version.php")));
+
+    const auto before = juce::Time::getMillisecondCounterHiRes();
+    AsyncUrl::retire (std::move (held));
+    const auto tookMs = juce::Time::getMillisecondCounterHiRes() - before;
+    // Waiting would have taken the 20 s the thread is held.
+    EXPECT_LT (tookMs, 5000.0);
+    EXPECT_FALSE (deleted);
+
+    gate.signal();
+    EXPECT_TRUE (pumpUntil ([&] { return deleted; })) << "the retired fetcher was not deleted";
+    EXPECT_TRUE (listener.events.isEmpty());
+    EXPECT_EQ (server.getRequestCount(), 0);
+}
+
 TEST_F (AsyncUrlTest, CancelledFetcherTakesTheNextRequest)
 {
     server.setReply ("/hang", LoopbackHttpServer::Reply::text ("1.5.0").delayedBy (60000));
@@ -159,6 +204,34 @@ TEST_F (AsyncUrlTest, ImageFetchOfSomethingUndecodableReportsAnInvalidImage)
     ASSERT_TRUE (fetcher->retrieveImage (server.url ("/picture")));
     ASSERT_TRUE (pumpUntil ([this] { return !fetcher->isFetching(); }));
     EXPECT_EQ (listener.events, juce::StringArray ("no image"));
+}
+
+TEST_F (AsyncUrlTest, ImageFetchReportsAPictureOnlyWhenTheReplyIsOne)
+{
+    const auto picture = PictureFixtures::pngOf (juce::Image (juce::Image::ARGB, 3, 2, true));
+    const ReplyCase cases[] = {
+        {"a picture", Reply::binary (picture), "image 3x2"},
+        {"a redirect to a picture", Reply::redirect ("/final"), "image 3x2"},
+        // An error page that happens to decode is still not the picture asked for.
+        {"a picture as the page of a 404", Reply::binary (picture, 404), "no image"},
+        {"a picture as the page of a 500", Reply::binary (picture, 500), "no image"},
+        {"a damaged picture", Reply::binary (juce::MemoryBlock (picture.getData(), picture.getSize() - 20)), "no image"},
+        // A few kilobytes that would decode to 64 MiB and more.
+        {"a picture of more pixels than may be decoded", Reply::binary (PictureFixtures::blankPng (4097, 4096)), "no image"},
+    };
+
+    server.setReply ("/final", Reply::binary (picture));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        listener.events.clear();
+        server.setReply ("/picture", c.reply);
+        ASSERT_TRUE (fetcher->retrieveImage (server.url ("/picture")));
+        ASSERT_TRUE (pumpUntil ([this] { return !fetcher->isFetching(); }));
+        EXPECT_EQ (listener.events.joinIntoString (", ").toStdString(), c.expected);
+    }
+
+    EXPECT_TRUE (listener.allLocked);
 }
 
 TEST_F (AsyncUrlTest, WithoutATransportNothingIsAttemptedAndTheFaultIsZero)

@@ -27,14 +27,6 @@ juce::StringArray userPresetNames (UberParamManager& front)
     return names;
 }
 
-void fillEveryUserSlot (UberParamManager& front)
-{
-    auto& pm = front.getParamManager();
-    const juce::ScopedLock sl (UberParamManager::file_guard);
-    for (int slot; (slot = pm.getFreeUserPreset (front.getConfigFileName())) >= 0;)
-        front.saveCurrentFactoryPresetAsUserFromUI (slot, "Slot " + juce::String (slot));
-}
-
 /** Saves two user presets into the first two user slots and makes the first
     current; returns its index (the second is the next one). */
 int twoUserPresets (UberParamManager& front, const juce::String& first, const juce::String& second)
@@ -94,7 +86,7 @@ TEST_F (EditorTest, MenuCommandsOpenTheirDialogs)
                processor->getUberParamManager().getCurrentPresetName());
 
     // No free slot: the notice instead of the name dialog.
-    fillEveryUserSlot (processor->getUberParamManager());
+    ASSERT_TRUE (fillEveryUserSlot (processor->getUberParamManager(), "Slot "));
     QuillonBraeLabsEditor::contextMenuClicked (2, editor.get());
     EXPECT_NE (dynamic_cast<CannotCreatePresetOverlay*> (editor->currentDialogOverlay), nullptr);
     EXPECT_EQ (editor->currentDialog->getName(), "ALL USER PRESET SLOTS IN USE");
@@ -155,7 +147,7 @@ TEST_F (EditorTest, CancelAndOkOnlyClose)
     ASSERT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
     EXPECT_FALSE (processor->getUberParamManager().getParamManager().presets[0].saved);
 
-    fillEveryUserSlot (processor->getUberParamManager());
+    ASSERT_TRUE (fillEveryUserSlot (processor->getUberParamManager(), "Slot "));
     QuillonBraeLabsEditor::contextMenuClicked (2, editor.get());
     dynamic_cast<CannotCreatePresetOverlay*> (editor->currentDialogOverlay)->okButton.triggerClick();
     EXPECT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
@@ -170,7 +162,7 @@ TEST_F (EditorTest, CreateActionWithNoFreeSlotLeftSavesNothing)
     ASSERT_NE (add, nullptr);
 
     // Another instance took the last slot meanwhile.
-    fillEveryUserSlot (front);
+    ASSERT_TRUE (fillEveryUserSlot (front, "Slot "));
     const auto before = userPresetNames (front);
     add->submittedName = "Too Late";
     editor->actionListenerCallback ("addUserPresetOverlay_add");

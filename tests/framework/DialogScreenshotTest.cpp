@@ -65,13 +65,7 @@ TEST_F (EditorTest, EveryDialogAndTheBannerRenderAtScalesOneAndTwo)
     }
 
     // No free slot: the notice instead of the name dialog.
-    {
-        auto& front = processor->getUberParamManager();
-        auto& pm = front.getParamManager();
-        const juce::ScopedLock sl (UberParamManager::file_guard);
-        for (int slot; (slot = pm.getFreeUserPreset (front.getConfigFileName())) >= 0;)
-            front.saveCurrentFactoryPresetAsUserFromUI (slot, "Slot " + juce::String (slot));
-    }
+    ASSERT_TRUE (fillEveryUserSlot (processor->getUberParamManager(), "Slot "));
     for (const float s : {1.0f, 2.0f})
     {
         editor->setScale (s);

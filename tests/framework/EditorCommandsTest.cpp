@@ -379,11 +379,7 @@ TEST_F (EditorTest, ANamedCodeAlsoBecomesAUserPresetWhenTheNameIsFreeAndASlotIs)
     }
 
     // Every slot taken: the name is dropped too.
-    {
-        const juce::ScopedLock sl (UberParamManager::file_guard);
-        for (int slot; (slot = pm.getFreeUserPreset (front.getConfigFileName())) >= 0;)
-            ASSERT_TRUE (front.saveCurrentFactoryPresetAsUserFromUI (slot, "Full " + juce::String (slot)));
-    }
+    ASSERT_TRUE (fillEveryUserSlot (front, "Full "));
     const auto full = userPresets();
     editor->paste ("<Solvrin _preset_name=\"Fresh\" " + depthName + "=\"9\"/>");
     EXPECT_EQ (pm[BDP.depth]->getLogicalValue(), 9.0);

@@ -47,6 +47,21 @@ public:
 
 using MessagePump::pumpUntil;
 
+/** Saves the current preset into every free user slot, named prefix + slot
+    number; false when a save failed. The free slot is found under
+    UberParamManager::file_guard, taken after the front's lock, in the order
+    every operation of the front takes them. */
+inline bool fillEveryUserSlot (UberParamManager& front, const juce::String& prefix)
+{
+    auto& pm = front.getParamManager();
+    const juce::ScopedLock frontLock (front.getLock());
+    const juce::ScopedLock fileLock (UberParamManager::file_guard);
+    for (int slot; (slot = pm.getFreeUserPreset (front.getConfigFileName())) >= 0;)
+        if (!front.saveCurrentFactoryPresetAsUserFromUI (slot, prefix + juce::String (slot)))
+            return false;
+    return true;
+}
+
 /** Sandbox, services and one processor; editors are made by the test. */
 class EditorTest : public ::testing::Test
 {

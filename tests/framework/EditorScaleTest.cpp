@@ -1,4 +1,5 @@
 #include "EditorRig.h"
+#include "support/CommaLocale.h"
 
 using namespace EditorRig;
 
@@ -38,6 +39,24 @@ TEST_F (EditorTest, SetScaleSnapsToAcceptedScalesSizesTheEditorAndStoresTheScale
         EXPECT_EQ (config ("ui_scale", "scale"), c.stored);
         EXPECT_FLOAT_EQ (editor->toolbarLookAndFeel.scale, c.scale);
         EXPECT_FLOAT_EQ (editor->stateALookAndFeel.scale, c.scale);
+    }
+}
+
+TEST_F (EditorTest, TheScaleIsStoredWithAPointUnderACommaLocale)
+{
+    // Hosts and their libraries set LC_NUMERIC; the stored scale is read by
+    // every instance and other builds, and written as every value text is.
+    CommaLocale locale;
+    if (!locale.active)
+        GTEST_SKIP() << "no German locale on this machine (scripts/setup.sh generates de_DE.UTF-8)";
+
+    auto editor = makeEditor();
+    for (const auto& c : scaleCases)
+    {
+        SCOPED_TRACE (c.requested);
+        editor->setScale (2.0f);
+        editor->setScale (c.requested);
+        EXPECT_EQ (config ("ui_scale", "scale"), juce::String (c.stored));
     }
 }
 

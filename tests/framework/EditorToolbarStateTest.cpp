@@ -88,6 +88,42 @@ TEST_F (EditorTest, UpdateNoticeWaitsForPhase100AndThenForADay)
     EXPECT_FALSE (second->updateAvailable);
 }
 
+TEST_F (EditorTest, AnyStoredNoticeTimeIsReadSafely)
+{
+    // The stored time of the last notice comes from a file anybody may edit
+    // or a clock that was set back: only a time within the day before now
+    // holds the notice back. A huge one must not overflow on the way.
+    const auto now = services.clock.now;
+    struct Case
+    {
+        const char* name;
+        juce::String stored;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"an hour ago", juce::String (now - 3600000), false},
+        {"25 hours ago", juce::String (now - 25 * 3600000LL), true},
+        {"the largest 64-bit number", "9223372036854775807", true},
+        {"beyond 64 bits", "99999999999999999999999", true},
+        {"two days ahead", juce::String (now + 48 * 3600000LL), true},
+        {"negative", "-9223372036854775807", true},
+        {"not a number", "soon", true},
+    };
+
+    setPreference (*processor, GlobalParamList::showUpdateNotifications, 1);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        storeConfig ("last_update_check", "last_popup_time", c.stored);
+        auto editor = makeEditor();
+        editor->updateAvailable = true;
+        tick (*editor, 100);
+
+        EXPECT_EQ (editor->banner != nullptr, c.shown);
+        EXPECT_EQ (config ("last_update_check", "last_popup_time"), c.shown ? juce::String (now) : c.stored);
+    }
+}
+
 TEST_F (EditorTest, NoUpdateNoticeWhileNotificationsAreOff)
 {
     auto editor = makeEditor();

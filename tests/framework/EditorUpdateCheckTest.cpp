@@ -217,6 +217,50 @@ TEST_F (EditorUpdateCheckTest, TheTickLooksUpOnlyWhenAllowedAndNotAgainWithinADa
     EXPECT_EQ (server.getRequestCount(), 1) << "reopened within 24 hours";
 }
 
+TEST_F (EditorUpdateCheckTest, AnEditorOpenedWithinADayOfAStoredReplyAnnouncesItAsALookupWould)
+{
+    // The automatic lookup leaves the service alone within a day of an
+    // answer; the editor then takes the stored answer, so its notice is the
+    // one a fresh lookup would have brought.
+    struct Case
+    {
+        const char* name;
+        const char* stored;
+        juce::int64 age;
+        int requests;
+        const char* notice; // empty: none
+    };
+    const Case cases[] = {
+        {"newer, an hour old", "1.5.0", hourMs, 0, "Version 1.5.0 now available! Click here to open the product page."},
+        {"the same, an hour old", "1.4.0", hourMs, 0, ""},
+        {"older, an hour old", "1.3.0", hourMs, 0, ""},
+        {"newer, two days old: asked again", "1.3.0", 48 * hourMs, 1,
+         "Version 1.6.0 now available! Click here to open the product page."},
+    };
+
+    allowAutomaticLookups (1, 1);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        server.reset();
+        server.setReply ("/api/version.php", Reply::text ("1.6.0"));
+        storeConfig ("current_version", "version", "1.4.0");
+        storeConfig ("last_update_check", "version", c.stored);
+        storeConfig ("last_update_check", "time", juce::String (services.clock.now - c.age));
+        storeConfig ("last_update_check", "last_popup_time", "0");
+
+        auto editor = makeEditor();
+        for (int i = 0; i < 30; ++i)
+            editor->timerCallback();
+        ASSERT_TRUE (finished (*editor));
+        EXPECT_EQ (server.getRequestCount(), c.requests);
+
+        while (editor->updateBannerPhase != 100)
+            editor->timerCallback();
+        EXPECT_EQ (editor->banner != nullptr ? editor->banner->text : juce::String(), juce::String (c.notice));
+    }
+}
+
 TEST_F (EditorUpdateCheckTest, ClosingAnEditorDuringAHangingLookupIsPromptAndSilent)
 {
     server.setReply ("/api/version.php", Reply::text ("1.5.0").delayedBy (60000));

@@ -5,8 +5,9 @@
 #include <functional>
 #include <vector>
 
-/** Records the message boxes the settings and help overlays show, and
-    answers questions with `answers` in turn (then with `defaultAnswer`). */
+/** Records the message boxes the framework shows (settings and help
+    overlays, the URL image), and answers questions with `answers` in turn
+    (then with `defaultAnswer`). */
 class RecordedMessageBoxes
 {
 public:
@@ -16,12 +17,14 @@ public:
         juce::String title, message;
         juce::StringArray buttons;
         juce::Component* associated;
+        bool onMessageThread;
     };
 
     RecordedMessageBoxes()
         : scope ([this] (const juce::MessageBoxOptions& o, OverlayMessageBoxes::Callback callback)
                  {
-                     Box box { o.getIconType(), o.getTitle(), o.getMessage(), {}, o.getAssociatedComponent() };
+                     Box box { o.getIconType(), o.getTitle(), o.getMessage(), {}, o.getAssociatedComponent(),
+                               juce::MessageManager::getInstance()->isThisTheMessageThread() };
                      for (int i = 0; i < o.getNumButtons(); ++i)
                          box.buttons.add (o.getButtonText (i));
                      boxes.push_back (box);

@@ -291,14 +291,37 @@ TEST (BD_LookAndFeel, MenuSizesFollowTheScale)
         lf.getIdealPopupMenuItemSize ({}, true, 31, w, h); // a menu's own item height halves
         EXPECT_EQ (h, 15);
     }
+}
 
-    // The second factor (the host's) enlarges what opens in a window of its own.
+// JUCE enlarges a menu by its target's transform, which carries the host's
+// factor: the painter's sizes and fonts, headers and rows alike, stay at the scale.
+TEST (BD_LookAndFeel, MenusIgnoreTheHostFactor)
+{
     BD_LookAndFeel lf;
-    lf.setScale (1.0f);
+    lf.setScale (1.5f);
     lf.setSecondScaleFactor (2.0f);
+
     int w = 0, h = 0;
-    lf.getIdealPopupMenuItemSize ("x", false, 0, w, h);
-    EXPECT_EQ (h, 44);
+    lf.getIdealPopupMenuItemSize ("Classic", false, 0, w, h);
+    EXPECT_EQ (h, 33);
+    lf.getIdealPopupMenuItemSize ({}, true, 0, w, h);
+    EXPECT_EQ (w, 75);
+    EXPECT_EQ (h, 15);
+    juce::PopupMenu menu;
+    EXPECT_FLOAT_EQ (lf.getPopupMenuFont (menu).getHeight(), 21.0f);
+
+    RecordingGraphicsContext recorder;
+    {
+        juce::Graphics g (recorder);
+        lf.drawPopupMenuSectionHeader (g, {0, 0, 200, 50}, "Color Themes");
+        lf.drawPopupMenuItem (g, {0, 50, 200, 33}, false, true, false, false, false, "Classic", {}, nullptr, nullptr);
+    }
+    const auto text = recorder.opsOfKind (RecordingGraphicsContext::Kind::text);
+    ASSERT_EQ (text.size(), 2u) << recorder.allText();
+    EXPECT_EQ (text[0].text, "ColorThemes") << "the whole header, not shortened";
+    for (auto& op : text)
+        EXPECT_FLOAT_EQ (op.font.getHeight(), 21.0f) << op.text;
+    EXPECT_NEAR (text[0].start.x, 7.0f, 1.0f) << "indent of 5 x 1.5";
 }
 
 TEST (BD_LookAndFeel, ValueBoxOutlineIsOneOrTwoPixels)

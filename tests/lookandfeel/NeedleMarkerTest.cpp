@@ -104,6 +104,39 @@ TEST (LookAndFeelQBR, TickRingHasCountPlusOneTicksAndTwoEndMarkers)
     EXPECT_NEAR (directionOf (none[3].path, r), -132.0f, 0.5f);
 }
 
+// The end markers sit at the start and at start + range, whatever the sign of
+// the count: read off the picture, on the ring at each end and half-way.
+TEST (LookAndFeelQBR, TickRingEndMarkersSpanTheRangeForAnyNonZeroCount)
+{
+    const auto tick = juce::Colour (0xFF30E060);
+    auto ringPixel = [] (const juce::Image& image, float degrees)
+    {
+        const float a = juce::degreesToRadians (degrees);
+        return image.getPixelAt ((int) std::lround (100.0f + 94.0f * std::sin (a)),
+                                 (int) std::lround (100.0f - 94.0f * std::cos (a)));
+    };
+
+    const struct
+    {
+        int count;
+        bool ticksBetween; // the tick half-way along the range is drawn
+    } cases[] = {{2, true}, {1, false}, {-1, false}, {-2, false}, {-48, false}};
+
+    for (auto c : cases)
+    {
+        SCOPED_TRACE (c.count);
+        juce::Image image (juce::Image::ARGB, 200, 200, true);
+        {
+            juce::Graphics g (image);
+            LookAndFeelQBR::drawMarkersB (g, {0, 0, 200, 200}, c.count, -132.0f, 264.0f, tick, juce::Colours::black,
+                                          1.0f);
+        }
+        EXPECT_EQ (ringPixel (image, -132.0f).toDisplayString (true), tick.toDisplayString (true)) << "start marker";
+        EXPECT_EQ (ringPixel (image, 132.0f).toDisplayString (true), tick.toDisplayString (true)) << "end marker";
+        EXPECT_EQ (ringPixel (image, 0.0f).getAlpha() > 0, c.ticksBetween) << "half-way";
+    }
+}
+
 TEST (LookAndFeelQBR, BrightnessFallsWithTheAngleBetween)
 {
     EXPECT_FLOAT_EQ (LookAndFeelQBR::getBrightness (1.3f, 1.3f, false), 1.0f);

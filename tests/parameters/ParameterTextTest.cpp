@@ -2,10 +2,10 @@
 #include "LogParameter.h"
 #include "ParamText.h"
 #include "Parameter.h"
+#include "support/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -254,31 +254,6 @@ TEST (ParameterText, InterpolationMapLandsEachListedValueOnItsPosition)
             p.getInterpolationMap().interpolation_to_linear (p.getInterpolationMap().linear_to_interpolation (x)), x,
             1e-6);
 }
-
-namespace
-{
-/** Switches the process to a locale whose decimal separator is a comma, as
-    hosts and their libraries do, and back again. */
-class CommaLocale
-{
-public:
-    CommaLocale() : previous (std::setlocale (LC_ALL, nullptr))
-    {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
-            if (std::setlocale (LC_ALL, name) != nullptr)
-                return;
-
-        active = false;
-    }
-
-    ~CommaLocale() { std::setlocale (LC_ALL, previous.c_str()); }
-
-    bool active = true;
-
-private:
-    std::string previous;
-};
-} // namespace
 
 TEST (ParameterText, NumbersAreWrittenWithAPointUnderACommaLocale)
 {

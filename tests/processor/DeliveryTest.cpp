@@ -287,3 +287,34 @@ TEST_F (SolvrinDelivery, TheHostStateHoldsAParkedHostValueBeforeAnyDelivery)
     restored.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (param (restored, BDP.depth).getValue(), 12.0);
 }
+
+TEST_F (SolvrinDelivery, TheHostsIncludeCompensateReplacesAMenuToggleWaitingForTheSameBlock)
+{
+    // The editor's toggle of Include Compensate reaches only the signal path
+    // and waits for the next block while one runs; when that block delivers
+    // the model's value, the model's value is what plays.
+    for (const bool hostFirst : {false, true})
+    {
+        SCOPED_TRACE (hostFirst ? "host value older than the toggle" : "host value newer than the toggle");
+        RecordingProcessor p;
+        prepare (p, 44100, 64, 2);
+        runBlocks (p, 64, 1);
+        p.requestDeltaIncludeCompensate (true); // no block runs: applied at once
+        ASSERT_EQ (mainStackValue (p, BDP.delta_include_compensate), 1.0f);
+        ASSERT_EQ (param (p, BDP.delta_include_compensate).getValue(), 0.0);
+
+        {
+            LockHeldElsewhere block (p.getCallbackLock());
+            if (hostFirst)
+                setFromHost (p, BDP.delta_include_compensate, 1.0);
+            p.requestDeltaIncludeCompensate (false);
+            if (!hostFirst)
+                setFromHost (p, BDP.delta_include_compensate, 1.0);
+        }
+        ASSERT_EQ (mainStackValue (p, BDP.delta_include_compensate), 1.0f) << "nothing applied while the block ran";
+
+        EXPECT_EQ (runBlocks (p, 64, 1), Deliveries ({{BDP.delta_include_compensate}}));
+        EXPECT_EQ (mainStackValue (p, BDP.delta_include_compensate), 1.0f);
+        EXPECT_TRUE (p.getDeltaIncludeCompensate());
+    }
+}

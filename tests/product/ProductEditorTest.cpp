@@ -17,24 +17,29 @@ namespace
 {
 using MessagePump::pumpUntil;
 
-/** Records what the host hears of one parameter, in order. */
+/** Records what the host hears of one parameter, in order, each event with
+    what `note` says at that moment (when set). */
 class HostRecorder : public juce::AudioProcessorListener
 {
 public:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
-        events.add ("set " + juce::String (index) + " " + juce::String (value, 2));
+        add ("set " + juce::String (index) + " " + juce::String (value, 2));
     }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
     {
-        events.add ("begin " + juce::String (index));
+        add ("begin " + juce::String (index));
     }
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
     {
-        events.add ("end " + juce::String (index));
+        add ("end " + juce::String (index));
     }
     juce::StringArray events;
+    std::function<juce::String()> note;
+
+private:
+    void add (const juce::String& event) { events.add (note ? event + " " + note() : event); }
 };
 
 class ProductEditorTest : public ::testing::Test
@@ -208,6 +213,69 @@ TEST_F (ProductEditorTest, SwitchButtonsToggleTheirParametersInsideAHostGestureO
     // Channel mode is an ordinary undoable change.
     panel.buttonClicked (value (BDP.ch_mode) == 0.0 ? &panel.unlinkedButton : &panel.linkedButton);
     EXPECT_TRUE (upm().canUndo());
+    processor->removeListener (&host);
+}
+
+TEST_F (ProductEditorTest, AKnobDragOpensTheHostGestureBeforeItsUndoStepAndClosesItAfterTheRelease)
+{
+    auto editor = makeEditor();
+    editor->setScale (1.0f);
+    auto& panel = editor->mainComponent;
+
+    BetterSlider* knob = nullptr;
+    for (auto* s : panel.knobSliders)
+        if (s->paramIndex == BDP.freq && s->isRotary())
+            knob = s;
+    ASSERT_NE (knob, nullptr);
+
+    // The undo history shows where the panel's touch and release fall among
+    // what the host hears: the touch opens an undo step, the release drops it
+    // again when the value ended where it began.
+    HostRecorder host;
+    host.note = [this] { return "(undo " + juce::String (upm().undo_info.getUndoItemsCount()) + ")"; };
+    processor->addListener (&host);
+
+    const auto centre = knob->getLocalBounds().getCentre().toFloat();
+    const auto mouse = [&] (float up, int flags)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const auto at = centre.translated (0.0f, -up);
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys (flags),
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, knob, knob, now,
+                                 centre, now, 1, up != 0.0f);
+    };
+    constexpr int left = juce::ModifierKeys::leftButtonModifier;
+    const auto freq = juce::String (BDP.freq);
+
+    // A press and release on the spot: begin, touch, release, end.
+    knob->mouseDown (mouse (0.0f, left));
+    knob->mouseUp (mouse (0.0f, 0));
+    EXPECT_EQ (host.events.joinIntoString (", "), "begin " + freq + " (undo 0), end " + freq + " (undo 0)");
+    EXPECT_FALSE (upm().canUndo());
+
+    // A drag upwards: the host's gesture spans the touch, every value and the release.
+    host.events.clear();
+    auto& parameter = *upm().getParamManager()[BDP.freq];
+    const float before = parameter.getNormalizedValue();
+    knob->mouseDown (mouse (0.0f, left));
+    knob->mouseDrag (mouse (20.0f, left));
+    knob->mouseDrag (mouse (40.0f, left));
+    knob->mouseUp (mouse (40.0f, 0));
+
+    ASSERT_GE (host.events.size(), 3) << host.events.joinIntoString (", ");
+    EXPECT_EQ (host.events[0], "begin " + freq + " (undo 0)");
+    for (int i = 1; i < host.events.size() - 1; ++i)
+    {
+        EXPECT_TRUE (host.events[i].startsWith ("set " + freq + " ")) << host.events[i];
+        EXPECT_TRUE (host.events[i].endsWith ("(undo 1)")) << host.events[i];
+    }
+    EXPECT_EQ (host.events[host.events.size() - 1], "end " + freq + " (undo 1)");
+    EXPECT_GT (parameter.getNormalizedValue(), before);
+
+    // One step takes the whole drag back.
+    ASSERT_TRUE (upm().undo());
+    EXPECT_FLOAT_EQ (parameter.getNormalizedValue(), before);
+    EXPECT_FALSE (upm().canUndo());
     processor->removeListener (&host);
 }
 

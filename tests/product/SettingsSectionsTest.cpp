@@ -7,6 +7,7 @@
 #include "BD_SettingsLinks.h"
 #include "BD_SlidersSectionBody.h"
 #include "BD_UpdatesSectionBody.h"
+#include "SettingsOverlay.h"
 #include "SettingsRig.h"
 #include "support/RecordingEditorServices.h"
 #include "support/UpdateServiceLoopback.h"
@@ -337,6 +338,22 @@ TEST (BD_AboutSectionBody, InfoTextNamesVersionAndFormatAndTheBodySizesToIt)
     EXPECT_EQ (vst3.socialButton.getBounds(), juce::Rectangle<int> (252, 0, 28, 26));
     EXPECT_EQ (vst3.websiteButton.getBounds(), juce::Rectangle<int> (222, 0, 28, 26));
     EXPECT_EQ (vst3.titleLabel.getBounds(), juce::Rectangle<int> (30, 0, 186, 26));
+}
+
+// The About section's link buttons are the framework About view's buttons in the
+// brand's dress: the same tooltips, naming the maker.
+TEST_F (SettingsSectionsTest, AboutLinksNameTheMakerAsTheFrameworkAboutViewDoes)
+{
+    buildDialog (1.0f);
+    auto& about = body<BD_AboutSectionBody> ("About");
+    SettingsOverlay framework ("SETTINGS", juce::AudioProcessor::wrapperType_VST3, &store(), editor.get());
+
+    for (auto [brand, frameworkButton] : {std::pair{&about.websiteButton, &framework.websiteButton},
+                                          std::pair{&about.socialButton, &framework.socialButton}})
+    {
+        EXPECT_EQ (brand->getTooltip(), frameworkButton->getTooltip());
+        EXPECT_TRUE (brand->getTooltip().startsWith ("Quillon Brae Labs ")) << brand->getTooltip();
+    }
 }
 
 TEST_F (SettingsSectionsTest, ButtonsOfHoverSectionsNeverTakeKeyboardFocusWhileDrawingAndProcessingTogglesDo)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 namespace
@@ -162,6 +163,56 @@ TEST_F (UIStateTest, NoHostChangeIsLostWhileTicksPoll)
     poll();
 
     EXPECT_DOUBLE_EQ (shown, upm().getParamManager()[BDP.freq]->getLogicalValue());
+}
+
+TEST_F (UIStateTest, EveryReportDuringHostAutomationCarriesItsSource)
+{
+    // A host thread automates Freq while the message thread polls. Each report
+    // stands for host writes only, so each must name FROM_HOST; a source taken
+    // apart from its change mark would arrive with another report, or stay
+    // behind in the word after the last one.
+    struct Counts
+    {
+        int reports = 0, withoutSource = 0;
+    } counts;
+
+    class Counter : public BD_UI_State::Listener
+    {
+    public:
+        explicit Counter (Counts& c) : counts (c) {}
+        void uiStateChanged (int index, double, unsigned flags) override
+        {
+            if (index != BDP.freq)
+                return;
+            ++counts.reports;
+            if ((flags & UberParamManager::FROM_HOST) == 0)
+                ++counts.withoutSource;
+        }
+        Counts& counts;
+    } counter (counts);
+    state.addListener (&counter);
+
+    constexpr int wantedReports = 20000;
+    std::atomic<bool> stop { false };
+    std::thread host ([&]
+    {
+        juce::Random random (11);
+        while (! stop)
+            upm().setParameterFromHost (BDP.freq, random.nextFloat());
+    });
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    while (counts.reports < wantedReports && juce::Time::getMillisecondCounter() < deadline)
+        poll();
+    stop = true;
+    host.join();
+    poll();
+
+    std::printf ("[          ] %d reports, %d without FROM_HOST\n", counts.reports, counts.withoutSource);
+    ASSERT_GE (counts.reports, wantedReports) << "the polls did not see the automation within 60 s";
+    EXPECT_EQ (counts.withoutSource, 0) << "of " << counts.reports << " reports";
+    EXPECT_EQ (upm().getParamChangeFlags (BDP.freq), 0u) << "a source outlived the last report";
+    EXPECT_FALSE (upm().getParamManager()[BDP.freq]->isChanged (Parameter::changedForEditor));
 }
 
 TEST (BD_UI_State, WithoutAParameterFrontAPollDoesNothing)

@@ -1,5 +1,8 @@
 #include "LoopbackHttpServer.h"
 
+#include <cerrno>
+#include <sys/socket.h>
+
 namespace
 {
 juce::String reasonPhrase (int status)
@@ -15,15 +18,22 @@ juce::String reasonPhrase (int status)
     }
 }
 
+/** Sends everything, waiting for room in between: reading left the socket
+    non-blocking. A client that has hung up ends it without SIGPIPE. */
 bool writeAll (juce::StreamingSocket& socket, const juce::MemoryBlock& data)
 {
-    int sent = 0;
-    while (sent < (int) data.getSize())
+    const auto* bytes = static_cast<const char*> (data.getData());
+    size_t sent = 0;
+    while (sent < data.getSize())
     {
-        const int n = socket.write (static_cast<const char*> (data.getData()) + sent, (int) data.getSize() - sent);
+        if (socket.waitUntilReady (false, 5000) != 1)
+            return false;
+        const auto n = ::send (socket.getRawSocketHandle(), bytes + sent, data.getSize() - sent, MSG_NOSIGNAL);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            continue;
         if (n <= 0)
             return false;
-        sent += n;
+        sent += (size_t) n;
     }
     return true;
 }
@@ -141,7 +151,7 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& connection)
     if (target.isEmpty())
         return;
 
-    Reply reply { 404, {}, {}, 0 };
+    Reply reply { 404, {}, {}, 0, {} };
     {
         const juce::ScopedLock sl (lock);
         requests.add (target);
@@ -153,12 +163,17 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& connection)
     if (reply.delayMs > 0 && !pause (connection, reply.delayMs))
         return;
 
-    const auto body = reply.body.toUTF8();
-    const auto bodyBytes = (int) body.sizeInBytes() - 1;
+    const bool binary = !reply.bytes.empty();
+    juce::MemoryBlock body;
+    if (binary)
+        body.append (reply.bytes.data(), reply.bytes.size());
+    else
+        body.append (reply.body.toRawUTF8(), reply.body.getNumBytesAsUTF8());
+
     juce::String head;
     head << "HTTP/1.1 " << reply.status << " " << reasonPhrase (reply.status) << "\r\n"
-         << "Content-Type: text/plain; charset=utf-8\r\n"
-         << "Content-Length: " << bodyBytes << "\r\n"
+         << "Content-Type: " << (binary ? "application/octet-stream" : "text/plain; charset=utf-8") << "\r\n"
+         << "Content-Length: " << (int) body.getSize() << "\r\n"
          << "Connection: close\r\n";
     if (reply.location.isNotEmpty())
         head << "Location: " << reply.location << "\r\n";
@@ -166,6 +181,6 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& connection)
 
     juce::MemoryBlock out;
     out.append (head.toRawUTF8(), head.getNumBytesAsUTF8());
-    out.append (body.getAddress(), (size_t) bodyBytes);
+    out.append (body.getData(), body.getSize());
     writeAll (connection, out);
 }

@@ -3,12 +3,14 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <vector>
 
 /**
     A tiny HTTP/1.1 responder for tests, listening on 127.0.0.1 on a port the
     system picks. Each path (the query is ignored) answers with a scripted
     reply: a status, a body, an optional Location header and an optional delay
-    before anything is sent. Unscripted paths answer 404 with an empty body.
+    before anything is sent. A body is text, or bytes as they stand (a
+    picture). Unscripted paths answer 404 with an empty body.
     Every reply closes its connection, so a client follows a redirect on a new
     one.
 
@@ -33,13 +35,21 @@ public:
         juce::String location;
         /** Waited after the request has been read, before the reply is sent. */
         int delayMs = 0;
+        /** Sent instead of `body` when not empty. (Not a juce::MemoryBlock:
+            JUCE 7 copy-assigns an empty one through memcpy with null.) */
+        std::vector<char> bytes;
 
-        static Reply text (const juce::String& body, int status = 200) { return {status, body, {}, 0}; }
-        static Reply redirect (const juce::String& location, int status = 301) { return {status, {}, location, 0}; }
+        static Reply text (const juce::String& body, int status = 200) { return {status, body, {}, 0, {}}; }
+        static Reply binary (const juce::MemoryBlock& data, int status = 200)
+        {
+            const auto* begin = static_cast<const char*> (data.getData());
+            return {status, {}, {}, 0, std::vector<char> (begin, begin + data.getSize())};
+        }
+        static Reply redirect (const juce::String& location, int status = 301) { return {status, {}, location, 0, {}}; }
         /** A body of `bytes` characters, longer than any client should read. */
         static Reply oversized (int bytes, const juce::String& prefix = {})
         {
-            return {200, prefix + juce::String::repeatedString ("9", juce::jmax (0, bytes - prefix.length())), {}, 0};
+            return {200, prefix + juce::String::repeatedString ("9", juce::jmax (0, bytes - prefix.length())), {}, 0, {}};
         }
         Reply delayedBy (int ms) const
         {

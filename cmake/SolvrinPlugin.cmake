@@ -38,7 +38,7 @@ list(FILTER _vst3_client_sources EXCLUDE REGEX "/juce_audio_plugin_client_VST3\\
 set_target_properties(juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${_vst3_client_sources}")
 target_sources(Solvrin_VST3 PRIVATE ${PROJECT_SOURCE_DIR}/processor/Vst3Client.cpp)
 # It runs the module's event handling with X errors trapped.
-target_link_libraries(Solvrin_VST3 PRIVATE solvrin_xerror_trap)
+target_link_libraries(Solvrin_VST3 PRIVATE solvrin_x11)
 
 target_link_libraries(Solvrin
     PRIVATE

@@ -38,20 +38,26 @@ QBRDialog::QBRDialog (const juce::String& title, WindowOverlay& overlay, float n
     else
         centreWithSize (getWidth(), getHeight());
 
+    // The name dialogs are for typing: their field is known before the window
+    // shows, as the window may get the keys the moment it does (a window
+    // manager that maps it at once, or no window manager at all).
+    if (overlay.typingField != nullptr && overlay.typingField->isVisible() && ! overlay.typingField->isReadOnly())
+        typingField = overlay.typingField;
+
     setVisible (true);
     if (modal)
         enterModalState (false, nullptr, false);
-    if (overlay.typingField != nullptr && overlay.typingField->isVisible() && ! overlay.typingField->isReadOnly())
-    {
-        typingField = overlay.typingField;
+    // Asks to be the active window. A window manager busy elsewhere hears the
+    // request after it has mapped the window (the X server keeps the order).
+    if (typingField != nullptr)
         toFront (true);
-    }
 
     followComponent = follow;
     if (followComponent != nullptr)
+    {
         lastFollowPosition = followComponent->getScreenPosition();
-    if (followComponent != nullptr || typingField != nullptr)
         startTimer (30);
+    }
 }
 
 void QBRDialog::focusGained (FocusChangeType cause)
@@ -86,24 +92,6 @@ void QBRDialog::setScale (float s)
 
 void QBRDialog::timerCallback()
 {
-    // A window manager ignores the request to activate a window that it has
-    // not mapped yet: a dialog to type into asks again for a while.
-    if (typingField != nullptr && focusRequestsLeft > 0)
-    {
-        --focusRequestsLeft;
-        if (isActiveWindow())
-            focusRequestsLeft = 0;
-        else
-            toFront (true);
-    }
-
-    if (followComponent == nullptr)
-    {
-        if (typingField == nullptr || focusRequestsLeft == 0)
-            stopTimer();
-        return;
-    }
-
     const auto now = followComponent->getScreenPosition();
     if (now != lastFollowPosition)
     {

@@ -50,7 +50,6 @@ private:
     juce::Point<int> lastFollowPosition;
     /** The overlay's typing field: where the keys go when the window gets them. */
     juce::Component::SafePointer<juce::TextEditor> typingField;
-    int focusRequestsLeft = 100; // about 3 s of asking to be the active window
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QBRDialog)
 };

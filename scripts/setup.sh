@@ -13,7 +13,7 @@ packages=(
     libasound2-dev libcurl4-gnutls-dev libpng-dev libjpeg-dev
     libgtest-dev googletest libbenchmark-dev
     fonts-open-sans fonts-font-awesome
-    xvfb openbox xdotool imagemagick xclip tesseract-ocr tesseract-ocr-eng
+    xvfb openbox xdotool x11-utils imagemagick xclip tesseract-ocr tesseract-ocr-eng
     locales
 )
 

@@ -55,8 +55,16 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     // button showing through.
     ASSERT_EQ (editor.getWidth(), 544);
     ASSERT_EQ (editor.getHeight(), 295);
-    auto controls = toolbarControls (shot ("01_scale_100"), hosted->screenBounds(), 1.0f);
-    EXPECT_EQ (controls.size(), 11) << describe (controls);
+    // The toolbar as it paints itself: read until it shows its eleven controls.
+    juce::Array<juce::Range<int>> controls;
+    const auto elevenControls = [&] (const juce::String& screenshot, float scale)
+    {
+        return Await::until ("the toolbar's eleven controls", [&] {
+            controls = toolbarControls (shot (screenshot), hosted->screenBounds(), scale);
+            return controls.size() == 11;
+        }, [&] { return describe (controls); });
+    };
+    EXPECT_TRUE (elevenControls ("01_scale_100", 1.0f));
 
     const auto expectedMenu = [] (int tickedScale, const juce::String& instance)
     {
@@ -78,8 +86,7 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
         EXPECT_TRUE (waitFor ([&] { return editor.getWidth() == s.width && editor.getHeight() == s.height; }))
             << s.name << ": " << editor.getWidth() << "x" << editor.getHeight();
         current = s.factor;
-        controls = toolbarControls (shot (s.name), hosted->screenBounds(), current);
-        EXPECT_EQ (controls.size(), 11) << s.name << ": " << describe (controls);
+        EXPECT_TRUE (elevenControls (s.name, current)) << s.name;
     }
 
     // "Save Screenshot to Desktop", the menu's last entry.
@@ -92,7 +99,7 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     const auto presetBox = juce::Rectangle<int> (67, 4, 212, 20) + hosted->screenBounds().getPosition();
     const auto presetShown = [&presetBox] (const juce::String& screenshot)
     { return ScreenText::read (shot (screenshot), presetBox).joinIntoString (" "); };
-    EXPECT_TRUE (reads (presetShown ("06_preset_default"), "Default"));
+    EXPECT_TRUE (soonReads ([&] { return presetShown ("06_preset_default"); }, "Default"));
     clickAt (hosted->at (293, 20));
     EXPECT_TRUE (soonReads ([&] { return presetShown ("07_preset_next"); }, "Masterbus"));
     clickAt (hosted->at (293, 8));
@@ -105,12 +112,12 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     const auto abArea = juce::Rectangle<int> (ab.x - 16, ab.y - 9, 32, 18);
     moveTo (ab);
     EXPECT_EQ (waitForTooltip ("09_tooltip_state_a"), "State A");
-    const auto linked = shot ("09_linked");
+    const auto linked = settledShot ("09_linked", abArea);
     clickAt (hosted->at (374, 14));
     moveTo (hosted->at (300, 150));
     EXPECT_TRUE (waitFor ([&] { return changedPixels (linked, shot ("10_unlinked"), abArea) > 20; }))
         << "the A/B toggle did not come alive after A > B";
-    const auto stateA = shot ("10_unlinked");
+    const auto stateA = settledShot ("10_unlinked", abArea);
     clickAt (ab);
     moveTo (hosted->at (300, 150));
     EXPECT_TRUE (waitFor ([&] { return changedPixels (stateA, shot ("11_state_b"), abArea) > 20; })) << "the toggle still shows A";
@@ -136,14 +143,21 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
             .joinIntoString (" | ");
     };
     EXPECT_TRUE (reads (presetMenu ("13_preset_menu"), expectedPresetMenu (false, false, false)));
-    key ("Escape");
-    waitForNoMenu();
+    closeMenu();
 
-    // A change makes "Reset to Original State" live; it brings the preset's value back.
+    // A change makes "Reset to Original State" live at the editor's next
+    // tick, which nothing else on the screen shows: the menu is opened (each
+    // time seen to open) and read until it offers the entry, then closed again
+    // while it does not.
     const float depthInPreset = param (Index::depth).getValue();
     param (Index::depth).setValueNotifyingHost (0.5f);
-    pump (300);
-    EXPECT_TRUE (reads (presetMenu ("14_preset_menu_changed"), expectedPresetMenu (true, false, false)));
+    juce::String changedMenu;
+    EXPECT_TRUE (waitFor ([&] {
+        if (reads (changedMenu = presetMenu ("14_preset_menu_changed"), expectedPresetMenu (true, false, false)))
+            return true;
+        closeMenu();
+        return false;
+    })) << reads (changedMenu, expectedPresetMenu (true, false, false)).message();
     chooseFromMenu ("Reset to Original State");
     EXPECT_TRUE (waitFor ([&] { return param (Index::depth).getValue() == depthInPreset; }))
         << "Depth " << param (Index::depth).getValue() << ", the preset's " << depthInPreset;
@@ -156,14 +170,13 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     typeIntoField ("CREATE USER PRESET", "New preset name:", "Bright Vox", "16_create_user_preset_opened");
     shot ("16_create_user_preset");
     key ("Return");
-    EXPECT_TRUE (waitFor ([] { return findWindow ("CREATE USER PRESET").isEmpty(); })) << "the dialog \"CREATE USER PRESET\" stayed";
+    EXPECT_TRUE (Await::noWindow ("CREATE USER PRESET"));
     EXPECT_TRUE (soonReads ([&] { return presetShown ("17_preset_created"); }, "Bright Vox"));
 
     // The list: factory presets, a separator, the user preset (ticked: current).
     EXPECT_TRUE (reads (openMenu (hosted->at (150, 14), 1, "18_preset_list").joinIntoString (" | "),
                         "Default | Masterbus | Vocals | Drums | Electric Guitar | Acoustic Guitar | --- | [x] Bright Vox"));
-    key ("Escape");
-    waitForNoMenu();
+    closeMenu();
 
     // A user preset is current: it can be deleted. Rename it through "Overwrite/Rename".
     EXPECT_TRUE (reads (presetMenu ("19_preset_menu_user"), expectedPresetMenu (false, true, false)));
@@ -172,7 +185,7 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     ASSERT_FALSE (dialog.isEmpty()) << "no dialog OVERWRITE USER PRESET";
     typeIntoField ("OVERWRITE USER PRESET", "New preset name:", "Airy Vox", "20_overwrite_user_preset_opened");
     EXPECT_TRUE (clickText (dialog, "Overwrite preset", "20_overwrite_user_preset"));
-    EXPECT_TRUE (waitFor ([] { return findWindow ("OVERWRITE USER PRESET").isEmpty(); })) << "the dialog \"OVERWRITE USER PRESET\" stayed";
+    EXPECT_TRUE (Await::noWindow ("OVERWRITE USER PRESET"));
     EXPECT_TRUE (soonReads ([&] { return presetShown ("21_preset_renamed"); }, "Airy Vox"));
 
     // "Delete Selected User Preset" asks first; the preset leaves the list.
@@ -181,11 +194,10 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     dialog = waitForDialog ("DELETE USER PRESET");
     ASSERT_FALSE (dialog.isEmpty()) << "no dialog DELETE USER PRESET";
     EXPECT_TRUE (clickText (dialog, "Yes, Delete", "23_delete_user_preset"));
-    EXPECT_TRUE (waitFor ([] { return findWindow ("DELETE USER PRESET").isEmpty(); })) << "the dialog \"DELETE USER PRESET\" stayed";
+    EXPECT_TRUE (Await::noWindow ("DELETE USER PRESET"));
     const auto listAfterDelete = openMenu (hosted->at (150, 14), 1, "24_preset_list_after_delete");
     EXPECT_TRUE (reads (listAfterDelete[listAfterDelete.size() - 1], "Acoustic Guitar"));
-    key ("Escape");
-    waitForNoMenu();
+    closeMenu();
 
     // "Save As Default State" makes "Revert Default State To Factory Setting"
     // live, which asks before it reverts.
@@ -194,7 +206,7 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     dialog = waitForDialog ("OVERWRITE DEFAULT PRESET");
     ASSERT_FALSE (dialog.isEmpty()) << "no dialog OVERWRITE DEFAULT PRESET";
     EXPECT_TRUE (clickText (dialog, "Yes, overwrite", "26_overwrite_default_preset"));
-    EXPECT_TRUE (waitFor ([] { return findWindow ("OVERWRITE DEFAULT PRESET").isEmpty(); })) << "the dialog \"OVERWRITE DEFAULT PRESET\" stayed";
+    EXPECT_TRUE (Await::noWindow ("OVERWRITE DEFAULT PRESET"));
     const auto withDefault = presetMenu ("27_preset_menu_default_saved");
     EXPECT_TRUE (ScreenText::loose (withDefault).contains (ScreenText::loose ("Save As Default State | Revert Default State To Factory Setting")))
         << withDefault;
@@ -202,7 +214,7 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     dialog = waitForDialog ("REVERT DEFAULT PRESET");
     ASSERT_FALSE (dialog.isEmpty()) << "no dialog REVERT DEFAULT PRESET";
     EXPECT_TRUE (clickText (dialog, "Cancel", "28_revert_default_preset"));
-    EXPECT_TRUE (waitFor ([] { return findWindow ("REVERT DEFAULT PRESET").isEmpty(); })) << "the dialog \"REVERT DEFAULT PRESET\" stayed";
+    EXPECT_TRUE (Await::noWindow ("REVERT DEFAULT PRESET"));
 
     // "Share State..." shows the share view.
     presetMenu ("29_preset_menu");
@@ -211,7 +223,7 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     EXPECT_FALSE (dialog.isEmpty()) << "no dialog SHARE PRESET";
     shot ("30_share_preset");
     clickAt ({ dialog.getRight() - 20, dialog.getY() + 15 }); // its close button
-    EXPECT_TRUE (waitFor ([] { return findWindow ("SHARE PRESET").isEmpty(); })) << "the dialog \"SHARE PRESET\" stayed";
+    EXPECT_TRUE (Await::noWindow ("SHARE PRESET"));
 
     // "Instance: Solvrin (1)" renames this instance; the menu shows the new name.
     openGlobalMenu (1.0f, "31_global_menu");
@@ -221,8 +233,7 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     typeIntoField ("RENAME INSTANCE", "Instance name:", "Lead Vox", "32_rename_instance_opened");
     shot ("32_rename_instance");
     key ("Return");
-    EXPECT_TRUE (waitFor ([] { return findWindow ("RENAME INSTANCE").isEmpty(); })) << "the dialog \"RENAME INSTANCE\" stayed";
+    EXPECT_TRUE (Await::noWindow ("RENAME INSTANCE"));
     EXPECT_TRUE (reads (openGlobalMenu (1.0f, "33_global_menu_renamed").joinIntoString (" | "), expectedMenu (100, "Lead Vox")));
-    key ("Escape");
-    waitForNoMenu();
+    closeMenu();
 }

@@ -52,6 +52,8 @@ public:
 
     /** When set, the demo signal plays; otherwise silence. */
     std::atomic<bool> harsh { false };
+    /** How many blocks the plug-in has processed. */
+    std::atomic<int> blocks { 0 };
 
 private:
     static constexpr int blockSize = 512;
@@ -71,6 +73,7 @@ private:
                         buffer.setSample (ch, i, harshSignal.getSample (ch, position));
             }
             plugin.processBlock (buffer, midi);
+            ++blocks;
             wait (10); // about a block's worth of time (10.7 ms)
         }
     }
@@ -126,10 +129,10 @@ inline juce::File screens()
     return juce::File (SOLVRIN_E2E_SCREEN_DIR).getChildFile (test != nullptr ? test->name() : "session");
 }
 
-/** Lets the editor tick several times (it ticks at 30 Hz) and saves the screen. */
+/** Saves the screen as it is now (a look of a wait, or a picture for a
+    person; settledShot for a picture to compare with later). */
 inline juce::Image shot (const juce::String& name)
 {
-    pump (250);
     return grabScreen (screens(), name);
 }
 
@@ -193,12 +196,13 @@ inline bool isRule (const juce::Image& screen, int y, int x0, int x1)
 inline juce::StringArray readMenu (const juce::String& screenshot, juce::Rectangle<int>* where = nullptr,
                                    int textWidth = 0)
 {
-    const auto menu = waitForMenu();
+    juce::Rectangle<int> menu;
+    const auto came = Await::menu (&menu);
     if (where != nullptr)
         *where = menu;
-    if (menu.isEmpty())
+    if (! came)
     {
-        ADD_FAILURE() << "no menu came (awaited for " << screenshot << ")";
+        ADD_FAILURE() << came.message() << " (for " << screenshot << ")";
         return {};
     }
     const auto screen = settledShot (screenshot.isNotEmpty() ? screenshot : "menu", menu);
@@ -284,25 +288,17 @@ inline bool clickText (juce::Rectangle<int> area, const juce::String& phrase, co
     return true;
 }
 
-/** Waits for the window titled `title` to be mapped and viewable and placed
-    by the window manager (where it is holds for a few looks in a row); its
-    id, or empty (a failure is added naming the window). */
+/** Waits for the window titled `title` to show and the window manager to be
+    done placing it (Await::placedWindow); its id, or empty (a failure is
+    added naming the window). */
 inline juce::String waitForPlacedWindow (const juce::String& title)
 {
-    const auto id = waitForWindow (title);
-    if (id.isEmpty())
+    juce::String id;
+    if (auto placed = Await::placedWindow (title, &id); ! placed)
     {
-        ADD_FAILURE() << "no window \"" << title << "\" came";
+        ADD_FAILURE() << placed.message();
         return {};
     }
-    juce::Rectangle<int> last;
-    int alike = 0;
-    waitFor ([&] {
-        const auto now = windowGeometry (id);
-        alike = now == last ? alike + 1 : 0;
-        last = now;
-        return alike >= 3;
-    });
     return id;
 }
 
@@ -312,12 +308,6 @@ inline juce::Rectangle<int> waitForDialog (const juce::String& title)
 {
     const auto id = waitForPlacedWindow (title);
     return id.isEmpty() ? juce::Rectangle<int>() : windowGeometry (id);
-}
-
-/** The window that has the keyboard focus, as the X server has it. */
-inline juce::String focusedWindow()
-{
-    return run ({ "xdotool", "getwindowfocus", "-f" }).trim();
 }
 
 /** Types `text` into the field right of the label `label` in the dialog
@@ -360,10 +350,9 @@ inline bool typeIntoField (const juce::String& title, const juce::String& label,
     clickAt ({ where.getRight() + 80, where.getCentreY() });
     // The dialog's own window holds the keys (the plug-in's, inside the frame
     // the window manager put around it).
-    juce::String focused;
-    if (! waitFor ([&] { return (focused = focusedWindow()) == id; }))
+    if (auto keys = Await::keysIn (id, "the dialog " + title.quoted()); ! keys)
     {
-        ADD_FAILURE() << "the dialog \"" << title << "\" (" << id << ") never took the keys; " << focused << " has them";
+        ADD_FAILURE() << keys.message();
         return false;
     }
     key ("ctrl+a");
@@ -439,23 +428,34 @@ protected:
     }
 
     /** Picks the n-th item (1-based; headers and separators not counted) of
-        the menu showing now, with the keyboard, and waits for it to close. */
-    static void pickFromMenu (int item)
+        the editor's menu showing now, with the keyboard once the editor has
+        the keys, and waits for it to close. */
+    void pickFromMenu (int item)
     {
+        ASSERT_TRUE (hosted->keysInEditor());
         for (int i = 0; i < item; ++i)
             key ("Down");
         key ("Return");
-        EXPECT_TRUE (waitForNoMenu()) << "the menu stayed after item " << item << " was picked";
+        EXPECT_TRUE (Await::noMenu()) << "after item " << item << " was picked";
+    }
+
+    /** Closes the editor's menu showing now with Escape, once the editor has
+        the keys, and waits for it to go. */
+    void closeMenu()
+    {
+        ASSERT_TRUE (hosted->keysInEditor());
+        key ("Escape");
+        EXPECT_TRUE (Await::noMenu());
     }
 
     /** Clicks the item of the menu showing now that reads `item`, and waits
         for the menu to close; false when no such item was read. */
     static bool chooseFromMenu (const juce::String& item)
     {
-        const auto menu = waitForMenu();
-        if (menu.isEmpty())
+        juce::Rectangle<int> menu;
+        if (auto came = Await::menu (&menu); ! came)
         {
-            ADD_FAILURE() << "no menu to choose \"" << item << "\" from";
+            ADD_FAILURE() << came.message() << " to choose \"" << item << "\" from";
             return false;
         }
         const auto screen = settledShot ("menu", menu);
@@ -463,7 +463,7 @@ protected:
             if (ScreenText::loose (line.text) == ScreenText::loose (item))
             {
                 clickAt (line.bounds.getCentre());
-                EXPECT_TRUE (waitForNoMenu()) << "the menu stayed after \"" << item << "\" was clicked";
+                EXPECT_TRUE (Await::noMenu()) << "after \"" << item << "\" was clicked";
                 return true;
             }
         ADD_FAILURE() << "no menu item \"" << item << "\"";
@@ -473,37 +473,9 @@ protected:
 
     juce::AudioProcessorParameter& param (int index) const { return hosted->param (index); }
 
-    /** The plug-in's own X window of the editor: the innermost window of the
-        host's window with the editor's size (the host's embedding window
-        around it has the same size). */
-    juce::String editorWindow() const
-    {
-        const auto host = juce::String ((juce::int64) (juce::pointer_sized_int) hosted->window->getWindowHandle());
-        const auto size = juce::String (hosted->editor->getWidth()) + "x" + juce::String (hosted->editor->getHeight()) + "+";
-        juce::String id;
-        int depth = -1;
-        for (auto& line : juce::StringArray::fromLines (run ({ "xwininfo", "-tree", "-id", host })))
-        {
-            const auto indent = line.length() - line.trimStart().length();
-            if (line.trimStart().startsWith ("0x") && line.contains (": (") && line.contains (size) && indent > depth)
-            {
-                depth = indent;
-                id = juce::String (line.trimStart().upToFirstOccurrenceOf (" ", false, false).getHexValue64());
-            }
-        }
-        return id;
-    }
-
     /** Clicks the panel (clear of every control) and waits until the editor's
         window has the keys. */
-    void clickPanelForKeys()
-    {
-        clickAt (hosted->at (150, 200));
-        const auto editor = editorWindow();
-        juce::String focused;
-        EXPECT_TRUE (waitFor ([&] { return (focused = focusedWindow()) == editor; }))
-            << "the editor's window " << editor << " never took the keys; " << focused << " has them";
-    }
+    void clickPanelForKeys() { EXPECT_TRUE (hosted->clickForKeys (hosted->at (150, 200))); }
 
     TempHome home;
     juce::File desktop = home.home().getChildFile ("Desktop");

@@ -87,15 +87,20 @@ TEST_F (SessionEndToEnd, KeysAndSound)
         { "e", "button_active_param", toggle }, { "d", "delta", toggle },      { "c", "button_compensate_param", toggle },
     };
 
-    // Off until the user switches them on: every key leaves its parameter alone.
+    // Off until the user switches them on: every key leaves its parameter
+    // alone, once the editor has handled them all.
     clickPanelForKeys();
+    juce::StringArray before;
     for (auto& s : shortcuts)
-    {
-        const auto before = state (s.parameter);
+        before.add (state (s.parameter));
+    for (auto& s : shortcuts)
         key (s.key);
-        pump (300);
-        EXPECT_EQ (state (s.parameter), before) << s.key << " acted with the shortcuts off";
-    }
+    ASSERT_TRUE (hosted->keysHandled());
+    for (int i = 0; i < before.size(); ++i)
+        EXPECT_EQ (state (shortcuts[i].parameter), before[i]) << shortcuts[i].key << " acted with the shortcuts off";
+    // A held Alt is not a key event the editor answers: the panel's timer
+    // reads the modifier keys, and with the shortcuts off it shows nothing
+    // that would tell it has run. Alt is held for a few of its 30 Hz ticks.
     xdo ({ "keydown", "alt" });
     pump (500);
     EXPECT_EQ (state ("button_focus_listen_param"), "Off") << "Alt held with the shortcuts off";
@@ -118,7 +123,7 @@ TEST_F (SessionEndToEnd, KeysAndSound)
     const auto closeDialog = [] (juce::Rectangle<int> g)
     {
         clickAt ({ g.getRight() - 13, g.getY() + 13 });
-        EXPECT_TRUE (waitFor ([] { return findWindow ("Shortcuts").isEmpty(); })) << "the Shortcuts dialog stayed";
+        EXPECT_TRUE (Await::noWindow ("Shortcuts"));
     };
 
     auto dialog = openShortcuts ("27_shortcuts");
@@ -309,13 +314,15 @@ TEST_F (SessionEndToEnd, KeysAndSound)
     //==========================================================================
     // The meters stay still on silence.
     moveTo (hosted->at (300, 20)); // the mouse off the knobs: their hover glow would count as change
-    pump (500);
     const auto meters = juce::Rectangle<int> (466, 54, 54, 216) + hosted->screenBounds().getPosition();
-    // Wait for value labels and hover fades to settle, then the panel must stay still.
+    // Wait for value labels and hover fades to settle, then the panel must
+    // stay still while the plug-in processes a further half second of silence.
     const auto panelArea = hosted->screenBounds().withTrimmedTop (28);
     juce::Image silent1 = shot ("46_silence");
     EXPECT_TRUE (waitFor ([&] { auto next = shot ("46_silence"); const bool still = changedPixels (silent1, next, panelArea) < 20; silent1 = next; return still; }))
         << "the panel never came to rest";
+    const auto blocks = audio->blocks.load();
+    EXPECT_TRUE (Await::until ("48 blocks of silence processed", [&] { return audio->blocks >= blocks + 48; }));
     const auto silent2 = shot ("47_silence_later");
     EXPECT_LT (changedPixels (silent1, silent2, panelArea), 20) << "the meters moved on silence";
 

@@ -45,10 +45,15 @@ bool dismissAlert (const juce::String& title, const juce::String& screenshot)
     if (alert.isEmpty())
         return false;
     shot (screenshot);
-    xdo ({ "windowactivate", "--sync", alert });
+    xdo ({ "windowactivate", alert });
+    if (auto keys = Await::keysIn (alert, "the alert " + title.quoted()); ! keys)
+    {
+        ADD_FAILURE() << keys.message();
+        return false;
+    }
     key ("Return");
-    const bool gone = waitFor ([&] { return findWindow (title).isEmpty(); });
-    EXPECT_TRUE (gone) << "the alert \"" << title << "\" stayed after Return";
+    const auto gone = Await::noWindow (title);
+    EXPECT_TRUE (gone) << "after Return";
     return gone;
 }
 
@@ -206,7 +211,7 @@ TEST_F (SessionEndToEnd, SettingsAndHelp)
 
     // The close button in the title bar closes the dialog.
     clickAt (dialog.closeButton());
-    EXPECT_TRUE (waitFor ([] { return findWindow ("Settings").isEmpty(); })) << "the Settings window stayed";
+    EXPECT_TRUE (Await::noWindow ("Settings"));
     moveTo (hosted->at (150, 200));
     EXPECT_TRUE (waitFor ([&] { return visiblyChangedPixels (closed, shot ("51_settings_closed"), glyphArea) == 0; }))
         << "the settings glyph is still lit";
@@ -227,28 +232,59 @@ TEST_F (SessionEndToEnd, SettingsAndHelp)
         return tip.getX() > freq.x && tip.getY() < freq.y && tip.getBottom() > freq.y;
     };
     ASSERT_TRUE (waitFor (besideFreq)) << "tip windows: " << tips.joinIntoString (" ") << " at " << tip.toString();
-    const auto text = textIn (shot ("52_help_freq"), tip).replace ("\n", " ");
+    // Read once the tip has painted its text (it shows as it fades in).
+    juce::String text;
+    EXPECT_TRUE (waitFor ([&] {
+        text = textIn (shot ("52_help_freq"), tip).replace ("\n", " ");
+        return text.contains ("Shortcut:");
+    })) << text;
     EXPECT_TRUE (text.startsWith ("Frequency ")) << text;
     EXPECT_TRUE (text.contains ("Determines the center frequency where edge reduction is applied.")) << text;
     EXPECT_TRUE (text.contains ("Shortcut: Y / X to adjust")) << text;
 
-    // A click hides the tip, and it shows again while the mouse stays on Freq.
+    // A click hides the tip, and it shows again while the mouse stays on Freq;
+    // the knob under it does not take the click (Ctrl+C after it tells when
+    // the editor has handled the click).
     clickAt (freq);
-    EXPECT_TRUE (waitFor (besideFreq)) << "no tip after the click on Freq";
-    EXPECT_TRUE (textIn (shot ("53_help_after_click"), tip).startsWith ("Frequency"));
+    EXPECT_TRUE (hosted->keysInEditor());
+    EXPECT_TRUE (hosted->keysHandled());
     EXPECT_EQ (param (Index::freq).getValue(), freqValue);
+    EXPECT_TRUE (waitFor (besideFreq)) << "no tip after the click on Freq";
+    EXPECT_TRUE (soonReads ([&] { return textIn (shot ("53_help_after_click"), tip).upToFirstOccurrenceOf ("\n", false, false); },
+                            "Frequency"));
 
     // The host's title bar clicked: the focus is in the host's part of the
-    // same window, which is still the one in use, so tips keep showing.
+    // same window, which is still the one in use, so tips keep showing: the
+    // tip follows the mouse to Depth and back to Freq.
+    const auto tipReads = [&] (const juce::String& title, const juce::String& screenshot)
+    {
+        juce::String read;
+        const auto shown = waitFor ([&] {
+            tips = windowsNotIn (before);
+            tip = tips.size() == 1 ? windowGeometry (tips[0]) : juce::Rectangle<int>();
+            return ! tip.isEmpty() && (read = textIn (shot (screenshot), tip)).startsWith (title);
+        });
+        EXPECT_TRUE (shown) << "awaited the tip of " << title << "; tip windows: " << tips.joinIntoString (" ")
+                            << ", reading \"" << read << "\"";
+        return shown;
+    };
     clickAt (hosted->at (300, -15));
+    const auto editorWindow = hosted->editorWindowId();
+    EXPECT_TRUE (Await::keysWhere ("the host's part of its window", [&] (const juce::String& focused) {
+        return focused != editorWindow && Await::windowTree (Await::windowId (*hosted->window)).contains (focused);
+    }));
+    moveTo (hosted->at (382, 28 + 173));
+    tipReads ("Depth", "53_help_depth_host_focused");
     moveTo (freq);
-    EXPECT_TRUE (waitFor (besideFreq)) << "no tip after the host's title bar was clicked";
+    EXPECT_TRUE (waitFor (besideFreq)) << "no tip beside Freq after the host's title bar was clicked";
+    tipReads ("Frequency", "53_help_freq_host_focused");
 
-    // The help glyph again ends help mode: no tip is left, also over Freq.
+    // The help glyph again ends help mode: the glyph goes out as before help
+    // mode, no tip is left, and none comes over Freq.
+    const auto helpGlyphArea = juce::Rectangle<int> (24, 24).withCentre (hosted->at (helpGlyph.x, helpGlyph.y));
     clickAt (hosted->at (helpGlyph.x, helpGlyph.y));
     moveTo (freq);
+    EXPECT_TRUE (waitFor ([&] { return visiblyChangedPixels (closed, shot ("54_help_off"), helpGlyphArea) == 0; }))
+        << "the help glyph is still lit";
     EXPECT_TRUE (waitFor ([&] { return windowsNotIn (before).isEmpty(); })) << "tips left: " << windowsNotIn (before).joinIntoString (" ");
-    pump (500);
-    EXPECT_TRUE (windowsNotIn (before).isEmpty());
-    shot ("54_help_off");
 }

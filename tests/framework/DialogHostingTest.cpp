@@ -11,6 +11,7 @@
 #include "RevertDefaultPresetOverlay.h"
 #include "SettingsOverlay.h"
 #include "SharePresetOverlay.h"
+#include "support/Await.h"
 
 using namespace EditorRig;
 
@@ -37,9 +38,10 @@ int twoUserPresets (UberParamManager& front, const juce::String& first, const ju
     return slot;
 }
 
+/** Lets the messages posted so far arrive. */
 void settle()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_TRUE (Await::postedMessages());
 }
 } // namespace
 
@@ -401,13 +403,14 @@ TEST_F (EditorTest, TheDialogFollowsTheEditorAndTakesItsScale)
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getBounds().getCentre(), editor->getScreenBounds().getCentre());
 
-    // The window manager may still place the new window: let it settle, then
-    // the dialog keeps its offset from the editor when the editor moves.
-    waitUntilPlaced (*editor);
-    waitUntilPlaced (*dialog);
+    // The window manager places the new windows on its own first; then the
+    // dialog keeps its offset from the editor when the editor moves.
+    ASSERT_TRUE (Await::placed (*editor));
+    ASSERT_TRUE (Await::placed (*dialog));
     const auto offset = dialog->getPosition() - editor->getScreenPosition();
     editor->setTopLeftPosition (70, 40);
-    EXPECT_TRUE (pumpUntil ([&] { return dialog->getPosition() - editor->getScreenPosition() == offset; }));
+    EXPECT_TRUE (Await::equals ("the dialog's offset from the editor",
+                                [&] { return dialog->getPosition() - editor->getScreenPosition(); }, offset));
     EXPECT_EQ (editor->getScreenPosition(), juce::Point<int> (70, 40));
 
     editor->setScale (2.0f);

@@ -2,6 +2,7 @@
 
 #include "AddUserPresetOverlay.h"
 #include "InfoBanner.h"
+#include "support/Await.h"
 
 using namespace EditorRig;
 
@@ -42,10 +43,11 @@ TEST_F (EditorTest, EveryDialogAndTheBannerRenderAtScalesOneAndTwo)
             ASSERT_NE (dialog, nullptr);
             if (auto* add = dynamic_cast<AddUserPresetOverlay*> (editor->currentDialogOverlay))
             {
+                // The field tells the panel of its text through the message loop.
                 add->nameEditor.setText ("Bright Edge", true);
-                pumpUntil ([&] { return add->confirmButton.isEnabled(); }, 2000);
+                ASSERT_TRUE (Await::until ("the Create button enabled by the name typed",
+                                           [&] { return add->confirmButton.isEnabled(); }));
             }
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
             const auto image = dialog->createComponentSnapshot (dialog->getLocalBounds());
             writePng (image, "dialog_" + juce::String (id) + suffix);
@@ -68,7 +70,6 @@ TEST_F (EditorTest, EveryDialogAndTheBannerRenderAtScalesOneAndTwo)
     {
         editor->setScale (s);
         QuillonBraeLabsEditor::contextMenuClicked (2, editor.get());
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         writePng (editor->currentDialog->createComponentSnapshot (editor->currentDialog->getLocalBounds()),
                   "dialog_full_" + juce::String (juce::roundToInt (s * 100)) + ".png");
     }

@@ -190,7 +190,7 @@ TEST_F (EditorTest, RightClickOpensTheGlobalMenuOnlyOnAnEnabledEditor)
     press (juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ (editor.shown, 0); // the menu opens from a posted message
     EXPECT_TRUE (pumpUntil ([&] { return editor.shown == 1; }));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    ASSERT_TRUE (Await::postedMessages());
     EXPECT_EQ (editor.shown, 1);
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include "support/Await.h"
 #include "support/MessagePump.h"
 
 /**
@@ -45,21 +46,6 @@ public:
 };
 
 using MessagePump::pumpUntil;
-
-/** Waits until the window manager has stopped placing a new window: its
-    position holds for several polls in a row (at most about two seconds). */
-inline void waitUntilPlaced (juce::Component& window)
-{
-    auto last = window.getScreenPosition();
-    int steady = 0;
-    for (int i = 0; i < 40 && steady < 4; ++i)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-        const auto now = window.getScreenPosition();
-        steady = now == last ? steady + 1 : 0;
-        last = now;
-    }
-}
 
 /** Saves the current preset into every free user slot, named prefix + slot
     number; false when a save failed. The free slot is found under

@@ -131,7 +131,7 @@ TEST_F (EditorTest, FiftyEditorsOpenAndCloseLeavingNoRegistrationOrThread)
         EXPECT_TRUE (QuillonBraeLabsEditor::m_valid_editors.empty());
     }
     // Messages still queued for the closed editors run harmlessly.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (Await::postedMessages());
 }
 
 //==============================================================================

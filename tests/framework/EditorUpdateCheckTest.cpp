@@ -277,7 +277,7 @@ TEST_F (EditorUpdateCheckTest, ClosingAnEditorDuringAHangingLookupIsPromptAndSil
     editor.reset();
     const auto tookMs = juce::Time::getMillisecondCounterHiRes() - before;
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (Await::postedMessages());
     EXPECT_TRUE (recorder.outcomes.empty());
     EXPECT_EQ (server.getRequestCount(), 1);
     EXPECT_EQ (config ("last_update_check", "version"), "1.4.0");

@@ -31,9 +31,10 @@ void clickAt (InfoBanner& banner, int x)
                                       &banner, now, at, now, 1, false));
 }
 
+/** Lets the messages posted so far arrive. */
 void settle()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_TRUE (Await::postedMessages());
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "EditorRig.h"
 #include "QBRDialog.h"
 #include "support/RecordingGraphicsContext.h"
+#include "support/Await.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ TEST (WindowOverlay, APressOutsideTheWindowAreaAsksToClose)
     };
 
     press ({150, 100});
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (Await::postedMessages());
     EXPECT_EQ (counter.count, 0);
 
     overlay.windowInset = {20, 20};
@@ -193,7 +194,9 @@ TEST (QBRDialog, ModalDialogsKeepOffTheTaskbar)
 TEST (QBRDialog, ThePanelsTypingFieldTakesTheKeysWhenTheDialogOpens)
 {
     // Another field comes first and the panel wants the keys for itself too:
-    // typing must still go to the field the panel names.
+    // typing must still go to the field the panel names. These tests also run
+    // on a display without a window manager, where the window is mapped, and
+    // takes the focus, the moment it shows.
     auto* overlay = new CountingOverlay();
     overlay->setWantsKeyboardFocus (true);
     juce::TextEditor other ("other"), name ("name");
@@ -206,7 +209,7 @@ TEST (QBRDialog, ThePanelsTypingFieldTakesTheKeysWhenTheDialogOpens)
     name.setBounds (10, 40, 200, 20);
     overlay->typingField = &name;
     QBRDialog dialog ("NAME", *overlay, 1.0f, false, {}, true, nullptr);
-    EXPECT_TRUE (pumpUntil ([&] { return name.hasKeyboardFocus (false); }, 10000));
+    EXPECT_TRUE (Await::focus (name, "the name field"));
     EXPECT_FALSE (other.hasKeyboardFocus (false));
     dialog.exitModalState (0);
     overlay->removeAllChildren();
@@ -230,17 +233,17 @@ TEST (QBRDialog, FollowsTheComponentWhenItMovesButNotTheOtherWayRound)
     auto* overlay = new CountingOverlay();
     QBRDialog dialog ("F", *overlay, 1.0f, false, {}, false, &followed);
 
-    // The window manager may still place the new windows: let them settle.
-    EditorRig::waitUntilPlaced (followed);
-    EditorRig::waitUntilPlaced (dialog);
+    // The window manager places the dialog's window on its own first.
+    ASSERT_TRUE (Await::placed (dialog));
     const auto offset = dialog.getPosition() - followed.getScreenPosition();
     const auto from = followed.getScreenPosition();
     followed.setTopLeftPosition (from + juce::Point<int> (10, -5));
-    EXPECT_TRUE (pumpUntil ([&] { return dialog.getPosition() - followed.getScreenPosition() == offset; }));
+    EXPECT_TRUE (Await::equals ("the dialog's offset from the followed component",
+                                [&] { return dialog.getPosition() - followed.getScreenPosition(); }, offset));
 
     const auto followedAt = followed.getScreenPosition();
     dialog.setTopLeftPosition (dialog.getPosition() + juce::Point<int> (40, 40));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    ASSERT_TRUE (Await::placed (dialog));
     EXPECT_EQ (followed.getScreenPosition(), followedAt);
 }
 

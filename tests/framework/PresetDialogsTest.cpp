@@ -187,7 +187,7 @@ TEST_F (EditorTest, InstancePanelAcceptsOnlyANameNoLiveInstanceHas)
     Messages messages (panel);
     // The field starts with this instance's name, which is taken (by itself).
     ASSERT_TRUE (pumpUntil ([&] { return panel.nameEditor.getText() == "This One"; }));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    ASSERT_TRUE (Await::postedMessages());
     EXPECT_FALSE (panel.confirmButton.isEnabled());
 
     for (const auto& [text, enabled] : std::vector<std::pair<juce::String, bool>> {
@@ -243,7 +243,7 @@ TEST_F (EditorTest, InstanceNamesAreTakenTrimmedAndABlankOneIsNoName)
     // Return with blanks only does nothing: the dialog stays, the name too.
     panel->nameEditor.setText ("   ", false);
     panel->textEditorReturnKeyPressed (panel->nameEditor);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    ASSERT_TRUE (Await::postedMessages());
     EXPECT_EQ (editor->currentDialogOverlay, panel);
     EXPECT_EQ (processor->getInstanceName(), "This One");
     EXPECT_EQ (instanceEntry(), "Instance: This One");

@@ -33,7 +33,7 @@ TEST_F (EditorTest, AClickThatXlibQueuedBeforeJuceLookedIsHandledByTheNextTick)
     window.setContentNonOwned (editor.get(), true);
     window.setTopLeftPosition (60, 60);
     window.setVisible (true);
-    waitUntilPlaced (window);
+    ASSERT_TRUE (Await::placed (window));
 
     // The pointer rests on the probe, and every event so far has been handled.
     const auto target = probe.getScreenBounds().getCentre();

@@ -3,6 +3,7 @@
 #include "LocalDataFixture.h"
 #include "OverlayTestSupport.h"
 #include "SettingsOverlay.h"
+#include "support/Await.h"
 #include "support/UpdateServiceLoopback.h"
 
 #include <sys/stat.h>
@@ -33,8 +34,8 @@ protected:
         return overlay;
     }
 
-    /** Lets queued action messages arrive. */
-    void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
+    /** Lets the action messages posted so far arrive. */
+    void settle() { EXPECT_TRUE (Await::postedMessages()); }
 
     RecordedMessageBoxes boxes;
     ActionRecorder recorder;
@@ -743,16 +744,31 @@ TEST_F (SettingsOverlayTest, AnEditorShowingTheFrameworkButtonsOpensTheseOverlay
 
     // A scale chosen in the overlay reaches the editor through its action.
     settings->scale125Toggle.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->scale == 1.25f; }));
+    ASSERT_TRUE (Await::equals ("the editor's scale", [&] { return editor->scale; }, 1.25f));
 
     editor->helpButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->helpOverlay != nullptr; }));
+    ASSERT_TRUE (Await::until ("the help overlay", [&] { return editor->helpOverlay != nullptr; }));
     auto* help = editor->helpOverlay;
     help->stopTimer();
-    ASSERT_EQ (help->getNumHelpAreas(), 5);
+    // The window manager resizes the window to the new scale on its own time,
+    // and the editor lays itself out again each time; the help areas follow
+    // on the editor's next tick.
+    ASSERT_TRUE (Await::until (
+        "the help areas over the toolbar as it is laid out",
+        [&]
+        {
+            return help->getNumHelpAreas() == 5 && help->getHelpArea (3).area == editor->settingsButton.getBounds()
+                   && help->getBounds() == editor->getLocalBounds();
+        },
+        [&]
+        {
+            const auto fourth = help->getNumHelpAreas() > 3 ? help->getHelpArea (3).area : juce::Rectangle<int>();
+            return juce::String (help->getNumHelpAreas()) + " areas, the fourth at " + Await::describe (fourth)
+                   + ", the settings button at "
+                   + Await::describe (editor->settingsButton.getBounds()) + ", the overlay at "
+                   + Await::describe (help->getBounds()) + " in the editor at " + Await::describe (editor->getLocalBounds());
+        }));
     EXPECT_EQ (help->getHelpArea (3).helpId, "settings");
-    EXPECT_EQ (help->getHelpArea (3).area, editor->settingsButton.getBounds());
-    EXPECT_EQ (help->getBounds(), editor->getLocalBounds());
 
     DynamicHelpOverlay::TickInput in;
     in.mouse = editor->settingsButton.getBounds().getCentre();

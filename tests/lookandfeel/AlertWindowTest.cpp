@@ -1,6 +1,7 @@
 #include "FontManager.h"
 #include "LookAndFeelOverlay.h"
 
+#include "support/MessagePump.h"
 #include "support/RecordingGraphicsContext.h"
 
 #include <gtest/gtest.h>
@@ -216,8 +217,7 @@ int resultOfKey (const juce::MessageBoxOptions& options, const juce::KeyPress& k
 
     static_cast<juce::Component*> (alert)->keyPressed (key);
 
-    for (int i = 0; i < 200 && ! done; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    MessagePump::pumpUntil ([&] { return done; });
 
     return result;
 }

@@ -1,5 +1,6 @@
 #include "LookAndFeelOverlay.h"
 
+#include "support/Await.h"
 #include "support/RecordingGraphicsContext.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +21,11 @@ TEST (LookAndFeelOverlayFocus, AFocusedEditableFieldTakesTheFocusedOutlineColour
     window.setBounds (100, 100, 200, 60);
     window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     window.setVisible (true);
-    window.toFront (true);
 
-    // The window manager hands the focus over asynchronously.
-    const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
-    while (! editor.hasKeyboardFocus (true) && juce::Time::getMillisecondCounter() < giveUp)
-    {
-        editor.grabKeyboardFocus();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
-    ASSERT_TRUE (editor.hasKeyboardFocus (true)) << "the field never got the keyboard focus";
+    // The window manager hands the focus over to the window asynchronously.
+    ASSERT_TRUE (Await::activate (window));
+    editor.grabKeyboardFocus();
+    ASSERT_TRUE (Await::focus (editor, "the field"));
 
     auto frameColour = [&]
     {

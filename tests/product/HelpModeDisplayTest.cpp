@@ -184,7 +184,8 @@ TEST (HelpModeDisplay, TipShowsWhileTheHostWindowAroundTheEditorHasTheFocusAndHi
     ASSERT_TRUE (focus (other)) << "awaited: the X input focus on the other window; seen: " << seen();
     EXPECT_TRUE (pumpUntil ([&] { return !overlay.tip.isVisible(); }, 30000))
         << "awaited: no tip while another window has the focus; seen: " << seen();
-    EXPECT_FALSE (pumpUntil ([&] { return overlay.tip.isVisible(); }, 300)) << "the tip came back; seen: " << seen();
+    EXPECT_FALSE (MessagePump::holdsBeforeTimer ([&] { return overlay.tip.isVisible(); }, 250))
+        << "the tip came back within the overlay's next ticks; seen: " << seen();
 
     // Back in the host's window, it shows again.
     ASSERT_TRUE (focus (host)) << "awaited: the X input focus on the host's window again; seen: " << seen();

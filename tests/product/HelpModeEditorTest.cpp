@@ -10,6 +10,7 @@
 #include "parameters/TempDataFolder.h"
 
 #include <gtest/gtest.h>
+#include "support/Await.h"
 #include "support/MessagePump.h"
 
 namespace
@@ -36,9 +37,8 @@ protected:
         editor->setTopLeftPosition (200, 150);
         editor->addToDesktop (0); // undecorated: the window manager does not shift it into a frame
         editor->setVisible (true);
-        editor->toFront (true);
+        ASSERT_TRUE (Await::activate (*editor));
         editor->grabKeyboardFocus();
-        ASSERT_TRUE (pumpUntil ([this] { return editor->getPeer() != nullptr && editor->getPeer()->isFocused(); }));
     }
 
     /** The title of the tip shown once the mouse rests at an editor position. */

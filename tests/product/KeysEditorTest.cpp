@@ -10,34 +10,42 @@
 #include "processor/ProcessorRig.h"
 
 #include <gtest/gtest.h>
-#include "support/MessagePump.h"
+#include "support/Await.h"
 
 namespace
 {
-using MessagePump::pumpUntil;
-
-void pump (int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
-
 juce::File screens()
 {
-    auto dir = juce::File (SOLVRIN_PRODUCT_SCREEN_DIR);
-    dir.createDirectory();
-    return dir;
+    return juce::File (SOLVRIN_PRODUCT_SCREEN_DIR);
 }
 
-/** The display as the user sees it, menus and dialog windows included. */
-void grabScreen (const juce::String& name)
+/** The pop-up menu's window, once it shows. */
+juce::Component* menuWindow()
 {
-    auto file = screens().getChildFile (name + ".png");
-    file.deleteFile();
-    juce::ChildProcess import;
-    if (import.start (juce::StringArray {"import", "-window", "root", file.getFullPathName()}))
-        import.waitForProcessToFinish (10000);
+    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+        if (auto* c = juce::Desktop::getInstance().getComponent (i); c->getName() == "menu" && c->isShowing())
+            return c;
+    return nullptr;
 }
 
+/** Waits until the menu that was opened shows on the display as it paints
+    itself, and saves the screen as `name`.png. */
+::testing::AssertionResult menuShown (const juce::String& name)
+{
+    if (auto open = Await::until ("a pop-up menu", [] { return menuWindow() != nullptr; }); ! open)
+        return open;
+    return Await::shown (*menuWindow(), screens(), name);
+}
+
+/** Closes the open menus and waits until they are gone and the messages their
+    closing posted have run. */
+::testing::AssertionResult dismissMenus()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+    if (auto gone = Await::until ("the menus gone", [] { return menuWindow() == nullptr; }); ! gone)
+        return gone;
+    return Await::postedMessages();
+}
 } // namespace
 
 class KeysEditor : public ::testing::Test
@@ -58,9 +66,8 @@ protected:
         editor->addToDesktop (juce::ComponentPeer::windowHasDropShadow);
         editor->setVisible (true);
         // Menus close at once in a process whose windows have no keyboard focus.
-        editor->toFront (true);
+        EXPECT_TRUE (Await::activate (*editor));
         editor->grabKeyboardFocus();
-        pump (300);
         return editor;
     }
 
@@ -142,7 +149,7 @@ TEST_F (KeysEditor, TypingInATextFieldOfTheEditorNeverTriggersAShortcut)
     field.setBounds (10, 40, 100, 20);
     editor->addAndMakeVisible (field);
     field.grabKeyboardFocus();
-    ASSERT_TRUE (pumpUntil ([&field] { return field.hasKeyboardFocus (false); }, 3000));
+    ASSERT_TRUE (Await::focus (field, "the text field"));
 
     setFromHost (BDP.depth, 4.0);
     EXPECT_FALSE (keys (*editor, 'w'));
@@ -209,18 +216,17 @@ TEST_F (KeysEditor, ASlotMenuClosedAfterItsEditorIsGoneDoesNothing)
     auto editor = showEditor();
     editor->handleContextMenuClick (BD_EditorBase<SolvrinEditor>::shortcutsMenuId, nullptr);
     auto& overlay = editor->shortcutOverlay;
-    ASSERT_TRUE (pumpUntil ([&overlay] { return overlay.slotAreas.size() == 9; }, 3000)) << "painted";
+    ASSERT_TRUE (Await::until ("the shortcut slots painted", [&overlay] { return overlay.slotAreas.size() == 9; }));
 
     const auto pos = overlay.slotAreas.at ({5, 0}).getCentre().toFloat();
     const auto now = juce::Time::getCurrentTime();
     overlay.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos,
                                          juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 1.0f, 0.0f,
                                          0.0f, 0.0f, 0.0f, &overlay, &overlay, now, pos, now, 1, false));
-    pump (200);
+    ASSERT_TRUE (Await::until ("the slot's menu", [] { return menuWindow() != nullptr; }));
 
     editor.reset();
-    juce::PopupMenu::dismissAllActiveMenus();
-    pump (200);
+    ASSERT_TRUE (dismissMenus());
     EXPECT_EQ (config ("shortcuts", "focus_listen"), "<absent>");
 }
 
@@ -242,7 +248,7 @@ TEST_F (KeysEditor, AChosenThemeIsStoredAppliedAndFollowedByASecondEditorAfterOn
     EXPECT_EQ (second->brandLookAndFeel.menuAccentColour, classicAccent) << "not before the message loop turns";
 
     // The second editor hears of it through the shared value, asynchronously.
-    pump (50);
+    ASSERT_TRUE (Await::postedMessages());
     for (auto* e : {first.get(), second.get()})
     {
         EXPECT_EQ (e->brandLookAndFeel.menuBackgroundColour, c1);
@@ -277,9 +283,9 @@ TEST_F (KeysEditor, DismissedMenusTurnTheirButtonOffAndChangeNothing)
     {
         editor->buttonClicked (button);
         EXPECT_EQ (button->getValue(), 1);
-        pump (200);
+        ASSERT_TRUE (Await::until ("the button's menu", [] { return menuWindow() != nullptr; }));
         juce::PopupMenu::dismissAllActiveMenus();
-        EXPECT_TRUE (pumpUntil ([button] { return button->getValue() == 0; }, 3000));
+        EXPECT_TRUE (Await::equals ("the button's value", [button] { return button->getValue(); }, 0));
     }
     EXPECT_EQ (config ("oversampling", "default"), "<absent>");
     EXPECT_EQ (config ("theme", "selected"), "Classic");
@@ -290,11 +296,9 @@ TEST_F (KeysEditor, AMenuClosedAfterItsEditorIsGoneDoesNothing)
     auto editor = showEditor();
     editor->buttonClicked (&editor->themeButton);
     editor->buttonClicked (&editor->oversamplingButton);
-    pump (200);
+    ASSERT_TRUE (Await::until ("a menu", [] { return menuWindow() != nullptr; }));
     editor.reset();
-    juce::PopupMenu::dismissAllActiveMenus();
-    pump (200);
-    SUCCEED();
+    EXPECT_TRUE (dismissMenus());
 }
 
 TEST_F (KeysEditor, OversamplingChoicesChangeQualityAndAnnounceTheLatency)
@@ -357,38 +361,22 @@ TEST_F (KeysEditor, ScreenshotsOfTheMenusAndTheShortcutsDialog)
         auto editor = showEditor (scale);
         editor->themeMenuResult (1002); // Fire & Ice, so the colours are the theme's own
 
-        // A loaded machine may let the previous menu's dismissal arrive after
-        // the click and close the new menu with it: open it again then.
-        const auto openMenu = [&] (BD_Button& button)
-        {
-            for (int attempt = 0; attempt < 3; ++attempt)
-            {
-                editor->buttonClicked (&button);
-                pump (500);
-                if (button.getValue() == 1)
-                    return true;
-            }
-            return false;
-        };
-
-        EXPECT_TRUE (openMenu (editor->themeButton)) << "the menu is open";
-        grabScreen ("menu_theme" + suffix);
-        juce::PopupMenu::dismissAllActiveMenus();
-        pump (200);
+        editor->buttonClicked (&editor->themeButton);
+        EXPECT_TRUE (menuShown ("menu_theme" + suffix));
+        EXPECT_EQ (editor->themeButton.getValue(), 1) << "the menu is open";
+        ASSERT_TRUE (dismissMenus());
 
         upm().setConfigValue ("oversampling", "default", "1");
-        EXPECT_TRUE (openMenu (editor->oversamplingButton)) << "the menu is open";
-        grabScreen ("menu_oversampling" + suffix);
-        juce::PopupMenu::dismissAllActiveMenus();
-        pump (200);
+        editor->buttonClicked (&editor->oversamplingButton);
+        EXPECT_TRUE (menuShown ("menu_oversampling" + suffix));
+        EXPECT_EQ (editor->oversamplingButton.getValue(), 1) << "the menu is open";
+        ASSERT_TRUE (dismissMenus());
 
         editor->handleContextMenuClick (BD_EditorBase<SolvrinEditor>::shortcutsMenuId, nullptr);
         editor->shortcutOverlay.selectSlot (2, 1);
-        pump (500);
-        grabScreen ("dialog_shortcuts" + suffix);
+        EXPECT_TRUE (Await::shown (*editor->shortcutDialog, screens(), "dialog_shortcuts" + suffix));
         editor->shortcutOverlay.selectSlot (-1, -1);
         editor->shortcutDialog->closeButtonPressed();
-        pump (100);
         editor->themeMenuResult (1001);
     }
     EXPECT_TRUE (screens().getChildFile ("dialog_shortcuts_scale_2.png").existsAsFile());

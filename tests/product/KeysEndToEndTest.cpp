@@ -62,80 +62,108 @@ TEST_F (KeysEndToEnd, EnabledInTheShortcutsDialogWRaisesDepthAndAltHoldsFocusLis
     auto a = open (40, 60, "Solvrin A");
     ASSERT_NE (a, nullptr);
     const auto depth0 = a->param (Index::depth).getText (a->param (Index::depth).getValue(), 20);
+    const auto editor = a->screenBounds();
 
     // Keys are off by default: W over the panel does nothing.
     const auto panel = at (*a, 150, 200);
-    clickAt (panel);
+    ASSERT_TRUE (a->clickForKeys (panel));
     xdo ("key w");
-    DesktopSession::pump (300);
+    ASSERT_TRUE (a->keysHandled());
     EXPECT_EQ (a->param (Index::depth).getText (a->param (Index::depth).getValue(), 20), depth0);
 
     // Right click on the panel, "Shortcuts..." is the first entry.
     clickAt (panel, 3);
-    ASSERT_FALSE (DesktopSession::waitForMenu().isEmpty()) << "no menu after a right click on the panel";
+    ASSERT_TRUE (Await::menu()) << "after a right click on the panel";
     clickAt (panel + juce::Point<int> (30, 10));
-    ASSERT_TRUE (DesktopSession::waitForWindow ("Shortcuts").isNotEmpty());
-    const auto dialog = DesktopSession::findWindow ("Shortcuts");
-    const auto g = DesktopSession::windowGeometry (dialog);
-    grabScreen ("shortcuts_dialog_scale_1");
-
-    // The content is the bottom 350 pixels; Enable's check box sits at (21, 29) in it.
+    juce::String dialog;
+    juce::Rectangle<int> g;
+    ASSERT_TRUE (Await::placedWindow ("Shortcuts", &dialog, &g));
+    // The content is the bottom 350 pixels; Active's slot sits at (199, 71) in it.
     const auto content = g.withTrimmedTop (g.getHeight() - 350);
-    clickAt (content.getPosition() + juce::Point<int> (21, 29));
-    ASSERT_TRUE (DesktopSession::pumpUntil ([this] { return home.storedConfig ("shortcuts", "enabled") == "1"; }, 3000));
+    const auto slot = juce::Rectangle<int> (185, 60, 30, 24) + content.getPosition();
+    juce::Image opened;
+    ASSERT_TRUE (Await::screen ("the Shortcuts dialog painted", screensDir(), "shortcuts_dialog_scale_1",
+                                [&] (const juce::Image& shot, juce::String& seen)
+                                {
+                                    opened = shot;
+                                    // Light grey text on the dark panel once painted.
+                                    const auto most = Await::brightest (shot, content);
+                                    seen = "its brightest pixel at " + juce::String (most, 2);
+                                    return most > 0.6f;
+                                }));
 
-    // Shift held alone on an armed slot (Active's, at (199, 71)) binds Shift.
-    clickAt (content.getPosition() + juce::Point<int> (199, 71));
+    // Enable's check box sits at (21, 29) in the content.
+    clickAt (content.getPosition() + juce::Point<int> (21, 29));
+    ASSERT_TRUE (Await::equals ("the stored shortcuts switch", [this] { return home.storedConfig ("shortcuts", "enabled"); }, "1"));
+
+    // Shift held alone on an armed slot (Active's) binds Shift: the click
+    // arms it, and the keys go to the dialog.
+    clickAt (slot.getCentre() + juce::Point<int> (-1, -1));
+    ASSERT_TRUE (Await::keysIn (dialog, "the Shortcuts dialog"));
     xdo ("keydown shift");
-    const bool shiftBound = DesktopSession::pumpUntil ([this] { return home.storedConfig ("shortcuts", "active") == "983041"; }, 3000);
+    const auto shiftBound = Await::equals ("Active's stored key", [this] { return home.storedConfig ("shortcuts", "active"); },
+                                           "983041");
     xdo ("keyup shift");
-    EXPECT_TRUE (shiftBound) << home.storedConfig ("shortcuts", "active");
-    DesktopSession::pump (200);
-    grabScreen ("shortcuts_dialog_shift_bound");
+    EXPECT_TRUE (shiftBound);
+    EXPECT_TRUE (Await::screen ("Active's slot showing the new key", screensDir(), "shortcuts_dialog_shift_bound",
+                                [&] (const juce::Image& shot, juce::String& seen)
+                                {
+                                    const auto changed = DesktopSession::changedPixels (opened, shot, slot);
+                                    seen = juce::String (changed) + " pixels of the slot changed";
+                                    return changed > 20;
+                                }));
 
     // The dialog is modal: close it (its title bar's close button is at the right end).
     clickAt ({g.getRight() - 13, g.getY() + 13});
-    DesktopSession::pump (500);
+    ASSERT_TRUE (Await::noWindow ("Shortcuts"));
 
     // The mouse over the editor, W raises Depth by one and shows its value
     // below the knob (the label is hidden until then).
     const double before = a->param (Index::depth).getValue();
     const auto text = [&a] { return a->param (Index::depth).getText (a->param (Index::depth).getValue(), 20); };
-    clickAt (panel);
-    DesktopSession::pump (1500);
+    ASSERT_TRUE (a->clickForKeys (panel));
     const auto shownBefore = text();
     const auto quiet = grabScreen ("before_w");
-    // Just after the dialog closed, the window manager may still be handing
-    // the keyboard back to the host's window: a W lost there is pressed again
-    // after a click on the panel, as a user would.
-    bool raised = false;
-    for (int attempt = 0; attempt < 3 && ! raised; ++attempt)
-    {
-        if (attempt > 0)
-            clickAt (panel);
-        xdo ("key w");
-        raised = DesktopSession::waitFor ([&] { return a->param (Index::depth).getValue() > before; }, 2000);
-    }
-    ASSERT_TRUE (raised);
-    DesktopSession::pump (150);
-    const auto flashed = grabScreen ("depth_label_flashed");
+    xdo ("key w");
+    ASSERT_TRUE (Await::until ("Depth raised by W", [&] { return a->param (Index::depth).getValue() > before; },
+                               [&] { return "Depth at " + text(); }));
     EXPECT_EQ (text().getDoubleValue(), shownBefore.getDoubleValue() + 1.0) << shownBefore << " -> " << text();
 
-    // The Depth knob's value label: centred under the knob in the panel's third column.
-    const auto editor = a->screenBounds();
+    // The Depth knob's value label: centred under the knob in the panel's
+    // third column; it shows for a second, then fades out.
     const auto label = juce::Rectangle<int> (editor.getX() + 380, editor.getY() + 250, 90, 40);
-    EXPECT_GT (DesktopSession::changedPixels (quiet, flashed, label), 200);
-    DesktopSession::pump (2000); // the label fades out again
-    EXPECT_LT (DesktopSession::changedPixels (quiet, grabScreen ("depth_label_gone"), label), 50);
+    const auto labelChanged = [&] (const juce::Image& shot, juce::String& seen)
+    {
+        const auto changed = DesktopSession::changedPixels (quiet, shot, label);
+        seen = juce::String (changed) + " pixels of the label's place changed";
+        return changed;
+    };
+    EXPECT_TRUE (Await::screen ("the Depth label shown", screensDir(), "depth_label_flashed",
+                                [&] (const juce::Image& shot, juce::String& seen) { return labelChanged (shot, seen) > 200; }));
+    EXPECT_TRUE (Await::screen ("the Depth label gone again", screensDir(), "depth_label_gone",
+                                [&] (const juce::Image& shot, juce::String& seen) { return labelChanged (shot, seen) < 50; }));
 
-    // Alt held: Focus Listen on until released.
+    // Alt held: Focus Listen on until released; its button lights up (a
+    // cross-fade: the picture is taken once it has settled).
     EXPECT_EQ (DesktopSession::stateValue (*a->plugin, "button_focus_listen_param"), "Off");
     xdo ("keydown alt");
-    EXPECT_TRUE (DesktopSession::pumpUntil ([&] { return DesktopSession::stateValue (*a->plugin, "button_focus_listen_param") == "On"; }, 3000));
-    DesktopSession::pump (700); // the button cross-fades into its lit state
-    grabScreen ("alt_held");
+    EXPECT_TRUE (Await::equals ("Focus Listen", [&] { return DesktopSession::stateValue (*a->plugin, "button_focus_listen_param"); },
+                                "On"));
+    const auto button = juce::Rectangle<int> (editor.getX() + 266, editor.getY() + 242, 36, 36);
+    juce::Image previous;
+    EXPECT_TRUE (Await::screen ("the Focus Listen button lit and at rest", screensDir(), "alt_held",
+                                [&] (const juce::Image& shot, juce::String& seen)
+                                {
+                                    const auto lit = DesktopSession::changedPixels (quiet, shot, button);
+                                    const auto moving = previous.isValid() ? DesktopSession::changedPixels (previous, shot, button) : -1;
+                                    previous = shot;
+                                    seen = juce::String (lit) + " pixels of the button changed, " + juce::String (moving)
+                                           + " since the picture before";
+                                    return lit > 30 && moving == 0;
+                                }));
     xdo ("keyup alt");
-    EXPECT_TRUE (DesktopSession::pumpUntil ([&] { return DesktopSession::stateValue (*a->plugin, "button_focus_listen_param") == "Off"; }, 3000));
+    EXPECT_TRUE (Await::equals ("Focus Listen", [&] { return DesktopSession::stateValue (*a->plugin, "button_focus_listen_param"); },
+                                "Off"));
 }
 
 TEST_F (KeysEndToEnd, AThemeChosenInOneEditorRecoloursTheOther)
@@ -151,19 +179,29 @@ TEST_F (KeysEndToEnd, AThemeChosenInOneEditorRecoloursTheOther)
     // The theme button (fourth from the right at scale 1), then the ninth theme, "Forest".
     const auto themeButton = at (*a, 478, 14);
     clickAt (themeButton);
-    ASSERT_FALSE (DesktopSession::waitForMenu().isEmpty()) << "no theme menu";
-    grabScreen ("theme_menu_scale_1");
+    juce::Rectangle<int> menu;
+    ASSERT_TRUE (Await::menu (&menu));
+    EXPECT_TRUE (Await::screen ("the theme menu painted", screensDir(), "theme_menu_scale_1",
+                                [&] (const juce::Image& shot, juce::String& seen)
+                                {
+                                    const auto most = Await::brightest (shot, menu);
+                                    seen = "its brightest pixel at " + juce::String (most, 2);
+                                    return most > 0.75f;
+                                }));
+    ASSERT_TRUE (a->keysInEditor()); // the open menu answers the keys the editor gets
     xdo ("key Escape");
-    DesktopSession::waitForNoMenu();
+    ASSERT_TRUE (Await::noMenu());
 
     clickAt (themeButton);
-    ASSERT_FALSE (DesktopSession::waitForMenu().isEmpty()) << "no theme menu";
+    ASSERT_TRUE (Await::menu (&menu));
     // Header, then rows of 22 pixels: Forest is the ninth row.
-    const auto menuTop = themeButton.y + 12;
-    clickAt ({themeButton.x + 40, menuTop + 24 + 8 * 22 + 11});
-    ASSERT_TRUE (DesktopSession::pumpUntil ([] { return true; }, 10));
-    DesktopSession::pump (500);
-
-    const auto forest = grabScreen ("two_editors_forest");
-    EXPECT_GT (DesktopSession::changedPixels (classic, forest, otherEditor), 2000) << "the second editor re-coloured";
+    clickAt ({menu.getX() + 40, menu.getY() + 24 + 8 * 22 + 11});
+    ASSERT_TRUE (Await::equals ("the stored theme", [this] { return home.storedConfig ("theme", "selected"); }, "Forest"));
+    EXPECT_TRUE (Await::screen ("the second editor recoloured", screensDir(), "two_editors_forest",
+                                [&] (const juce::Image& shot, juce::String& seen)
+                                {
+                                    const auto changed = DesktopSession::changedPixels (classic, shot, otherEditor);
+                                    seen = juce::String (changed) + " of its pixels changed";
+                                    return changed > 2000;
+                                }));
 }

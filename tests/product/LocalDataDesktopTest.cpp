@@ -7,7 +7,7 @@
 #include "EditorServices.h"
 #include "LookAndFeelOverlay.h"
 #include "parameters/TempDataFolder.h"
-#include "support/DesktopSession.h"
+#include "support/Await.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +15,29 @@
 
 namespace
 {
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 15000)
+juce::AlertWindow* shownAlert()
 {
-    return DesktopSession::pumpUntil (condition, timeoutMs);
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            return alert;
+    return nullptr;
 }
 
-void grabScreen (const juce::String& name)
+/** Waits until the display shows the alert as it paints itself and saves the screen as `name`.png. */
+void grabAlert (const juce::String& name)
 {
-    DesktopSession::grabScreen (juce::File (SOLVRIN_PRODUCT_SCREEN_DIR), name);
+    ASSERT_NE (shownAlert(), nullptr);
+    EXPECT_TRUE (Await::shown (*shownAlert(), juce::File (SOLVRIN_PRODUCT_SCREEN_DIR), name));
 }
 
-/** Closes every alert window (their "OK" is the default button). */
+/** Closes every alert window (their "OK" is the default button) and waits until they are gone. */
 void dismissAlerts()
 {
     for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
         if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
             alert->exitModalState (0);
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_TRUE (Await::until ("the alert windows gone", [] { return shownAlert() == nullptr; }));
 }
 
 class LocalDataDesktopTest : public ::testing::Test
@@ -82,7 +87,8 @@ protected:
         answer.replaceWithText (file.getFullPathName() + "\n");
         const int before = titles.size();
         start();
-        EXPECT_TRUE (pumpUntil ([&] { return titles.size() > before; }));
+        EXPECT_TRUE (Await::until ("the section's report", [&] { return titles.size() > before; },
+                                   [&] { return "the chooser asked with " + askedLog.loadFileAsString().quoted(); }));
         return titles[titles.size() - 1];
     }
 
@@ -108,7 +114,7 @@ TEST_F (LocalDataDesktopTest, ExportThenImportThroughTheDesktopChooserThenAHosti
     EXPECT_EQ (choose (target, [this] { body.exportButton.triggerClick(); }), "Local data export complete");
     const auto zip = target.withFileExtension ("zip");
     ASSERT_TRUE (zip.existsAsFile());
-    grabScreen ("local_data_export_complete");
+    grabAlert ("local_data_export_complete");
     dismissAlerts();
 
     const auto asked = juce::StringArray::fromLines (askedLog.loadFileAsString());
@@ -136,7 +142,7 @@ TEST_F (LocalDataDesktopTest, ExportThenImportThroughTheDesktopChooserThenAHosti
     }
     const auto before = home.file ("Solvrin.conf").loadFileAsString();
     EXPECT_EQ (choose (hostile, [this] { body.importButton.triggerClick(); }), "Invalid local data package");
-    grabScreen ("local_data_invalid_package");
+    grabAlert ("local_data_invalid_package");
     EXPECT_EQ (home.file ("Solvrin.conf").loadFileAsString(), before);
     EXPECT_FALSE (home.dataFolder().getParentDirectory().getSiblingFile ("escaped").exists());
 }

@@ -5,6 +5,7 @@
 // boxes are found by their titles.
 
 #include "support/HostedEditor.h"
+#include "support/ScreenText.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -41,23 +42,24 @@ protected:
     ~LocalDataEndToEnd() override { ::setenv ("PATH", oldPath.toRawUTF8(), 1); }
 
     /** Answers the chooser with `file`, clicks, and waits for the alert titled
-        `title`; takes a screenshot, then dismisses the alert. */
-    bool clickAndExpectAlert (juce::Point<int> button, const juce::File& file, const juce::String& title,
-                              const juce::String& screenshot = {})
+        `title`; takes a screenshot, then dismisses the alert with Return. */
+    ::testing::AssertionResult clickAndExpectAlert (juce::Point<int> button, const juce::File& file,
+                                                    const juce::String& title, const juce::String& screenshot = {})
     {
         answer.replaceWithText (file.getFullPathName() + "\n");
         clickAt (button);
 
-        if (!PluginHost::pumpUntil ([&title] { return findWindow (title).isNotEmpty(); }, 10000))
-            return false;
-
+        juce::String alert;
+        if (auto shown = Await::window (title, &alert); ! shown)
+            return shown;
         if (screenshot.isNotEmpty())
             grabScreen (juce::File (SOLVRIN_END_TO_END_SCREEN_DIR), screenshot);
 
-        const auto alert = findWindow (title);
-        xdo ({ "windowactivate", "--sync", alert });
+        xdo ({ "windowactivate", alert });
+        if (auto keys = Await::keysIn (alert, "the alert " + title.quoted()); ! keys)
+            return keys;
         xdo ({ "key", "Return" });
-        return PluginHost::pumpUntil ([&title] { return findWindow (title).isEmpty(); }, 5000);
+        return Await::noWindow (title);
     }
 
     TempHome home;
@@ -71,16 +73,25 @@ TEST_F (LocalDataEndToEnd, ExportAndImportThroughTheSettingsDialogAndAHostilePac
 {
     HostedEditor hosted ({ 40, 60 });
     ASSERT_TRUE (hosted.isOpen()) << hosted.error;
-    ASSERT_TRUE (PluginHost::pumpUntil ([this] { return home.file ("global.conf").existsAsFile(); }, 5000));
+    ASSERT_TRUE (Await::until ("the plug-in's global.conf", [this] { return home.file ("global.conf").existsAsFile(); }));
 
     // The settings button is the toolbar's last glyph; the dialog's frame is
     // 460 x 360 at scale 1, "Local Data" the fourth entry of its column.
     clickAt (hosted.at (hosted.editor->getWidth() - 16, 14));
-    ASSERT_TRUE (PluginHost::pumpUntil ([] { return findWindow ("Settings").isNotEmpty(); }, 5000));
-    const auto g = windowGeometry (findWindow ("Settings"));
+    juce::String settings;
+    ASSERT_TRUE (Await::window ("Settings", &settings));
+    const auto g = windowGeometry (settings);
     const auto frame = g.withTrimmedTop (g.getHeight() - 360).getPosition();
     clickAt (frame + juce::Point<int> (60, 8 + 3 * 28 + 14));
-    grabScreen (juce::File (SOLVRIN_END_TO_END_SCREEN_DIR), "local_data_section_in_plugin");
+    // The section's heading read back from the screen.
+    const auto body = juce::Rectangle<int> (153, 0, 460 - 153, 60) + frame;
+    ASSERT_TRUE (Await::screen ("the heading \"Local Data Management\"", juce::File (SOLVRIN_END_TO_END_SCREEN_DIR),
+                                "local_data_section_in_plugin",
+                                [&] (const juce::Image& shot, juce::String& seen)
+                                {
+                                    seen = "the heading read as " + ScreenText::read (shot, body).joinIntoString (" / ").quoted();
+                                    return ! ScreenText::find (shot, body, "Local Data Management").isEmpty();
+                                }));
 
     // The section's body starts at (153, 22) of the frame; its buttons sit at
     // y 190 and 280 of the body.

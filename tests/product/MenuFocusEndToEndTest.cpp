@@ -10,39 +10,24 @@
 
 using namespace DesktopSession;
 
-namespace
-{
-/** The window that has the keyboard focus, as the X server has it (not the
-    top-level window around it). */
-juce::String focusedWindow()
-{
-    return run ({ "xdotool", "getwindowfocus", "-f" }).trim();
-}
-} // namespace
-
 TEST (MenuFocusEndToEnd, AMenuKeepsTheKeysWhenTheHostTakesTheFocusWithTheMouseOnTheEditor)
 {
     TempHome home;
     HostedEditor hosted ({ 40, 60 });
     ASSERT_TRUE (hosted.isOpen()) << hosted.error;
-    juce::String host;
-    ASSERT_TRUE (waitFor ([&] { return (host = findWindow ("Solvrin")).isNotEmpty(); })) << "no host window";
 
     // The global menu, the mouse resting on the panel where it was clicked.
-    clickAt (hosted.at (150, 200), 3);
-    ASSERT_FALSE (waitForMenu().isEmpty()) << "no menu after a right click on the panel";
-    const auto editorFocus = focusedWindow();
-    ASSERT_NE (editorFocus, host) << "the editor never had the keys";
+    ASSERT_TRUE (hosted.clickForKeys (hosted.at (150, 200), 3));
+    ASSERT_TRUE (Await::menu()) << "after a right click on the panel";
 
     // The host focuses its own window: the editor takes the keys back.
-    ASSERT_TRUE (xdo ({ "windowfocus", host }));
-    EXPECT_TRUE (waitFor ([&] { return focusedWindow() == editorFocus; }))
-        << "the keys stayed with " << focusedWindow() << ", the editor's window is " << editorFocus;
+    ASSERT_TRUE (xdo ({ "windowfocus", Await::windowId (*hosted.window) }));
+    EXPECT_TRUE (hosted.keysInEditor());
     EXPECT_FALSE (findWindows ("menu").isEmpty()) << "the menu closed";
 
     // The menu still answers the keys: its third item is the 125 % scale.
     for (auto k : { "Down", "Down", "Down", "Return" })
         ASSERT_TRUE (xdo ({ "key", k }));
-    EXPECT_TRUE (waitFor ([&] { return hosted.editor->getWidth() == 680; }))
-        << "the editor is " << hosted.editor->getWidth() << " wide, menus open: " << findWindows ("menu").size();
+    EXPECT_TRUE (Await::equals ("the editor's width", [&] { return hosted.editor->getWidth(); }, 680))
+        << "menus open: " << findWindows ("menu").size();
 }

@@ -10,7 +10,7 @@
 #include "processor/ProcessorRig.h"
 
 #include <gtest/gtest.h>
-#include "support/DesktopSession.h"
+#include "support/Await.h"
 
 namespace
 {
@@ -97,9 +97,8 @@ protected:
 
         editor->buttonClicked (themeMenu ? &editor->themeButton : &editor->oversamplingButton);
         OpenedMenu menu;
-        menu.onScreen = waitForMenu();
+        EXPECT_TRUE (Await::menu (&menu.onScreen));
         auto* window = menuWindow();
-        EXPECT_FALSE (menu.onScreen.isEmpty()) << "no menu window showed";
         EXPECT_NE (window, nullptr) << "no menu component on the desktop";
         if (window == nullptr || menu.onScreen.isEmpty())
             return menu;
@@ -134,7 +133,7 @@ protected:
         }
 
         juce::PopupMenu::dismissAllActiveMenus();
-        EXPECT_TRUE (waitForNoMenu()) << "the menu stayed open";
+        EXPECT_TRUE (Await::noMenu());
         return menu;
     }
 

@@ -6,6 +6,7 @@
 #include "parameters/TempDataFolder.h"
 
 #include <gtest/gtest.h>
+#include "support/Await.h"
 
 #include <thread>
 #include "support/MessagePump.h"
@@ -487,13 +488,14 @@ TEST_F (ProductEditorTest, ClosingTheEditorWithTheDeltaMenuOpenIsClean)
     auto* editor = new SolvrinEditor (processor.get());
     window.setContentOwned (editor, true);
     window.setVisible (true);
-    pumpUntil ([&] { return editor->isShowing(); });
+    // Menus close at once in a process whose windows have no keyboard focus.
+    ASSERT_TRUE (Await::activate (window));
 
     editor->showDeltaModeMenu();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300); // the menu opens
+    ASSERT_TRUE (Await::menu());
     window.clearContentComponent(); // deletes the editor with its menu up
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-    SUCCEED();
+    EXPECT_TRUE (Await::noMenu());
+    EXPECT_TRUE (Await::postedMessages()); // what the menu's closing posted runs harmlessly
 }
 
 //==============================================================================

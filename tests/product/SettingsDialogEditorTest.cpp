@@ -1,6 +1,7 @@
 #include "BD_DrawingSectionBody.h"
 #include "PluginEditor.h"
 #include "SettingsRig.h"
+#include "support/Await.h"
 #include "support/RecordingEditorServices.h"
 
 using namespace SettingsRig;
@@ -128,25 +129,16 @@ TEST_F (SettingsDialogEditorTest, ScreenshotsOfTheEditorWithItsDialog)
     editor->setScale (1.0f);
     editor->showBdSettings();
 
+    // Both windows as they paint themselves, the dialog over the editor's.
     auto shoot = [&] (const juce::String& name)
     {
-        const auto file = folder.getChildFile (name);
-        file.deleteFile();
-        // Let both windows paint before the display is read.
-        for (int i = 0; i < 3; ++i)
-        {
-            editor->repaint();
-            editor->settingsDialog->repaint();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-        }
-        juce::ChildProcess import;
-        if (import.start (juce::StringArray{"import", "-window", "root", file.getFullPathName()}))
-            import.waitForProcessToFinish (20000);
-        return file.existsAsFile();
+        auto& dialog = *editor->settingsDialog;
+        EXPECT_TRUE (Await::shown (*window, folder, name, dialog.getScreenBounds()));
+        EXPECT_TRUE (Await::shown (dialog, folder, name));
     };
 
-    EXPECT_TRUE (shoot ("editor_with_settings_100.png"));
+    shoot ("editor_with_settings_100");
     drawing().scaleToggles[1].triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return editor->scale == 1.25f; }));
-    EXPECT_TRUE (shoot ("editor_with_settings_125.png"));
+    ASSERT_TRUE (Await::equals ("the editor's scale", [&] { return editor->scale; }, 1.25f));
+    shoot ("editor_with_settings_125");
 }

@@ -1,5 +1,6 @@
 #include "BD_DialogWindow.h"
 #include "SettingsRig.h"
+#include "support/Await.h"
 
 using namespace SettingsRig;
 
@@ -30,6 +31,7 @@ TEST (BD_DialogWindow, OpensModalCentredOverItsOwnerOffTheTaskbarAndFollowsItsMo
     content.setSize (230, 180);
     ASSERT_TRUE (pumpUntil ([&] { return host.editor.isShowing(); }));
 
+    ASSERT_TRUE (Await::placed (host.window));
     BD_DialogWindow dialog ("Settings", &content, &host.editor, 2.0f, nullptr);
     EXPECT_TRUE (dialog.isCurrentlyModal (false));
     EXPECT_TRUE (dialog.isAlwaysOnTop());
@@ -43,16 +45,16 @@ TEST (BD_DialogWindow, OpensModalCentredOverItsOwnerOffTheTaskbarAndFollowsItsMo
     EXPECT_EQ (dialog.getPeer()->getStyleFlags() & juce::ComponentPeer::windowAppearsOnTaskbar, 0);
     EXPECT_EQ (dialog.getBounds().getCentre(), host.editor.getScreenBounds().getCentre());
 
-    // The window manager may place either window on its own after it appears:
-    // compare moves, not absolute positions.
+    // The window manager places the dialog on its own first; then the dialog
+    // moves as far as its owner does.
+    ASSERT_TRUE (Await::placed (dialog));
     const auto start = dialog.getPosition();
     const auto ownerStart = host.editor.getScreenPosition();
     host.window.setTopLeftPosition (host.window.getX() + 40, host.window.getY());
-    ASSERT_TRUE (pumpUntil ([&] { return host.editor.getScreenPosition() != ownerStart; }));
-    EXPECT_TRUE (pumpUntil (
-        [&] { return dialog.getPosition() - start == host.editor.getScreenPosition() - ownerStart; }, 2000))
-        << "dialog moved by " << (dialog.getPosition() - start).toString() << ", owner by "
-        << (host.editor.getScreenPosition() - ownerStart).toString();
+    ASSERT_TRUE (Await::placed (host.window));
+    ASSERT_NE (host.editor.getScreenPosition(), ownerStart);
+    EXPECT_TRUE (Await::equals ("the dialog's move", [&] { return dialog.getPosition() - start; },
+                                host.editor.getScreenPosition() - ownerStart));
 }
 
 TEST (BD_DialogWindow, CloseButtonEndsTheModalStateCallsBackAndOnlyHides)
@@ -84,7 +86,8 @@ TEST (BD_DialogWindow, HidesAndLeavesTheModalStateWhenItsOwnerStopsShowing)
     BD_DialogWindow dialog ("Settings", &content, &host.editor, 1.0f, [&] { ++closed; });
     host.window.setVisible (false);
 
-    EXPECT_TRUE (pumpUntil ([&] { return !dialog.isVisible() && !dialog.isCurrentlyModal (false); }, 2000));
+    EXPECT_TRUE (Await::until ("the dialog hidden and no longer modal",
+                               [&] { return !dialog.isVisible() && !dialog.isCurrentlyModal (false); }));
     EXPECT_EQ (closed, 0);
 }
 

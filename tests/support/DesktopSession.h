@@ -19,6 +19,7 @@
 */
 namespace DesktopSession
 {
+using MessagePump::generousMs;
 using MessagePump::pumpUntil;
 
 /** Lets messages run for a while (for animations that have no end to wait for). */
@@ -28,8 +29,10 @@ inline void pump (int ms)
 }
 
 /** Runs a program to its end, the message loop running meanwhile, and returns
-    what it printed; `exitCode` (when given) receives its exit code, -1 when it
-    could not start. */
+    what it printed on its standard output (its complaints on standard error
+    stay out of window ids and clipboard texts); `exitCode` (when given)
+    receives its exit code, -1 when it could not start. A program still
+    running after a minute is ended. */
 inline juce::String run (const juce::StringArray& args, int* exitCode = nullptr)
 {
     // ImageMagick and tesseract spread each picture over OpenMP threads that
@@ -44,7 +47,7 @@ inline juce::String run (const juce::StringArray& args, int* exitCode = nullptr)
     juce::ignoreUnused (oneThreadEach);
 
     juce::ChildProcess process;
-    if (! process.start (args))
+    if (! process.start (args, juce::ChildProcess::wantStdOut))
     {
         if (exitCode != nullptr)
             *exitCode = -1;
@@ -52,7 +55,9 @@ inline juce::String run (const juce::StringArray& args, int* exitCode = nullptr)
     }
     // Waiting turns the message loop: xclip asks our own windows for the
     // clipboard. The output is small enough to wait in the pipe meanwhile.
-    pumpUntil ([&process] { return ! process.isRunning(); }, 10000);
+    // A loaded machine may take seconds to run one, so the wait is generous.
+    if (! pumpUntil ([&process] { return ! process.isRunning(); }, 60000))
+        process.kill();
     const auto out = process.readAllProcessOutput();
     if (exitCode != nullptr)
         *exitCode = (int) process.getExitCode();
@@ -115,11 +120,6 @@ inline void key (const juce::String& keys)
     xdo ({ "key", keys });
 }
 
-/** How long a display test waits for the result of what it did: the
-    virtual display, the window manager and the hosted editor lag by seconds
-    on a loaded machine. */
-constexpr int generousMs = 30000;
-
 /** Waits (the message loop running) until `condition` holds, at most
     `timeoutMs`; returns the condition. */
 inline bool waitFor (const std::function<bool()>& condition, int timeoutMs = generousMs)
@@ -133,14 +133,6 @@ inline juce::String findWindow (const juce::String& name)
     return run ({ "xdotool", "search", "--onlyvisible", "--name", "^" + name + "$" })
         .trim()
         .upToFirstOccurrenceOf ("\n", false, false);
-}
-
-/** Waits until a window named exactly `name` shows; its id or empty. */
-inline juce::String waitForWindow (const juce::String& name, int timeoutMs = generousMs)
-{
-    juce::String id;
-    waitFor ([&] { return (id = findWindow (name)).isNotEmpty(); }, timeoutMs);
-    return id;
 }
 
 /** Every visible X window named exactly `name`. */
@@ -165,22 +157,6 @@ inline juce::Rectangle<int> windowGeometry (const juce::String& window)
     return { valueOf ("X"), valueOf ("Y"), valueOf ("WIDTH"), valueOf ("HEIGHT") };
 }
 
-/** Waits for a JUCE pop-up menu (its X window is named "menu") and returns
-    where it shows on the screen (with a submenu open, the one xdotool lists
-    last); empty when none came. */
-inline juce::Rectangle<int> waitForMenu (int timeoutMs = generousMs)
-{
-    juce::StringArray menus;
-    waitFor ([&] { return ! (menus = findWindows ("menu")).isEmpty(); }, timeoutMs);
-    return menus.isEmpty() ? juce::Rectangle<int>() : windowGeometry (menus[menus.size() - 1]);
-}
-
-/** Waits until no pop-up menu is left on the screen. */
-inline bool waitForNoMenu (int timeoutMs = generousMs)
-{
-    return waitFor ([] { return findWindows ("menu").isEmpty(); }, timeoutMs);
-}
-
 /** The whole display as the user sees it, saved as `name`.png in `folder`. */
 inline juce::Image grabScreen (const juce::File& folder, const juce::String& name)
 {
@@ -199,6 +175,13 @@ inline int changedPixels (const juce::Image& a, const juce::Image& b, juce::Rect
         for (int x = area.getX(); x < area.getRight(); ++x)
             n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
     return n;
+}
+
+/** Puts `text` on the X clipboard, as another program copying it would
+    (xclip, which holds it until a program takes the clipboard over). */
+inline void setClipboardText (const juce::String& text)
+{
+    run ({ "sh", "-c", "printf '%s' \"$1\" | xclip -selection clipboard >/dev/null 2>&1", "sh", text });
 }
 
 /** The text on the X clipboard, as another program pasting would get it. */

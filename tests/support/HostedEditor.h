@@ -1,14 +1,18 @@
 #pragma once
 
+#include "EditorWindow.h"
+#include "HostWindowEvents.h"
 #include "PluginHost.h"
-#include "support/DesktopSession.h"
+#include "support/Await.h"
 
 #include <string>
 
 namespace DesktopSession
 {
 /** The built plug-in, loaded through our VST3 host, with its editor in a
-    desktop window; torn down in the order a host uses. */
+    desktop window that hears of its X events promptly, as a host's does
+    (HostWindowEvents); open once the editor shows; torn down in the order a
+    host uses. */
 struct HostedEditor
 {
     HostedEditor (juce::Point<int> topLeft, const juce::String& title = "Solvrin")
@@ -27,7 +31,87 @@ struct HostedEditor
         window->setContentNonOwned (editor, true);
         window->setTopLeftPosition (topLeft.x, topLeft.y);
         window->setVisible (true);
-        pump (2000);
+        if (auto result = waitUntilShown(); ! result)
+            error = result.message();
+        else
+            shown = true;
+    }
+
+    /** Until the window is placed (Await::placed) and the plug-in's editor
+        shows in it with its start-up curtain lifted (EditorWindow::showsEditor),
+        so clicks reach the controls. */
+    ::testing::AssertionResult waitUntilShown()
+    {
+        juce::Rectangle<int> client;
+        if (auto where = Await::placed (*window, &client); ! where)
+            return where;
+        const auto inWindow = window->getLocalArea (editor, editor->getLocalBounds());
+        editorOnScreen = inWindow + client.getPosition();
+        juce::String seen;
+        return Await::until (
+            "the plug-in's editor showing with its curtain lifted",
+            [&] { return EditorWindow::showsEditor (EditorWindow::capture (*window), inWindow, &seen); },
+            [&] { return seen; });
+    }
+
+    /** The plug-in's own X window of the editor (decimal, as xdotool prints
+        it): the innermost window of the host's window with the editor's size
+        (the host's embedding window around it has the same size). */
+    juce::String editorWindowId() const
+    {
+        const auto host = juce::String ((juce::int64) (juce::pointer_sized_int) window->getWindowHandle());
+        const auto size = juce::String (editor->getWidth()) + "x" + juce::String (editor->getHeight()) + "+";
+        juce::String id;
+        int depth = -1;
+        for (auto& line : juce::StringArray::fromLines (run ({ "xwininfo", "-tree", "-id", host })))
+        {
+            const auto indent = line.length() - line.trimStart().length();
+            if (line.trimStart().startsWith ("0x") && line.contains (": (") && line.contains (size) && indent > depth)
+            {
+                depth = indent;
+                id = juce::String (line.trimStart().upToFirstOccurrenceOf (" ", false, false).getHexValue64());
+            }
+        }
+        return id;
+    }
+
+    /** Until the keys go to the editor: to its own window, or to a pop-up
+        menu of its that took them (JUCE names its menu windows "menu"). The
+        window manager is done answering a click by focusing the host's window
+        first, and the editor has taken the keys back from there while the
+        mouse is on it (Await::keysWhere). */
+    ::testing::AssertionResult keysInEditor()
+    {
+        const auto own = editorWindowId();
+        return Await::keysWhere ("the editor's own window " + own + " or its menu",
+                                 [&] (const juce::String& focused)
+                                 { return own.isNotEmpty() && (focused == own || findWindows ("menu").contains (focused)); });
+    }
+
+    /** Clicks `p` of the screen (a place of the editor) and waits until the
+        keys go to the editor (keysInEditor). */
+    ::testing::AssertionResult clickForKeys (juce::Point<int> p, int button = 1)
+    {
+        clickAt (p, button);
+        return keysInEditor();
+    }
+
+    /** Until the editor has handled every key sent to it so far, for a check
+        that keys did nothing: a marker put on the clipboard, then Ctrl+C,
+        which copies the editor's state whether or not its shortcuts are on,
+        and the copy awaited on the clipboard. */
+    ::testing::AssertionResult keysHandled()
+    {
+        const juce::String marker ("the keys sent so far");
+        setClipboardText (marker);
+        if (auto set = Await::equals ("the clipboard", [] { return clipboardText(); }, marker); ! set)
+            return set;
+        key ("ctrl+c");
+        juce::String seen;
+        return Await::until (
+            "the editor's state copied to the clipboard by Ctrl+C",
+            [&] { return (seen = clipboardText()).startsWith ("<Solvrin"); },
+            [&] { return Await::describe (seen.substring (0, 40)); });
     }
 
     ~HostedEditor()
@@ -41,16 +125,20 @@ struct HostedEditor
         plugin.reset();
     }
 
-    bool isOpen() const { return window != nullptr; }
+    bool isOpen() const { return shown; }
 
     /** A point of the editor, in screen coordinates. */
-    juce::Point<int> at (int x, int y) const { return editor->getScreenBounds().getPosition() + juce::Point<int> (x, y); }
+    juce::Point<int> at (int x, int y) const { return editorOnScreen.getPosition() + juce::Point<int> (x, y); }
 
-    juce::Rectangle<int> screenBounds() const { return editor->getScreenBounds(); }
+    /** Where the editor is on the screen, at its present size. */
+    juce::Rectangle<int> screenBounds() const { return editor->getLocalBounds() + editorOnScreen.getPosition(); }
 
     juce::AudioProcessorParameter& param (int index) const { return *plugin->getParameters()[index]; }
 
+    HostWindowEvents events;
     juce::String error;
+    bool shown = false;
+    juce::Rectangle<int> editorOnScreen;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     juce::AudioProcessorEditor* editor = nullptr;
     std::unique_ptr<juce::DocumentWindow> window;

@@ -96,6 +96,16 @@ public:
         return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
     }
 
+    /** Whether a window manager runs on the display: the root window names
+        the window manager's check window, which names itself (as EWMH has
+        it). One that has ended may leave the root's note behind, never its
+        check window. */
+    bool hasWindowManager() const
+    {
+        const auto check = windowProperty (root(), "_NET_SUPPORTING_WM_CHECK");
+        return check != None && windowProperty (check, "_NET_SUPPORTING_WM_CHECK") == check;
+    }
+
     /** Waits until the window manager has handled everything sent to it before
         this call (windows to frame and focus, windows gone whose focus it hands
         on): it answers a _NET_REQUEST_FRAME_EXTENTS of a fresh window, and
@@ -148,6 +158,26 @@ public:
     }
 
     Display* const display;
+
+private:
+    /** A property of `window` that names a window; None when it has none or
+        the window is gone. */
+    ::Window windowProperty (::Window window, const char* name) const
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        ::Window value = None;
+        if (XGetWindowProperty (display, window, XInternAtom (display, name, False), 0, 1, False, XA_WINDOW, &type,
+                                &format, &count, &after, &data)
+                == Success
+            && type == XA_WINDOW && format == 32 && count == 1 && data != nullptr)
+            value = *reinterpret_cast<::Window*> (data);
+        if (data != nullptr)
+            XFree (data);
+        return value;
+    }
 
     JUCE_DECLARE_NON_COPYABLE (XTestClient)
 };

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command on a private virtual X display with a window manager.
 # Usage: with_xvfb.sh <command> [args...]
+# With SOLVRIN_XVFB_WITHOUT_WM=1 the window manager ends before the command
+# runs (the atoms it made stay): windows are then mapped the moment they are
+# shown.
 #
 # The display number is taken from :100 upwards, never :0: a JUCE program that
 # finds DISPLAY unset connects to :0, so tests running beside this one would
@@ -34,7 +37,9 @@ for n in $(seq 100 199); do
     [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -noreset -nolisten tcp -screen 0 1280x1024x24 2>/dev/null 9>&- &
     xvfb_pid=$!
-    for _ in $(seq 1 100); do
+    # A loaded machine may take seconds to start it: wait while it lives (it
+    # ends at once when the number is taken), for a minute at most.
+    for _ in $(seq 1 1200); do
         [ -S "/tmp/.X11-unix/X$n" ] && break
         kill -0 "$xvfb_pid" 2>/dev/null || break
         sleep 0.05
@@ -43,6 +48,7 @@ for n in $(seq 100 199); do
         display_number=$n
         break
     fi
+    kill "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
 done
 [ -n "$display_number" ] || { echo "with_xvfb.sh: Xvfb did not start" >&2; exit 1; }
@@ -54,10 +60,18 @@ openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
 
 # Wait until the window manager has published its atoms (a fixed pause is not
-# enough on a busy machine).
-for _ in $(seq 1 200); do
-    xdotool get_num_desktops >/dev/null 2>&1 && break
+# enough on a busy machine), for a minute at most.
+wm_ready=""
+for _ in $(seq 1 1200); do
+    xdotool get_num_desktops >/dev/null 2>&1 && { wm_ready=1; break; }
     sleep 0.05
 done
+[ -n "$wm_ready" ] || { echo "with_xvfb.sh: openbox did not publish its atoms within a minute" >&2; exit 1; }
+
+if [ "${SOLVRIN_XVFB_WITHOUT_WM:-0}" = 1 ]; then
+    openbox --exit
+    wait "$wm_pid" || true
+    wm_pid=""
+fi
 
 "$@"

@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "EditorWindow.h"
-#include "PluginHost.h"
-#include "support/DesktopSession.h"
+#include "support/HostedEditor.h"
 #include "support/TempHome.h"
 
 namespace
@@ -26,25 +24,19 @@ using namespace DesktopSession;
 TEST (Vst3Editor, TheMouseAndTheHostDriveThePluginThroughItsEditor)
 {
     TempHome home;
-    juce::String error;
-    auto plugin = PluginHost::load (PluginHost::defaultBundle(), 48000.0, blockSize, error);
-    ASSERT_NE (plugin, nullptr) << error;
+    HostedEditor hosted ({ 60, 60 });
+    ASSERT_TRUE (hosted.isOpen()) << hosted.error;
+    auto* plugin = hosted.plugin.get();
+    auto* editor = hosted.editor;
+    auto& window = *hosted.window;
     plugin->setPlayConfigDetails (2, 2, 48000.0, blockSize);
     plugin->prepareToPlay (48000.0, blockSize);
-
-    juce::DocumentWindow window ("Solvrin", juce::Colours::black, 0, true);
-    window.setUsingNativeTitleBar (true);
-    auto* editor = plugin->createEditorIfNeeded();
-    ASSERT_NE (editor, nullptr);
-    window.setContentOwned (editor, true);
-    window.setTopLeftPosition (60, 60);
-    window.setVisible (true);
-    PluginHost::pumpMessages (1500);
 
     // Scale 1: the editor is 544 by 295, the panel below a 28-pixel toolbar.
     ASSERT_EQ (editor->getWidth(), 544);
     ASSERT_EQ (editor->getHeight(), 295);
-    const auto origin = editor->getScreenPosition();
+    const auto origin = hosted.at (0, 0);
+    const auto inWindow = window.getLocalArea (editor, editor->getLocalBounds());
 
     // Dragging Freq up changes host parameter 1 as the host sees it.
     const auto freq = origin + juce::Point<int> (94, 28 + 174);
@@ -58,37 +50,45 @@ TEST (Vst3Editor, TheMouseAndTheHostDriveThePluginThroughItsEditor)
     }
     drag.addArray ({ "mouseup", "1" });
     ASSERT_TRUE (xdo (drag));
-    EXPECT_TRUE (waitFor ([&] { return plugin->getParameters()[freqIndex]->getValue() > freqBefore; }))
-        << freqBefore;
+    EXPECT_TRUE (Await::until ("Freq raised by the drag",
+                               [&] { return plugin->getParameters()[freqIndex]->getValue() > freqBefore; },
+                               [&] { return juce::String (plugin->getParameters()[freqIndex]->getValue()); }));
 
-    // Clicking M/S cycles the channel mode 2, 3, 4, 2.
+    // Clicking M/S cycles the channel mode 2, 3, 4, 2 (the clicks land where
+    // the mouse already is after the first).
     const auto ms = origin + juce::Point<int> (412, 28 + 35);
     for (int expected : { 2, 3, 4, 2 })
     {
-        juce::StringArray click = moveWords (ms);
-        click.addArray ({ "click", "1" });
-        ASSERT_TRUE (xdo (click));
-        EXPECT_TRUE (waitFor ([&] { return chMode (*plugin) == expected; })) << expected << " " << chMode (*plugin);
+        clickAt (ms);
+        EXPECT_TRUE (Await::equals ("the channel mode", [&] { return chMode (*plugin); }, expected));
     }
 
-    // Host automation of Delta lights the delta button on the next tick.
-    ASSERT_TRUE (xdo (moveWords (origin + juce::Point<int> (300, 250)))); // the mouse away from the toolbar
-    PluginHost::pumpMessages (600);
+    // Host automation of Delta lights the delta button on the next tick. The
+    // mouse goes away from the toolbar first, and the toolbar is let come to
+    // rest (two pictures alike).
+    ASSERT_TRUE (xdo (moveWords (origin + juce::Point<int> (300, 250))));
     const juce::Rectangle<int> deltaButton (416, 3, 24, 22);
-    const auto before = EditorWindow::capture (window);
+    const auto toolbar = juce::Rectangle<int> (0, 0, editor->getWidth(), 28) + inWindow.getPosition();
+    juce::Image before = EditorWindow::capture (window);
+    ASSERT_TRUE (Await::until ("the toolbar at rest",
+                               [&]
+                               {
+                                   const auto now = EditorWindow::capture (window);
+                                   const bool still = changedPixels (before, now, toolbar) == 0;
+                                   before = now;
+                                   return still;
+                               }));
     ASSERT_TRUE (before.isValid());
     plugin->getParameters()[deltaIndex]->setValueNotifyingHost (1.0f);
     juce::AudioBuffer<float> buffer (2, blockSize);
     buffer.clear();
     juce::MidiBuffer midi;
     plugin->processBlock (buffer, midi);
-    EXPECT_TRUE (waitFor ([&]
-    {
-        const auto now = EditorWindow::capture (window);
-        return changedPixels (before, now, deltaButton) > 20;
-    }));
+    int lit = 0;
+    EXPECT_TRUE (Await::until ("the delta button lit",
+                               [&] { return (lit = changedPixels (before, EditorWindow::capture (window), deltaButton)) > 20; },
+                               [&] { return juce::String (lit) + " of its pixels changed"; }));
     EXPECT_EQ (changedPixels (before, EditorWindow::capture (window), { 300, 3, 100, 22 }), 0);
 
-    window.clearContentComponent();
     plugin->releaseResources();
 }

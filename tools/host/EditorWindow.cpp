@@ -1,5 +1,6 @@
 #include "EditorWindow.h"
 
+#include "HostWindowEvents.h"
 #include "ScopedXErrorTrap.h"
 
 #include <X11/Xlib.h>
@@ -21,6 +22,9 @@ public:
     }
 
     void closeButtonPressed() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
+
+private:
+    HostWindowEvents events;
 };
 
 bool hasDisplay (juce::String& error)
@@ -70,6 +74,24 @@ juce::Image EditorWindow::capture (juce::Component& window)
     return image;
 }
 
+bool EditorWindow::showsEditor (const juce::Image& picture, juce::Rectangle<int> area, juce::String* seen)
+{
+    area = area.getIntersection (picture.getBounds());
+    int grey = 0, total = 0;
+    float brightest = 0.0f;
+    for (int y = area.getY(); y < area.getBottom(); y += 2)
+        for (int x = area.getX(); x < area.getRight(); x += 2, ++total)
+        {
+            const auto b = picture.getPixelAt (x, y).getBrightness();
+            grey += b > 0.03f && b < 0.6f ? 1 : 0;
+            brightest = juce::jmax (brightest, b);
+        }
+    if (seen != nullptr)
+        *seen = juce::String (total > 0 ? 100 * grey / total : 0) + " % of it dark grey, its brightest pixel at "
+                + juce::String (brightest, 2);
+    return total > 0 && grey * 10 > total * 6 && brightest > 0.75f;
+}
+
 bool EditorWindow::run (juce::AudioPluginInstance& plugin, juce::String& error)
 {
     if (! hasDisplay (error))
@@ -98,12 +120,20 @@ bool EditorWindow::saveScreenshot (juce::AudioPluginInstance& plugin, const juce
 
     HostWindow window (editor);
     // The editor opens behind a black curtain for its first ticks and then
-    // paints itself in its own window: give it time to do so.
-    const auto end = juce::Time::getMillisecondCounter() + 2000;
-    while (juce::Time::getMillisecondCounter() < end)
+    // paints itself in its own window; a busy machine takes a while.
+    const auto area = window.getLocalArea (editor, editor->getLocalBounds());
+    const auto end = juce::Time::getMillisecondCounter() + 60000;
+    juce::Image image;
+    juce::String seen;
+    while (! showsEditor (image = capture (window), area, &seen) && juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    if (! showsEditor (image, area))
+    {
+        window.clearContentComponent();
+        error = "the editor did not show within a minute (" + seen + ")";
+        return false;
+    }
 
-    const auto image = capture (window);
     window.clearContentComponent();
     if (! image.isValid())
     {

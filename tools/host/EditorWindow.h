@@ -21,10 +21,18 @@ namespace EditorWindow
     display or the component is not on the desktop. */
 juce::Image capture (juce::Component& window);
 
+/** True when `area` of a picture of the host window (as capture() reads it)
+    shows the editor painted with its start-up curtain lifted: most of it the
+    panel's dark grey, neither black (not painted yet, or under the curtain)
+    nor white (the host's window before the editor's own window is sized and
+    painted), and some pixel brighter than the half-transparent curtain lets
+    any be. `seen`, when given, tells what was found. */
+bool showsEditor (const juce::Image& picture, juce::Rectangle<int> area, juce::String* seen = nullptr);
+
 /** Opens the editor and runs the message loop until its window is closed. */
 bool run (juce::AudioPluginInstance& plugin, juce::String& error);
 
-/** Opens the editor, lets it paint, writes the window's content as a PNG and
-    closes it again. */
+/** Opens the editor, waits until it shows (showsEditor; a minute at most),
+    writes the window's content as a PNG and closes it again. */
 bool saveScreenshot (juce::AudioPluginInstance& plugin, const juce::File& png, juce::String& error);
 } // namespace EditorWindow

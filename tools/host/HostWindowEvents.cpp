@@ -1,0 +1,8 @@
+#include "HostWindowEvents.h"
+
+#include "QueuedWindowEvents.h"
+
+void HostWindowEvents::timerCallback()
+{
+    QueuedWindowEvents::dispatch();
+}

@@ -108,8 +108,8 @@ void QBRDialog::closeButtonPressed()
 
 int QBRDialog::getDesktopWindowStyleFlags() const
 {
-    auto flags = juce::DocumentWindow::getDesktopWindowStyleFlags();
+    auto windowFlags = juce::DocumentWindow::getDesktopWindowStyleFlags();
     if (modal)
-        flags &= ~juce::ComponentPeer::windowAppearsOnTaskbar;
-    return flags;
+        windowFlags &= ~juce::ComponentPeer::windowAppearsOnTaskbar;
+    return windowFlags;
 }

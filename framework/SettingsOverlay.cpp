@@ -859,11 +859,11 @@ juce::File SettingsOverlay::getDataFolder()
     return LocalDataPackage::defaultDataFolder();
 }
 
-void SettingsOverlay::showResult (const juce::String& title, const juce::String& message, bool associated)
+void SettingsOverlay::showResult (const juce::String& heading, const juce::String& message, bool associated)
 {
     OverlayMessageBoxes::show (juce::MessageBoxOptions()
                                    .withIconType (juce::MessageBoxIconType::NoIcon)
-                                   .withTitle (title)
+                                   .withTitle (heading)
                                    .withMessage (message)
                                    .withButton ("Ok")
                                    .withAssociatedComponent (associated ? this : nullptr));
@@ -983,7 +983,7 @@ void SettingsOverlay::exportLocalData()
 
                                    const LocalDataPackage exporter (getDataFolder());
                                    auto outcome = exporter.exportTo (chosen);
-                                   juce::String title = outcome.title, message = outcome.message;
+                                   juce::String heading = outcome.title, message = outcome.message;
 
                                    // On success the package's own text: it also tells what was left out.
                                    if (outcome.succeeded())
@@ -998,13 +998,13 @@ void SettingsOverlay::exportLocalData()
                                    }
                                    else if (outcome.status == LocalDataPackage::Status::noLocalData)
                                    {
-                                       title = "Can't find local data";
+                                       heading = "Can't find local data";
                                        message = "Error: Invalid local data structure.";
                                    }
 
                                    OverlayMessageBoxes::show (juce::MessageBoxOptions()
                                                                   .withIconType (juce::MessageBoxIconType::NoIcon)
-                                                                  .withTitle (title)
+                                                                  .withTitle (heading)
                                                                   .withMessage (message)
                                                                   .withButton ("Ok")
                                                                   .withAssociatedComponent (safe.getComponent()));

@@ -211,7 +211,7 @@ private:
     void configureTextField (juce::TextEditor& field, bool scrollBars);
     void layOutViews();
     void setTextFieldFonts();
-    void showResult (const juce::String& title, const juce::String& message, bool associated);
+    void showResult (const juce::String& heading, const juce::String& message, bool associated);
     bool isAax() const noexcept { return wrapperType == juce::AudioProcessor::wrapperType_AAX; }
     void writeAaxFlag (const juce::String& key, bool on);
     void showUpdateMarker();

@@ -357,7 +357,7 @@ inline bool typeIntoField (const juce::String& title, const juce::String& label,
     }
     key ("ctrl+a");
     xdo ({ "type", "--delay", "20", text });
-    const auto seen = readUntil (field, [&] (const juce::String& read) { return ScreenText::loose (read).contains (ScreenText::loose (text)); },
+    const auto seen = readUntil (field, [&] (const juce::String& shown) { return ScreenText::loose (shown).contains (ScreenText::loose (text)); },
                                  screenshot + "_typed");
     if (! ScreenText::loose (seen).contains (ScreenText::loose (text)))
     {

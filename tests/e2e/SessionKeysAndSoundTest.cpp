@@ -90,14 +90,14 @@ TEST_F (SessionEndToEnd, KeysAndSound)
     // Off until the user switches them on: every key leaves its parameter
     // alone, once the editor has handled them all.
     clickPanelForKeys();
-    juce::StringArray before;
+    juce::StringArray untouched;
     for (auto& s : shortcuts)
-        before.add (state (s.parameter));
+        untouched.add (state (s.parameter));
     for (auto& s : shortcuts)
         key (s.key);
     ASSERT_TRUE (hosted->keysHandled());
-    for (int i = 0; i < before.size(); ++i)
-        EXPECT_EQ (state (shortcuts[i].parameter), before[i]) << shortcuts[i].key << " acted with the shortcuts off";
+    for (int i = 0; i < untouched.size(); ++i)
+        EXPECT_EQ (state (shortcuts[i].parameter), untouched[i]) << shortcuts[i].key << " acted with the shortcuts off";
     // A held Alt is not a key event the editor answers: the panel's timer
     // reads the modifier keys, and with the shortcuts off it shows nothing
     // that would tell it has run. Alt is held for a few of its 30 Hz ticks.

@@ -92,7 +92,9 @@ TEST_F (EditorTest, PresetMenuFollowsTheFlagsTheTickWrites)
     int t = 0;
     for (const auto& i : items)
         if (!i.separator)
+        {
             EXPECT_EQ (i.text, texts[t++]);
+        }
 
     // A factory preset is current and nothing was saved as default: there is
     // no user preset to overwrite, rename or delete.

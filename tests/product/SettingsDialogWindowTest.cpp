@@ -11,8 +11,11 @@ struct OwnerWindow
 {
     OwnerWindow()
     {
-        window.setContentNonOwned (&editor, false);
+        // The window fits the editor, which is larger than the dialogs: a
+        // dialog centred over it stays on the screen wherever the window
+        // manager puts the window (it may ignore the position asked for).
         editor.setSize (500, 300);
+        window.setContentNonOwned (&editor, true);
         window.setTopLeftPosition (100, 100);
         window.setVisible (true);
     }
@@ -43,7 +46,9 @@ TEST (BD_DialogWindow, OpensModalCentredOverItsOwnerOffTheTaskbarAndFollowsItsMo
     EXPECT_EQ (dialog.getHeight(), 180 + 52 + 2);
     ASSERT_NE (dialog.getPeer(), nullptr);
     EXPECT_EQ (dialog.getPeer()->getStyleFlags() & juce::ComponentPeer::windowAppearsOnTaskbar, 0);
-    EXPECT_EQ (dialog.getBounds().getCentre(), host.editor.getScreenBounds().getCentre());
+    EXPECT_EQ (dialog.getBounds().getCentre(), host.editor.getScreenBounds().getCentre())
+        << "dialog at " << dialog.getBounds().toString() << ", owner at " << host.editor.getScreenBounds().toString()
+        << ", its window at " << host.window.getBounds().toString();
 
     // The window manager places the dialog on its own first; then the dialog
     // moves as far as its owner does.

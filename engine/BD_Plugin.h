@@ -632,8 +632,10 @@ private:
 
     // The runs read only sub-samples the up-samplers wrote just before; GCC
     // cannot follow that through the factor's branches and warns.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#if ! defined (__clang__)
+ #pragma GCC diagnostic push
+ #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
     /** Up to maxRunFrames stereo frames with instance `lone` heard alone: each stage over all frames in turn. */
     void runStereoStretch (int lone, const double* inL, const double* inR, double* outL, double* outR,
@@ -699,7 +701,9 @@ private:
         for (int i = 0; i < numFrames; ++i)
             out[i] = downsample (channels[0], factor, sub + i * stride);
     }
-#pragma GCC diagnostic pop
+#if ! defined (__clang__)
+ #pragma GCC diagnostic pop
+#endif
 
     /** The cross-fade mix of a frame in which only instance `lone` ran (the other one's output counts as 0). */
     __attribute__ ((always_inline)) void mixLone (int lone, int n, const double* y, double* result) const noexcept

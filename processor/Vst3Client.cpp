@@ -50,6 +50,11 @@ static Steinberg::FUnknown* createControllerInstance (Steinberg::Vst::IHostAppli
 
 #if JucePlugin_Build_VST3
 
+// The VST3 interfaces are COM-style: their objects go away through their
+// reference counts, never by a delete through a base, and the SDK's
+// query-interface macros name a local `iid` as the interfaces name a member.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor", "-Wshadow")
+
 namespace juce
 {
 /** The client's component, with every state stream checked before the client
@@ -367,5 +372,7 @@ static Steinberg::FUnknown* createControllerInstance (Steinberg::Vst::IHostAppli
 }
 #endif
 } // namespace juce
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #endif

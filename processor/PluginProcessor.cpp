@@ -109,12 +109,12 @@ void SolvrinProcessor::initAlgoSpecific (int numChannels)
     m_plugin.flush();
 
     const int latency = m_plugin.getLatency();
-    const bool latencyChanged = latency != m_latencySamples;
+    const bool latencyMoved = latency != m_latencySamples;
     m_latencySamples = latency;
     setNewLatencySamples (latency);
     // Raised after the latency is reported, so an editor tick that takes the
     // flag reads the new latency.
-    if (latencyChanged)
+    if (latencyMoved)
         m_latencyChanged.exchange (true);
 
     m_plugin.setCrossfadeTimes (50.0f, (float) (2.0 * latency * m_msPerSample));

@@ -417,7 +417,8 @@ TEST_F (ProductEditorTest, ScreenshotsWithinOneSecondGetNamesOfTheirOwnAndWholeP
     ASSERT_TRUE (first.existsAsFile());
     ASSERT_TRUE (second.existsAsFile());
     EXPECT_NE (first, second);
-    EXPECT_TRUE (first.getFileName().matchesWildcard ("Solvrin_screenshot_????-??-??_??-??-??.png", false))
+    // The pattern is split where "??-" would read as a trigraph.
+    EXPECT_TRUE (first.getFileName().matchesWildcard ("Solvrin_screenshot_????" "-??" "-??_??" "-??" "-??.png", false))
         << first.getFileName();
 
     for (const auto& f : { first, second })

@@ -134,8 +134,10 @@ TEST (LoaderSpinner, PaintsFourCentredSquaresAtTheOpacitiesOfItsStep)
                 const auto pixel = shot.getPixelAt (x, y);
                 ASSERT_NEAR (pixel.getFloatAlpha(), expected, 1.5f / 255.0f) << "at " << x << "," << y;
                 if (pixel.getAlpha() > 32) // mid grey, less the rounding of a translucent pixel
+                {
                     for (const auto channel : { pixel.getRed(), pixel.getGreen(), pixel.getBlue() })
                         ASSERT_NEAR (channel, 0x80, 2) << "at " << x << "," << y;
+                }
             }
     }
 
@@ -242,8 +244,12 @@ TEST_F (CachedUrlImageTest, ShowsTheSpinnerCentredWhileLoadingThenTheFittedPictu
     // The spinner's squares lie in its 40 x 40 box at the centre, (130, 90).
     for (int y = 0; y < loading.getHeight(); ++y)
         for (int x = 0; x < loading.getWidth(); ++x)
+        {
             if (loading.getPixelAt (x, y).getAlpha() > 0)
+            {
                 ASSERT_TRUE (juce::Rectangle<int> (131, 106, 38, 8).contains (x, y)) << x << "," << y;
+            }
+        }
 
     ASSERT_TRUE (pumpUntil ([this] { return !image->isLoading(); }));
     EXPECT_EQ (image->getOriginal().getBounds(), card.getBounds());

@@ -3,6 +3,7 @@
 #include "AddUserPresetOverlay.h"
 #include "InfoBanner.h"
 #include "support/Await.h"
+#include "support/ScreenFile.h"
 
 using namespace EditorRig;
 
@@ -12,7 +13,7 @@ void writePng (const juce::Image& image, const juce::String& name)
 {
     const juce::File folder (SOLVRIN_FRAMEWORK_SCREEN_DIR);
     folder.createDirectory();
-    juce::FileOutputStream out (folder.getChildFile (name));
+    juce::FileOutputStream out (screenFile (folder, name));
     out.setPosition (0);
     out.truncate();
     juce::PNGImageFormat().writeImageToStream (image, out);

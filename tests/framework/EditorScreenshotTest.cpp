@@ -1,4 +1,5 @@
 #include "EditorRig.h"
+#include "support/ScreenFile.h"
 
 using namespace EditorRig;
 
@@ -25,7 +26,7 @@ TEST_F (EditorTest, EditorInAWindowShowsTheToolbarOnABlackFrameAtEveryScale)
 
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
         const auto name = "editor_" + juce::String (juce::roundToInt (s * 100)) + ".png";
-        juce::FileOutputStream out (folder.getChildFile (name));
+        juce::FileOutputStream out (screenFile (folder, name));
         out.setPosition (0);
         out.truncate();
         juce::PNGImageFormat().writeImageToStream (image, out);

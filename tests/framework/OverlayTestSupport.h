@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <vector>
+#include "support/ScreenFile.h"
 
 /** Records the message boxes the framework shows (settings and help
     overlays, the URL image), and answers questions with `answers` in turn
@@ -60,7 +61,7 @@ inline void writeScreen (juce::Component& c, const juce::String& name)
     const juce::File folder (SOLVRIN_FRAMEWORK_SCREEN_DIR);
     folder.createDirectory();
     const auto image = c.createComponentSnapshot (c.getLocalBounds());
-    const auto file = folder.getChildFile (name);
+    const auto file = screenFile (folder, name);
     file.deleteFile();
     juce::FileOutputStream out (file);
     juce::PNGImageFormat().writeImageToStream (image, out);

@@ -401,8 +401,8 @@ TEST_F (LocalDataViewTest, ImportFailingAtAnyStepKeepsWhatItSaysItKeeps)
     const auto write = [] (const juce::File& root, const Tree& tree)
     {
         for (auto& [path, bytes] : tree)
-            bytes == "<dir>" ? (void)root.getChildFile (path).createDirectory()
-                             : localdata::writeText (root.getChildFile (path), bytes);
+            bytes == "<dir>" ? (void) LocalDataFileSystem::plainPath (root, path).createDirectory()
+                             : localdata::writeText (LocalDataFileSystem::plainPath (root, path), bytes);
     };
     const auto restore = [&]
     {

@@ -81,6 +81,8 @@ TEST_F (EditorThreads, AnEditorTicksWhileAudioRunsAndTheHostAutomates)
         while (!stop)
         {
             processor.getHostParameter (indices[random.nextInt (4)])->setValue (random.nextFloat());
+            // Paces the automation like a host's, so the audio and message
+            // threads get their turns; nothing here waits for a result.
             std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
     });

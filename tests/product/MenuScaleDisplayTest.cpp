@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include "support/Await.h"
+#include "support/ScreenFile.h"
 
 namespace
 {
@@ -119,7 +120,7 @@ protected:
         })) << "the menu's last row was never painted";
 
         // Kept for a look: the editor and its menu.
-        auto file = folder.getChildFile (name + ".png");
+        auto file = screenFile (folder, name, ".png");
         file.deleteFile();
         juce::FileOutputStream out (file);
         juce::PNGImageFormat().writeImageToStream (screen.getClippedImage (menu.onScreen.getUnion (host.getScreenBounds())),

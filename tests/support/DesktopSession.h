@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include "support/MessagePump.h"
+#include "support/ScreenFile.h"
 
 /**
     Real input on a private test display (tests/support/with_xvfb.sh): xdotool
@@ -161,7 +162,7 @@ inline juce::Rectangle<int> windowGeometry (const juce::String& window)
 inline juce::Image grabScreen (const juce::File& folder, const juce::String& name)
 {
     folder.createDirectory();
-    const auto file = folder.getChildFile (name + ".png");
+    const auto file = screenFile (folder, name, ".png");
     file.deleteFile();
     run ({ "import", "-window", "root", file.getFullPathName() });
     return juce::ImageFileFormat::loadFrom (file);

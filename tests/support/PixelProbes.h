@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "support/ScreenFile.h"
 
 namespace PixelProbes
 {
@@ -76,7 +77,7 @@ inline void writeEnlarged (const juce::Image& image, const juce::File& folder, c
             big.setPixelAt (x, y, image.getPixelAt (x / zoom, y / zoom));
 
     folder.createDirectory();
-    const auto file = folder.getChildFile (name.replaceCharacters (" :/", "___") + ".png");
+    const auto file = screenFile (folder, name.replaceCharacters (" :", "__"), ".png");
     file.deleteFile();
     juce::FileOutputStream out (file);
     juce::PNGImageFormat().writeImageToStream (big, out);

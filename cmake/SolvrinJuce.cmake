@@ -37,11 +37,12 @@ set(SOLVRIN_JUCE_DEFINITIONS
     JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     # Armadillo is used header-only (plain column vectors): no run-time
-    # dependency on libarmadillo, BLAS or LAPACK.
+    # dependency on libarmadillo, BLAS or LAPACK. It never prints a warning:
+    # the meter's vectors are touched on the audio thread.
     ARMA_DONT_USE_WRAPPER
     ARMA_DONT_USE_BLAS
     ARMA_DONT_USE_LAPACK
-    ARMA_DONT_PRINT_ERRORS
+    ARMA_WARN_LEVEL=0
     $<$<CONFIG:Debug>:JUCE_DEBUG=1>)
 
 get_target_property(_solvrin_juce_include juce::juce_core INTERFACE_INCLUDE_DIRECTORIES)

@@ -26,6 +26,10 @@ target_compile_definitions(Solvrin PUBLIC
     JUCE_FORCE_USE_LEGACY_PARAM_IDS=1
     JUCE_MODAL_LOOPS_PERMITTED=0)
 
+# This target compiles only JUCE's own module sources (ours are linked in as
+# libraries, the VST3 client is Solvrin_VST3's): they are not ours to warn about.
+target_compile_options(Solvrin PRIVATE -w)
+
 # Debian's JUCE ships no VST2 headers: the bank layout is our own.
 target_include_directories(Solvrin PRIVATE ${PROJECT_SOURCE_DIR}/processor/vst2compat)
 

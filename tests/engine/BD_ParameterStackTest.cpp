@@ -121,7 +121,9 @@ TEST (BD_ParameterStack, ARampStartingMidIntervalKeepsTheStepsOfOneAlreadyRunnin
         s.smoothAll();
         ++callsToTarget;
         if (callsToTarget == 64)
+        {
             EXPECT_GT (s.entries[0].value, 0.0f) << "the first step is due at the 64th sample";
+        }
     }
     EXPECT_EQ (callsToTarget, 7 * 64);
     // The later ramp steps on the same grid: its first step came 32 calls after it began.

@@ -44,12 +44,17 @@ ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root,
         if (!out.openedOk())
             return failedWrite (file);
 
-        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        const bool written = out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
         out.flush();
 
-        if (out.getStatus().failed())
+        if (!written || out.getStatus().failed())
             return failedWrite (file);
     }
+
+    // A full disk shows as a short write, which the stream's status does not
+    // tell: swapped in, half a document would lose every preset at the next load.
+    if (temp.getFile().getSize() != (juce::int64) text.getNumBytesAsUTF8())
+        return failedWrite (file);
 
     if (!temp.getFile().replaceFileIn (file))
         return failedWrite (file);

@@ -6,6 +6,7 @@ juce::CriticalSection ConfigStore::file_guard;
 std::atomic<int> ConfigStore::config_root_revision{0};
 juce::Time ConfigStore::config_file_modification;
 juce::File ConfigStore::load_problem;
+juce::File ConfigStore::load_problem_told_file;
 juce::Time ConfigStore::load_problem_told_time;
 juce::int64 ConfigStore::load_problem_told_size = -1;
 
@@ -54,9 +55,10 @@ juce::File ConfigStore::takeUntoldLoadProblem()
     const auto time = load_problem.getLastModificationTime();
     const auto size = load_problem.getSize();
 
-    if (time == load_problem_told_time && size == load_problem_told_size)
+    if (load_problem == load_problem_told_file && time == load_problem_told_time && size == load_problem_told_size)
         return {};
 
+    load_problem_told_file = load_problem;
     load_problem_told_time = time;
     load_problem_told_size = size;
     return load_problem;

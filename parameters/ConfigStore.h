@@ -92,7 +92,8 @@ public:
     static juce::Time config_file_modification;
     /** The product file that exists but did not load, or none. */
     static juce::File load_problem;
-    /** Modification time and size of load_problem when it was last told. */
+    /** The file, modification time and size of load_problem when it was last told. */
+    static juce::File load_problem_told_file;
     static juce::Time load_problem_told_time;
     static juce::int64 load_problem_told_size;
 

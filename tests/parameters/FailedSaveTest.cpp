@@ -1,11 +1,10 @@
 #include "PresetTestSupport.h"
 
 #include "BDPStruct.h"
+#include "support/FullDisk.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace PresetTestSupport;
 
@@ -15,34 +14,6 @@ using namespace PresetTestSupport;
 
 namespace
 {
-/** Files of this process cannot grow beyond a few bytes while it lives: a
-    write fails as on a full disk, for root too (a process's own limit, not
-    the file system's permissions). */
-class FullDisk
-{
-public:
-    FullDisk()
-    {
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        ::getrlimit (RLIMIT_FSIZE, &previous);
-        rlimit small = previous;
-        small.rlim_cur = 64;
-        ::setrlimit (RLIMIT_FSIZE, &small);
-    }
-
-    ~FullDisk()
-    {
-        ::setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous{};
-    void (*previousHandler) (int) = nullptr;
-
-    JUCE_DECLARE_NON_COPYABLE (FullDisk)
-};
-
 /** What a fresh instance reads from the file: names of preset 0 and the user slots 6 to 8
     ("" when not stored) and the theme. */
 struct Stored

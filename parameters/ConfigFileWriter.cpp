@@ -110,7 +110,7 @@ juce::String ConfigFileWriter::describe (const Outcome& outcome)
         case Fault::folderReadOnly:
             return "the folder of " + name + " is read-only";
         case Fault::writeFailed:
-            return name + " can't be written (is the disk full?)";
+            return "the disk is full or " + name + " can't be written";
     }
 
     return {};

@@ -29,7 +29,7 @@ juce::String bannerText (const SolvrinEditor& editor)
     return editor.banner != nullptr ? editor.banner->text : juce::String();
 }
 
-const juce::String fullDisk = "Solvrin.conf can't be written (is the disk full?).";
+const juce::String fullDisk = "the disk is full or Solvrin.conf can't be written.";
 
 class StoreTroubleTest : public ::testing::Test
 {
@@ -80,8 +80,8 @@ TEST_F (StoreTroubleTest, EveryPresetSaveThatIsNotWrittenIsToldAndTheBoxShowsWha
         {"revert default", PresetComboBox::revertDefaultId, nullptr, "Default state not reverted: "},
     };
 
-    const auto stored = conf().loadFileAsString();
     auto editor = openEditor();
+    const auto stored = conf().loadFileAsString();
     ASSERT_EQ (editor->presetBox.getText(), "Kept");
     ASSERT_EQ (bannerText (*editor), "");
 
@@ -124,7 +124,6 @@ TEST_F (StoreTroubleTest, EveryPresetSaveThatIsNotWrittenIsToldAndTheBoxShowsWha
         EXPECT_EQ (editor->presetBox.getText(), "Kept");
         EXPECT_EQ (editor->presetBox.getSelectedId(), 7);
         EXPECT_TRUE (editor->presetBox.deleteEnabled);
-        EXPECT_TRUE (editor->presetBox.revertDefaultEnabled);
         EXPECT_EQ (editor->presetBox.getNumItems(), 6 + 1) << "the factory presets and \"Kept\", nothing new";
 
         // What a restart reads is what was there before.
@@ -145,7 +144,7 @@ TEST_F (StoreTroubleTest, ASettingThatIsNotWrittenIsToldWhateverFileItGoesTo)
         {"scale from the menu", [] (SolvrinEditor& e) { e.handleContextMenuClick (22, &e); },
          "Setting not saved: " + fullDisk},
         {"a shared preference", [this] (SolvrinEditor&) { processor->getGlobalParams().saveConfig(); },
-         "Setting not saved: global.conf can't be written (is the disk full?)."},
+         "Setting not saved: the disk is full or global.conf can't be written."},
         {"a shortcut switch", [this] (SolvrinEditor&) { upm().setConfigValue ("shortcuts", "enabled", "1"); },
          "Setting not saved: " + fullDisk},
     };

@@ -456,6 +456,9 @@ void QuillonBraeLabsEditor::timerCallback()
         }
     }
 
+    // 15b. Trouble with the configuration files: told, never left unseen.
+    reportStoreTrouble();
+
     // 16.
     if (helpOverlay != nullptr)
         createHelpContent (helpOverlay);

@@ -118,15 +118,20 @@ void ParamList::loadState (const juce::XmlElement& root)
 
 bool ParamList::saveState (const juce::String& fileName, bool merge) const
 {
+    return writeState (fileName, merge).ok();
+}
+
+ConfigFileWriter::Outcome ParamList::writeState (const juce::String& fileName, bool merge) const
+{
     const juce::File folder (getConfigFileFullPath ({}));
+    const juce::File file (getConfigFileFullPath (fileName));
 
     if (!folder.isDirectory())
         folder.createDirectory();
 
     if (!folder.isDirectory())
-        return false;
+        return ConfigFileWriter::folderUnavailable (file);
 
-    const juce::File file (getConfigFileFullPath (fileName));
     std::unique_ptr<juce::XmlElement> root;
 
     if (merge && file.existsAsFile())
@@ -139,7 +144,7 @@ bool ParamList::saveState (const juce::String& fileName, bool merge) const
 
     // The writer goes through a temporary file beside the target, so a crash
     // mid-write never leaves half a document behind.
-    return root->writeTo (file, WRITE_TO_FILE_PARAMS);
+    return ConfigFileWriter::write (*root, file);
 }
 
 void ParamList::loadState (const juce::String& fileName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConfigFileWriter.h"
 #include "Parameter.h"
 
 #include <juce_core/juce_core.h>
@@ -61,6 +62,9 @@ public:
     /** Writes the list to the named file in the data folder, merging into its
         document when asked and the document is ours; true when written. */
     bool saveState (const juce::String& fileName, bool merge) const;
+
+    /** saveState (fileName, merge), telling why the file was not written. */
+    ConfigFileWriter::Outcome writeState (const juce::String& fileName, bool merge) const;
 
     /** Reads the list from the named file, or creates the file with the current values. */
     void loadState (const juce::String& fileName);

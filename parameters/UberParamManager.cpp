@@ -742,9 +742,9 @@ void UberParamManager::pushResetPresetStep()
 }
 
 //==============================================================================
-void UberParamManager::setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value)
+bool UberParamManager::setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value)
 {
-    config_store.setConfigValue (section, key, value);
+    return config_store.setConfigValue (section, key, value);
 }
 
 bool UberParamManager::getConfigValue (const juce::String& section, const juce::String& key,

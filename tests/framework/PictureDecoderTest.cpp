@@ -131,11 +131,15 @@ TEST (PictureDecoder, ACutPictureGivesItsSizeAndPixelsOrNothingAndIsNeverReadBey
             const std::unique_ptr<char[]> cut (new char[juce::jmax<size_t> (n, 1)]);
             std::memcpy (cut.get(), s.bytes.getData(), n);
             if (const auto size = PictureDecoder::readSize (cut.get(), n))
+            {
                 ASSERT_TRUE (size->width == full->width && size->height == full->height) << n << " bytes";
+            }
             if (const auto pixels = PictureDecoder::decode (cut.get(), n))
+            {
                 ASSERT_TRUE (pixels->size.width == full->width && pixels->size.height == full->height
                              && pixels->argb.size() == (size_t) full->width * (size_t) full->height)
                     << n << " bytes";
+            }
         }
     }
     EXPECT_FALSE (PictureDecoder::readSize (nullptr, 100).has_value());

@@ -82,7 +82,7 @@ namespace
             const auto text = PictureFixtures::compressedText (8 << 20);
             std::vector<std::pair<const char*, juce::MemoryBlock>> chunks ((size_t) (15 << 20) / text.getSize(),
                                                                           { "zTXt", text });
-            return PictureFixtures::blankPngWith (16, 16, true, chunks);
+            return PictureFixtures::pngOfRows (16, 16, 8, 4, juce::MemoryBlock (32, true), chunks);
         }();
         decodeEach (state, bytes);
     }
@@ -90,7 +90,7 @@ namespace
     /** A 16 x 16 picture whose image data inflates to 4 GiB more. */
     void BM_PngOfTrailingImageData (benchmark::State& state)
     {
-        static const auto bytes = PictureFixtures::blankPngWith (16, 16, true, {}, (size_t) 4 << 30);
+        static const auto bytes = PictureFixtures::pngOfRows (16, 16, 8, 4, juce::MemoryBlock (32, true), {}, (size_t) 4 << 30);
         decodeEach (state, bytes);
     }
 } // namespace

@@ -54,30 +54,26 @@ inline void writePngChunk (juce::MemoryOutputStream& png, const char* type, cons
     png.writeIntBigEndian ((int) pngCrc (typed));
 }
 
-/** `numBytes` zero bytes in zlib's format, as PNG wants its compressed data. */
-inline juce::MemoryBlock zlibZeros (size_t numBytes)
+/** Writes `numBytes` zero bytes, a mebibyte at a time. */
+inline void writeZeros (juce::OutputStream& out, size_t numBytes)
 {
-    juce::MemoryOutputStream zipped;
+    const juce::MemoryBlock zeros (1 << 20, true);
+    for (size_t left = numBytes; left > 0;)
     {
-        juce::GZIPCompressorOutputStream zlib (zipped, 9); // zlib's own format
-        const juce::MemoryBlock zeros (1 << 20, true);
-        for (size_t left = numBytes; left > 0;)
-        {
-            const auto n = juce::jmin (left, zeros.getSize());
-            zlib.write (zeros.getData(), n);
-            left -= n;
-        }
+        const auto n = juce::jmin (left, zeros.getSize());
+        out.write (zeros.getData(), n);
+        left -= n;
     }
-    return zipped.getMemoryBlock();
 }
 
-/** A PNG of `width` x `height` black pixels (8-bit grey and alpha when
-    `greyAlpha`, else 1-bit grey; no interlace): `before` (chunk type and data)
-    between the header and the image data, whose zlib stream runs on for
-    `trailingBytes` zero bytes more than the picture needs. */
-inline juce::MemoryBlock blankPngWith (int width, int height, bool greyAlpha,
-                                       const std::vector<std::pair<const char*, juce::MemoryBlock>>& before,
-                                       size_t trailingBytes = 0)
+/** A PNG of `width` x `height` pixels of `depth` bits and colour type
+    `colourType`, not interlaced, whose rows are all `row` (its bytes after
+    the filter byte): `before` (chunk types and data) go between the header
+    and the image data, whose zlib stream runs on for `trailingBytes` zero
+    bytes more than the picture needs. */
+inline juce::MemoryBlock pngOfRows (int width, int height, int depth, int colourType, const juce::MemoryBlock& row,
+                                    const std::vector<std::pair<const char*, juce::MemoryBlock>>& before = {},
+                                    size_t trailingBytes = 0)
 {
     juce::MemoryOutputStream png;
     png.write ("\x89PNG\r\n\x1a\n", 8);
@@ -85,16 +81,24 @@ inline juce::MemoryBlock blankPngWith (int width, int height, bool greyAlpha,
     juce::MemoryOutputStream header;
     header.writeIntBigEndian (width);
     header.writeIntBigEndian (height);
-    const char depthTypeDeflateNoFilterNoInterlace[] = { greyAlpha ? (char) 8 : (char) 1, greyAlpha ? (char) 4 : (char) 0,
-                                                         0, 0, 0 };
+    const char depthTypeDeflateNoFilterNoInterlace[] = { (char) depth, (char) colourType, 0, 0, 0 };
     header.write (depthTypeDeflateNoFilterNoInterlace, 5);
     writePngChunk (png, "IHDR", header.getMemoryBlock());
 
     for (const auto& [type, data] : before)
         writePngChunk (png, type, data);
 
-    const size_t rowBytes = greyAlpha ? (size_t) width * 2 : (size_t) (width + 7) / 8;
-    writePngChunk (png, "IDAT", zlibZeros ((1 + rowBytes) * (size_t) height + trailingBytes));
+    juce::MemoryOutputStream zipped;
+    {
+        juce::GZIPCompressorOutputStream zlib (zipped, 9); // zlib's own format, as PNG wants
+        for (int y = 0; y < height; ++y)
+        {
+            zlib.writeByte (0); // no filter
+            zlib.write (row.getData(), row.getSize());
+        }
+        writeZeros (zlib, trailingBytes);
+    }
+    writePngChunk (png, "IDAT", zipped.getMemoryBlock());
     writePngChunk (png, "IEND", {});
     return png.getMemoryBlock();
 }
@@ -103,15 +107,19 @@ inline juce::MemoryBlock blankPngWith (int width, int height, bool greyAlpha,
     which compresses to about a thousandth of its decoded size. */
 inline juce::MemoryBlock blankPng (int width, int height)
 {
-    return blankPngWith (width, height, false, {});
+    return pngOfRows (width, height, 1, 0, juce::MemoryBlock ((size_t) (width + 7) / 8, true));
 }
 
 /** A zTXt chunk's data: a keyword and `numBytes` zero bytes, compressed. */
 inline juce::MemoryBlock compressedText (size_t numBytes)
 {
     juce::MemoryBlock data ("k\0\0", 3); // keyword, its end, deflate
-    const auto zipped = zlibZeros (numBytes);
-    data.append (zipped.getData(), zipped.getSize());
+    juce::MemoryOutputStream zipped;
+    {
+        juce::GZIPCompressorOutputStream zlib (zipped, 9);
+        writeZeros (zlib, numBytes);
+    }
+    data.append (zipped.getData(), zipped.getDataSize());
     return data;
 }
 

@@ -160,6 +160,11 @@ bool AsyncUrl::openStreamProgressCallback (void* context, int bytesSent, int tot
     return !fetcher->abort;
 }
 
+bool AsyncUrl::decodeMayGoOn()
+{
+    return !abort && !threadShouldExit();
+}
+
 bool AsyncUrl::isLibcurlAvailable()
 {
    #if JUCE_LINUX && JUCE_USE_CURL && JUCE_LOAD_CURL_SYMBOLS_LAZILY
@@ -253,10 +258,11 @@ bool AsyncUrl::fetchImage (juce::Image& result)
     if (abort)
         return false;
 
+    // A cancel or retire ends the decode too.
     if (httpStatus < 400)
-        if (const auto pixels = PictureDecoder::decode (data.getData(), data.getSize()))
+        if (const auto pixels = PictureDecoder::decode (data.getData(), data.getSize(), [this] { return !decodeMayGoOn(); }))
             result = toImage (*pixels);
-    return true;
+    return !abort;
 }
 
 void AsyncUrl::run()

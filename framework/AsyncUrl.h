@@ -17,8 +17,9 @@
     read further and counts as no usable text.
 
     A request while a fetch runs is dropped, not queued. cancel() ends a
-    running fetch without a callback: it stops the stream from another thread
-    and waits for the fetch thread to return by itself. The thread is never
+    running fetch without a callback: it stops the stream from another thread,
+    or the decode of a fetched picture, and waits for the fetch thread to
+    return by itself. The thread is never
     killed (juce::Thread::stopThread would kill it when its time-out ran out,
     possibly inside libcurl), so owners call cancel() instead of stopThread.
     The destructor cancels too. Owners that must not wait hand the fetcher to
@@ -102,6 +103,12 @@ protected:
     /** The check made before every fetch, on the fetch thread; tests replace
         it (a subclass that does must cancel() in its own destructor). */
     virtual bool transportAvailable() const { return isLibcurlAvailable(); }
+
+    /** Asked again and again while a fetched picture is decoded, on the fetch
+        thread: false, once the fetch is cancelled or retired, ends the decode
+        at once. Tests watch it (a subclass that does must cancel() in its own
+        destructor). */
+    virtual bool decodeMayGoOn();
 
 private:
     enum Mode

@@ -185,6 +185,67 @@ TEST_F (AsyncUrlTest, RetiringReturnsAtOnceAndTheFetcherGoesWhenItsThreadHasEnde
     EXPECT_EQ (server.getRequestCount(), 0);
 }
 
+TEST_F (AsyncUrlTest, CancellingOrRetiringDuringADecodeEndsTheDecodeAndItsThread)
+{
+    // Holds its decode at the first question whether to go on until it is
+    // cancelled or retired, and counts the answers "no".
+    struct Watched : AsyncUrl
+    {
+        Watched (std::atomic<int>& n, bool& d) : toldToStop (n), deleted (d) {}
+        ~Watched() override
+        {
+            cancel();
+            deleted = true;
+        }
+        bool decodeMayGoOn() override
+        {
+            if (!decoding.exchange (true))
+            {
+                started.signal();
+                const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) MessagePump::generousMs;
+                while (AsyncUrl::decodeMayGoOn() && juce::Time::getMillisecondCounter() < end)
+                    juce::Thread::sleep (5);
+            }
+            const bool goOn = AsyncUrl::decodeMayGoOn();
+            toldToStop += goOn ? 0 : 1;
+            return goOn;
+        }
+
+        std::atomic<int>& toldToStop;
+        bool& deleted;
+        std::atomic<bool> decoding { false };
+        juce::WaitableEvent started;
+    };
+
+    const auto picture = PictureFixtures::libjpegOf (512, 512, false, [] (int x, int y) { return (juce::uint32) (x * y); });
+    server.setReply ("/picture", Reply::binary (picture));
+
+    for (const bool retiring : { false, true })
+    {
+        SCOPED_TRACE (retiring ? "retired" : "cancelled");
+        std::atomic<int> toldToStop { 0 };
+        bool deleted = false;
+        auto watched = std::make_unique<Watched> (toldToStop, deleted);
+        watched->addListener (&listener);
+        ASSERT_TRUE (watched->retrieveImage (server.url ("/picture")));
+        ASSERT_TRUE (pumpUntil ([&] { return watched->started.wait (0); })) << "the decode never asked whether to go on";
+
+        if (retiring)
+        {
+            AsyncUrl::retire (std::move (watched));
+            ASSERT_TRUE (pumpUntil ([&] { return deleted; })) << "the retired fetcher was not deleted";
+        }
+        else
+        {
+            watched->cancel();
+            EXPECT_FALSE (watched->isFetching());
+        }
+        // Told to stop once, the decode asked no more.
+        EXPECT_EQ (toldToStop.load(), 1);
+    }
+    EXPECT_TRUE (listener.events.isEmpty());
+}
+
 TEST_F (AsyncUrlTest, CancelledFetcherTakesTheNextRequest)
 {
     server.setReply ("/hang", LoopbackHttpServer::Reply::text ("1.5.0").delayedBy (60000));

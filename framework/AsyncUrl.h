@@ -11,10 +11,15 @@
     JUCE's message-manager lock, so that listeners may touch components and the
     configuration directly (but must never wait for the message thread).
 
-    The transport is JUCE's web stream (libcurl on Linux): redirects (at most
-    5) and TLS are JUCE's. A fetch gives up when no connection is made, or no
-    data flows, within 10 s; a text longer than the byte limit is not
-    read further and counts as no usable text.
+    The transport is JUCE's web stream (libcurl on Linux), for http(s)
+    addresses only; TLS is JUCE's. Redirects are followed here, one at a time
+    and at most 5, and only where they keep to https, or from plain http on a
+    loopback host to a loopback host (WebAddress::mayRedirect): never to plain
+    http elsewhere, nor to file or ftp. A redirect not followed is the reply.
+    Only a 200 is an answer; any other reply is a fault with its status, its
+    page unread. A fetch gives up when no connection is made, or no data
+    flows, within 10 s; a text longer than the byte limit is not read further
+    and counts as no usable text.
 
     A request while a fetch runs is dropped, not queued. cancel() ends a
     running fetch without a callback: it stops the stream from another thread,
@@ -38,13 +43,13 @@ public:
     public:
         virtual ~Listener() = default;
 
-        /** A text fetch succeeded: a status below 400 and a non-empty body. */
+        /** A text fetch succeeded: a 200 with a non-empty body. */
         virtual void asyncUrlResult (AsyncUrl*, const juce::String& text) {}
         /** Never called by this fetcher. */
         virtual void asyncUrlDownloadResult (AsyncUrl*) {}
-        /** An image fetch ended; the image is invalid when the reply was an
-            HTTP error (its page is not the picture asked for) or not a PNG or
-            JPEG that PictureDecoder could decode. */
+        /** An image fetch ended; the image is invalid when the reply was not
+            a 200 (its page is not the picture asked for) or not a PNG or JPEG
+            that PictureDecoder could decode. */
         virtual void asyncUrlImageResult (AsyncUrl*, const juce::Image& image) {}
         /** A text fetch gave no usable text; `status` is the HTTP status as a
             decimal number, "0" when no HTTP reply arrived. */
@@ -121,11 +126,18 @@ private:
     /** The part of cancel() that does not wait. */
     void stop();
     void run() override;
-    /** Opens, reads and closes the stream; returns false when cancelled. */
+    /** Fetches and closes the stream; returns false when cancelled. */
     bool fetchText();
     bool fetchImage (juce::Image& result);
-    /** Opens `target` as a GET stream registered for cancel(); null when cancelled. */
-    std::unique_ptr<juce::WebInputStream> openStream();
+    /** Opens `target` as a GET stream registered for cancel(), following no
+        redirect; null when cancelled. */
+    std::unique_ptr<juce::WebInputStream> openStream (const juce::URL& target);
+    /** Connects to the URL and follows its redirects, one at a time and each
+        only where WebAddress::mayRedirect allows, at most 5. Returns the open
+        stream of the last reply, its status in httpStatus; null when
+        cancelled or when no reply came (status 0): no transport, an address
+        other than http(s), no connection. */
+    std::unique_ptr<juce::WebInputStream> connect();
     void closeStream (std::unique_ptr<juce::WebInputStream>& stream);
 
     juce::ListenerList<Listener> listeners;

@@ -120,9 +120,13 @@ bool isPictureChunk (const juce::uint8* type)
 }
 
 /** How many bytes the image data of a PNG inflates to: every row of the
-    picture (of each pass, when interlaced) with its filter byte. */
+    picture (of each pass, when interlaced) with its filter byte. None for a
+    PNG cut inside its header. */
 juce::int64 pngImageDataSize (const Bytes& b)
 {
+    if (!b.has (24, 5))
+        return 0;
+
     const auto width = (png_uint_32) b.bigEndian32 (16);
     const auto height = (png_uint_32) b.bigEndian32 (20);
     const int depth = juce::jmin (b.at (24), 16);

@@ -62,8 +62,10 @@ public:
     static constexpr int maxJpegScans = 64;
 
     /** Asked again and again while a picture is decoded, on the decoding
-        thread; once it answers true, the decode ends at once and gives
-        nothing. */
+        thread (for each row of blocks of each JPEG scan, each read of at most
+        8 KiB of a PNG, each 64 KiB of its inflated image data, each row);
+        once it answers true, the decode ends at once and gives nothing. Called
+        from inside libjpeg and libpng, so it must not throw. */
     using StopRequest = std::function<bool()>;
 
     /** Decodes a PNG or JPEG of a decodable size; empty when it is anything

@@ -227,12 +227,16 @@ TEST (PictureDecoder, AStopRequestEndsTheDecodeAtOnceWithNothing)
                                              }));
         ASSERT_GE (asked, 4) << "the decode hardly asks whether to stop";
 
-        // Told to stop half-way, and never asked again.
-        int askedAgain = 0;
-        const auto stopped = PictureDecoder::decode (c.bytes.getData(), c.bytes.getSize(),
-                                                     [&] { return ++askedAgain >= asked / 2; });
-        EXPECT_FALSE (stopped.has_value());
-        EXPECT_EQ (askedAgain, asked / 2);
+        // Told to stop anywhere along the way (every stage of the decode
+        // asks), it gives nothing and asks no more.
+        for (int stopAt = 1; stopAt <= asked; stopAt += juce::jmax (1, asked / 40))
+        {
+            int askedAgain = 0;
+            const auto stopped = PictureDecoder::decode (c.bytes.getData(), c.bytes.getSize(),
+                                                         [&] { return ++askedAgain >= stopAt; });
+            EXPECT_FALSE (stopped.has_value()) << "stopped at " << stopAt << " of " << asked;
+            EXPECT_EQ (askedAgain, stopAt);
+        }
     }
 }
 

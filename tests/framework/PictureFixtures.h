@@ -286,11 +286,12 @@ inline juce::MemoryBlock withRepeatedScan (const juce::MemoryBlock& jpeg, int sc
     const auto scans = scansOf (jpeg);
     const auto& s = scans.at ((size_t) scan);
     const auto* b = static_cast<const char*> (jpeg.getData());
-    juce::MemoryBlock result (b, s.end);
+    juce::MemoryOutputStream result (jpeg.getSize() + (size_t) times * (s.end - s.begin));
+    result.write (b, s.end);
     for (int i = 0; i < times; ++i)
-        result.append (b + s.begin, s.end - s.begin);
-    result.append (b + s.end, jpeg.getSize() - s.end);
-    return result;
+        result.write (b + s.begin, s.end - s.begin);
+    result.write (b + s.end, jpeg.getSize() - s.end);
+    return result.getMemoryBlock();
 }
 
 /** A progressive JPEG of `width` x `height` mid-grey pixels (one component

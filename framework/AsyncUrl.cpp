@@ -289,8 +289,9 @@ bool AsyncUrl::fetchImage (juce::Image& result)
         return false;
 
     // A cancel or retire ends the decode too.
+    const auto stopRequested = [this] { return !decodeMayGoOn(); };
     if (httpStatus == 200)
-        if (const auto pixels = PictureDecoder::decode (data.getData(), data.getSize(), [this] { return !decodeMayGoOn(); }))
+        if (const auto pixels = PictureDecoder::decode (data.getData(), data.getSize(), stopRequested))
             result = toImage (*pixels);
     return !abort;
 }

@@ -90,7 +90,8 @@ namespace
     /** A 16 x 16 picture whose image data inflates to 4 GiB more. */
     void BM_PngOfTrailingImageData (benchmark::State& state)
     {
-        static const auto bytes = PictureFixtures::pngOfRows (16, 16, 8, 4, juce::MemoryBlock (32, true), {}, (size_t) 4 << 30);
+        static const auto bytes =
+            PictureFixtures::pngOfRows (16, 16, 8, 4, juce::MemoryBlock (32, true), {}, (size_t) 4 << 30);
         decodeEach (state, bytes);
     }
 } // namespace

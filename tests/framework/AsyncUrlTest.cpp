@@ -108,18 +108,19 @@ TEST_F (AsyncUrlTest, FollowsOnlyRedirectsThatKeepToHttpsOrToLoopbackAndTakesOnl
         const char* expected;
         int requests;
     };
-    const juce::String elsewherePort (elsewhere.getPort());
+    const auto versionPath = versionFile.getFile().getFullPathName();
+    const auto elsewhereFtp = "ftp://127.0.0.2:" + juce::String (elsewhere.getPort()) + "/version";
     const Case cases[] = {
         {"a redirect to plain http elsewhere",
          { { "/api/version.php", Reply::redirect (elsewhere.address ("/api/version.php"), 302) } }, "fault 302", 1},
-        {"a redirect to a file", { { "/api/version.php", Reply::redirect ("file://" + versionFile.getFile().getFullPathName()) } },
-         "fault 301", 1},
-        {"a redirect to ftp", { { "/api/version.php", Reply::redirect ("ftp://127.0.0.2:" + elsewherePort + "/version", 307) } },
-         "fault 307", 1},
+        {"a redirect to a file", { { "/api/version.php", Reply::redirect ("file://" + versionPath) } }, "fault 301", 1},
+        {"a redirect to ftp", { { "/api/version.php", Reply::redirect (elsewhereFtp, 307) } }, "fault 307", 1},
         {"a redirect with nowhere to go, a version as its page", { { "/api/version.php", Reply::text ("1.5.0", 301) } },
          "fault 301", 1},
-        {"a server error with a version as its page", { { "/api/version.php", Reply::text ("1.5.0", 500) } }, "fault 500", 1},
-        {"a missing page with a version as its page", { { "/api/version.php", Reply::text ("1.5.0", 404) } }, "fault 404", 1},
+        {"a server error with a version as its page", { { "/api/version.php", Reply::text ("1.5.0", 500) } },
+         "fault 500", 1},
+        {"a missing page with a version as its page", { { "/api/version.php", Reply::text ("1.5.0", 404) } },
+         "fault 404", 1},
         {"another success than a 200", { { "/api/version.php", Reply::text ("1.5.0", 203) } }, "fault 203", 1},
         {"five redirects on the loopback host",
          { { "/api/version.php", Reply::redirect ("/hop/1") },
@@ -274,7 +275,8 @@ TEST_F (AsyncUrlTest, CancellingOrRetiringDuringADecodeEndsTheDecodeAndItsThread
         juce::WaitableEvent started;
     };
 
-    const auto picture = PictureFixtures::libjpegOf (512, 512, false, [] (int x, int y) { return (juce::uint32) (x * y); });
+    const auto shades = [] (int x, int y) { return (juce::uint32) (x * y); };
+    const auto picture = PictureFixtures::libjpegOf (512, 512, false, shades);
     server.setReply ("/picture", Reply::binary (picture));
 
     for (const bool retiring : { false, true })
@@ -285,7 +287,8 @@ TEST_F (AsyncUrlTest, CancellingOrRetiringDuringADecodeEndsTheDecodeAndItsThread
         auto watched = std::make_unique<Watched> (toldToStop, deleted);
         watched->addListener (&listener);
         ASSERT_TRUE (watched->retrieveImage (server.url ("/picture")));
-        ASSERT_TRUE (pumpUntil ([&] { return watched->started.wait (0); })) << "the decode never asked whether to go on";
+        ASSERT_TRUE (pumpUntil ([&] { return watched->started.wait (0); }))
+            << "the decode never asked whether to go on";
 
         if (retiring)
         {

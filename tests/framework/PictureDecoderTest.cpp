@@ -190,7 +190,8 @@ TEST (PictureDecoder, RefusesAJpegOfMoreScansThanAnyEncoderWrites)
     const Case cases[] = {
         {"grey, libjpeg's standard scans", manyScanJpeg (64, 48, true, 6), true},
         {"colour, libjpeg's standard scans", manyScanJpeg (64, 48, false, 10), true},
-        {"a scan per coefficient", PictureFixtures::libjpegOf (64, 48, true, coloursOf (noise (64, 48, 10)), true, scanPerCoefficient), true},
+        {"a scan per coefficient",
+         PictureFixtures::libjpegOf (64, 48, true, coloursOf (noise (64, 48, 10)), true, scanPerCoefficient), true},
         {"grey, as many scans as allowed", manyScanJpeg (64, 48, true, limit), true},
         {"colour, as many scans as allowed", manyScanJpeg (64, 48, false, limit), true},
         {"grey, one scan more", manyScanJpeg (64, 48, true, limit + 1), false},
@@ -254,7 +255,8 @@ TEST (PictureDecoder, ReadsOfAPngOnlyWhatMakesItsPicture)
         }
         return block;
     };
-    const auto be32 = [&] (juce::uint32 v) { return bytesOf ({ (int) (v >> 24), (int) (v >> 16), (int) (v >> 8), (int) v }); };
+    const auto be32 = [&] (juce::uint32 v)
+    { return bytesOf ({ (int) (v >> 24), (int) (v >> 16), (int) (v >> 8), (int) v }); };
     const juce::MemoryBlock greyRow = bytesOf ({ 128, 128, 128, 128 });
     const juce::MemoryBlock indexRow (4, true);
 
@@ -302,8 +304,9 @@ TEST (PictureDecoder, ReadsOfAPngOnlyWhatMakesItsPicture)
         bool decodes;
     };
     const Verdict verdicts[] = {
-        {"an unknown chunk the picture would need", pngOfRows (4, 3, 8, 0, greyRow, { { "QUIT", bytesOf ({ 1 }) } }), false},
-        // Only the last bit of the data goes to waste.
+        {"an unknown chunk the picture would need", pngOfRows (4, 3, 8, 0, greyRow, { { "QUIT", bytesOf ({ 1 }) } }),
+         false},
+        // A little more than the picture, which libpng passes over.
         {"image data that runs on for a few bytes", pngOfRows (4, 3, 8, 0, greyRow, {}, 100), true},
         // The data would inflate for as long as it lasts: 16 MiB of it to 16 GiB.
         {"image data that runs on for 64 MiB", pngOfRows (4, 3, 8, 0, greyRow, {}, (size_t) 64 << 20), false},

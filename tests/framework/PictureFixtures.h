@@ -191,8 +191,9 @@ inline juce::MemoryBlock gifOf (int width, int height)
     component when `grey`, else three (YCbCr, not subsampled). Progressive with
     libjpeg's standard scan script, or with `script` when one is given;
     `progressive` false writes a baseline JPEG. */
-inline juce::MemoryBlock libjpegOf (int width, int height, bool grey, const std::function<juce::uint32 (int, int)>& pixel,
-                                    bool progressive = true, const std::vector<jpeg_scan_info>& script = {})
+inline juce::MemoryBlock libjpegOf (int width, int height, bool grey,
+                                    const std::function<juce::uint32 (int, int)>& pixel, bool progressive = true,
+                                    const std::vector<jpeg_scan_info>& script = {})
 {
     jpeg_compress_struct info {};
     jpeg_error_mgr errors {};

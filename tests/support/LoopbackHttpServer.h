@@ -8,9 +8,9 @@
 
 /**
     A tiny HTTP/1.1 responder for tests, listening on 127.0.0.1 (or another
-    address of the loopback interface) on a port the system picks. Each path (the query is ignored) answers with a scripted
-    reply: a status, a body, an optional Location header and an optional delay
-    before anything is sent. A body is text, or bytes as they stand (a
+    address of the loopback interface) on a port the system picks. Each path
+    (the query is ignored) answers with a scripted reply: a status, a body, an
+    optional Location header and an optional delay before anything is sent. A body is text, or bytes as they stand (a
     picture). Unscripted paths answer 404 with an empty body.
     Every reply closes its connection, so a client follows a redirect on a new
     one.

@@ -1,24 +1,12 @@
 #include "UpdateService.h"
 
+#include "WebAddress.h"
+
 #include <cstdlib>
 
 #ifndef SOLVRIN_UPDATE_SERVICE_URL
  #error "SOLVRIN_UPDATE_SERVICE_URL is set by framework/CMakeLists.txt"
 #endif
-
-namespace
-{
-/** The host of an address of the form scheme://host[:port][/path]: a bracketed
-    IPv6 literal keeps its brackets. Empty when there is none. */
-juce::String hostOf (const juce::String& address)
-{
-    const auto rest = address.fromFirstOccurrenceOf ("://", false, false);
-    const auto authority = rest.upToFirstOccurrenceOf ("/", false, false);
-    if (authority.startsWithChar ('['))
-        return authority.upToFirstOccurrenceOf ("]", true, false);
-    return authority.upToFirstOccurrenceOf (":", false, false);
-}
-} // namespace
 
 juce::String UpdateService::getBuildAddress()
 {
@@ -53,11 +41,11 @@ bool UpdateService::isAcceptableAddress (const juce::String& address)
     if (address.containsAnyOf ("@?#\\"))
         return false;
 
-    const auto host = hostOf (address).toLowerCase();
+    const auto host = WebAddress::hostOf (address);
     if (address.startsWithIgnoreCase ("https://"))
-        return host.isNotEmpty() && host != "[";
+        return host.isNotEmpty();
     if (address.startsWithIgnoreCase ("http://"))
-        return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+        return WebAddress::isLoopbackHost (host);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "ProductVersion.h"
 #include "UpdateService.h"
+#include "WebAddress.h"
 
 #include <gtest/gtest.h>
 
@@ -82,4 +83,78 @@ TEST (UpdateService, TheVersionQueryIsAGetOfApiVersionWithTheProductName)
     EXPECT_EQ (UpdateService::versionQuery ("http://127.0.0.1:4000", "Solvrin").toString (true),
                "http://127.0.0.1:4000/api/version.php?p=Solvrin");
     EXPECT_TRUE (UpdateService::versionQuery ("", "Solvrin").isEmpty());
+}
+
+TEST (WebAddress, ReadsTheHostOfAPlainAddressOnly)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://Updates.Example.invalid/api", "updates.example.invalid"},
+        {"http://127.0.0.1:8080/x", "127.0.0.1"},
+        {"http://[::1]:80/", "[::1]"},
+        {"https://a.invalid?x=1", "a.invalid"},
+        {"https://a.invalid:/", "a.invalid"},
+        // Each of these would name one host to one reader and another to the next.
+        {"http://127.0.0.1@evil.invalid/", ""},
+        {"http://evil.invalid\\@127.0.0.1/", ""},
+        {"https://a.invalid:8x/", ""},
+        {"https://[::1/", ""},
+        {"https://a.invalid /", ""},
+        {"https://b\xc3\xbc" "cher.invalid/", ""},
+        {"https:/a.invalid/", ""},
+        {"file:///etc/passwd", ""},
+        {"", ""},
+    };
+    for (const auto& [address, host] : cases)
+        EXPECT_EQ (WebAddress::hostOf (juce::String::fromUTF8 (address)), host) << address;
+}
+
+TEST (WebAddress, ResolvesWhereARedirectLeadsAsABrowserDoes)
+{
+    const juce::String base = "http://127.0.0.1:4000/api/version.php?p=Solvrin";
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://b.invalid/x#part", "https://b.invalid/x"},
+        {"FILE:///etc/passwd", "FILE:///etc/passwd"},
+        {"//c.invalid/y", "http://c.invalid/y"},
+        {"/final", "http://127.0.0.1:4000/final"},
+        {"final?x=1", "http://127.0.0.1:4000/api/final?x=1"},
+        {"?p=Other", "http://127.0.0.1:4000/api/version.php?p=Other"},
+        {"#top", "http://127.0.0.1:4000/api/version.php?p=Solvrin"},
+        {"", ""},
+        {"/a b", ""},
+        {"/a\\b", ""},
+    };
+    for (const auto& [location, target] : cases)
+        EXPECT_EQ (WebAddress::resolve (base, location), target) << location;
+
+    EXPECT_EQ (WebAddress::resolve ("https://a.invalid", "x"), "https://a.invalid/x");
+    EXPECT_EQ (WebAddress::resolve ("not an address", "/x"), "");
+}
+
+TEST (WebAddress, ARedirectNeverLeadsSomewhereLessSafe)
+{
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://a.invalid/", "https://cdn.b.invalid/v", true},
+        {"https://a.invalid/", "http://a.invalid/v", false},
+        {"https://a.invalid/", "http://127.0.0.1/v", false},
+        {"http://127.0.0.1:4000/", "https://a.invalid/v", true},
+        {"http://127.0.0.1:4000/", "http://localhost:5000/v", true},
+        {"http://[::1]/", "HTTP://127.0.0.1/v", true},
+        {"http://127.0.0.1:4000/", "http://127.0.0.2/v", false},
+        {"http://127.0.0.1:4000/", "http://example.invalid/v", false},
+        {"http://example.invalid/", "http://example.invalid/v", false},
+        {"http://127.0.0.1:4000/", "file:///etc/passwd", false},
+        {"http://127.0.0.1:4000/", "ftp://127.0.0.1/v", false},
+        {"https://a.invalid/", "ftps://a.invalid/v", false},
+        {"https://a.invalid/", "https://user@a.invalid/v", false},
+        {"https://a.invalid/", "javascript:alert(1)", false},
+        {"https://a.invalid/", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (WebAddress::mayRedirect (c.from, c.to), c.allowed) << c.from << " -> " << c.to;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/MessagePump.h"
+
 #include <juce_core/juce_core.h>
 
 #include <map>
@@ -79,7 +81,7 @@ public:
     juce::StringArray getRequests() const;
     int getRequestCount() const { return getRequests().size(); }
     /** Waits until at least `count` requests have arrived or `timeoutMs` passed. */
-    bool waitForRequests (int count, int timeoutMs = 5000) const;
+    bool waitForRequests (int count, int timeoutMs = MessagePump::generousMs) const;
 
 private:
     void run() override;

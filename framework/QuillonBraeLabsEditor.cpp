@@ -645,6 +645,7 @@ void QuillonBraeLabsEditor::switchToInstance (QuillonBraeLabsAudioProcessor*)
 {
     uberParamManager = &qbrProcessor->getUberParamManager();
     uberParamManager->getParamManager().forceChanged (Parameter::changedForEditor | Parameter::rangeChanged | Parameter::visualRangeChanged);
+    qbrProcessor->setInstanceSwitched (true);
     onInstanceSwitch();
 }
 

@@ -278,7 +278,10 @@ void LookAndFeelOverlay::drawToggleButton (juce::Graphics& g, juce::ToggleButton
 {
     const float tick = 15.0f * scale;
 
-    // The tick box dims itself when the button is disabled; the label does not.
+    // Nothing is dimmed for a disabled button: the tick box paints its own
+    // opaque colours whatever its enabled flag says (an opacity set here first
+    // would be dropped with the fill at its first colour change), and the
+    // label keeps its full colour.
     drawTickBox (g, button, 0.0f, 2.0f, tick, tick, button.getToggleState(), button.isEnabled(),
                  true, shouldDrawButtonAsDown);
 
@@ -310,7 +313,7 @@ void LookAndFeelOverlay::drawTickBox (juce::Graphics& g, juce::Component&, float
                                       bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
     // The enabled flag is deliberately unused: the box looks the same either
-    // way (the caller's opacity gives way to the colours set here).
+    // way (any opacity a caller set gives way to the colours set here).
     const float s = scale;
     auto positive = [] (float v) { return juce::jmax (0.0f, v); };
 

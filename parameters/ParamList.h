@@ -71,8 +71,15 @@ public:
 
     //==============================================================================
     /** The user's application-data folder: $XDG_CONFIG_HOME when it holds an
-        absolute path, else ~/.config (JUCE 7 does not look at the variable). */
+        absolute path, else .config in the user's home folder (JUCE 7 does not
+        look at the variable). */
     static juce::File getUserApplicationDataDirectory();
+
+    /** The user's home folder: $HOME when it holds an absolute path, else the
+        user's entry in the password database. JUCE takes HOME as it stands: an
+        empty one puts home at the root, a relative one under the host's working
+        directory, and "~" expands to itself without end. */
+    static juce::File getUserHomeDirectory();
 
     /** Application-data folder / "Quillon Brae Labs" / fileName (the folder itself for an empty name). */
     static juce::String getConfigFileFullPath (const juce::String& fileName);

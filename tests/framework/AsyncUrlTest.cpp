@@ -199,8 +199,9 @@ TEST_F (AsyncUrlTest, DestroyingDuringAHangingReplyReturnsPromptlyWithoutCallbac
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_TRUE (listener.events.isEmpty());
-    // The stream is stopped, not waited out: far below the reply's 60 s.
-    EXPECT_LT (tookMs, 2000.0);
+    // The stream is stopped, not waited out: however loaded the machine, well
+    // below the reply's 60 s.
+    EXPECT_LT (tookMs, (double) MessagePump::generousMs);
 }
 
 TEST_F (AsyncUrlTest, RetiringReturnsAtOnceAndTheFetcherGoesWhenItsThreadHasEnded)
@@ -216,7 +217,7 @@ TEST_F (AsyncUrlTest, RetiringReturnsAtOnceAndTheFetcherGoesWhenItsThreadHasEnde
         }
         bool transportAvailable() const override
         {
-            gate.wait (20000);
+            gate.wait (120000);
             return true;
         }
         juce::WaitableEvent& gate;
@@ -233,8 +234,8 @@ TEST_F (AsyncUrlTest, RetiringReturnsAtOnceAndTheFetcherGoesWhenItsThreadHasEnde
     const auto before = juce::Time::getMillisecondCounterHiRes();
     AsyncUrl::retire (std::move (held));
     const auto tookMs = juce::Time::getMillisecondCounterHiRes() - before;
-    // Waiting would have taken the 20 s the thread is held.
-    EXPECT_LT (tookMs, 5000.0);
+    // Waiting would have taken the 120 s the thread is held.
+    EXPECT_LT (tookMs, (double) MessagePump::generousMs);
     EXPECT_FALSE (deleted);
 
     gate.signal();

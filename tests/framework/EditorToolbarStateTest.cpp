@@ -167,6 +167,19 @@ TEST_F (EditorTest, HostAsksWhichParameterAControlEdits)
     editor->sliders.clear();
 }
 
+TEST_F (EditorTest, SwitchingToAnInstanceMarksItsParametersAndTheProcessor)
+{
+    auto editor = makeEditor();
+    auto& depth = *processor->getUberParamManager().getParamManager()[BDP.depth];
+    depth.isChangedReset (Parameter::changedForEditor | Parameter::rangeChanged);
+    EXPECT_FALSE (processor->isInstanceSwitched());
+
+    editor->switchToInstance (processor.get());
+    EXPECT_TRUE (depth.isChanged (Parameter::changedForEditor));
+    EXPECT_TRUE (depth.isChanged (Parameter::rangeChanged));
+    EXPECT_TRUE (processor->isInstanceSwitched());
+}
+
 TEST_F (EditorTest, ASliderRereadsItsParameterWhenTheParametersInformationChanged)
 {
     auto editor = makeEditor();

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -78,7 +80,7 @@ TEST (ParamList, DataFolderFollowsXdgConfigHomeElseHomeConfig)
     EXPECT_EQ (ParamList::getConfigFileFullPath ({}), temp.dataFolder().getFullPathName());
     EXPECT_EQ (ParamList::getConfigFileFullPath ("global.conf"), temp.dataFolder().getFullPathName() + "/global.conf");
 
-    for (const char* ignored : {"", "relative/dir"})
+    for (const char* ignored : {"", "relative/dir", "~/dir"}) // "~" is for shells to expand
     {
         ::setenv ("XDG_CONFIG_HOME", ignored, 1);
         EXPECT_EQ (ParamList::getConfigFileFullPath ({}),
@@ -89,6 +91,46 @@ TEST (ParamList, DataFolderFollowsXdgConfigHomeElseHomeConfig)
     ::unsetenv ("XDG_CONFIG_HOME");
     EXPECT_EQ (ParamList::getConfigFileFullPath ({}),
                temp.home().getChildFile (".config/Quillon Brae Labs").getFullPathName());
+}
+
+TEST (ParamList, DataFolderLiesUnderAnAbsoluteHomeWhateverHomeSays)
+{
+    TempDataFolder temp;
+    ::unsetenv ("XDG_CONFIG_HOME");
+
+    // An empty or relative HOME would put the folder at "/.config/..." or
+    // under the host's working directory: the user's entry in the password
+    // database says where home is then.
+    const auto* entry = ::getpwuid (::getuid());
+    ASSERT_NE (entry, nullptr);
+    const auto fromDatabase = juce::File (entry->pw_dir).getChildFile (".config/Quillon Brae Labs").getFullPathName();
+    const auto fromHome = temp.home().getChildFile (".config/Quillon Brae Labs").getFullPathName();
+    const auto absoluteHome = temp.home().getFullPathName();
+
+    const struct
+    {
+        const char* home; // nullptr: unset
+        juce::String folder;
+    } cases[] = {
+        { absoluteHome.toRawUTF8(), fromHome },
+        { "", fromDatabase },
+        { "relative/home", fromDatabase },
+        { "~", fromDatabase },
+        { "/home/\xff", fromDatabase }, // not UTF-8
+        { nullptr, fromDatabase },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.home == nullptr ? "unset" : c.home);
+        if (c.home != nullptr)
+            ::setenv ("HOME", c.home, 1);
+        else
+            ::unsetenv ("HOME");
+
+        EXPECT_EQ (ParamList::getConfigFileFullPath ({}), c.folder);
+        EXPECT_EQ (ParamList::getConfigFileFullPath ("global.conf"), c.folder + "/global.conf");
+    }
 }
 
 TEST (ParamList, FileIsWrittenInTheExactConfigurationFormat)

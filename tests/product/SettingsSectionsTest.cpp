@@ -234,7 +234,7 @@ TEST_F (SettingsSectionsTest, CheckForUpdatesWaitsForTheLookupAndShowsItsOutcome
     store().setConfigValue ("last_update_check", "time", juce::String (services.clock.now - 5000));
     buildDialog (1.0f);
     auto& updates = body<BD_UpdatesSectionBody> ("Updates");
-    auto settle = [&] { return pumpUntil ([&] { return !updates.isWaitingForLookup(); }, 20000); };
+    auto settle = [&] { return pumpUntil ([&] { return !updates.isWaitingForLookup(); }); };
 
     // A failed lookup shows its fault, never the previous "up to date".
     server.setReply ("/api/version.php", Reply::text ("gone", 404));
@@ -249,7 +249,7 @@ TEST_F (SettingsSectionsTest, CheckForUpdatesWaitsForTheLookupAndShowsItsOutcome
     ASSERT_TRUE (pumpUntil ([&] { return updates.isWaitingForLookup(); }));
     // The request may wait for the previous fetch to end: keep the message
     // loop running meanwhile, the retry runs on it.
-    ASSERT_TRUE (pumpUntil ([&] { return server.getRequestCount() >= 2; }, 20000));
+    ASSERT_TRUE (pumpUntil ([&] { return server.getRequestCount() >= 2; }));
     EXPECT_EQ (updates.statusText.getText(), "Searching...");
     ASSERT_TRUE (settle());
     EXPECT_EQ (updates.statusText.getText(), "A product update is available!\nPlease download version 1.5.0");

@@ -133,9 +133,10 @@ void LoopbackHttpServer::run()
 
 void LoopbackHttpServer::serve (juce::StreamingSocket& connection)
 {
-    // The request line and headers; a GET has no body.
+    // The request line and headers; a GET has no body. A loaded machine may
+    // let the client connect well before it sends them.
     juce::MemoryBlock received;
-    const auto end = juce::Time::getMillisecondCounter() + 2000;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) MessagePump::generousMs;
     while (!threadShouldExit() && juce::Time::getMillisecondCounter() < end)
     {
         if (received.toString().contains ("\r\n\r\n"))

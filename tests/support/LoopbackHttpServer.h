@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/MessagePump.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -84,7 +86,7 @@ public:
     /** The connections accepted so far, whether a request came on them or not. */
     int getConnectionCount() const { return connections; }
     /** Waits until at least `count` requests have arrived or `timeoutMs` passed. */
-    bool waitForRequests (int count, int timeoutMs = 5000) const;
+    bool waitForRequests (int count, int timeoutMs = MessagePump::generousMs) const;
 
 private:
     void run() override;

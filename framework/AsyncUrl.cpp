@@ -1,5 +1,6 @@
 #include "AsyncUrl.h"
 
+#include "OutsideText.h"
 #include "PictureDecoder.h"
 
 #include <algorithm>
@@ -220,9 +221,11 @@ bool AsyncUrl::fetchText()
     {
         httpStatus = juce::jmax (0, stream->getStatusCode());
 
+        // The body is outside bytes: what is not UTF-8 reaches the listeners
+        // as U+FFFD, never as bytes JUCE's string walks would read past.
         juce::MemoryBlock body;
         if (readBounded (*stream, maxTextBytes, body))
-            resultText = body.toString();
+            resultText = OutsideText::decodeForDisplay (static_cast<const char*> (body.getData()), body.getSize());
     }
     else
     {

@@ -1,9 +1,13 @@
 #include "ParamList.h"
 
 #include "ExternalXml.h"
+#include "OutsideText.h"
 #include "ParamManager.h"
 
 #include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -157,18 +161,43 @@ void ParamList::loadState (const juce::String& fileName)
 }
 
 //==============================================================================
+namespace
+{
+/** The home folder of the user's entry in the password database, when it is
+    an absolute path of UTF-8 text; else an invalid File. */
+juce::File passwordDatabaseHome()
+{
+    const auto size = ::sysconf (_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer ((size_t) (size > 0 ? size : 16384));
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+
+    if (::getpwuid_r (::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
+        return {};
+
+    const auto home = OutsideText::decode (found->pw_dir);
+    return home && juce::File::isAbsolutePath (*home) ? juce::File (*home) : juce::File();
+}
+} // namespace
+
+juce::File ParamList::getUserHomeDirectory()
+{
+    // JUCE reads HOME without looking at its bytes and decodes what is not
+    // UTF-8 into other characters: another folder.
+    if (std::getenv ("HOME") != nullptr && !OutsideText::environment ("HOME"))
+        return passwordDatabaseHome();
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
 juce::File ParamList::getUserApplicationDataDirectory()
 {
-    if (const char* xdg = std::getenv ("XDG_CONFIG_HOME"))
-    {
-        const juce::String path = juce::String::fromUTF8 (xdg);
+    // An empty or relative value is to be ignored, as for an unset one; so is
+    // one that is not UTF-8 text.
+    if (const auto xdg = OutsideText::environment ("XDG_CONFIG_HOME"); xdg && juce::File::isAbsolutePath (*xdg))
+        return juce::File (*xdg);
 
-        // An empty or relative value is to be ignored, as for an unset one.
-        if (juce::File::isAbsolutePath (path))
-            return juce::File (path);
-    }
-
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
+    return getUserHomeDirectory().getChildFile (".config");
 }
 
 juce::String ParamList::getConfigFileFullPath (const juce::String& fileName)

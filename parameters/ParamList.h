@@ -67,8 +67,13 @@ public:
 
     //==============================================================================
     /** The user's application-data folder: $XDG_CONFIG_HOME when it holds an
-        absolute path, else ~/.config (JUCE 7 does not look at the variable). */
+        absolute path of UTF-8 text, else ~/.config (JUCE 7 does not look at
+        the variable). */
     static juce::File getUserApplicationDataDirectory();
+
+    /** The user's home folder as JUCE finds it, except that a HOME that is
+        not UTF-8 text gives way to the password database's home folder. */
+    static juce::File getUserHomeDirectory();
 
     /** Application-data folder / "Quillon Brae Labs" / fileName (the folder itself for an empty name). */
     static juce::String getConfigFileFullPath (const juce::String& fileName);

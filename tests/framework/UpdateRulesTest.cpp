@@ -1,7 +1,12 @@
 #include "ProductVersion.h"
 #include "UpdateService.h"
+#include "support/BadUtf8.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 TEST (ProductVersion, ComparesTheReportedVersionPartByPartForAsManyPartsAsItHas)
 {
@@ -82,4 +87,28 @@ TEST (UpdateService, TheVersionQueryIsAGetOfApiVersionWithTheProductName)
     EXPECT_EQ (UpdateService::versionQuery ("http://127.0.0.1:4000", "Solvrin").toString (true),
                "http://127.0.0.1:4000/api/version.php?p=Solvrin");
     EXPECT_TRUE (UpdateService::versionQuery ("", "Solvrin").isEmpty());
+}
+
+TEST (UpdateService, AnEnvironmentValueThatIsNotUtf8IsIgnored)
+{
+    const char* previous = std::getenv (UpdateService::VARIABLE);
+    const std::optional<std::string> kept = previous != nullptr ? std::optional<std::string> (previous) : std::nullopt;
+    const juce::String build = "https://updates.quillonbraelabs.invalid/";
+
+    for (const auto& row : BadUtf8::rows())
+    {
+        if (row.holdsZero)
+            continue;
+        SCOPED_TRACE (row.what);
+        ::setenv (UpdateService::VARIABLE, ("http://127.0.0.1:4000/" + row.bytes).c_str(), 1);
+        EXPECT_EQ (UpdateService::resolve (UpdateService::getEnvironmentAddress(), build), build);
+    }
+
+    ::setenv (UpdateService::VARIABLE, "http://127.0.0.1:4000/", 1);
+    EXPECT_EQ (UpdateService::resolve (UpdateService::getEnvironmentAddress(), build), "http://127.0.0.1:4000/");
+
+    if (kept)
+        ::setenv (UpdateService::VARIABLE, kept->c_str(), 1);
+    else
+        ::unsetenv (UpdateService::VARIABLE);
 }

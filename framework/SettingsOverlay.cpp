@@ -97,6 +97,10 @@ bool copyTree (LocalDataFileSystem& fs, const juce::File& from, const juce::File
 
     for (auto& child : fs.childrenOf (from))
     {
+        // A name that is not UTF-8 text cannot be copied.
+        if (child == juce::File())
+            return false;
+
         const auto target = LocalDataFileSystem::plainChild (to, child.getFileName());
 
         switch (fs.kindOf (child))
@@ -138,6 +142,13 @@ bool gatherInto (LocalDataFileSystem& fs, const juce::File& from, const juce::Fi
 
     for (auto& child : fs.childrenOf (from))
     {
+        // A name that is not UTF-8 text cannot be moved: `from` must stay.
+        if (child == juce::File())
+        {
+            complete = false;
+            continue;
+        }
+
         const auto target = LocalDataFileSystem::plainChild (into, child.getFileName());
         const auto kind = fs.kindOf (child), targetKind = fs.kindOf (target);
 

@@ -6,7 +6,9 @@
 #include "support/Await.h"
 #include "support/UpdateServiceLoopback.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace EditorRig;
 
@@ -515,6 +517,32 @@ TEST_F (LocalDataViewTest, TildeNamesAreGatheredAsPlainFilesAndTheHomeStaysAsItW
     EXPECT_EQ (localdata::snapshot (home.home()), homeBefore);
     EXPECT_EQ (localdata::snapshot (old()), expectedOld);
     EXPECT_FALSE (old().getSiblingFile ("Quillon Brae Labs.old.keep").exists());
+}
+
+/** A file in the earlier ".old" whose name is not UTF-8 text cannot be kept
+    aside by the import: the import stops before it starts, and the file
+    stays where it was. */
+TEST_F (LocalDataViewTest, AnEarlierOldHoldingANameThatIsNotUtf8StopsTheImportAndStays)
+{
+    const auto zip = home.home().getParentDirectory().getChildFile ("backup.zip");
+    ASSERT_TRUE (LocalDataPackage (home.dataFolder()).exportTo (zip).succeeded());
+    localdata::writeText (old().getChildFile ("sub/kept"), "earlier");
+    const auto bad = old().getChildFile ("sub").getFullPathName().toStdString() + "/bad\xc3";
+    const int fd = ::open (bad.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE (fd, 0);
+    ::close (fd);
+    const auto dataBefore = localdata::snapshot (home.dataFolder());
+
+    services.fileDialogs.answer = zip;
+    clickFor (overlay->importButton);
+
+    EXPECT_EQ (boxes.boxes.back().title, "Local data import failed");
+    EXPECT_TRUE (boxes.boxes.back().message.contains ("could not be kept")) << boxes.boxes.back().message;
+    EXPECT_EQ (localdata::snapshot (home.dataFolder()), dataBefore);
+    struct stat info {};
+    EXPECT_EQ (::lstat (bad.c_str(), &info), 0);
+    EXPECT_EQ (old().getChildFile ("sub/kept").loadFileAsString(), "earlier");
+    ::unlink (bad.c_str());
 }
 
 /** A data folder reached through a link, with a link inside: the export

@@ -10,6 +10,7 @@
 #include "ProductLinks.h"
 #include "QuillonBraeLabsEditor.h"
 #include "UberParamManager.h"
+#include "UpdateRecord.h"
 
 namespace
 {
@@ -787,18 +788,24 @@ void SettingsOverlay::refreshProductUpdateText (const juce::String& error)
     }
     else
     {
-        juce::String version, time;
+        // Only what the stored lookup can be trusted with: a stored text that
+        // is no version is no stored reply; a time that is none or lies ahead
+        // is no time.
+        const auto now = EditorServices::get().clock != nullptr ? EditorServices::get().clock->currentTimeMillis()
+                                                                : juce::Time::currentTimeMillis();
+        juce::String version;
+        std::optional<juce::int64> age;
         if (paramManager != nullptr)
         {
-            paramManager->getConfigValue ("last_update_check", "version", version);
-            paramManager->getConfigValue ("last_update_check", "time", time);
+            version = UpdateRecord::readVersion (*paramManager);
+            age = UpdateRecord::ageAt (UpdateRecord::readTime (*paramManager, "time"), now);
         }
 
         if (version.isEmpty())
         {
             // Nothing known yet: the buttons keep their state.
         }
-        else if (time.isEmpty())
+        else if (!age)
         {
             text = "Haven't searched for updates yet";
             checkUpdateButton.setEnabled (true);
@@ -812,9 +819,7 @@ void SettingsOverlay::refreshProductUpdateText (const juce::String& error)
         }
         else
         {
-            const auto now = EditorServices::get().clock != nullptr ? EditorServices::get().clock->currentTimeMillis()
-                                                                    : juce::Time::currentTimeMillis();
-            const auto difference = (float) (now - time.getLargeIntValue());
+            const auto difference = (float) *age;
             text = "Product is up to date.\n";
 
             if (const int days = (int) (difference / 86400000.0f); days > 0)

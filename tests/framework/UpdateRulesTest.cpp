@@ -1,10 +1,12 @@
 #include "ProductVersion.h"
+#include "UpdateRecord.h"
 #include "UpdateService.h"
 #include "support/BadUtf8.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -48,6 +50,41 @@ TEST (ProductVersion, ADottedVersionIsOneToEightPartsOfOneToFiveDigits)
     for (auto* bad : {"", ".", "1.", ".1", "1..4", "123456", "1.2.3.4.5.6.7.8.9", " 1.4", "1.4 ", "1,4", "v1.4",
                       "1.4-beta", "1.4.1\n", "Unknown", "\xd9\xa1.4"})
         EXPECT_FALSE (ProductVersion::isDottedVersion (bad)) << bad;
+}
+
+TEST (UpdateRecord, AStoredTimeIsAPlainNumberThatFits64BitsAndLiesNoLaterThanNow)
+{
+    const std::pair<const char*, juce::int64> texts[] = {
+        {"1700000000000", 1700000000000},
+        {" 1700000000000\n", 1700000000000},
+        {"9223372036854775807", 9223372036854775807},
+        {"9223372036854775808", 0},
+        {"18446744073709551616", 0},
+        {"99999999999999999999", 0},
+        {"-9223372036854775808", 0},
+        {"-5", 0},
+        {"+5", 0},
+        {"0", 0},
+        {"", 0},
+        {"soon", 0},
+        {"17e11", 0},
+        {"1700000000000x", 0},
+    };
+    for (const auto& [text, time] : texts)
+        EXPECT_EQ (UpdateRecord::parseTime (text), time) << text;
+
+    const juce::int64 now = 1700000000000;
+    EXPECT_EQ (UpdateRecord::ageAt (now - 5400000, now), 5400000);
+    EXPECT_EQ (UpdateRecord::ageAt (now, now), 0);
+    EXPECT_FALSE (UpdateRecord::ageAt (now + 1, now).has_value());
+    EXPECT_FALSE (UpdateRecord::ageAt (0, now).has_value());
+    const auto latest = std::numeric_limits<juce::int64>::max();
+    EXPECT_EQ (UpdateRecord::ageAt (1, latest), latest - 1);
+
+    EXPECT_TRUE (UpdateRecord::isWithinADayBefore (now - 86400000, now));
+    EXPECT_FALSE (UpdateRecord::isWithinADayBefore (now - 86400001, now));
+    EXPECT_FALSE (UpdateRecord::isWithinADayBefore (now + 1, now));
+    EXPECT_FALSE (UpdateRecord::isWithinADayBefore (0, now));
 }
 
 TEST (UpdateService, AcceptsHttpsAnywhereAndPlainHttpOnlyOnLoopbackHosts)

@@ -1,6 +1,7 @@
 #include "SettingsOverlay.h"
 
 #include "BinaryData.h"
+#include "DesktopFolder.h"
 #include "EditorServices.h"
 #include "FontManager.h"
 #include "LocalDataFileSystem.h"
@@ -954,7 +955,7 @@ void SettingsOverlay::importLocalData()
         return;
 
     juce::Component::SafePointer<SettingsOverlay> safe (this);
-    const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    const auto desktop = DesktopFolder::locate();
 
     dialogs->chooseFileToOpen ("Select local data package to be imported", desktop, "*.zip",
                                [safe] (const juce::File& chosen)
@@ -989,7 +990,7 @@ void SettingsOverlay::exportLocalData()
         return;
 
     juce::Component::SafePointer<SettingsOverlay> safe (this);
-    const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    const auto desktop = DesktopFolder::locate();
 
     dialogs->chooseFileToSave ("File to be exported", desktop, "*.zip",
                                [safe] (const juce::File& chosen)

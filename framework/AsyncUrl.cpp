@@ -1,5 +1,6 @@
 #include "AsyncUrl.h"
 
+#include "OutsideText.h"
 #include "PictureDecoder.h"
 #include "WebAddress.h"
 
@@ -264,9 +265,11 @@ bool AsyncUrl::fetchText()
 
     if (httpStatus == 200)
     {
+        // The body is outside bytes: what is not UTF-8 reaches the listeners
+        // as U+FFFD, never as bytes JUCE's string walks would read past.
         juce::MemoryBlock body;
         if (readBounded (*stream, maxTextBytes, body))
-            resultText = body.toString();
+            resultText = OutsideText::decodeForDisplay (static_cast<const char*> (body.getData()), body.getSize());
     }
 
     closeStream (stream);

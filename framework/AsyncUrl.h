@@ -43,7 +43,8 @@ public:
     public:
         virtual ~Listener() = default;
 
-        /** A text fetch succeeded: a 200 with a non-empty body. */
+        /** A text fetch succeeded: a 200 with a non-empty body. Bytes of the
+            body that are not UTF-8 arrive as U+FFFD. */
         virtual void asyncUrlResult (AsyncUrl*, const juce::String& text) {}
         /** Never called by this fetcher. */
         virtual void asyncUrlDownloadResult (AsyncUrl*) {}

@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "FontManager.h"
+#include "OutsideText.h"
 #include "OverlayMessageBoxes.h"
 #include "ParamList.h"
 #include "QuillonBraeLabsProcessor.h"
@@ -341,10 +342,11 @@ juce::Result DynamicHelpOverlay::parseUserHelpFile (const juce::File& file, juce
         size -= 3;
     }
 
-    if (!juce::CharPointer_UTF8::isValidString (start, size) || std::memchr (start, 0, (size_t) size) != nullptr)
+    const auto text = OutsideText::decode (start, (size_t) size);
+    if (!text)
         return juce::Result::fail (file.getFileName() + " is not UTF-8 text.");
 
-    return parseUserHelpText (juce::String::fromUTF8 (start, size), result);
+    return parseUserHelpText (*text, result);
 }
 
 juce::Result DynamicHelpOverlay::parseUserHelpText (const juce::String& text, juce::var& result)

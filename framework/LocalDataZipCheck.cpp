@@ -1,5 +1,7 @@
 #include "LocalDataZipCheck.h"
 
+#include "OutsideText.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -231,8 +233,17 @@ LocalDataZipCheck::Result LocalDataZipCheck::readDirectory (juce::InputStream& i
         if (at + length > directorySize)
             return refuse (Verdict::damaged, "directory record " + juce::String (i + 1) + " runs past the directory");
 
+        // The name is outside bytes: the package format writes UTF-8 names.
+        const auto* nameBytes = (const char*)r + centralSize;
+        const auto entryName = OutsideText::decode (nameBytes, nameLength);
+
+        if (!entryName)
+            return refuse (Verdict::unsupported, "directory record " + juce::String (i + 1) + ": the name "
+                                                     + quoted (OutsideText::decodeForDisplay (nameBytes, nameLength))
+                                                     + " is not UTF-8 text");
+
         Record record;
-        record.entry.name = juce::String::fromUTF8 ((const char*)r + centralSize, nameLength);
+        record.entry.name = *entryName;
         record.entry.crc = u32 (r + 16);
         record.entry.compressedSize = u32 (r + 20);
         record.entry.uncompressedSize = u32 (r + 24);
@@ -298,8 +309,8 @@ LocalDataZipCheck::Result LocalDataZipCheck::checkLocalHeaders (juce::InputStrea
 
         if (nameLength != record.rawName.size() || std::memcmp (nameAndExtra, record.rawName.data(), nameLength) != 0)
             return refuse (Verdict::damaged, name + ": the local header names it "
-                                                 + quoted (juce::String::fromUTF8 ((const char*)nameAndExtra.get(),
-                                                                                  nameLength)));
+                                                 + quoted (OutsideText::decodeForDisplay (
+                                                     (const char*)nameAndExtra.get(), nameLength)));
 
         if (method != record.method)
             return refuse (Verdict::damaged, name + ": the local header gives compression method "

@@ -441,9 +441,11 @@ void QuillonBraeLabsEditor::timerCallback()
                     "", true, 1000);
 
     // 15. Update notice, tried once every 200 ticks while an update is known.
+    //     It names only a dotted version, by the rule of the stored reply.
     updateBannerPhase = (updateBannerPhase + 1) % 200;
     if (updateAvailable && banner == nullptr && helpOverlay == nullptr && updateBannerPhase == 100
-        && globals[GlobalParamList::showUpdateNotifications]->getValueInt() == 1)
+        && globals[GlobalParamList::showUpdateNotifications]->getValueInt() == 1
+        && ProductVersion::isDottedVersion (latestVersion))
     {
         const auto now = EditorServices::get().clock->currentTimeMillis();
         if (!isWithinADayBefore (getLastUpdateNoticeTime(), now))

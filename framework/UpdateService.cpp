@@ -1,5 +1,6 @@
 #include "UpdateService.h"
 
+#include "OutsideText.h"
 #include "WebAddress.h"
 
 #include <cstdlib>
@@ -15,13 +16,13 @@ juce::String UpdateService::getBuildAddress()
 
 juce::String UpdateService::getBaseAddress()
 {
-    static const juce::String address = []
-    {
-        const char* fromEnvironment = std::getenv (VARIABLE);
-        return resolve (fromEnvironment != nullptr ? juce::String::fromUTF8 (fromEnvironment) : juce::String(),
-                        getBuildAddress());
-    }();
+    static const juce::String address = resolve (getEnvironmentAddress(), getBuildAddress());
     return address;
+}
+
+juce::String UpdateService::getEnvironmentAddress()
+{
+    return OutsideText::environment (VARIABLE).value_or (juce::String());
 }
 
 juce::String UpdateService::resolve (const juce::String& environmentValue, const juce::String& buildValue)

@@ -1,6 +1,7 @@
 #include "BD_LookAndFeel.h"
 
 #include "FontManager.h"
+#include "OutsideTextLabel.h"
 
 #include <cmath>
 
@@ -233,7 +234,7 @@ void BD_LookAndFeel::drawRotarySlider (juce::Graphics& g, int, int, int, int, fl
 //==============================================================================
 juce::Label* BD_LookAndFeel::createSliderTextBox (juce::Slider& slider)
 {
-    auto* label = new juce::Label();
+    auto* label = new OutsideTextLabel();
     label->setFont (FontManager::getInstance()->getSemiBoldFont (fontSize * getScaleOrOne(), false));
     label->setJustificationType (juce::Justification::centred);
     label->setColour (juce::Label::textColourId, slider.findColour (juce::Label::textColourId));

@@ -1,6 +1,7 @@
 #include "LookAndFeelOverlay.h"
 
 #include "FontManager.h"
+#include "OutsideTextLabel.h"
 #include "PopupMenuPainting.h"
 
 #include <cmath>
@@ -680,7 +681,7 @@ void LookAndFeelOverlay::drawLinearSlider (juce::Graphics& g, int, int, int widt
 
 juce::Label* LookAndFeelOverlay::createSliderTextBox (juce::Slider& slider)
 {
-    auto* label = new juce::Label (juce::String(), juce::String());
+    auto* label = new OutsideTextLabel();
     const bool isBar = slider.getSliderStyle() == juce::Slider::LinearBar;
 
     // A fixed 14 px: the text box does not follow the scale.

@@ -1,11 +1,11 @@
 #include "ParamList.h"
 
 #include "ExternalXml.h"
+#include "OutsideText.h"
 #include "ParamManager.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -29,11 +29,7 @@ juce::String absolutePath (const char* bytes)
     if (bytes == nullptr || bytes[0] != '/')
         return {};
 
-    const auto size = (int) std::strlen (bytes);
-    if (!juce::CharPointer_UTF8::isValidString (bytes, size))
-        return {};
-
-    return juce::String::fromUTF8 (bytes, size);
+    return OutsideText::decode (bytes).value_or (juce::String());
 }
 
 /** The home folder of the user's entry in the password database, when absolute. */

@@ -71,14 +71,15 @@ public:
 
     //==============================================================================
     /** The user's application-data folder: $XDG_CONFIG_HOME when it holds an
-        absolute path, else .config in the user's home folder (JUCE 7 does not
+        absolute path of UTF-8 text, else .config in the user's home folder (JUCE 7 does not
         look at the variable). */
     static juce::File getUserApplicationDataDirectory();
 
-    /** The user's home folder: $HOME when it holds an absolute path, else the
-        user's entry in the password database. JUCE takes HOME as it stands: an
-        empty one puts home at the root, a relative one under the host's working
-        directory, and "~" expands to itself without end. */
+    /** The user's home folder: $HOME when it holds an absolute path of UTF-8
+        text, else the user's entry in the password database. JUCE takes HOME
+        as it stands: an empty one puts home at the root, a relative one under
+        the host's working directory, "~" expands to itself without end, and
+        bytes that are not UTF-8 decode into another folder. */
     static juce::File getUserHomeDirectory();
 
     /** Application-data folder / "Quillon Brae Labs" / fileName (the folder itself for an empty name). */

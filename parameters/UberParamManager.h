@@ -162,7 +162,8 @@ public:
 
     /** The editor's paste. Clipboard text is anybody's (on X11 any selected
         text), so beyond ExternalXml's gate a share code must be small and
-        flat: at most maxPasteBytes, no DTD or processing instruction (an XML
+        flat: UTF-8 text as the bytes lie (OutsideText), at most
+        maxPasteBytes, no DTD or processing instruction (an XML
         declaration may lead), one element named elementName (ignoring case)
         without children or text, at most maxPasteAttributes attributes. Of
         those, only known parameter names (and registered string values) are

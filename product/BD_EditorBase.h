@@ -15,6 +15,7 @@
 #include "BD_SettingsOverlay.h"
 #include "BD_ShortcutOverlay.h"
 #include "BD_ToolbarMenus.h"
+#include "DesktopFolder.h"
 #include "DynamicHelpOverlay.h"
 #include "QuillonBraeLabsEditor.h"
 #include "Themes.h"
@@ -206,7 +207,7 @@ public:
     void handleContextMenuClick (int id, juce::Component* source) override
     {
         if (id == screenshotMenuId)
-            saveScreenshot (juce::File::getSpecialLocation (juce::File::userDesktopDirectory));
+            saveScreenshot (DesktopFolder::locate());
         else if (id == shortcutsMenuId)
             showShortcutDialog();
         else

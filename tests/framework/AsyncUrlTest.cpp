@@ -150,6 +150,27 @@ TEST_F (AsyncUrlTest, FollowsOnlyRedirectsThatKeepToHttpsOrToLoopbackAndTakesOnl
     }
 }
 
+TEST_F (AsyncUrlTest, ATextBodyThatIsNotUtf8ReachesTheListenersWithEachBadPartReplaced)
+{
+    const std::string replacement ("\xef\xbf\xbd");
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xf0\x80\x89", replacement + replacement + replacement},
+        {"1.5.0\xe2\x82", "1.5.0" + replacement},
+        {"1.5\xc0\xae" "0", "1.5" + replacement + replacement + "0"},
+        {std::string ("1.5.0\0", 6), "1.5.0" + replacement},
+    };
+
+    for (const auto& [body, text] : cases)
+    {
+        SCOPED_TRACE (text);
+        listener.events.clear();
+        server.setReply ("/api/version.php", Reply::binary (juce::MemoryBlock (body.data(), body.size())));
+        fetchText (server.url ("/api/version.php"));
+        const auto shown = juce::String::fromUTF8 (text.data(), (int) text.size());
+        EXPECT_EQ (listener.events, juce::StringArray ("result " + shown));
+    }
+}
+
 TEST_F (AsyncUrlTest, SendsTheQueryAsAGet)
 {
     server.setReply ("/api/version.php", LoopbackHttpServer::Reply::text ("1.4.0"));

@@ -1,6 +1,7 @@
 #include "DynamicHelpOverlay.h"
 #include "OverlayTestSupport.h"
 #include "parameters/TempDataFolder.h"
+#include "support/BadUtf8.h"
 
 #include <gtest/gtest.h>
 
@@ -405,6 +406,27 @@ TEST (HelpJsonLimits, TheDepthCheckAgreesWithWhatTheParserBuilds)
     // Both sides of the limit were reached often.
     EXPECT_GT (tooDeep, 300);
     EXPECT_GT (built - tooDeep, 300);
+}
+
+TEST (HelpUserFile, BytesThatAreNotUtf8AreRefusedWhereverTheyStand)
+{
+    TempDataFolder home;
+    const auto file = home.home().getChildFile ("Solvrin_help.json");
+
+    for (const auto& row : BadUtf8::rows())
+    {
+        const std::string inTitle = "{\"help\": {\"knob_q\": {\"title\": \"" + row.bytes + "\"}}}";
+        const std::string atTheEnd = "{\"help\": {}}" + row.bytes;
+        for (const auto& content : {inTitle, atTheEnd})
+        {
+            SCOPED_TRACE (row.what);
+            ASSERT_TRUE (file.replaceWithData (content.data(), content.size()));
+            juce::var parsed;
+            const auto result = DynamicHelpOverlay::parseUserHelpFile (file, parsed);
+            EXPECT_TRUE (result.failed());
+            EXPECT_EQ (result.getErrorMessage(), "Solvrin_help.json is not UTF-8 text.");
+        }
+    }
 }
 
 //==============================================================================

@@ -1,8 +1,15 @@
 #include "ProductVersion.h"
+#include "UpdateRecord.h"
 #include "UpdateService.h"
 #include "WebAddress.h"
+#include "support/BadUtf8.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
 
 TEST (ProductVersion, ComparesTheReportedVersionPartByPartForAsManyPartsAsItHas)
 {
@@ -44,6 +51,41 @@ TEST (ProductVersion, ADottedVersionIsOneToEightPartsOfOneToFiveDigits)
     for (auto* bad : {"", ".", "1.", ".1", "1..4", "123456", "1.2.3.4.5.6.7.8.9", " 1.4", "1.4 ", "1,4", "v1.4",
                       "1.4-beta", "1.4.1\n", "Unknown", "\xd9\xa1.4"})
         EXPECT_FALSE (ProductVersion::isDottedVersion (bad)) << bad;
+}
+
+TEST (UpdateRecord, AStoredTimeIsAPlainNumberThatFits64BitsAndLiesNoLaterThanNow)
+{
+    const std::pair<const char*, juce::int64> texts[] = {
+        {"1700000000000", 1700000000000},
+        {" 1700000000000\n", 1700000000000},
+        {"9223372036854775807", 9223372036854775807},
+        {"9223372036854775808", 0},
+        {"18446744073709551616", 0},
+        {"99999999999999999999", 0},
+        {"-9223372036854775808", 0},
+        {"-5", 0},
+        {"+5", 0},
+        {"0", 0},
+        {"", 0},
+        {"soon", 0},
+        {"17e11", 0},
+        {"1700000000000x", 0},
+    };
+    for (const auto& [text, time] : texts)
+        EXPECT_EQ (UpdateRecord::parseTime (text), time) << text;
+
+    const juce::int64 now = 1700000000000;
+    EXPECT_EQ (UpdateRecord::ageAt (now - 5400000, now), 5400000);
+    EXPECT_EQ (UpdateRecord::ageAt (now, now), 0);
+    EXPECT_FALSE (UpdateRecord::ageAt (now + 1, now).has_value());
+    EXPECT_FALSE (UpdateRecord::ageAt (0, now).has_value());
+    const auto latest = std::numeric_limits<juce::int64>::max();
+    EXPECT_EQ (UpdateRecord::ageAt (1, latest), latest - 1);
+
+    EXPECT_TRUE (UpdateRecord::isWithinADayBefore (now - 86400000, now));
+    EXPECT_FALSE (UpdateRecord::isWithinADayBefore (now - 86400001, now));
+    EXPECT_FALSE (UpdateRecord::isWithinADayBefore (now + 1, now));
+    EXPECT_FALSE (UpdateRecord::isWithinADayBefore (0, now));
 }
 
 TEST (UpdateService, AcceptsHttpsAnywhereAndPlainHttpOnlyOnLoopbackHosts)
@@ -157,4 +199,28 @@ TEST (WebAddress, ARedirectNeverLeadsSomewhereLessSafe)
     };
     for (const auto& c : cases)
         EXPECT_EQ (WebAddress::mayRedirect (c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+}
+
+TEST (UpdateService, AnEnvironmentValueThatIsNotUtf8IsIgnored)
+{
+    const char* previous = std::getenv (UpdateService::VARIABLE);
+    const std::optional<std::string> kept = previous != nullptr ? std::optional<std::string> (previous) : std::nullopt;
+    const juce::String build = "https://updates.quillonbraelabs.invalid/";
+
+    for (const auto& row : BadUtf8::rows())
+    {
+        if (row.holdsZero)
+            continue;
+        SCOPED_TRACE (row.what);
+        ::setenv (UpdateService::VARIABLE, ("http://127.0.0.1:4000/" + row.bytes).c_str(), 1);
+        EXPECT_EQ (UpdateService::resolve (UpdateService::getEnvironmentAddress(), build), build);
+    }
+
+    ::setenv (UpdateService::VARIABLE, "http://127.0.0.1:4000/", 1);
+    EXPECT_EQ (UpdateService::resolve (UpdateService::getEnvironmentAddress(), build), "http://127.0.0.1:4000/");
+
+    if (kept)
+        ::setenv (UpdateService::VARIABLE, kept->c_str(), 1);
+    else
+        ::unsetenv (UpdateService::VARIABLE);
 }

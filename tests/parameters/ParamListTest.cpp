@@ -2,6 +2,7 @@
 #include "DiscreteParameter.h"
 #include "ParamManager.h"
 #include "TempDataFolder.h"
+#include "support/BadUtf8.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,42 @@ TEST (ParamList, DataFolderLiesUnderAnAbsoluteHomeWhateverHomeSays)
 
         EXPECT_EQ (ParamList::getConfigFileFullPath ({}), c.folder);
         EXPECT_EQ (ParamList::getConfigFileFullPath ("global.conf"), c.folder + "/global.conf");
+    }
+}
+
+TEST (ParamList, DataFolderIgnoresAnXdgConfigHomeThatIsNotUtf8)
+{
+    TempDataFolder temp;
+    const auto homeConfig = temp.home().getChildFile (".config/Quillon Brae Labs").getFullPathName();
+
+    for (const auto& row : BadUtf8::rows())
+    {
+        if (row.holdsZero)
+            continue;
+        SCOPED_TRACE (row.what);
+        ::setenv ("XDG_CONFIG_HOME", (temp.home().getFullPathName().toStdString() + "/" + row.bytes).c_str(), 1);
+        EXPECT_EQ (ParamList::getConfigFileFullPath ({}), homeConfig);
+        EXPECT_EQ (ParamList::getUserApplicationDataDirectory().getFullPathName(),
+                   temp.home().getChildFile (".config").getFullPathName());
+    }
+}
+
+TEST (ParamList, AHomeThatIsNotUtf8GivesWayToThePasswordDatabase)
+{
+    TempDataFolder temp;
+    ::unsetenv ("XDG_CONFIG_HOME");
+    const auto* entry = ::getpwuid (::getuid());
+    ASSERT_NE (entry, nullptr);
+    const auto expected =
+        juce::File (juce::CharPointer_UTF8 (entry->pw_dir)).getChildFile (".config").getFullPathName();
+
+    for (const auto& row : BadUtf8::rows())
+    {
+        if (row.holdsZero)
+            continue;
+        SCOPED_TRACE (row.what);
+        ::setenv ("HOME", ("/home/" + row.bytes).c_str(), 1);
+        EXPECT_EQ (ParamList::getUserApplicationDataDirectory().getFullPathName(), expected);
     }
 }
 

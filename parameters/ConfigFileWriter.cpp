@@ -1,6 +1,7 @@
 #include "ConfigFileWriter.h"
 
 #include "ExternalXml.h"
+#include "OutsideText.h"
 #include "ParamList.h"
 
 namespace
@@ -133,7 +134,7 @@ juce::String ConfigFileWriter::describeUnreadable (const juce::File& file)
 
     const auto* bytes = static_cast<const char*> (content.getData());
 
-    if (!ExternalXml::isValidUtf8 (bytes, content.getSize()))
+    if (!OutsideText::isValid (bytes, content.getSize()))
         return name + " is not UTF-8 text";
 
     if (auto root = ExternalXml::parse (bytes, content.getSize()); root == nullptr)

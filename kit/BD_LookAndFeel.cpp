@@ -1,6 +1,7 @@
 #include "BD_LookAndFeel.h"
 
 #include "FontManager.h"
+#include "PopupMenuFocus.h"
 
 #include <cmath>
 
@@ -407,6 +408,12 @@ void BD_LookAndFeel::drawTabButtonText (juce::TabBarButton& button, juce::Graphi
 }
 
 //==============================================================================
+void BD_LookAndFeel::preparePopupMenuWindow (juce::Component& menuWindow)
+{
+    juce::LookAndFeel_V4::preparePopupMenuWindow (menuWindow);
+    PopupMenuFocus::watch (menuWindow);
+}
+
 void BD_LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
     g.setColour (menuBackgroundColour);

@@ -1,8 +1,10 @@
 // The built Solvrin.vst3 in our VST3 host, driven by xdotool: the keys the
 // editor has no use for reach the host, whose own key handling writes down
-// every key that reaches its window; the keys the panel does use stay with it.
+// every key that reaches its window; the keys the panel does use stay with it,
+// also right after an item is picked from one of the editor's menus.
 
 #include "support/HostedEditor.h"
+#include "support/ScreenText.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +68,34 @@ void enableShortcuts (const TempHome& home)
     home.storeConfig ("shortcuts", "enabled", "1");
 }
 
+/** Clicks the item of the menu showing now that reads `item` and waits for the menu to go. */
+::testing::AssertionResult clickMenuItem (const juce::String& item)
+{
+    juce::Rectangle<int> menu;
+    if (auto came = Await::menu (&menu); ! came)
+        return came;
+    juce::StringArray seen;
+    juce::Rectangle<int> where;
+    const auto read = Await::until (
+        "\"" + item + "\" in the menu",
+        [&]
+        {
+            seen.clear();
+            const auto screen = grabScreen (juce::File (SOLVRIN_KEYS_SCREEN_DIR), "menu_to_pick_from");
+            for (auto& line : ScreenText::readLines (screen, menu, 2, ScreenText::Contrast::faintAsInk))
+            {
+                seen.add (line.text);
+                if (const auto found = line.find (item); ! found.isEmpty())
+                    where = found;
+            }
+            return ! where.isEmpty();
+        },
+        [&] { return "the menu reads " + seen.joinIntoString (" | "); });
+    if (! read)
+        return read;
+    clickAt (where.getCentre());
+    return Await::noMenu();
+}
 } // namespace
 
 //==============================================================================
@@ -144,5 +174,54 @@ TEST (HostKeysEndToEnd, TheKeysStayWithTheHostWhenItTakesThemWithNothingOpenInTh
         ASSERT_TRUE (xdo (words));
         EXPECT_EQ (host.until ("F12"), c.shortcuts ? "spacebar, F12" : "W, spacebar, F12");
         EXPECT_EQ (depthText (hosted).getDoubleValue(), depth + c.depthSteps);
+    }
+}
+
+TEST (HostKeysEndToEnd, AfterAnItemIsPickedFromAMenuTheKeysGoBackToThePanel)
+{
+    struct Menu
+    {
+        const char* name;
+        juce::Point<int> opener; // in the editor at scale 1
+        int button;
+        const char* item;
+        double depth; // Depth after the pick (the preset's), or -1 when it stays
+    };
+    const Menu menus[] = {
+        { "theme", { 478, 14 }, 1, "Forest", -1 },
+        { "oversampling", { 453, 14 }, 1, "Normal", -1 },
+        { "preset", { 170, 14 }, 1, "Masterbus", 6 },
+        { "context", { 150, 200 }, 3, "200%", -1 }, // the editor grows: the last one
+    };
+
+    TempHome home;
+    enableShortcuts (home);
+    HostedEditor hosted ({ 40, 60 });
+    ASSERT_TRUE (hosted.isOpen()) << hosted.error;
+
+    float scale = 1.0f;
+    for (auto& m : menus)
+    {
+        SCOPED_TRACE (m.name);
+        ASSERT_TRUE (hosted.clickForKeys (hosted.at (juce::roundToInt (m.opener.x * scale),
+                                                     juce::roundToInt (m.opener.y * scale)),
+                                          m.button));
+        const auto depthBefore = depthText (hosted).getDoubleValue();
+        ASSERT_TRUE (clickMenuItem (m.item));
+        EXPECT_TRUE (hosted.keysInEditor()) << "after the pick";
+        EXPECT_TRUE (Await::equals ("Depth after the pick", [&] { return depthText (hosted).getDoubleValue(); },
+                                    m.depth < 0 ? depthBefore : m.depth));
+        if (juce::String (m.item) == "200%")
+        {
+            scale = 2.0f;
+            ASSERT_TRUE (Await::equals ("the editor's width", [&] { return hosted.editor->getWidth(); }, 1088));
+        }
+
+        // W with the mouse back on the panel: Depth one step up.
+        moveTo (hosted.at (juce::roundToInt (150 * scale), juce::roundToInt (200 * scale)));
+        const auto before = depthText (hosted).getDoubleValue();
+        key ("w");
+        EXPECT_TRUE (Await::equals ("Depth", [&] { return depthText (hosted).getDoubleValue(); }, before + 1.0))
+            << "the keys are with " << Await::keyboardFocus();
     }
 }

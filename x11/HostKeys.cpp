@@ -35,11 +35,11 @@ struct ScopedDelivery
 juce::Component* keyTarget (juce::Component& editor)
 {
     auto* target = juce::Component::getCurrentlyFocusedComponent();
-    if (target == nullptr || ! editor.isParentOf (target))
+    if (target == nullptr || !editor.isParentOf (target))
     {
         auto* peer = editor.getPeer();
         target = peer != nullptr ? peer->getLastFocusedSubcomponent() : nullptr;
-        if (target == nullptr || ! editor.isParentOf (target))
+        if (target == nullptr || !editor.isParentOf (target))
             target = &editor;
     }
     if (target->isCurrentlyBlockedByAnotherModalComponent())
@@ -54,8 +54,7 @@ juce::Component* keyTarget (juce::Component& editor)
 /** Where the key being delivered started (while it is). */
 juce::Component* startedAt = nullptr;
 
-template <typename Use>
-bool walk (juce::Component& editor, Use&& use)
+template <typename Use> bool walk (juce::Component& editor, Use&& use)
 {
     const ScopedDelivery delivery;
     auto* target = keyTarget (editor);
@@ -85,7 +84,7 @@ bool HostKeys::startedInside (const juce::Component& component)
 
 bool HostKeys::deliver (juce::Component& editor, const juce::KeyPress& key)
 {
-    if (! key.isValid() || ! walk (editor, [&key] (juce::Component& c) { return c.keyPressed (key); }))
+    if (!key.isValid() || !walk (editor, [&key] (juce::Component& c) { return c.keyPressed (key); }))
         return false;
     keysTaken.addIfNotAlreadyThere (takenCode (key));
     return true;
@@ -94,7 +93,7 @@ bool HostKeys::deliver (juce::Component& editor, const juce::KeyPress& key)
 bool HostKeys::release (juce::Component& editor, const juce::KeyPress& key)
 {
     const bool used = walk (editor, [] (juce::Component& c) { return c.keyStateChanged (false); });
-    if (! key.isValid())
+    if (!key.isValid())
         return used;
     const bool taken = keysTaken.contains (takenCode (key));
     keysTaken.removeFirstMatchingValue (takenCode (key));
@@ -115,22 +114,22 @@ juce::KeyPress HostKeys::fromViewKey (int character, int virtualKey, int modifie
 
     // A character the key types: its code, as JUCE's windows report it.
     if (character >= 0x20 && character != 0x7f)
-        return juce::KeyPress (character, mods, (juce::juce_wchar) character);
+        return juce::KeyPress (character, mods, (juce::juce_wchar)character);
 
     struct Named
     {
         int virtualKey, code;
     };
     static const Named named[] = {
-        { back, juce::KeyPress::backspaceKey },   { tab, juce::KeyPress::tabKey },
-        { returnKey, juce::KeyPress::returnKey }, { enter, juce::KeyPress::returnKey },
-        { escape, juce::KeyPress::escapeKey },    { space, juce::KeyPress::spaceKey },
-        { end, juce::KeyPress::endKey },          { home, juce::KeyPress::homeKey },
-        { left, juce::KeyPress::leftKey },        { up, juce::KeyPress::upKey },
-        { right, juce::KeyPress::rightKey },      { down, juce::KeyPress::downKey },
-        { pageUp, juce::KeyPress::pageUpKey },    { pageDown, juce::KeyPress::pageDownKey },
-        { insert, juce::KeyPress::insertKey },    { deleteKey, juce::KeyPress::deleteKey },
-        { numpad0, juce::KeyPress::numberPad0 },
+        {back, juce::KeyPress::backspaceKey},   {tab, juce::KeyPress::tabKey},
+        {returnKey, juce::KeyPress::returnKey}, {enter, juce::KeyPress::returnKey},
+        {escape, juce::KeyPress::escapeKey},    {space, juce::KeyPress::spaceKey},
+        {end, juce::KeyPress::endKey},          {home, juce::KeyPress::homeKey},
+        {left, juce::KeyPress::leftKey},        {up, juce::KeyPress::upKey},
+        {right, juce::KeyPress::rightKey},      {down, juce::KeyPress::downKey},
+        {pageUp, juce::KeyPress::pageUpKey},    {pageDown, juce::KeyPress::pageDownKey},
+        {insert, juce::KeyPress::insertKey},    {deleteKey, juce::KeyPress::deleteKey},
+        {numpad0, juce::KeyPress::numberPad0},
     };
     for (auto& n : named)
         if (n.virtualKey == virtualKey)
@@ -146,10 +145,10 @@ juce::KeyPress HostKeys::fromViewKey (int character, int virtualKey, int modifie
     if (virtualKey > firstAscii && virtualKey < firstAscii + 128)
     {
         auto c = (juce::juce_wchar) (virtualKey - firstAscii);
-        if (c >= 'A' && c <= 'Z' && ! mods.isShiftDown())
+        if (c >= 'A' && c <= 'Z' && !mods.isShiftDown())
             c += 'a' - 'A';
         if (c >= 0x20)
-            return juce::KeyPress ((int) c, mods, 0);
+            return juce::KeyPress ((int)c, mods, 0);
     }
     return {};
 }
@@ -163,13 +162,13 @@ KeySym keySymOf (int code)
 {
     constexpr int extended = 0x10000000; // JUCE's mark of a key code made from a special key's symbol
     if ((code & extended) != 0)
-        return (KeySym) (0xff00 | (code & 0xff));
-    if (code == juce::KeyPress::tabKey || code == juce::KeyPress::returnKey || code == juce::KeyPress::escapeKey
-        || code == juce::KeyPress::backspaceKey)
-        return (KeySym) (0xff00 | code);
+        return (KeySym)(0xff00 | (code & 0xff));
+    if (code == juce::KeyPress::tabKey || code == juce::KeyPress::returnKey || code == juce::KeyPress::escapeKey ||
+        code == juce::KeyPress::backspaceKey)
+        return (KeySym)(0xff00 | code);
     if (code > 0xff)
-        return (KeySym) (0x01000000 | code); // a Unicode character's symbol
-    return (KeySym) code;
+        return (KeySym)(0x01000000 | code); // a Unicode character's symbol
+    return (KeySym)code;
 }
 
 /** The modifier keys held with a key: their symbols and state bits. */
@@ -183,11 +182,11 @@ juce::Array<Modifier> modifiersOf (juce::ModifierKeys mods)
 {
     juce::Array<Modifier> held;
     if (mods.isShiftDown())
-        held.add ({ XK_Shift_L, ShiftMask });
+        held.add ({XK_Shift_L, ShiftMask});
     if (mods.isCtrlDown())
-        held.add ({ XK_Control_L, ControlMask });
+        held.add ({XK_Control_L, ControlMask});
     if (mods.isAltDown())
-        held.add ({ XK_Alt_L, Mod1Mask });
+        held.add ({XK_Alt_L, Mod1Mask});
     return held;
 }
 
@@ -238,8 +237,8 @@ bool HostKeys::handOnToHostWindow (juce::ComponentPeer& peer, const juce::KeyPre
 #if JUCE_LINUX || JUCE_BSD
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-    const auto own = (::Window) (juce::pointer_sized_uint) peer.getNativeHandle();
-    if (display == nullptr || own == 0 || ! key.isValid())
+    const auto own = (::Window) (juce::pointer_sized_uint)peer.getNativeHandle();
+    if (display == nullptr || own == 0 || !key.isValid())
         return false;
 
     auto* x = juce::X11Symbols::getInstance();
@@ -253,7 +252,7 @@ bool HostKeys::handOnToHostWindow (juce::ComponentPeer& peer, const juce::KeyPre
     const auto send = [&] (unsigned int code, bool down, unsigned int state)
     {
         constexpr int keyPressEvent = 2; // X's KeyPress, whose name JUCE's KeyPress takes
-        XEvent event {};
+        XEvent event{};
         auto& e = event.xkey;
         e.type = down ? keyPressEvent : KeyRelease;
         e.display = display;
@@ -275,10 +274,10 @@ bool HostKeys::handOnToHostWindow (juce::ComponentPeer& peer, const juce::KeyPre
     unsigned int state = 0;
     for (auto& m : held)
         state |= m.mask;
-    if (! isDown)
+    if (!isDown)
     {
         send (keycode, false, state);
-        return ! trap.failed();
+        return !trap.failed();
     }
 
     unsigned int down = 0;
@@ -293,7 +292,7 @@ bool HostKeys::handOnToHostWindow (juce::ComponentPeer& peer, const juce::KeyPre
         send (x->xKeysymToKeycode (display, held[i].symbol), false, down);
         down &= ~held[i].mask;
     }
-    return ! trap.failed();
+    return !trap.failed();
 #else
     juce::ignoreUnused (peer, key, isDown);
     return false;

@@ -75,6 +75,7 @@ bool handOnToHostWindow (juce::ComponentPeer& peer, const juce::KeyPress& key, b
 /** The VST3 view's virtual key codes and modifier flags this needs. */
 namespace View
 {
+    // clang-format off
     enum VirtualKey
     {
         back = 1, tab, clear, returnKey, pause, escape, space, next, end, home,
@@ -86,6 +87,7 @@ namespace View
         numLock, scroll, shift, control, alt,
         firstAscii = 128 // then the upper-case ASCII letters and digits, offset by this
     };
+    // clang-format on
 
     enum Modifier
     {

@@ -40,7 +40,7 @@ private:
     // being deleted before it takes it from the desktop.
     void componentVisibilityChanged (juce::Component& c) override
     {
-        if (! c.isVisible())
+        if (!c.isVisible())
             handBack();
     }
 
@@ -57,7 +57,7 @@ private:
         auto* peer = menuWindow.getPeer();
         if (display == nullptr || peer == nullptr || &peer->getComponent() != &menuWindow)
             return; // not a window of its own: the focus never left its parent's
-        const auto own = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+        const auto own = (::Window) (juce::pointer_sized_uint)peer->getNativeHandle();
         if (focusBefore == None || focusBefore == PointerRoot || focusBefore == own || focusedWindow (display) != own)
             return;
 

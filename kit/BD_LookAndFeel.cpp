@@ -2,6 +2,7 @@
 
 #include "FontManager.h"
 #include "OutsideTextLabel.h"
+#include "PopupMenuFocus.h"
 
 #include <cmath>
 
@@ -408,6 +409,12 @@ void BD_LookAndFeel::drawTabButtonText (juce::TabBarButton& button, juce::Graphi
 }
 
 //==============================================================================
+void BD_LookAndFeel::preparePopupMenuWindow (juce::Component& menuWindow)
+{
+    juce::LookAndFeel_V4::preparePopupMenuWindow (menuWindow);
+    PopupMenuFocus::watch (menuWindow);
+}
+
 void BD_LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
     g.setColour (menuBackgroundColour);

@@ -7,6 +7,7 @@ BD_Slider::BD_Slider() = default;
 
 BD_Slider::~BD_Slider()
 {
+    flashEnd.stopTimer();
     fade.stopTimedFade();
     if (asset != nullptr)
         asset->removeListener (this);
@@ -297,16 +298,15 @@ void BD_Slider::flashLabel (int milliseconds)
         return;
 
     setLabelVisible (true, false);
-    const int kept = ++flashCount;
-    std::weak_ptr<bool> alive = aliveToken;
-    juce::Timer::callAfterDelay (milliseconds,
-                                 [this, alive, kept]
-                                 {
-                                     if (alive.expired())
-                                         return;
-                                     if (flashCount == kept && !hovered)
-                                         fade.startTimedFade (1.0f, 0.0f, 300.0f, 0.0f, 20);
-                                 });
+    ++flashCount;
+    flashEnd.startTimer (juce::jmax (1, milliseconds)); // a later flash restarts the wait
+}
+
+void BD_Slider::FlashEnd::timerCallback()
+{
+    stopTimer();
+    if (!owner.hovered)
+        owner.fade.startTimedFade (1.0f, 0.0f, 300.0f, 0.0f, 20);
 }
 
 void BD_Slider::setVisible (bool visible)

@@ -143,8 +143,17 @@ private:
     };
     ValueBoxWatcher valueBoxWatcher { *this };
 
-    // Expires with the slider: a delayed flash that outlives it does nothing.
-    std::shared_ptr<bool> aliveToken = std::make_shared<bool> (true);
+    // Ends a keyboard flash. A member, not a juce::Timer::callAfterDelay: a
+    // pending call of that kind belongs to no one, so a flash still waiting
+    // when the editor closes and the host unloads the plug-in was never freed.
+    struct FlashEnd : juce::Timer
+    {
+        explicit FlashEnd (BD_Slider& s) : owner (s) {}
+        ~FlashEnd() override { stopTimer(); }
+        void timerCallback() override;
+        BD_Slider& owner;
+    };
+    FlashEnd flashEnd { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BD_Slider)
 };

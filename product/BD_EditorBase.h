@@ -229,6 +229,7 @@ public:
         }
         return false;
     }
+    using juce::KeyListener::keyStateChanged;
 
     /** The window's top component (the host's wrapper around the editor)
         hears the keys that reach the window without passing the editor. */

@@ -279,14 +279,16 @@ TEST_F (SettingsSectionsTest, CheckForUpdatesWaitsForTheLookupAndShowsItsOutcome
     ASSERT_TRUE (settle());
     EXPECT_EQ (updates.statusText.getText(), "Can't check update, http error status: 404");
 
-    // A slow reply keeps "Searching..." until it is there, then shows the new version.
-    server.setReply ("/api/version.php", Reply::text ("1.5.0").delayedBy (1500));
+    // A slow reply keeps "Searching..." until it is there, then shows the new
+    // version. The server holds it until the status has been read.
+    server.setReply ("/api/version.php", Reply::text ("1.5.0").delayedBy (MessagePump::generousMs));
     updates.checkButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return updates.isWaitingForLookup(); }));
     // The request may wait for the previous fetch to end: keep the message
     // loop running meanwhile, the retry runs on it.
     ASSERT_TRUE (pumpUntil ([&] { return server.getRequestCount() >= 2; }));
     EXPECT_EQ (updates.statusText.getText(), "Searching...");
+    server.endDelays();
     ASSERT_TRUE (settle());
     EXPECT_EQ (updates.statusText.getText(), "A product update is available!\nPlease download version 1.5.0");
     EXPECT_TRUE (updates.downloadButton.isEnabled());

@@ -76,6 +76,7 @@ void LoopbackHttpServer::reset()
     replies.clear();
     requests.clear();
     connections = 0;
+    delaysEnded = false;
 }
 
 juce::StringArray LoopbackHttpServer::getRequests() const
@@ -99,7 +100,7 @@ bool LoopbackHttpServer::waitForRequests (int count, int timeoutMs) const
 bool LoopbackHttpServer::pause (juce::StreamingSocket& connection, int ms)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-    while (juce::Time::getMillisecondCounter() < end)
+    while (juce::Time::getMillisecondCounter() < end && !delaysEnded)
     {
         if (threadShouldExit())
             return false;

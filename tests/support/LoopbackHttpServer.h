@@ -79,6 +79,10 @@ public:
     void setReply (const juce::String& path, const Reply& reply);
     /** Forgets every scripted reply, every recorded request and connection. */
     void reset();
+    /** Ends the delay of the reply being held now and of every later one until
+        reset(): a test holds a reply with a long delay, checks what its client
+        shows meanwhile, then lets the reply go. */
+    void endDelays() { delaysEnded = true; }
 
     /** The request targets received so far ("/api/version.php?p=Solvrin"), in order. */
     juce::StringArray getRequests() const;
@@ -99,6 +103,7 @@ private:
     const juce::String host;
     int port = 0;
     std::atomic<int> connections { 0 };
+    std::atomic<bool> delaysEnded { false };
 
     mutable juce::CriticalSection lock;
     std::map<juce::String, Reply> replies;

@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "ShownEditor.h"
 
 #include "BDPStruct.h"
 #include "InfoBanner.h"
@@ -485,16 +486,13 @@ TEST_F (ProductEditorTest, IncludeCompensateWaitsForTheNextBlockWhileTheAudioThr
 
 TEST_F (ProductEditorTest, ClosingTheEditorWithTheDeltaMenuOpenIsClean)
 {
-    juce::DocumentWindow window ("Solvrin", juce::Colours::black, 0, true);
-    auto* editor = new SolvrinEditor (processor.get());
-    window.setContentOwned (editor, true);
-    window.setVisible (true);
+    ShownEditor shown (*processor);
     // Menus close at once in a process whose windows have no keyboard focus.
-    ASSERT_TRUE (Await::activate (window));
+    ASSERT_TRUE (Await::activate (shown.window));
 
-    editor->showDeltaModeMenu();
+    shown.editor->showDeltaModeMenu();
     ASSERT_TRUE (Await::menu());
-    window.clearContentComponent(); // deletes the editor with its menu up
+    shown.window.clearContentComponent(); // deletes the editor with its menu up
     EXPECT_TRUE (Await::noMenu());
     EXPECT_TRUE (Await::postedMessages()); // what the menu's closing posted runs harmlessly
 }
@@ -542,12 +540,9 @@ TEST_F (ProductEditorTest, TheEditorInAWindowAtEveryScaleAndInThreeThemes)
         for (float s : { 1.0f, 1.25f, 1.5f, 2.0f })
         {
             SCOPED_TRACE (theme + " " + juce::String (s));
-            juce::DocumentWindow window ("Solvrin", juce::Colours::black, 0, true);
-            auto* editor = new SolvrinEditor (processor.get());
-            editor->setScale (s);
-            window.setContentOwned (editor, true);
-            window.setVisible (true);
-            ASSERT_TRUE (pumpUntil ([&] { return editor->curtain.getParentComponent() == nullptr; }));
+            ShownEditor shown (*processor, s);
+            ASSERT_TRUE (shown.shown());
+            auto* editor = shown.editor;
 
             const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
             const auto name = "solvrin_" + theme.toLowerCase() + "_" + juce::String (juce::roundToInt (s * 100)) + ".png";
@@ -565,7 +560,7 @@ TEST_F (ProductEditorTest, TheEditorInAWindowAtEveryScaleAndInThreeThemes)
             const auto delta = editor->deltaButton.getBounds();
             EXPECT_NE (image.getPixelAt (delta.getCentreX(), delta.getCentreY()), juce::Colour (0xff000000));
 
-            window.clearContentComponent();
+            shown.window.clearContentComponent();
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "OverwriteDefaultPresetOverlay.h"
 #include "PluginProcessor.h"
 #include "RevertDefaultPresetOverlay.h"
+#include "ShownEditor.h"
 #include "parameters/TempDataFolder.h"
 
 #include "support/FullDisk.h"
@@ -228,12 +229,9 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
 
         for (float s : {1.0f, 2.0f})
         {
-            juce::DocumentWindow window ("Solvrin", juce::Colours::black, 0, true);
-            auto* editor = new SolvrinEditor (processor.get());
-            editor->setScale (s);
-            window.setContentOwned (editor, true);
-            window.setVisible (true);
-            ASSERT_TRUE (pumpUntil ([&] { return editor->curtain.getParentComponent() == nullptr; }));
+            ShownEditor shown (*processor, s);
+            ASSERT_TRUE (shown.shown());
+            auto* editor = shown.editor;
 
             for (const auto& [name, text] : messages)
             {
@@ -254,7 +252,7 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
                 EXPECT_EQ (image.getPixelAt (2, 2), SolvrinEditor::storeTroubleColour().brighter (2.0f));
             }
 
-            window.clearContentComponent();
+            shown.window.clearContentComponent();
         }
     }
 }

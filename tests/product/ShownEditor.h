@@ -1,0 +1,27 @@
+#pragma once
+
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+
+#include "support/MessagePump.h"
+
+/** An editor of `processor` at `scale`, shown in a desktop window of its own
+    that owns it, for tests that look at what a musician sees. Call shown()
+    before looking: it waits until the curtain is gone. */
+struct ShownEditor
+{
+    ShownEditor (SolvrinProcessor& processor, float scale = 1.0f) : editor (new SolvrinEditor (&processor))
+    {
+        editor->setScale (scale);
+        window.setContentOwned (editor, true);
+        window.setVisible (true);
+    }
+
+    bool shown()
+    {
+        return MessagePump::pumpUntil ([this] { return editor->curtain.getParentComponent() == nullptr; });
+    }
+
+    juce::DocumentWindow window { "Solvrin", juce::Colours::black, 0, true };
+    SolvrinEditor* editor;
+};

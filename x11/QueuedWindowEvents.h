@@ -20,6 +20,7 @@
 namespace QueuedWindowEvents
 {
 /** Runs JUCE's handler of its X connection when events wait in Xlib's
-    queue; does nothing without a display. */
+    queue, the window of the first mouse event among them put in front of
+    JUCE's order first (PointerWindowOrder); does nothing without a display. */
 void dispatch();
 } // namespace QueuedWindowEvents

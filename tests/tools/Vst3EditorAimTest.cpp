@@ -1,7 +1,9 @@
-// A press reaches the control of the built module's editor it is aimed at,
-// once: also when the editor handles the mouse's moves and the press only
-// after the press was made, as a busy host's editor does. Private Xvfb
-// display (tests/support/with_xvfb.sh).
+// A click, a drag or a turn of the wheel reaches the control of the built
+// module's editor it is aimed at, and only that one: with two instances whose
+// editors a host embeds side by side in windows of its own, when the pointer
+// comes straight from the other editor and acts the moment it arrives; and in
+// one editor, when the editor handles the mouse's moves and the press only
+// after the press was made. Private Xvfb display (tests/support/with_xvfb.sh).
 
 #include <gtest/gtest.h>
 
@@ -12,10 +14,54 @@ using namespace DesktopSession;
 
 namespace
 {
-constexpr int activeIndex = 0, compensateIndex = 4;
+constexpr int activeIndex = 0, freqIndex = 1, compensateIndex = 4;
 
 // Places of the panel (below the 28-pixel toolbar), in editor pixels at scale 1.
-const juce::Point<int> activeButton (52, 28 + 45), compensateButton (284, 28 + 207), emptyPanel (180, 28 + 40);
+const juce::Point<int> activeButton (52, 28 + 45), freqKnob (94, 28 + 174), compensateButton (284, 28 + 207),
+    emptyPanel (180, 28 + 40);
+
+enum class Gesture
+{
+    jumpAndClick,  // the pointer jumps onto the control and clicks at once
+    glideAndClick, // it glides over in small steps and clicks as it arrives
+    drag,          // it jumps onto the knob and drags it up at once
+    wheel          // it jumps onto the knob and turns the wheel at once
+};
+
+/** The xdotool words of a gesture that starts at `start` and acts the moment
+    the pointer reaches `target`: no rest in between. */
+juce::StringArray gestureWords (Gesture gesture, juce::Point<int> start, juce::Point<int> target)
+{
+    juce::StringArray words;
+    if (gesture == Gesture::glideAndClick)
+        for (int step = 1; step < 15; ++step)
+        {
+            words.addArray (moveWords (start + (target - start) * step / 15));
+            words.addArray ({ "sleep", "0.02" });
+        }
+    words.addArray (moveWords (target));
+
+    switch (gesture)
+    {
+        case Gesture::jumpAndClick:
+        case Gesture::glideAndClick:
+            words.addArray ({ "click", "1" });
+            break;
+        case Gesture::drag:
+            words.addArray ({ "mousedown", "1" });
+            for (int dy = 4; dy <= 60; dy += 4)
+            {
+                words.addArray ({ "sleep", "0.02" });
+                words.addArray (moveWords (target - juce::Point<int> (0, dy)));
+            }
+            words.addArray ({ "mouseup", "1" });
+            break;
+        case Gesture::wheel:
+            words.addArray ({ "click", "--repeat", "3", "4" });
+            break;
+    }
+    return words;
+}
 
 /** Runs xdotool to its end without turning the message loop: the editors
     hear of what it did only afterwards, all at once, as a busy host's editor
@@ -28,6 +74,71 @@ bool xdoWhileBusy (const juce::StringArray& args)
     return process.start (all, 0) && process.waitForProcessToFinish (60000) && process.getExitCode() == 0;
 }
 } // namespace
+
+TEST (Vst3Editor, AClickDragOrWheelReachesTheEditorItIsAimedAtWhenThePointerComesStraightFromAnother)
+{
+    TempHome home;
+    HostedEditor first ({ 40, 100 }, "Solvrin 1");
+    ASSERT_TRUE (first.isOpen()) << first.error;
+    HostedEditor second ({ 680, 100 }, "Solvrin 2");
+    ASSERT_TRUE (second.isOpen()) << second.error;
+    // The window manager places a window where it likes: side by side is what is asked.
+    if (second.screenBounds().intersects (first.screenBounds()))
+    {
+        second.window->setTopLeftPosition (680, 420);
+        ASSERT_TRUE (second.waitUntilShown());
+    }
+    ASSERT_FALSE (second.screenBounds().intersects (first.screenBounds()))
+        << "the second editor at " << second.screenBounds().toString() << " covers the first at "
+        << first.screenBounds().toString();
+
+    HostedEditor* editors[] = { &first, &second };
+    const auto value = [&] (int e, int index) { return editors[e]->param (index).getValue(); };
+
+    struct Case
+    {
+        Gesture gesture;
+        int from, to; // the editor touched last, the editor aimed at
+        const char* what;
+    };
+    const Case cases[] = {
+        { Gesture::jumpAndClick, 1, 0, "a jump onto the first editor's Active and a click" },
+        { Gesture::jumpAndClick, 0, 1, "a jump onto the second editor's Active and a click" },
+        { Gesture::glideAndClick, 1, 0, "a glide onto the first editor's Active and a click" },
+        { Gesture::glideAndClick, 0, 1, "a glide onto the second editor's Active and a click" },
+        { Gesture::drag, 0, 1, "a jump onto the second editor's Freq and a drag" },
+        { Gesture::drag, 1, 0, "a jump onto the first editor's Freq and a drag" },
+        { Gesture::wheel, 0, 1, "a jump onto the second editor's Freq and a turn of the wheel" },
+        { Gesture::wheel, 1, 0, "a jump onto the first editor's Freq and a turn of the wheel" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        // The user works in one editor: a click on its Active switch, which
+        // toggles that instance.
+        const auto touched = value (c.from, activeIndex);
+        clickAt (editors[c.from]->at (activeButton.x, activeButton.y));
+        ASSERT_TRUE (Await::until ("the touched editor's Active toggled",
+                                   [&] { return value (c.from, activeIndex) != touched; }));
+
+        // Then straight on to the other one.
+        const bool onKnob = c.gesture == Gesture::drag || c.gesture == Gesture::wheel;
+        const auto index = onKnob ? freqIndex : activeIndex;
+        const auto place = onKnob ? freqKnob : activeButton;
+        const float aimedBefore = value (c.to, index), otherBefore = value (c.from, index);
+        ASSERT_TRUE (xdo (gestureWords (c.gesture, mousePosition(), editors[c.to]->at (place.x, place.y))));
+
+        ASSERT_TRUE (Await::until (
+            "the aimed or the other instance changed",
+            [&] { return value (c.to, index) != aimedBefore || value (c.from, index) != otherBefore; },
+            [&] { return "aimed " + juce::String (value (c.to, index)) + ", other " + juce::String (value (c.from, index)); }));
+        ASSERT_TRUE (Await::postedMessages());
+        EXPECT_NE (value (c.to, index), aimedBefore) << "the aimed instance did not change";
+        EXPECT_EQ (value (c.from, index), otherBefore) << "the other instance changed";
+    }
+}
 
 TEST (Vst3Editor, APressTheEditorHearsOfLateLandsWhereItWasMadeOnce)
 {

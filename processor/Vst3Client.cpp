@@ -18,7 +18,6 @@
 // name declared here and defined after the client.
 
 #include "Vst3StateCheck.h"
-#include "PointerWindowOrder.h"
 #include "ScopedXErrorTrap.h"
 
 namespace Steinberg
@@ -135,11 +134,7 @@ static Steinberg::FUnknown* createComponentInstance (Steinberg::Vst::IHostApplic
     its focus checks walk from our windows and from the focused window up to
     the root through the host's and the window manager's windows, any of which
     may be gone by the next request. Everything the module does on the host's
-    message thread runs either here or in a call of the view.
-
-    Before JUCE reads its X connection, the window the mouse's events are for
-    goes to the front of JUCE's order (PointerWindowOrder): JUCE places all
-    the module's editors at one screen position. */
+    message thread runs either here or in a call of the view. */
 class TrappingEventHandler final : public Linux::IEventHandler
 {
 public:
@@ -148,7 +143,6 @@ public:
     void PLUGIN_API onFDIsSet (Linux::FileDescriptor fd) override
     {
         const ScopedXErrorTrap trap (ScopedXErrorTrap::Keeps::everythingRead);
-        PointerWindowOrder::beforeHandling (fd);
         inner->onFDIsSet (fd);
     }
 

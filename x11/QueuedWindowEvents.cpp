@@ -3,8 +3,6 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "QueuedWindowEvents.h"
 
-#include "PointerWindowOrder.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #if JUCE_LINUX || JUCE_BSD
@@ -18,8 +16,6 @@ void QueuedWindowEvents::dispatch()
     auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
     if (display == nullptr)
         return;
-
-    PointerWindowOrder::frontTargetOfWaitingEvents();
 
     auto* x = juce::X11Symbols::getInstance();
     int queued = 0, connection = -1;

@@ -20,7 +20,6 @@
 namespace QueuedWindowEvents
 {
 /** Runs JUCE's handler of its X connection when events wait in Xlib's
-    queue, the window of the first mouse event among them put in front of
-    JUCE's order first (PointerWindowOrder); does nothing without a display. */
+    queue; does nothing without a display. */
 void dispatch();
 } // namespace QueuedWindowEvents

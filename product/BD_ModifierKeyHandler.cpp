@@ -1,6 +1,7 @@
 #include "BD_ModifierKeyHandler.h"
 
 #include "BDPStruct.h"
+#include "WindowPositions.h"
 #include "QuillonBraeLabsProcessor.h"
 #include "UberParamManager.h"
 
@@ -381,7 +382,7 @@ BD_ModifierKeyHandler::PanelFocus BD_ModifierKeyHandler::panelFocusOf (const juc
     state.focused = panel.hasKeyboardFocus (true) && state.noText;
 
     if (auto* parent = panel.getParentComponent())
-        state.over = parent->getLocalBounds().contains (parent->getMouseXYRelative()) || dragging;
+        state.over = parent->getLocalBounds().contains (WindowPositions::pointerRelativeTo (*parent)) || dragging;
     else
         state.over = dragging;
     return state;

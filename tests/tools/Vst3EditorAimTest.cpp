@@ -1,9 +1,11 @@
-// A click, a drag or a turn of the wheel reaches the control of the built
-// module's editor it is aimed at, and only that one: with two instances whose
-// editors a host embeds side by side in windows of its own, when the pointer
-// comes straight from the other editor and acts the moment it arrives; and in
-// one editor, when the editor handles the mouse's moves and the press only
-// after the press was made. Private Xvfb display (tests/support/with_xvfb.sh).
+// What the user does in one editor of the built module reaches that instance
+// only. With two instances whose editors a host embeds side by side in windows
+// of its own: a click, a drag or a turn of the wheel when the pointer comes
+// straight from the other editor and acts the moment it arrives, a modifier
+// key held over one editor, and a dialog that follows its editor while the
+// mouse crosses the other one. In one editor: a press the editor hears of only
+// after the moves that came before it. Private Xvfb display
+// (tests/support/with_xvfb.sh).
 
 #include <gtest/gtest.h>
 
@@ -16,9 +18,36 @@ namespace
 {
 constexpr int activeIndex = 0, freqIndex = 1, compensateIndex = 4;
 
-// Places of the panel (below the 28-pixel toolbar), in editor pixels at scale 1.
+// Places of the editor (the panel lies below the 28-pixel toolbar), in editor
+// pixels at scale 1.
 const juce::Point<int> activeButton (52, 28 + 45), freqKnob (94, 28 + 174), compensateButton (284, 28 + 207),
-    emptyPanel (180, 28 + 40);
+    emptyPanel (180, 28 + 40), settingsButton (523, 14);
+
+/** Two hosted editors side by side, the first at the left. */
+struct TwoEditors
+{
+    TwoEditors() : first ({ 40, 100 }, "Solvrin 1"), second ({ 680, 100 }, "Solvrin 2") {}
+
+    /** Both open and apart (the window manager places a window where it likes). */
+    ::testing::AssertionResult open()
+    {
+        for (auto* e : { &first, &second })
+            if (! e->isOpen())
+                return ::testing::AssertionFailure() << e->error;
+        if (second.screenBounds().intersects (first.screenBounds()))
+        {
+            second.window->setTopLeftPosition (680, 420);
+            if (auto shown = second.waitUntilShown(); ! shown)
+                return shown;
+        }
+        if (second.screenBounds().intersects (first.screenBounds()))
+            return ::testing::AssertionFailure() << "the second editor at " << second.screenBounds().toString()
+                                                 << " covers the first at " << first.screenBounds().toString();
+        return ::testing::AssertionSuccess();
+    }
+
+    HostedEditor first, second;
+};
 
 enum class Gesture
 {
@@ -78,21 +107,10 @@ bool xdoWhileBusy (const juce::StringArray& args)
 TEST (Vst3Editor, AClickDragOrWheelReachesTheEditorItIsAimedAtWhenThePointerComesStraightFromAnother)
 {
     TempHome home;
-    HostedEditor first ({ 40, 100 }, "Solvrin 1");
-    ASSERT_TRUE (first.isOpen()) << first.error;
-    HostedEditor second ({ 680, 100 }, "Solvrin 2");
-    ASSERT_TRUE (second.isOpen()) << second.error;
-    // The window manager places a window where it likes: side by side is what is asked.
-    if (second.screenBounds().intersects (first.screenBounds()))
-    {
-        second.window->setTopLeftPosition (680, 420);
-        ASSERT_TRUE (second.waitUntilShown());
-    }
-    ASSERT_FALSE (second.screenBounds().intersects (first.screenBounds()))
-        << "the second editor at " << second.screenBounds().toString() << " covers the first at "
-        << first.screenBounds().toString();
+    TwoEditors two;
+    ASSERT_TRUE (two.open());
 
-    HostedEditor* editors[] = { &first, &second };
+    HostedEditor* editors[] = { &two.first, &two.second };
     const auto value = [&] (int e, int index) { return editors[e]->param (index).getValue(); };
 
     struct Case
@@ -170,4 +188,66 @@ TEST (Vst3Editor, APressTheEditorHearsOfLateLandsWhereItWasMadeOnce)
     ASSERT_TRUE (Await::postedMessages());
     EXPECT_NE (value (activeIndex), activeBefore) << "the press did not reach Active, where it was made";
     EXPECT_EQ (value (compensateIndex), compensateBefore) << "the press reached Compensate, which the pointer only passed";
+}
+
+TEST (Vst3Editor, AltHeldOverOneEditorHoldsFocusListenInThatInstanceOnly)
+{
+    TempHome home;
+    home.storeConfig ("shortcuts", "enabled", "1"); // Alt holds Focus Listen while the mouse is over the editor
+    TwoEditors two;
+    ASSERT_TRUE (two.open());
+    const auto focusListen = [] (HostedEditor& e) { return stateValue (*e.plugin, "button_focus_listen_param"); };
+    ASSERT_EQ (focusListen (two.first), "Off");
+    ASSERT_EQ (focusListen (two.second), "Off");
+
+    // The user works in the first editor, then rests over the second and holds Alt.
+    ASSERT_TRUE (two.first.clickForKeys (two.first.at (emptyPanel.x, emptyPanel.y)));
+    moveTo (two.second.at (emptyPanel.x, emptyPanel.y));
+    bool firstHeld = false;
+    const auto watching = [&] (const juce::String& secondState)
+    {
+        return [&, secondState]
+        {
+            firstHeld = firstHeld || focusListen (two.first) == "On";
+            return focusListen (two.second) == secondState;
+        };
+    };
+    xdo ({ "keydown", "alt" });
+    const bool held = Await::until ("Focus Listen on in the second instance", watching ("On"));
+    xdo ({ "keyup", "alt" });
+    ASSERT_TRUE (held);
+    // Both panels look at the keys on every tick: by the time the second has
+    // seen Alt go up, the first has looked while it was down.
+    ASSERT_TRUE (Await::until ("Focus Listen off again in the second instance", watching ("Off")));
+    EXPECT_FALSE (firstHeld) << "Alt held over the second editor held Focus Listen in the first instance";
+    EXPECT_EQ (focusListen (two.first), "Off");
+}
+
+TEST (Vst3Editor, ADialogStaysWithItsEditorWhileTheMouseCrossesAnother)
+{
+    TempHome home;
+    TwoEditors two;
+    ASSERT_TRUE (two.open());
+
+    clickAt (two.first.at (settingsButton.x, settingsButton.y));
+    juce::String dialog;
+    juce::Rectangle<int> opened;
+    ASSERT_TRUE (Await::placedWindow ("Settings", &dialog, &opened));
+
+    // The mouse crosses the second editor; then the host moves the first
+    // editor's window, and the dialog follows it by as much.
+    moveTo (two.second.at (100, 250));
+    moveTo (two.second.at (300, 250));
+    auto& window = *two.first.window;
+    const auto editorBefore = two.first.editorOnScreen.getPosition();
+    window.setTopLeftPosition (window.getX() + 30, window.getY() + 20);
+    juce::Rectangle<int> client;
+    ASSERT_TRUE (Await::placed (window, &client)); // where the host asked
+    const auto editorAfter = client.getPosition() + window.getLocalPoint (two.first.editor, juce::Point<int>());
+    ASSERT_NE (editorAfter, editorBefore);
+    const auto expected = opened.getPosition() + (editorAfter - editorBefore);
+    juce::Point<int> seen;
+    EXPECT_TRUE (Await::until ("the dialog at " + expected.toString() + ", where its editor took it",
+                               [&] { return (seen = DesktopSession::windowGeometry (dialog).getPosition()) == expected; },
+                               [&] { return seen.toString(); }));
 }

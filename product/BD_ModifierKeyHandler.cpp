@@ -1,9 +1,9 @@
 #include "BD_ModifierKeyHandler.h"
 
 #include "BDPStruct.h"
-#include "WindowPositions.h"
 #include "QuillonBraeLabsProcessor.h"
 #include "UberParamManager.h"
+#include "WindowPositions.h"
 
 #include <cctype>
 #include <cmath>

@@ -10,10 +10,10 @@
     the module's windows, front first in its own order, whether one of them
     covers that point. For the editors a host embeds in windows of its own,
     JUCE keeps one screen position of the host's window for all of them
-    (XWindowSystem's parentScreenPosition, set by whichever embedded window the
-    mouse last entered, released a button in or was moved): to JUCE every
-    editor of the module lies where the others lie, and the one in front of
-    its order takes the mouse of all of them. JUCE puts a window in front when
+    (XWindowSystem's parentScreenPosition, set by whichever embedded window
+    the mouse last entered or released a button in, or that last moved): to
+    JUCE every editor of the module lies where the others lie, and the one in
+    front of its order takes the mouse of all of them. JUCE puts a window in front when
     a press arrives in it, but not for the moves, the turns of the wheel and a
     press it learns of while handling a move, which all went to the editor
     clicked last.

@@ -1,6 +1,8 @@
 #include "AsyncUrl.h"
 
+#include "OutsideText.h"
 #include "PictureDecoder.h"
+#include "WebAddress.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +14,8 @@ namespace
 constexpr int maxImageBytes = 16 * 1024 * 1024;
 /** Time allowed to connect, and for data to keep flowing. */
 constexpr int timeoutMs = 10000;
+/** Most redirects followed for one fetch. */
+constexpr int maxRedirects = 5;
 
 /** Hands the stream's upload progress to the fetcher's static callback. */
 struct ProgressRelay : juce::WebInputStream::Listener
@@ -160,6 +164,11 @@ bool AsyncUrl::openStreamProgressCallback (void* context, int bytesSent, int tot
     return !fetcher->abort;
 }
 
+bool AsyncUrl::decodeMayGoOn()
+{
+    return !abort && !threadShouldExit();
+}
+
 bool AsyncUrl::isLibcurlAvailable()
 {
    #if JUCE_LINUX && JUCE_USE_CURL && JUCE_LOAD_CURL_SYMBOLS_LAZILY
@@ -181,18 +190,15 @@ bool AsyncUrl::isLibcurlAvailable()
    #endif
 }
 
-std::unique_ptr<juce::WebInputStream> AsyncUrl::openStream()
+std::unique_ptr<juce::WebInputStream> AsyncUrl::openStream (const juce::URL& target)
 {
-    // Asked outside the lock, which stop() takes: the check may take its time.
-    if (!transportAvailable())
-        return {};
-
     const juce::ScopedLock sl (streamLock);
     if (abort || threadShouldExit())
         return {};
 
-    auto stream = std::make_unique<juce::WebInputStream> (url, false);
-    stream->withConnectionTimeout (timeoutMs).withNumRedirectsToFollow (5);
+    // Redirects are ours to follow (connect()).
+    auto stream = std::make_unique<juce::WebInputStream> (target, false);
+    stream->withConnectionTimeout (timeoutMs).withNumRedirectsToFollow (0);
     openedStream = stream.get();
     return stream;
 }
@@ -206,27 +212,64 @@ void AsyncUrl::closeStream (std::unique_ptr<juce::WebInputStream>& stream)
     stream.reset();
 }
 
+std::unique_ptr<juce::WebInputStream> AsyncUrl::connect()
+{
+    // Asked outside the lock, which stop() takes: the check may take its time.
+    if (!transportAvailable())
+        return {};
+
+    auto address = url.toString (true);
+    const auto scheme = WebAddress::schemeOf (address);
+    if ((scheme != "https" && scheme != "http") || WebAddress::hostOf (address).isEmpty())
+        return {};
+
+    auto target = juce::URL (url);
+    ProgressRelay relay (*this);
+    for (int redirects = 0;; ++redirects)
+    {
+        httpStatus = 0;
+        auto stream = openStream (target);
+        if (stream == nullptr)
+            return {};
+        if (!stream->connect (&relay))
+        {
+            closeStream (stream);
+            return {};
+        }
+
+        httpStatus = juce::jmax (0, stream->getStatusCode());
+        const bool redirected = httpStatus == 301 || httpStatus == 302 || httpStatus == 303 || httpStatus == 307
+                                || httpStatus == 308;
+        if (!redirected || redirects == maxRedirects)
+            return stream;
+
+        // Anywhere the rule does not allow, the redirect itself is the reply.
+        const auto next = WebAddress::resolve (address, stream->getResponseHeaders()["Location"].trim());
+        if (!WebAddress::mayRedirect (address, next))
+            return stream;
+
+        closeStream (stream);
+        address = next;
+        target = juce::URL::createWithoutParsing (next);
+    }
+}
+
 bool AsyncUrl::fetchText()
 {
     resultText.clear();
 
-    // No stream: cancelled, or no transport (then reported like no reply).
-    auto stream = openStream();
+    // No stream: cancelled, or no reply (reported with status 0).
+    auto stream = connect();
     if (stream == nullptr)
         return !abort;
 
-    ProgressRelay relay (*this);
-    if (stream->connect (&relay))
+    if (httpStatus == 200)
     {
-        httpStatus = juce::jmax (0, stream->getStatusCode());
-
+        // The body is outside bytes: what is not UTF-8 reaches the listeners
+        // as U+FFFD, never as bytes JUCE's string walks would read past.
         juce::MemoryBlock body;
         if (readBounded (*stream, maxTextBytes, body))
-            resultText = body.toString();
-    }
-    else
-    {
-        httpStatus = juce::jmax (0, httpStatus.load());
+            resultText = OutsideText::decodeForDisplay (static_cast<const char*> (body.getData()), body.getSize());
     }
 
     closeStream (stream);
@@ -235,28 +278,25 @@ bool AsyncUrl::fetchText()
 
 bool AsyncUrl::fetchImage (juce::Image& result)
 {
-    // No stream: cancelled, or no transport (then reported like no reply).
-    auto stream = openStream();
+    // No stream: cancelled, or no reply (reported with status 0).
+    auto stream = connect();
     if (stream == nullptr)
         return !abort;
 
-    ProgressRelay relay (*this);
     juce::MemoryBlock data;
-    if (stream->connect (&relay))
-    {
-        httpStatus = juce::jmax (0, stream->getStatusCode());
-        if (!readBounded (*stream, maxImageBytes, data))
-            data.reset();
-    }
+    if (httpStatus == 200 && !readBounded (*stream, maxImageBytes, data))
+        data.reset();
 
     closeStream (stream);
     if (abort)
         return false;
 
-    if (httpStatus < 400)
-        if (const auto pixels = PictureDecoder::decode (data.getData(), data.getSize()))
+    // A cancel or retire ends the decode too.
+    const auto stopRequested = [this] { return !decodeMayGoOn(); };
+    if (httpStatus == 200)
+        if (const auto pixels = PictureDecoder::decode (data.getData(), data.getSize(), stopRequested))
             result = toImage (*pixels);
-    return true;
+    return !abort;
 }
 
 void AsyncUrl::run()
@@ -274,7 +314,7 @@ void AsyncUrl::run()
 
     if (mode == imageMode)
         listeners.call ([&] (Listener& l) { l.asyncUrlImageResult (this, picture); });
-    else if (resultText.isNotEmpty() && httpStatus < 400)
+    else if (resultText.isNotEmpty() && httpStatus == 200)
         listeners.call ([&] (Listener& l) { l.asyncUrlResult (this, resultText); });
     else
     {

@@ -11,14 +11,20 @@
     JUCE's message-manager lock, so that listeners may touch components and the
     configuration directly (but must never wait for the message thread).
 
-    The transport is JUCE's web stream (libcurl on Linux): redirects (at most
-    5) and TLS are JUCE's. A fetch gives up when no connection is made, or no
-    data flows, within 10 s; a text longer than the byte limit is not
-    read further and counts as no usable text.
+    The transport is JUCE's web stream (libcurl on Linux), for http(s)
+    addresses only; TLS is JUCE's. Redirects are followed here, one at a time
+    and at most 5, and only where they keep to https, or from plain http on a
+    loopback host to a loopback host (WebAddress::mayRedirect): never to plain
+    http elsewhere, nor to file or ftp. A redirect not followed is the reply.
+    Only a 200 is an answer; any other reply is a fault with its status, its
+    page unread. A fetch gives up when no connection is made, or no data
+    flows, within 10 s; a text longer than the byte limit is not read further
+    and counts as no usable text.
 
     A request while a fetch runs is dropped, not queued. cancel() ends a
-    running fetch without a callback: it stops the stream from another thread
-    and waits for the fetch thread to return by itself. The thread is never
+    running fetch without a callback: it stops the stream from another thread,
+    or the decode of a fetched picture, and waits for the fetch thread to
+    return by itself. The thread is never
     killed (juce::Thread::stopThread would kill it when its time-out ran out,
     possibly inside libcurl), so owners call cancel() instead of stopThread.
     The destructor cancels too. Owners that must not wait hand the fetcher to
@@ -37,13 +43,14 @@ public:
     public:
         virtual ~Listener() = default;
 
-        /** A text fetch succeeded: a status below 400 and a non-empty body. */
+        /** A text fetch succeeded: a 200 with a non-empty body. Bytes of the
+            body that are not UTF-8 arrive as U+FFFD. */
         virtual void asyncUrlResult (AsyncUrl*, const juce::String& text) {}
         /** Never called by this fetcher. */
         virtual void asyncUrlDownloadResult (AsyncUrl*) {}
-        /** An image fetch ended; the image is invalid when the reply was an
-            HTTP error (its page is not the picture asked for) or not a PNG or
-            JPEG that PictureDecoder could decode. */
+        /** An image fetch ended; the image is invalid when the reply was not
+            a 200 (its page is not the picture asked for) or not a PNG or JPEG
+            that PictureDecoder could decode. */
         virtual void asyncUrlImageResult (AsyncUrl*, const juce::Image& image) {}
         /** A text fetch gave no usable text; `status` is the HTTP status as a
             decimal number, "0" when no HTTP reply arrived. */
@@ -103,6 +110,12 @@ protected:
         it (a subclass that does must cancel() in its own destructor). */
     virtual bool transportAvailable() const { return isLibcurlAvailable(); }
 
+    /** Asked again and again while a fetched picture is decoded, on the fetch
+        thread: false, once the fetch is cancelled or retired, ends the decode
+        at once. Tests watch it (a subclass that does must cancel() in its own
+        destructor). */
+    virtual bool decodeMayGoOn();
+
 private:
     enum Mode
     {
@@ -114,11 +127,18 @@ private:
     /** The part of cancel() that does not wait. */
     void stop();
     void run() override;
-    /** Opens, reads and closes the stream; returns false when cancelled. */
+    /** Fetches and closes the stream; returns false when cancelled. */
     bool fetchText();
     bool fetchImage (juce::Image& result);
-    /** Opens `target` as a GET stream registered for cancel(); null when cancelled. */
-    std::unique_ptr<juce::WebInputStream> openStream();
+    /** Opens `target` as a GET stream registered for cancel(), following no
+        redirect; null when cancelled. */
+    std::unique_ptr<juce::WebInputStream> openStream (const juce::URL& target);
+    /** Connects to the URL and follows its redirects, one at a time and each
+        only where WebAddress::mayRedirect allows, at most 5. Returns the open
+        stream of the last reply, its status in httpStatus; null when
+        cancelled or when no reply came (status 0): no transport, an address
+        other than http(s), no connection. */
+    std::unique_ptr<juce::WebInputStream> connect();
     void closeStream (std::unique_ptr<juce::WebInputStream>& stream);
 
     juce::ListenerList<Listener> listeners;

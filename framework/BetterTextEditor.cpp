@@ -1,5 +1,7 @@
 #include "BetterTextEditor.h"
 
+#include "OutsideText.h"
+
 BetterTextEditor::BetterTextEditor (const juce::String& name) : juce::TextEditor (name, 0)
 {
     setRepaintsOnMouseActivity (false);
@@ -13,4 +15,10 @@ void BetterTextEditor::focusLost (FocusChangeType cause)
 void BetterTextEditor::focusGained (FocusChangeType cause)
 {
     juce::TextEditor::focusLost (cause);
+}
+
+void BetterTextEditor::insertTextAtCaret (const juce::String& textToInsert)
+{
+    if (OutsideText::isValid (textToInsert))
+        juce::TextEditor::insertTextAtCaret (textToInsert);
 }

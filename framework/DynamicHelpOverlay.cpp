@@ -2,12 +2,14 @@
 
 #include "BinaryData.h"
 #include "FontManager.h"
+#include "OutsideText.h"
 #include "OverlayMessageBoxes.h"
 #include "ParamList.h"
 #include "QuillonBraeLabsProcessor.h"
 #include "ScopedXErrorTrap.h"
 
 #include <cmath>
+#include <vector>
 #include <sys/stat.h>
 
 namespace
@@ -23,6 +25,227 @@ juce::String embeddedText (const char* name)
     if (const auto* data = BinaryData::getNamedResource (name, size); data != nullptr && size > 0)
         return juce::String::fromUTF8 (data, size);
     return {};
+}
+
+/** How JUCE's JSON parser would end on a text, found without recursing. */
+enum class JsonWalk
+{
+    withinDepth,  ///< it returns, or stops at a syntax error, no deeper than the limit
+    tooDeep,      ///< it would nest deeper than the limit
+    readsPastEnd  ///< a '-' at the very end: the parser reads its "first digit" past the text
+};
+
+/** Reads text exactly as juce::JSON::parse (text, result) does (juce_JSON.cpp:
+    parseObjectOrArray, parseAny, parseString, parseNumber, parseObject,
+    parseArray), with an explicit stack in place of the parser's recursion.
+    Every character the parser consumes is consumed here the same way, so a
+    bracket counts exactly when the parser would open a container on it: both
+    quote kinds open strings where a value may start, only the double quote
+    where a key is expected, escapes hide the next character (\u four more),
+    and the character after a minus sign is taken as a digit whatever it is.
+    Wherever the parser would throw, the walk ends: the parser goes no deeper. */
+JsonWalk walkJson (juce::String::CharPointerType p, int maxDepth)
+{
+    using Char = juce::juce_wchar;
+    std::vector<Char> open; // '[' or '{' per level
+    open.reserve ((size_t) maxDepth + 1);
+
+    const auto skipWhitespace = [&p] { p = p.findEndOfWhitespace(); };
+    const auto matchIf = [&p] (char c)
+    {
+        if (*p != (Char) c)
+            return false;
+        ++p;
+        return true;
+    };
+    const auto matchString = [&matchIf] (const char* t)
+    {
+        while (*t != 0)
+            if (!matchIf (*t++))
+                return false;
+        return true;
+    };
+
+    // parseString: false where the parser throws; nonEmpty tells whether it read anything.
+    const auto readString = [&p] (Char quote, bool& nonEmpty)
+    {
+        nonEmpty = false;
+        for (;;)
+        {
+            auto c = p.getAndAdvance();
+            if (c == quote)
+                return true;
+
+            if (c == '\\')
+            {
+                c = p.getAndAdvance();
+                if (c == 'u')
+                {
+                    c = 0;
+                    for (int i = 0; i < 4; ++i)
+                    {
+                        const auto digit = juce::CharacterFunctions::getHexDigitValue (p.getAndAdvance());
+                        if (digit < 0)
+                            return false;
+                        c = (Char) ((c << 4) + (Char) digit);
+                    }
+                }
+            }
+
+            if (c == 0)
+                return false;
+            nonEmpty = true;
+        }
+    };
+
+    enum class Next
+    {
+        value,       // parseAny
+        afterValue,  // back in the container that asked for the value
+        arrayStart,  // parseArray's loop head
+        objectStart  // parseObject's loop head
+    };
+
+    const auto openContainer = [&open, maxDepth] (Char kind)
+    {
+        open.push_back (kind);
+        return (int) open.size() <= maxDepth;
+    };
+
+    // parseObjectOrArray
+    skipWhitespace();
+    const auto first = *p;
+    if (first != '{' && first != '[')
+        return JsonWalk::withinDepth;
+    ++p;
+    if (!openContainer (first))
+        return JsonWalk::tooDeep;
+    auto next = first == '{' ? Next::objectStart : Next::arrayStart;
+
+    for (;;)
+    {
+        switch (next)
+        {
+        case Next::value:
+        {
+            skipWhitespace();
+            const auto start = p;
+            const auto c = p.getAndAdvance();
+            bool nonEmpty = false;
+
+            if (c == '{' || c == '[')
+            {
+                if (!openContainer (c))
+                    return JsonWalk::tooDeep;
+                next = c == '{' ? Next::objectStart : Next::arrayStart;
+                break;
+            }
+            if (c == '"' || c == '\'')
+            {
+                if (!readString (c, nonEmpty))
+                    return JsonWalk::withinDepth;
+                next = Next::afterValue;
+                break;
+            }
+            if (c == 't' || c == 'f' || c == 'n')
+            {
+                if (!matchString (c == 't' ? "rue" : c == 'f' ? "alse" : "ull"))
+                    return JsonWalk::withinDepth;
+                next = Next::afterValue;
+                break;
+            }
+            if (c == '-')
+                skipWhitespace();
+            else if (c >= '0' && c <= '9')
+                p = start;
+            else
+                return JsonWalk::withinDepth;
+
+            // parseNumber: its first character is taken unseen.
+            const auto numberStart = p;
+            if (p.getAndAdvance() == 0)
+                return JsonWalk::readsPastEnd;
+
+            for (;;)
+            {
+                const auto last = p;
+                const auto d = p.getAndAdvance();
+                if (d >= '0' && d <= '9')
+                    continue;
+                if (d == 'e' || d == 'E' || d == '.')
+                {
+                    p = numberStart;
+                    juce::CharacterFunctions::readDoubleValue (p);
+                    break;
+                }
+                if (juce::CharacterFunctions::isWhitespace (d) || d == ',' || d == '}' || d == ']' || d == 0)
+                {
+                    p = last;
+                    break;
+                }
+                return JsonWalk::withinDepth;
+            }
+            next = Next::afterValue;
+            break;
+        }
+
+        case Next::afterValue:
+            if (open.empty())
+                return JsonWalk::withinDepth; // the parser reads nothing after the document
+            skipWhitespace();
+            if (matchIf (','))
+            {
+                next = open.back() == '[' ? Next::arrayStart : Next::objectStart;
+            }
+            else if (matchIf (open.back() == '[' ? ']' : '}'))
+            {
+                open.pop_back();
+                next = Next::afterValue;
+            }
+            else
+            {
+                return JsonWalk::withinDepth;
+            }
+            break;
+
+        case Next::arrayStart:
+            skipWhitespace();
+            if (matchIf (']'))
+            {
+                open.pop_back();
+                next = Next::afterValue;
+            }
+            else if (p.isEmpty())
+            {
+                return JsonWalk::withinDepth;
+            }
+            else
+            {
+                next = Next::value;
+            }
+            break;
+
+        case Next::objectStart:
+        {
+            skipWhitespace();
+            const auto c = p.getAndAdvance();
+            if (c == '}')
+            {
+                open.pop_back();
+                next = Next::afterValue;
+                break;
+            }
+            bool nonEmpty = false;
+            if (c != '"' || !readString ('"', nonEmpty) || !nonEmpty)
+                return JsonWalk::withinDepth;
+            skipWhitespace();
+            if (p.getAndAdvance() != ':')
+                return JsonWalk::withinDepth;
+            next = Next::value;
+            break;
+        }
+        }
+    }
 }
 
 /** The entry for id in a JSON source: its "help" member's member named id,
@@ -119,10 +342,11 @@ juce::Result DynamicHelpOverlay::parseUserHelpFile (const juce::File& file, juce
         size -= 3;
     }
 
-    if (!juce::CharPointer_UTF8::isValidString (start, size) || std::memchr (start, 0, (size_t) size) != nullptr)
+    const auto text = OutsideText::decode (start, (size_t) size);
+    if (!text)
         return juce::Result::fail (file.getFileName() + " is not UTF-8 text.");
 
-    return parseUserHelpText (juce::String::fromUTF8 (start, size), result);
+    return parseUserHelpText (*text, result);
 }
 
 juce::Result DynamicHelpOverlay::parseUserHelpText (const juce::String& text, juce::var& result)
@@ -131,37 +355,15 @@ juce::Result DynamicHelpOverlay::parseUserHelpText (const juce::String& text, ju
         return juce::Result::fail ("The help file is larger than " + juce::String (maxUserHelpBytes / 1024) + " KiB.");
 
     // JUCE's parser recurses once per nesting level: measure the depth first,
-    // outside strings (whose escapes may hide quotes).
-    int depth = 0;
-    bool inString = false, escaped = false;
-
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    // reading the text as the parser will.
+    switch (walkJson (text.getCharPointer(), maxJsonDepth))
     {
-        const auto c = *p;
-
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-        {
-            inString = true;
-        }
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > maxJsonDepth)
-                return juce::Result::fail ("The help file is nested deeper than " + juce::String (maxJsonDepth)
-                                           + " levels.");
-        }
-        else if (c == ']' || c == '}')
-        {
-            --depth;
-        }
+    case JsonWalk::tooDeep:
+        return juce::Result::fail ("The help file is nested deeper than " + juce::String (maxJsonDepth) + " levels.");
+    case JsonWalk::readsPastEnd:
+        return juce::Result::fail ("The help file ends inside a number.");
+    case JsonWalk::withinDepth:
+        break;
     }
 
     result = juce::var();

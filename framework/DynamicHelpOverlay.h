@@ -28,8 +28,10 @@ struct HelpArea
 
     The user's file is outside text: it is read only when it is a regular
     file of at most maxUserHelpBytes, valid UTF-8 and nested no deeper than
-    maxJsonDepth, so JUCE's recursive JSON parser never sees anything that
-    could exhaust the stack. A refused or unparsable file is reported once,
+    maxJsonDepth as JUCE's recursive JSON parser reads it (strings in either
+    quote kind, escapes, the character after a minus sign), so the parser
+    never sees anything that could exhaust the stack; nor a text that ends in
+    a minus sign, whose "first digit" the parser would read past the end. A refused or unparsable file is reported once,
     by the "Help.json Error" box, and help then comes from the embedded
     sources only.
 

@@ -1,5 +1,7 @@
 #include "LocalDataFileSystem.h"
 
+#include "OutsideText.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -76,10 +78,14 @@ juce::Array<juce::File> SystemLocalDataFileSystem::childrenOf (const juce::File&
     {
         while (auto* entry = ::readdir (dir))
         {
-            const auto name = juce::String::fromUTF8 (entry->d_name);
+            // A name that is not UTF-8 text cannot be named by a juce::File:
+            // it is listed as an invalid File, which no operation accepts.
+            const auto name = OutsideText::decode (entry->d_name);
 
-            if (name != "." && name != "..")
-                if (auto child = plainChild (folder, name); child != juce::File())
+            if (!name)
+                children.add (juce::File());
+            else if (*name != "." && *name != "..")
+                if (auto child = plainChild (folder, *name); child != juce::File())
                     children.add (child);
         }
 
@@ -164,9 +170,10 @@ juce::File SystemLocalDataFileSystem::realPathOf (const juce::File& path)
 {
     if (char* resolved = ::realpath (path.getFullPathName().toRawUTF8(), nullptr))
     {
-        const juce::File real (juce::String::fromUTF8 (resolved));
+        // Through a link whose target is not UTF-8 text: nothing that could be compared.
+        const auto real = OutsideText::decode (resolved);
         ::free (resolved);
-        return real;
+        return real ? juce::File (*real) : juce::File();
     }
 
     return path;
@@ -195,7 +202,8 @@ bool ConfinedLocalDataFileSystem::allows (const juce::File& path)
             const auto realParent = inner.realPathOf (path.getParentDirectory());
             const auto realRoot = inner.realPathOf (root);
 
-            if (realParent == realRoot || realParent.isAChildOf (realRoot))
+            if (realParent != juce::File() && realRoot != juce::File()
+                && (realParent == realRoot || realParent.isAChildOf (realRoot)))
                 return true;
         }
     }

@@ -37,7 +37,10 @@ public:
     /** What the path itself is (lstat: a link is a link). */
     virtual Kind kindOf (const juce::File& path) = 0;
 
-    /** The entries of a folder, hidden ones included, not recursive, sorted by name. */
+    /** The entries of a folder, hidden ones included, not recursive, sorted by
+        name. An entry whose name is not UTF-8 text cannot be named: it is
+        listed as an invalid File (juce::File()), which names nothing on disk,
+        so a caller sees that something is there that it cannot reach. */
     virtual juce::Array<juce::File> childrenOf (const juce::File& folder) = 0;
 
     /** Creates one folder whose parent exists; true when it exists afterwards. */
@@ -56,7 +59,8 @@ public:
     virtual bool writeFile (const juce::File& file, const std::function<bool (juce::OutputStream&)>& writer) = 0;
 
     /** The path with every symbolic link in it resolved, or the path itself
-        when it cannot be resolved (missing, dangling or looping). */
+        when it cannot be resolved (missing, dangling or looping); an invalid
+        File when it resolves to a path that is not UTF-8 text. */
     virtual juce::File realPathOf (const juce::File& path) = 0;
 
     /** The system's file operations (POSIX). */

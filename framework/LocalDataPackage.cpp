@@ -258,6 +258,11 @@ juce::String LocalDataPackage::collectFiles (const juce::File& folder, const juc
 
     for (auto& child : fs.childrenOf (folder))
     {
+        if (child == juce::File())
+            return "A file in " + (prefix.isEmpty() ? juce::String ("the local data folder")
+                                                    : "the folder " + quoted (prefix.dropLastCharacters (1)))
+                   + " has a name that is not UTF-8 text: it cannot be packed.";
+
         const auto name = prefix + child.getFileName();
 
         switch (fs.kindOf (child))

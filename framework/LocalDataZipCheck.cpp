@@ -1,5 +1,7 @@
 #include "LocalDataZipCheck.h"
 
+#include "OutsideText.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -74,15 +76,6 @@ juce::String unreadable (juce::uint16 flags, juce::uint16 method)
 
 const juce::String zip64 = "zip64 sizes or offsets (a package never needs zip64)";
 
-/** One directory record, with where its bytes are. */
-struct Record
-{
-    LocalDataZipCheck::Entry entry;
-    const juce::uint8* name = nullptr;
-    juce::uint16 nameLength = 0, method = 0;
-    juce::int64 localOffset = 0, dataEnd = 0;
-};
-
 constexpr std::array<juce::uint32, 256> makeCrcTable()
 {
     std::array<juce::uint32, 256> table {};
@@ -115,6 +108,26 @@ juce::uint32 LocalDataZipCheck::updateCrc32 (juce::uint32 crc, const void* data,
 }
 
 LocalDataZipCheck::Result LocalDataZipCheck::check (juce::InputStream& in, const juce::ZipFile& zip, int maxEntries)
+{
+    EndRecord end;
+    if (auto result = readEndRecord (in, maxEntries, end); !result.sound())
+        return result;
+
+    std::vector<Record> records;
+    if (auto result = readDirectory (in, end, records); !result.sound())
+        return result;
+
+    if (auto result = checkLocalHeaders (in, end, records); !result.sound())
+        return result;
+
+    if (auto result = checkOverlap (records); !result.sound())
+        return result;
+
+    return crossCheck (zip, records);
+}
+
+//==============================================================================
+LocalDataZipCheck::Result LocalDataZipCheck::readEndRecord (juce::InputStream& in, int maxEntries, EndRecord& end)
 {
     const auto total = in.getTotalLength();
 
@@ -157,10 +170,10 @@ LocalDataZipCheck::Result LocalDataZipCheck::check (juce::InputStream& in, const
     if (signatureAfter)
         return refuse (Verdict::damaged, "a second end record signature in the end record's comment");
 
-    const auto* end = tail + endAt;
+    const auto* record = tail + endAt;
     const auto endPosition = tailStart + endAt;
-    const auto countOnDisk = u16 (end + 8), count = u16 (end + 10);
-    const auto directorySize = u32 (end + 12), directoryOffset = u32 (end + 16);
+    const auto countOnDisk = u16 (record + 8), count = u16 (record + 10);
+    const auto directorySize = u32 (record + 12), directoryOffset = u32 (record + 16);
     juce::uint8 locator[4];
 
     if (countOnDisk == 0xffff || count == 0xffff || directorySize == 0xffffffff || directoryOffset == 0xffffffff
@@ -168,7 +181,7 @@ LocalDataZipCheck::Result LocalDataZipCheck::check (juce::InputStream& in, const
             && u32 (locator) == zip64LocatorSignature))
         return refuse (Verdict::unsupported, "a zip64 end record (a package never needs zip64)");
 
-    if (u16 (end + 4) != 0 || u16 (end + 6) != 0)
+    if (u16 (record + 4) != 0 || u16 (record + 6) != 0)
         return refuse (Verdict::unsupported, "an archive on several disks");
 
     if (countOnDisk != count)
@@ -184,13 +197,24 @@ LocalDataZipCheck::Result LocalDataZipCheck::check (juce::InputStream& in, const
                                              + ") does not end where the end record begins (at "
                                              + juce::String (endPosition) + ")");
 
-    //==============================================================================
+    end.position = endPosition;
+    end.count = count;
+    end.directorySize = directorySize;
+    end.directoryOffset = directoryOffset;
+    return {};
+}
+
+LocalDataZipCheck::Result LocalDataZipCheck::readDirectory (juce::InputStream& in, const EndRecord& end,
+                                                            std::vector<Record>& records)
+{
+    const auto count = end.count;
+    const auto directorySize = end.directorySize;
     juce::HeapBlock<juce::uint8> directory ((size_t)directorySize + 1);
 
-    if (!readAt (in, directoryOffset, directory, (int)directorySize))
+    if (!readAt (in, end.directoryOffset, directory, (int)directorySize))
         return refuse (Verdict::damaged, "the directory cannot be read");
 
-    std::vector<Record> records;
+    records.clear();
     records.reserve (count);
     size_t at = 0;
 
@@ -209,14 +233,22 @@ LocalDataZipCheck::Result LocalDataZipCheck::check (juce::InputStream& in, const
         if (at + length > directorySize)
             return refuse (Verdict::damaged, "directory record " + juce::String (i + 1) + " runs past the directory");
 
+        // The name is outside bytes: the package format writes UTF-8 names.
+        const auto* nameBytes = (const char*)r + centralSize;
+        const auto entryName = OutsideText::decode (nameBytes, nameLength);
+
+        if (!entryName)
+            return refuse (Verdict::unsupported, "directory record " + juce::String (i + 1) + ": the name "
+                                                     + quoted (OutsideText::decodeForDisplay (nameBytes, nameLength))
+                                                     + " is not UTF-8 text");
+
         Record record;
-        record.entry.name = juce::String::fromUTF8 ((const char*)r + centralSize, nameLength);
+        record.entry.name = *entryName;
         record.entry.crc = u32 (r + 16);
         record.entry.compressedSize = u32 (r + 20);
         record.entry.uncompressedSize = u32 (r + 24);
         record.entry.stored = method == 0;
-        record.name = r + centralSize;
-        record.nameLength = nameLength;
+        record.rawName.assign ((const char*)r + centralSize, nameLength);
         record.method = method;
         record.localOffset = u32 (r + 42);
         const auto name = quoted (record.entry.name);
@@ -239,9 +271,16 @@ LocalDataZipCheck::Result LocalDataZipCheck::check (juce::InputStream& in, const
     if (at != directorySize)
         return refuse (Verdict::damaged, "the end record counts " + entries (count) + ", but its directory holds more");
 
-    //==============================================================================
+    return {};
+}
+
+LocalDataZipCheck::Result LocalDataZipCheck::checkLocalHeaders (juce::InputStream& in, const EndRecord& end,
+                                                                std::vector<Record>& records)
+{
     // Each local header must describe its entry as the directory does: the
     // zip reader takes the data's start from it, the rest from the directory.
+    const auto directoryOffset = end.directoryOffset;
+
     for (auto& record : records)
     {
         const auto name = quoted (record.entry.name);
@@ -268,10 +307,10 @@ LocalDataZipCheck::Result LocalDataZipCheck::check (juce::InputStream& in, const
         if (auto why = unreadable (flags, method); why.isNotEmpty())
             return refuse (Verdict::unsupported, name + ": the local header says " + why);
 
-        if (nameLength != record.nameLength || std::memcmp (nameAndExtra, record.name, nameLength) != 0)
+        if (nameLength != record.rawName.size() || std::memcmp (nameAndExtra, record.rawName.data(), nameLength) != 0)
             return refuse (Verdict::damaged, name + ": the local header names it "
-                                                 + quoted (juce::String::fromUTF8 ((const char*)nameAndExtra.get(),
-                                                                                  nameLength)));
+                                                 + quoted (OutsideText::decodeForDisplay (
+                                                     (const char*)nameAndExtra.get(), nameLength)));
 
         if (method != record.method)
             return refuse (Verdict::damaged, name + ": the local header gives compression method "
@@ -297,6 +336,11 @@ LocalDataZipCheck::Result LocalDataZipCheck::check (juce::InputStream& in, const
                                                  + " unpacked");
     }
 
+    return {};
+}
+
+LocalDataZipCheck::Result LocalDataZipCheck::checkOverlap (const std::vector<Record>& records)
+{
     // Entries that share bytes would unpack the same data more than once.
     std::vector<const Record*> byOffset;
 
@@ -311,7 +355,11 @@ LocalDataZipCheck::Result LocalDataZipCheck::check (juce::InputStream& in, const
             return refuse (Verdict::damaged, quoted (byOffset[i - 1]->entry.name) + " and "
                                                  + quoted (byOffset[i]->entry.name) + " overlap in the archive");
 
-    //==============================================================================
+    return {};
+}
+
+LocalDataZipCheck::Result LocalDataZipCheck::crossCheck (const juce::ZipFile& zip, const std::vector<Record>& records)
+{
     // The zip reader finds its end record and directory its own way: it must
     // have found these.
     if (zip.getNumEntries() != (int)records.size())

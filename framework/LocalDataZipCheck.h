@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
 #include <vector>
 
 /**
@@ -59,8 +60,54 @@ public:
 
     /** Walks the archive in stream (from its start to its end) and compares
         what zip, made over the same bytes, found. More than maxEntries
-        entries are refused before the directory is read. */
+        entries are refused before the directory is read. Runs the steps
+        below in their order and stops at the first that refuses. */
     static Result check (juce::InputStream& stream, const juce::ZipFile& zip, int maxEntries);
+
+    //==============================================================================
+    // The steps of check(), each of which can be called alone. A step returns
+    // a sound Result (with no entries, but for the last) to let the next one go on.
+
+    /** What the end record says of the directory. */
+    struct EndRecord
+    {
+        juce::int64 position = 0; ///< where the end record begins
+        juce::uint16 count = 0;
+        juce::uint32 directorySize = 0, directoryOffset = 0;
+    };
+
+    /** One directory record: its entry, the name's bytes as stored, and where its parts lie. */
+    struct Record
+    {
+        Entry entry;
+        std::string rawName;
+        juce::uint16 method = 0;
+        juce::int64 localOffset = 0;
+        juce::int64 dataEnd = 0; ///< found by checkLocalHeaders
+    };
+
+    /** End record: the last end record signature whose comment reaches exactly
+        to the end of the stream, no zip64 record, one disk, the two counts
+        equal and at most maxEntries, its directory ending where it begins. */
+    static Result readEndRecord (juce::InputStream& stream, int maxEntries, EndRecord& end);
+
+    /** Directory: exactly end.count records filling end.directorySize bytes,
+        none of them zip64, on another disk, encrypted or compressed other than
+        stored and deflate. */
+    static Result readDirectory (juce::InputStream& stream, const EndRecord& end, std::vector<Record>& records);
+
+    /** Local headers: each record's local header lies before the directory and
+        names the same entry with the same method, CRC and sizes; stored entries
+        are as long packed as unpacked, and no data reaches into the directory.
+        Sets each record's dataEnd. */
+    static Result checkLocalHeaders (juce::InputStream& stream, const EndRecord& end, std::vector<Record>& records);
+
+    /** Overlap: no two entries share bytes of the archive. */
+    static Result checkOverlap (const std::vector<Record>& records);
+
+    /** Cross-check: zip lists the same entries, in the same order, with the same
+        names and sizes. The sound result lists the entries. */
+    static Result crossCheck (const juce::ZipFile& zip, const std::vector<Record>& records);
 
     /** The zip CRC-32 of data, continued from crc (0 to begin). */
     static juce::uint32 updateCrc32 (juce::uint32 crc, const void* data, size_t size) noexcept;

@@ -1,5 +1,6 @@
 #include "PictureDecoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 namespace
 {
@@ -94,37 +96,229 @@ std::optional<PictureDecoder::Size> readJpegSize (const Bytes& b)
     return {};
 }
 
-/** libpng's simplified reader catches its own errors. */
-bool decodePng (const Bytes& b, PictureDecoder::Pixels& out)
+bool stopAsked (const PictureDecoder::StopRequest& stopRequested)
 {
-    png_image image {};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory (&image, b.data, b.size) == 0)
-        return false;
+    return stopRequested && stopRequested();
+}
 
-    if ((int) image.width != out.size.width || (int) image.height != out.size.height)
+//==============================================================================
+bool isChunk (const juce::uint8* type, const char* name)
+{
+    return std::memcmp (type, name, 4) == 0;
+}
+
+/** The chunks besides IHDR, PLTE, IDAT and IEND that libpng's simplified
+    reader takes into account. It reads every other chunk before the image
+    data too, and inflates compressed text: a few megabytes of it could keep
+    it busy for minutes. */
+bool isPictureChunk (const juce::uint8* type)
+{
+    for (auto* name : {"tRNS", "gAMA", "cHRM", "sRGB", "iCCP", "sBIT", "bKGD"})
+        if (isChunk (type, name))
+            return true;
+    return false;
+}
+
+/** How many bytes the image data of a PNG inflates to: every row of the
+    picture (of each pass, when interlaced) with its filter byte. None for a
+    PNG cut inside its header. */
+juce::int64 pngImageDataSize (const Bytes& b)
+{
+    if (!b.has (24, 5))
+        return 0;
+
+    const auto width = (png_uint_32) b.bigEndian32 (16);
+    const auto height = (png_uint_32) b.bigEndian32 (20);
+    const int depth = juce::jmin (b.at (24), 16);
+    const int colourType = b.at (25);
+    const int channels = colourType == 0 || colourType == 3 ? 1 : colourType == 2 ? 3 : colourType == 4 ? 2 : 4;
+    const auto rows = [&] (juce::int64 columns, juce::int64 count)
     {
-        png_image_free (&image);
-        return false;
+        return columns > 0 && count > 0 ? count * (1 + (columns * channels * depth + 7) / 8) : 0;
+    };
+
+    if (b.at (28) == 0)
+        return rows (width, height);
+
+    juce::int64 total = 0;
+    for (int pass = 0; pass < 7; ++pass)
+        total += rows (PNG_PASS_COLS (width, pass), PNG_PASS_ROWS (height, pass));
+    return total;
+}
+
+/** Inflates a PNG's image data as it comes, to see that it ends with the
+    picture. libpng inflates it to its end, however long after the picture
+    that is: 16 MiB could run on for 16 GiB. */
+class PngImageDataCheck
+{
+public:
+    explicit PngImageDataCheck (juce::int64 neededBytes) : allowed ((uLong) neededBytes + slack)
+    {
+        valid = inflateInit (&stream) == Z_OK;
     }
 
-    image.format = pngArgbFormat;
-    // Frees the reader whether it succeeds or not.
-    if (png_image_finish_read (&image, nullptr, out.argb.data(), out.size.width * 4, nullptr) == 0)
+    ~PngImageDataCheck()
+    {
+        if (valid)
+            inflateEnd (&stream);
+    }
+
+    /** Takes the next piece of image data; false when the data runs on past
+        the picture or a stop was asked for. Data that is damaged is left to
+        libpng to report. */
+    bool take (const juce::uint8* data, size_t numBytes, const PictureDecoder::StopRequest& stopRequested)
+    {
+        stream.next_in = const_cast<Bytef*> (data);
+        stream.avail_in = (uInt) numBytes;
+        while (valid && stream.avail_in > 0)
+        {
+            if (stopAsked (stopRequested))
+                return false;
+
+            stream.next_out = scratch.data();
+            stream.avail_out = (uInt) scratch.size();
+            const int result = inflate (&stream, Z_NO_FLUSH);
+            if (stream.total_out > allowed)
+                return false;
+            if (result != Z_OK)
+            {
+                // The end of the stream, or damage: nothing more to see.
+                inflateEnd (&stream);
+                valid = false;
+            }
+        }
+        return true;
+    }
+
+private:
+    /** What a stream may inflate to beyond the picture, which libpng then
+        passes over with a warning. */
+    static constexpr uLong slack = 65536;
+
+    z_stream stream {};
+    bool valid = false;
+    const uLong allowed;
+    std::vector<Bytef> scratch = std::vector<Bytef> (65536);
+};
+
+/** The PNG as libpng is to read it: the signature, then up to IEND the
+    chunks that make the picture, the others left out. Empty when the PNG is
+    refused: a chunk of a type no reader may pass over, image data that runs
+    on past the picture, or a stop request. A PNG cut short ends in what is
+    left of its last chunk, for libpng to judge. */
+std::optional<std::vector<juce::uint8>> pngToRead (const Bytes& b, const PictureDecoder::StopRequest& stopRequested)
+{
+    std::vector<juce::uint8> kept (b.data, b.data + 8);
+    kept.reserve (b.size);
+    PngImageDataCheck imageData (pngImageDataSize (b));
+
+    size_t pos = 8;
+    // Length, type, data, CRC.
+    while (b.has (pos, 12) && b.has (pos + 12, (size_t) b.bigEndian32 (pos)))
+    {
+        if (stopAsked (stopRequested))
+            return {};
+
+        const auto* type = b.data + pos + 4;
+        const auto length = (size_t) b.bigEndian32 (pos);
+        const size_t end = pos + 12 + length;
+        for (int i = 0; i < 4; ++i)
+            if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z')))
+                return {};
+
+        const bool critical = (type[0] & 0x20) == 0;
+        if (isChunk (type, "IDAT") && !imageData.take (b.data + pos + 8, length, stopRequested))
+            return {};
+        if (critical && !isChunk (type, "IHDR") && !isChunk (type, "PLTE") && !isChunk (type, "IDAT")
+            && !isChunk (type, "IEND"))
+            return {};
+
+        if (critical || isPictureChunk (type))
+            kept.insert (kept.end(), b.data + pos, b.data + end);
+        pos = end;
+        if (isChunk (type, "IEND"))
+            return kept;
+    }
+
+    kept.insert (kept.end(), b.data + pos, b.data + b.size);
+    return kept;
+}
+
+/** The bytes libpng reads, through a stdio stream (libpng's simplified
+    reader takes no other) whose every read first asks whether to stop. libpng
+    reads at most 8 KiB of image data at a time. A stop is a read error, which
+    the reader reports as a failure. */
+struct PngSource
+{
+    const std::vector<juce::uint8>& bytes;
+    const PictureDecoder::StopRequest& stopRequested;
+    size_t position = 0;
+
+    static ssize_t read (void* cookie, char* buffer, size_t wanted)
+    {
+        auto& source = *static_cast<PngSource*> (cookie);
+        if (stopAsked (source.stopRequested))
+            return -1;
+        const auto n = std::min (wanted, source.bytes.size() - source.position);
+        std::memcpy (buffer, source.bytes.data() + source.position, n);
+        source.position += n;
+        return (ssize_t) n;
+    }
+};
+
+/** libpng's simplified reader catches its own errors. */
+bool decodePng (const Bytes& b, PictureDecoder::Pixels& out, const PictureDecoder::StopRequest& stopRequested)
+{
+    const auto bytes = pngToRead (b, stopRequested);
+    if (!bytes.has_value())
         return false;
 
-    for (auto& pixel : out.argb)
+    PngSource source { *bytes, stopRequested };
+    cookie_io_functions_t io {};
+    io.read = PngSource::read;
+    auto* file = fopencookie (&source, "r", io);
+    if (file == nullptr)
+        return false;
+    // Unbuffered: each of libpng's reads asks.
+    std::setvbuf (file, nullptr, _IONBF, 0);
+
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    bool read = png_image_begin_read_from_stdio (&image, file) != 0;
+    if (read && ((int) image.width != out.size.width || (int) image.height != out.size.height))
     {
-        const juce::uint32 alpha = pixel >> 24;
-        if (alpha == 255)
-            continue;
-        const auto premultiplied = [alpha] (juce::uint32 channel) { return (channel * alpha + 127) / 255; };
-        pixel = (alpha << 24) | (premultiplied ((pixel >> 16) & 0xff) << 16) | (premultiplied ((pixel >> 8) & 0xff) << 8)
-                | premultiplied (pixel & 0xff);
+        png_image_free (&image);
+        read = false;
+    }
+    if (read)
+    {
+        image.format = pngArgbFormat;
+        // Frees the reader whether it succeeds or not.
+        read = png_image_finish_read (&image, nullptr, out.argb.data(), out.size.width * 4, nullptr) != 0;
+    }
+    std::fclose (file);
+    if (!read)
+        return false;
+
+    const auto width = (size_t) out.size.width;
+    for (size_t row = 0; row < (size_t) out.size.height; ++row)
+    {
+        if (stopAsked (stopRequested))
+            return false;
+        for (auto* pixel = out.argb.data() + row * width, *end = pixel + width; pixel != end; ++pixel)
+        {
+            const juce::uint32 alpha = *pixel >> 24;
+            if (alpha == 255)
+                continue;
+            const auto premultiplied = [alpha] (juce::uint32 channel) { return (channel * alpha + 127) / 255; };
+            *pixel = (alpha << 24) | (premultiplied ((*pixel >> 16) & 0xff) << 16)
+                     | (premultiplied ((*pixel >> 8) & 0xff) << 8) | premultiplied (*pixel & 0xff);
+        }
     }
     return true;
 }
 
+//==============================================================================
 /** libjpeg's errors end in a jump back to decodeJpeg, never in a return. */
 struct JpegErrors
 {
@@ -139,15 +333,37 @@ struct JpegErrors
 
 void keepQuiet (j_common_ptr) {}
 
+/** libjpeg's progress monitor, which it calls before each row of blocks it
+    reads of each scan and before each row it writes: past maxJpegScans
+    scans, or when a stop is asked for, it ends the decode the way an error
+    does. */
+struct JpegWatch
+{
+    jpeg_progress_mgr manager;
+    const PictureDecoder::StopRequest* stopRequested;
+
+    static void check (j_common_ptr common)
+    {
+        const auto* info = reinterpret_cast<j_decompress_ptr> (common);
+        const auto* watch = reinterpret_cast<const JpegWatch*> (common->progress);
+        if (info->input_scan_number > PictureDecoder::maxJpegScans || stopAsked (*watch->stopRequested))
+            jumpBack (common);
+    }
+};
+
 /** No C++ object is made or destroyed between setjmp and any longjmp here:
-    `out` is sized before, and only its memory is written through libjpeg. */
-bool decodeJpeg (const Bytes& b, PictureDecoder::Pixels& out)
+    `out` is sized before, and only its memory is written through libjpeg.
+    The stop request is called, and returns, inside the progress monitor. */
+bool decodeJpeg (const Bytes& b, PictureDecoder::Pixels& out, const PictureDecoder::StopRequest& stopRequested)
 {
     jpeg_decompress_struct info {};
     JpegErrors errors {};
     info.err = jpeg_std_error (&errors.manager);
     errors.manager.error_exit = jumpBack;
     errors.manager.output_message = keepQuiet;
+    JpegWatch watch {};
+    watch.manager.progress_monitor = JpegWatch::check;
+    watch.stopRequested = &stopRequested;
 
     if (setjmp (errors.jump) != 0)
     {
@@ -156,6 +372,7 @@ bool decodeJpeg (const Bytes& b, PictureDecoder::Pixels& out)
     }
 
     jpeg_create_decompress (&info);
+    info.progress = &watch.manager;
     jpeg_mem_src (&info, b.data, (unsigned long) b.size);
     jpeg_read_header (&info, TRUE);
     info.out_color_space = jpegArgbSpace;
@@ -190,7 +407,8 @@ std::optional<PictureDecoder::Size> PictureDecoder::readSize (const void* data, 
     return {};
 }
 
-std::optional<PictureDecoder::Pixels> PictureDecoder::decode (const void* data, size_t numBytes)
+std::optional<PictureDecoder::Pixels> PictureDecoder::decode (const void* data, size_t numBytes,
+                                                             const StopRequest& stopRequested)
 {
     const auto size = readSize (data, numBytes);
     if (!size.has_value() || !size->isDecodable())
@@ -198,7 +416,7 @@ std::optional<PictureDecoder::Pixels> PictureDecoder::decode (const void* data, 
 
     const Bytes b { static_cast<const juce::uint8*> (data), numBytes };
     Pixels pixels { *size, std::vector<juce::uint32> ((size_t) size->width * (size_t) size->height) };
-    const bool decoded = isPng (b) ? decodePng (b, pixels) : decodeJpeg (b, pixels);
+    const bool decoded = isPng (b) ? decodePng (b, pixels, stopRequested) : decodeJpeg (b, pixels, stopRequested);
     if (!decoded)
         return {};
     return pixels;

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -16,7 +17,12 @@
 
     A picture is decoded only when its header names its size and that size is
     at most maxPixels: a few kilobytes of compressed data can claim a picture
-    of gigabytes.
+    of gigabytes. The work is bounded too, by what the picture needs: a
+    progressive JPEG may have at most maxJpegScans scans; of a PNG libpng sees
+    only the chunks that make the picture (no text, which it would inflate),
+    and only when its image data ends with the picture. The largest picture
+    then decodes, or is refused, in about a second. A decode asks its stop
+    request as it goes, so a cancelled fetch need not wait for it.
 
     GUI-free, so that the fuzz target needs no graphics module. Any thread;
     decode() allocates the pixels.
@@ -49,9 +55,22 @@ public:
         std::vector<juce::uint32> argb;
     };
 
+    /** Most scans a progressive JPEG may have. Encoders write a handful:
+        libjpeg's standard script has 10 (6 for grey). Each scan may go over
+        the whole picture again, so a few bytes per scan could otherwise hold
+        a core for minutes. */
+    static constexpr int maxJpegScans = 64;
+
+    /** Asked again and again while a picture is decoded, on the decoding
+        thread (for each row of blocks of each JPEG scan, each read of at most
+        8 KiB of a PNG, each 64 KiB of its inflated image data, each row);
+        once it answers true, the decode ends at once and gives nothing. Called
+        from inside libjpeg and libpng, so it must not throw. */
+    using StopRequest = std::function<bool()>;
+
     /** Decodes a PNG or JPEG of a decodable size; empty when it is anything
-        else, too large, or damaged beyond reading. */
-    static std::optional<Pixels> decode (const void* data, size_t numBytes);
+        else, too large, damaged beyond reading, or `stopRequested` said so. */
+    static std::optional<Pixels> decode (const void* data, size_t numBytes, const StopRequest& stopRequested = {});
 
 private:
     PictureDecoder() = delete;

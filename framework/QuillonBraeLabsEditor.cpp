@@ -442,9 +442,11 @@ void QuillonBraeLabsEditor::timerCallback()
                     "", true, 1000);
 
     // 15. Update notice, tried once every 200 ticks while an update is known.
+    //     It names only a dotted version, by the rule of the stored reply.
     updateBannerPhase = (updateBannerPhase + 1) % 200;
     if (updateAvailable && banner == nullptr && helpOverlay == nullptr && updateBannerPhase == 100
-        && globals[GlobalParamList::showUpdateNotifications]->getValueInt() == 1)
+        && globals[GlobalParamList::showUpdateNotifications]->getValueInt() == 1
+        && ProductVersion::isDottedVersion (latestVersion))
     {
         const auto now = EditorServices::get().clock->currentTimeMillis();
         if (!isWithinADayBefore (getLastUpdateNoticeTime(), now))
@@ -456,6 +458,9 @@ void QuillonBraeLabsEditor::timerCallback()
             updateAvailable = false;
         }
     }
+
+    // 15b. Trouble with the configuration files: told, never left unseen.
+    reportStoreTrouble();
 
     // 16.
     if (helpOverlay != nullptr)
@@ -643,6 +648,7 @@ void QuillonBraeLabsEditor::switchToInstance (QuillonBraeLabsAudioProcessor*)
 {
     uberParamManager = &qbrProcessor->getUberParamManager();
     uberParamManager->getParamManager().forceChanged (Parameter::changedForEditor | Parameter::rangeChanged | Parameter::visualRangeChanged);
+    qbrProcessor->setInstanceSwitched (true);
     onInstanceSwitch();
 }
 

@@ -16,6 +16,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 #include <set>
 
 class DynamicHelpOverlay;
@@ -203,6 +204,15 @@ public:
                      int timeoutMs);
     /** Removes and deletes the shown banner, if any. */
     void removeBanner();
+
+    /** The banner text for a write that failed: what was not done, and why,
+        naming the file ("Preset not created: the folder of Solvrin.conf is
+        read-only."). */
+    static juce::String describeFailedWrite (const WriteReport::Failure& failure);
+    /** The banner text for a product file that exists but cannot be read. */
+    static juce::String describeUnreadableFile (const juce::File& file);
+    /** Colour of the banners that tell of a configuration file trouble. */
+    static juce::Colour storeTroubleColour() { return juce::Colour (0xffd04a1c); }
     /** Shows the framework help overlay over the whole editor (the editor owns it). */
     void addDynamicHelpOverlay (DynamicHelpOverlay* overlay);
     void removeAndDeleteHelpOverlay();
@@ -340,6 +350,15 @@ public:
 protected:
     /** Rebuilds the preset box's items from the parameter front. */
     void fillPresetBox();
+
+    /** Tells, in the banner, of a product file that cannot be read (once
+        per process and file state) and of the newest write of this instance's
+        files that failed since the editor's first tick. */
+    void reportStoreTrouble();
+
+    /** The newest failed write told (or, before the first tick, none watched yet). */
+    std::uint64_t toldWriteSequence = 0;
+    bool storeTroubleWatched = false;
 
     /** A time stored under "last_update_check" as a 64-bit number of at least 0. */
     juce::int64 readStoredTime (const char* key) const;

@@ -89,6 +89,60 @@ void QuillonBraeLabsEditor::showBanner (juce::Colour colour, const juce::String&
     banner->toFront (false);
 }
 
+juce::String QuillonBraeLabsEditor::describeFailedWrite (const WriteReport::Failure& failure)
+{
+    juce::String what;
+
+    switch (failure.action)
+    {
+        case WriteReport::Action::setting:         what = "Setting not saved"; break;
+        case WriteReport::Action::presetCreate:    what = "Preset not created"; break;
+        case WriteReport::Action::presetOverwrite: what = "Preset not saved"; break;
+        case WriteReport::Action::defaultSave:     what = "Default state not saved"; break;
+        case WriteReport::Action::presetDelete:    what = "Preset not deleted"; break;
+        case WriteReport::Action::defaultRevert:   what = "Default state not reverted"; break;
+    }
+
+    return what + ": " + ConfigFileWriter::describe (failure.outcome) + ".";
+}
+
+juce::String QuillonBraeLabsEditor::describeUnreadableFile (const juce::File& file)
+{
+    auto why = ConfigFileWriter::describeUnreadable (file);
+
+    if (why.isEmpty())
+        why = file.getFileName() + " can't be read";
+
+    return why + ": it is kept as it is, but not used.";
+}
+
+void QuillonBraeLabsEditor::reportStoreTrouble()
+{
+    // What went wrong before the first tick (the writes of the editor's own
+    // construction, say) is not news: an unreadable file is told on its own.
+    if (!storeTroubleWatched)
+    {
+        toldWriteSequence = WriteReport::currentSequence();
+        storeTroubleWatched = true;
+    }
+
+    if (const auto unreadable = ConfigStore::takeUntoldLoadProblem(); unreadable != juce::File())
+    {
+        showBanner (storeTroubleColour(), describeUnreadableFile (unreadable), {}, true, 0);
+        return;
+    }
+
+    const auto product = uberParamManager->getWriteReport().lastFailure();
+    const auto shared = qbrProcessor->getGlobalParams().getWriteReport().lastFailure();
+    const auto& newest = product.sequence >= shared.sequence ? product : shared;
+
+    if (newest.sequence <= toldWriteSequence)
+        return;
+
+    toldWriteSequence = newest.sequence;
+    showBanner (storeTroubleColour(), describeFailedWrite (newest), {}, true, 0);
+}
+
 void QuillonBraeLabsEditor::removeBanner()
 {
     if (banner == nullptr)
@@ -156,8 +210,9 @@ void QuillonBraeLabsEditor::actionListenerCallback (const juce::String& action)
         if (slot < 0)
             return;
 
-        uberParamManager->saveCurrentFactoryPresetAsUserFromUI (slot, add->submittedName);
-        qbrProcessor->updateHostDisplay();
+        // A preset that was not stored changes nothing; the tick tells why.
+        if (uberParamManager->saveCurrentFactoryPresetAsUserFromUI (slot, add->submittedName))
+            qbrProcessor->updateHostDisplay();
     }
     else if (action == "overwriteUserPresetOverlay_add")
     {
@@ -175,10 +230,10 @@ void QuillonBraeLabsEditor::actionListenerCallback (const juce::String& action)
             if (overwrite->presetIndex != pm.current_preset || !pm.isUserPreset (pm.current_preset))
                 return;
 
-            renamed = overwrite->submittedName != uberParamManager->getCurrentPresetName();
-            if (renamed)
-                uberParamManager->renameCurrentPresetFromUI (overwrite->submittedName);
-            uberParamManager->saveCurrentUserPresetFromUI();
+            // Renamed only once stored under the new name: a failed save keeps
+            // the name the file holds.
+            const bool nameChanged = overwrite->submittedName != uberParamManager->getCurrentPresetName();
+            renamed = uberParamManager->overwriteCurrentUserPresetFromUI (overwrite->submittedName) && nameChanged;
         }
         if (renamed)
             qbrProcessor->updateHostDisplay();
@@ -203,8 +258,8 @@ void QuillonBraeLabsEditor::actionListenerCallback (const juce::String& action)
     }
     else if (action == "revertDefaultPresetOverlay_revert")
     {
-        uberParamManager->revertDefaultPresetFromUI();
-        qbrProcessor->notifyHost();
+        if (uberParamManager->revertDefaultPresetFromUI())
+            qbrProcessor->notifyHost();
     }
     else if (action == "updateNotificationBanner_download")
     {

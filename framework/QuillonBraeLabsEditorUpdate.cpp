@@ -5,11 +5,11 @@
 
 #include "EditorServices.h"
 #include "ProductVersion.h"
+#include "UpdateRecord.h"
 #include "UpdateService.h"
 
 namespace
 {
-constexpr juce::int64 dayMs = 86400000;
 const char* const section = "last_update_check";
 } // namespace
 
@@ -87,16 +87,12 @@ void QuillonBraeLabsEditor::finishUpdateLookup (UpdateLookup outcome, const juce
 
 juce::String QuillonBraeLabsEditor::getStoredLatestVersion() const
 {
-    juce::String stored;
-    uberParamManager->getConfigValue (section, "version", stored);
-    return ProductVersion::isDottedVersion (stored) ? stored : juce::String();
+    return UpdateRecord::readVersion (*uberParamManager);
 }
 
 juce::int64 QuillonBraeLabsEditor::readStoredTime (const char* key) const
 {
-    juce::String stored;
-    uberParamManager->getConfigValue (section, key, stored);
-    return juce::jmax ((juce::int64) 0, stored.trim().getLargeIntValue());
+    return UpdateRecord::readTime (*uberParamManager, key);
 }
 
 juce::int64 QuillonBraeLabsEditor::getLastUpdateCheckTime() const
@@ -112,7 +108,6 @@ juce::int64 QuillonBraeLabsEditor::getLastUpdateNoticeTime() const
 bool QuillonBraeLabsEditor::isWithinADayBefore (juce::int64 stamp, juce::int64 now) noexcept
 {
     // A stored time in the future (a clock set back, an edited file) would
-    // otherwise hold the lookup or the notice back until that day; the
-    // difference of two times of at least 0 cannot overflow.
-    return stamp > 0 && stamp <= now && now - stamp <= dayMs;
+    // otherwise hold the lookup or the notice back until that day.
+    return UpdateRecord::isWithinADayBefore (stamp, now);
 }

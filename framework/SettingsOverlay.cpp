@@ -1,6 +1,7 @@
 #include "SettingsOverlay.h"
 
 #include "BinaryData.h"
+#include "DesktopFolder.h"
 #include "EditorServices.h"
 #include "FontManager.h"
 #include "LocalDataFileSystem.h"
@@ -10,6 +11,7 @@
 #include "ProductLinks.h"
 #include "QuillonBraeLabsEditor.h"
 #include "UberParamManager.h"
+#include "UpdateRecord.h"
 
 namespace
 {
@@ -97,6 +99,10 @@ bool copyTree (LocalDataFileSystem& fs, const juce::File& from, const juce::File
 
     for (auto& child : fs.childrenOf (from))
     {
+        // A name that is not UTF-8 text cannot be copied.
+        if (child == juce::File())
+            return false;
+
         const auto target = LocalDataFileSystem::plainChild (to, child.getFileName());
 
         switch (fs.kindOf (child))
@@ -138,6 +144,13 @@ bool gatherInto (LocalDataFileSystem& fs, const juce::File& from, const juce::Fi
 
     for (auto& child : fs.childrenOf (from))
     {
+        // A name that is not UTF-8 text cannot be moved: `from` must stay.
+        if (child == juce::File())
+        {
+            complete = false;
+            continue;
+        }
+
         const auto target = LocalDataFileSystem::plainChild (into, child.getFileName());
         const auto kind = fs.kindOf (child), targetKind = fs.kindOf (target);
 
@@ -776,18 +789,24 @@ void SettingsOverlay::refreshProductUpdateText (const juce::String& error)
     }
     else
     {
-        juce::String version, time;
+        // Only what the stored lookup can be trusted with: a stored text that
+        // is no version is no stored reply; a time that is none or lies ahead
+        // is no time.
+        const auto now = EditorServices::get().clock != nullptr ? EditorServices::get().clock->currentTimeMillis()
+                                                                : juce::Time::currentTimeMillis();
+        juce::String version;
+        std::optional<juce::int64> age;
         if (paramManager != nullptr)
         {
-            paramManager->getConfigValue ("last_update_check", "version", version);
-            paramManager->getConfigValue ("last_update_check", "time", time);
+            version = UpdateRecord::readVersion (*paramManager);
+            age = UpdateRecord::ageAt (UpdateRecord::readTime (*paramManager, "time"), now);
         }
 
         if (version.isEmpty())
         {
             // Nothing known yet: the buttons keep their state.
         }
-        else if (time.isEmpty())
+        else if (!age)
         {
             text = "Haven't searched for updates yet";
             checkUpdateButton.setEnabled (true);
@@ -801,9 +820,7 @@ void SettingsOverlay::refreshProductUpdateText (const juce::String& error)
         }
         else
         {
-            const auto now = EditorServices::get().clock != nullptr ? EditorServices::get().clock->currentTimeMillis()
-                                                                    : juce::Time::currentTimeMillis();
-            const auto difference = (float) (now - time.getLargeIntValue());
+            const auto difference = (float) *age;
             text = "Product is up to date.\n";
 
             if (const int days = (int) (difference / 86400000.0f); days > 0)
@@ -938,7 +955,7 @@ void SettingsOverlay::importLocalData()
         return;
 
     juce::Component::SafePointer<SettingsOverlay> safe (this);
-    const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    const auto desktop = DesktopFolder::locate();
 
     dialogs->chooseFileToOpen ("Select local data package to be imported", desktop, "*.zip",
                                [safe] (const juce::File& chosen)
@@ -973,7 +990,7 @@ void SettingsOverlay::exportLocalData()
         return;
 
     juce::Component::SafePointer<SettingsOverlay> safe (this);
-    const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    const auto desktop = DesktopFolder::locate();
 
     dialogs->chooseFileToSave ("File to be exported", desktop, "*.zip",
                                [safe] (const juce::File& chosen)

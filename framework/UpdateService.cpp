@@ -1,24 +1,13 @@
 #include "UpdateService.h"
 
+#include "OutsideText.h"
+#include "WebAddress.h"
+
 #include <cstdlib>
 
 #ifndef SOLVRIN_UPDATE_SERVICE_URL
  #error "SOLVRIN_UPDATE_SERVICE_URL is set by framework/CMakeLists.txt"
 #endif
-
-namespace
-{
-/** The host of an address of the form scheme://host[:port][/path]: a bracketed
-    IPv6 literal keeps its brackets. Empty when there is none. */
-juce::String hostOf (const juce::String& address)
-{
-    const auto rest = address.fromFirstOccurrenceOf ("://", false, false);
-    const auto authority = rest.upToFirstOccurrenceOf ("/", false, false);
-    if (authority.startsWithChar ('['))
-        return authority.upToFirstOccurrenceOf ("]", true, false);
-    return authority.upToFirstOccurrenceOf (":", false, false);
-}
-} // namespace
 
 juce::String UpdateService::getBuildAddress()
 {
@@ -27,13 +16,13 @@ juce::String UpdateService::getBuildAddress()
 
 juce::String UpdateService::getBaseAddress()
 {
-    static const juce::String address = []
-    {
-        const char* fromEnvironment = std::getenv (VARIABLE);
-        return resolve (fromEnvironment != nullptr ? juce::String::fromUTF8 (fromEnvironment) : juce::String(),
-                        getBuildAddress());
-    }();
+    static const juce::String address = resolve (getEnvironmentAddress(), getBuildAddress());
     return address;
+}
+
+juce::String UpdateService::getEnvironmentAddress()
+{
+    return OutsideText::environment (VARIABLE).value_or (juce::String());
 }
 
 juce::String UpdateService::resolve (const juce::String& environmentValue, const juce::String& buildValue)
@@ -53,11 +42,11 @@ bool UpdateService::isAcceptableAddress (const juce::String& address)
     if (address.containsAnyOf ("@?#\\"))
         return false;
 
-    const auto host = hostOf (address).toLowerCase();
+    const auto host = WebAddress::hostOf (address);
     if (address.startsWithIgnoreCase ("https://"))
-        return host.isNotEmpty() && host != "[";
+        return host.isNotEmpty();
     if (address.startsWithIgnoreCase ("http://"))
-        return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+        return WebAddress::isLoopbackHost (host);
     return false;
 }
 

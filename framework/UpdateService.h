@@ -26,6 +26,10 @@ public:
         build's; empty when neither is acceptable. */
     static juce::String getBaseAddress();
 
+    /** The environment variable's value, read afresh (getBaseAddress reads
+        it once); empty when it is unset or not UTF-8 text. */
+    static juce::String getEnvironmentAddress();
+
     /** The base address the build was configured with. */
     static juce::String getBuildAddress();
 

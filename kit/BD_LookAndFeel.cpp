@@ -1,6 +1,8 @@
 #include "BD_LookAndFeel.h"
 
 #include "FontManager.h"
+#include "OutsideTextLabel.h"
+#include "PopupMenuFocus.h"
 
 #include <cmath>
 
@@ -233,7 +235,7 @@ void BD_LookAndFeel::drawRotarySlider (juce::Graphics& g, int, int, int, int, fl
 //==============================================================================
 juce::Label* BD_LookAndFeel::createSliderTextBox (juce::Slider& slider)
 {
-    auto* label = new juce::Label();
+    auto* label = new OutsideTextLabel();
     label->setFont (FontManager::getInstance()->getSemiBoldFont (fontSize * getScaleOrOne(), false));
     label->setJustificationType (juce::Justification::centred);
     label->setColour (juce::Label::textColourId, slider.findColour (juce::Label::textColourId));
@@ -407,6 +409,12 @@ void BD_LookAndFeel::drawTabButtonText (juce::TabBarButton& button, juce::Graphi
 }
 
 //==============================================================================
+void BD_LookAndFeel::preparePopupMenuWindow (juce::Component& menuWindow)
+{
+    juce::LookAndFeel_V4::preparePopupMenuWindow (menuWindow);
+    PopupMenuFocus::watch (menuWindow);
+}
+
 void BD_LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
     g.setColour (menuBackgroundColour);

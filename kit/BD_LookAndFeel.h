@@ -108,6 +108,9 @@ public:
     void drawTickBox (juce::Graphics&, juce::Component&, float x, float y, float w, float h, bool ticked,
                       bool enabled, bool highlighted, bool down) override;
     void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+    /** Every pop-up menu window it paints hands the keys back, when it
+        closes, to the window that had them when it opened (PopupMenuFocus). */
+    void preparePopupMenuWindow (juce::Component& menuWindow) override;
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
     void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
                             bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,

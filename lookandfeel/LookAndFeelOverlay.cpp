@@ -1,6 +1,7 @@
 #include "LookAndFeelOverlay.h"
 
 #include "FontManager.h"
+#include "OutsideTextLabel.h"
 #include "PopupMenuPainting.h"
 
 #include <cmath>
@@ -278,7 +279,10 @@ void LookAndFeelOverlay::drawToggleButton (juce::Graphics& g, juce::ToggleButton
 {
     const float tick = 15.0f * scale;
 
-    // The tick box dims itself when the button is disabled; the label does not.
+    // Nothing is dimmed for a disabled button: the tick box paints its own
+    // opaque colours whatever its enabled flag says (an opacity set here first
+    // would be dropped with the fill at its first colour change), and the
+    // label keeps its full colour.
     drawTickBox (g, button, 0.0f, 2.0f, tick, tick, button.getToggleState(), button.isEnabled(),
                  true, shouldDrawButtonAsDown);
 
@@ -310,7 +314,7 @@ void LookAndFeelOverlay::drawTickBox (juce::Graphics& g, juce::Component&, float
                                       bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
     // The enabled flag is deliberately unused: the box looks the same either
-    // way (the caller's opacity gives way to the colours set here).
+    // way (any opacity a caller set gives way to the colours set here).
     const float s = scale;
     auto positive = [] (float v) { return juce::jmax (0.0f, v); };
 
@@ -677,7 +681,7 @@ void LookAndFeelOverlay::drawLinearSlider (juce::Graphics& g, int, int, int widt
 
 juce::Label* LookAndFeelOverlay::createSliderTextBox (juce::Slider& slider)
 {
-    auto* label = new juce::Label (juce::String(), juce::String());
+    auto* label = new OutsideTextLabel();
     const bool isBar = slider.getSliderStyle() == juce::Slider::LinearBar;
 
     // A fixed 14 px: the text box does not follow the scale.

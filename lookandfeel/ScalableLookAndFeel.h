@@ -28,6 +28,10 @@ public:
     /** Factor applied to every design size; 1.0 after construction. */
     float scale = 1.0f;
 
+    /** Every pop-up menu window it paints hands the keys back, when it
+        closes, to the window that had them when it opened (PopupMenuFocus). */
+    void preparePopupMenuWindow (Component& menuWindow) override;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScalableLookAndFeel)
 };

@@ -5,6 +5,10 @@ juce::CriticalSection ConfigStore::config_root_guard;
 juce::CriticalSection ConfigStore::file_guard;
 std::atomic<int> ConfigStore::config_root_revision{0};
 juce::Time ConfigStore::config_file_modification;
+juce::File ConfigStore::load_problem;
+juce::File ConfigStore::load_problem_told_file;
+juce::Time ConfigStore::load_problem_told_time;
+juce::int64 ConfigStore::load_problem_told_size = -1;
 
 ConfigStore::ConfigStore (ParamManager& paramsToUse, const juce::String& configFileName)
     : config_file_name (configFileName), config_file (ParamList::getConfigFileFullPath (configFileName)),
@@ -32,10 +36,35 @@ void ConfigStore::syncLocked()
     {
         ++config_root_revision;
         config_file_modification = config_file.getLastModificationTime();
+        load_problem = juce::File();
+    }
+    else if (config_root == nullptr && config_file.existsAsFile())
+    {
+        // Left as it is (it may hold the user's presets), and told once.
+        load_problem = config_file;
     }
 }
 
-void ConfigStore::setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value)
+juce::File ConfigStore::takeUntoldLoadProblem()
+{
+    const juce::ScopedLock rootLock (config_root_guard);
+
+    if (load_problem == juce::File() || !load_problem.existsAsFile())
+        return {};
+
+    const auto time = load_problem.getLastModificationTime();
+    const auto size = load_problem.getSize();
+
+    if (load_problem == load_problem_told_file && time == load_problem_told_time && size == load_problem_told_size)
+        return {};
+
+    load_problem_told_file = load_problem;
+    load_problem_told_time = time;
+    load_problem_told_size = size;
+    return load_problem;
+}
+
+bool ConfigStore::setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value)
 {
     // Held from the re-read through the write, so a preset written by another
     // thread in between cannot be overwritten by a stale tree.
@@ -46,16 +75,24 @@ void ConfigStore::setConfigValue (const juce::String& section, const juce::Strin
 
     if (config_root != nullptr && ParamManager::getConfigValue_xml (*config_root, section, key, stored) &&
         stored == value)
-        return;
+        return true;
+
+    // Refused before it reaches the tree: in the tree it would make every
+    // later write of the file fail.
+    if (!ConfigFileWriter::readsBack (section, key, value))
+        return report.record ({ConfigFileWriter::Fault::textRefused, config_file}, WriteReport::Action::setting);
 
     syncLocked();
 
     if (config_root == nullptr)
-        return;
+        return report.record (config_file.existsAsFile() ? ConfigFileWriter::diagnoseUnreadable (config_file)
+                                                         : ConfigFileWriter::folderUnavailable (config_file),
+                              WriteReport::Action::setting);
 
     ParamManager::setConfigValue_xml (*config_root, section, key, value);
-    ParamManager::saveConfig (config_file, config_root.get());
+    const auto outcome = ConfigFileWriter::write (*config_root, config_file);
     ++config_root_revision;
+    return report.record (outcome, WriteReport::Action::setting);
 }
 
 bool ConfigStore::getConfigValue (const juce::String& section, const juce::String& key,
@@ -248,7 +285,7 @@ void ConfigStore::dumpSnapValues (bool overwrite)
 
     if (marked)
     {
-        ParamManager::saveConfig (config_file, config_root.get());
+        report.record (ConfigFileWriter::write (*config_root, config_file), WriteReport::Action::setting);
         ++config_root_revision;
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ConfigFileWriter.h"
 #include "ParamManager.h"
+#include "WriteReport.h"
 
 #include <juce_core/juce_core.h>
 
@@ -37,8 +39,12 @@ public:
     ~ConfigStore();
 
     //==============================================================================
-    /** Stores a value and rewrites the file; an equal stored value writes nothing. */
-    void setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value);
+    /** Stores a value and rewrites the file; an equal stored value writes
+        nothing. False when the file was not written: a text that would not
+        read back is refused before it reaches the tree, an unreadable file is
+        left as it is, and a failed write keeps the value in the tree for this
+        session. Every failure is recorded in getWriteReport(). */
+    bool setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value);
 
     /** Reads section/key, else section/alternativeKey (a name, not a default). */
     bool getConfigValue (const juce::String& section, const juce::String& key, const juce::String& alternativeKey,
@@ -55,6 +61,16 @@ public:
 
     /** Drops the process-wide tree (the last instance going away). */
     void cleanupLastInstance();
+
+    /** The failed writes of this instance (the store's and, recorded by the
+        front, the preset file's). */
+    WriteReport& getWriteReport() noexcept { return report; }
+
+    /** The product file when it exists but could not be loaded (not valid
+        XML, say) and this has not been asked for since it became so; an
+        empty file otherwise. So the first editor to ask tells the user once,
+        and again only after the file changed. */
+    static juce::File takeUntoldLoadProblem();
 
     //==============================================================================
     /** Sets a parameter's snap list, taken from the "snap" section when
@@ -74,6 +90,12 @@ public:
     static juce::CriticalSection file_guard;
     static std::atomic<int> config_root_revision;
     static juce::Time config_file_modification;
+    /** The product file that exists but did not load, or none. */
+    static juce::File load_problem;
+    /** The file, modification time and size of load_problem when it was last told. */
+    static juce::File load_problem_told_file;
+    static juce::Time load_problem_told_time;
+    static juce::int64 load_problem_told_size;
 
     juce::String config_file_name;
     juce::File config_file;
@@ -88,6 +110,7 @@ private:
     void propagateBandInterpolationMap (int index, const juce::String& list1, const juce::String* list2);
 
     ParamManager& params;
+    WriteReport report;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfigStore)
 };

@@ -1,5 +1,7 @@
 #include "ExternalXml.h"
 
+#include "OutsideText.h"
+
 #include <expat.h>
 
 #include <cstdint>
@@ -82,71 +84,9 @@ bool passesExpat (const char* utf8, std::size_t numBytes)
 } // namespace
 
 //==============================================================================
-bool ExternalXml::isValidUtf8 (const char* utf8, std::size_t numBytes) noexcept
-{
-    const auto* p = reinterpret_cast<const std::uint8_t*> (utf8);
-    const auto* end = p + numBytes;
-
-    while (p < end)
-    {
-        const std::uint8_t lead = *p++;
-
-        if (lead == 0)
-            return false;
-
-        if (lead < 0x80)
-            continue;
-
-        int continuation = 0;
-        std::uint32_t codePoint = 0;
-        std::uint32_t minimum = 0;
-
-        if (lead >= 0xc2 && lead <= 0xdf)
-        {
-            continuation = 1;
-            codePoint = lead & 0x1fu;
-            minimum = 0x80;
-        }
-        else if (lead >= 0xe0 && lead <= 0xef)
-        {
-            continuation = 2;
-            codePoint = lead & 0x0fu;
-            minimum = 0x800;
-        }
-        else if (lead >= 0xf0 && lead <= 0xf4)
-        {
-            continuation = 3;
-            codePoint = lead & 0x07u;
-            minimum = 0x10000;
-        }
-        else
-        {
-            return false; // stray continuation byte, 0xc0/0xc1 or beyond 0xf4
-        }
-
-        if (end - p < continuation)
-            return false;
-
-        for (int i = 0; i < continuation; ++i)
-        {
-            const std::uint8_t next = *p++;
-
-            if ((next & 0xc0u) != 0x80u)
-                return false;
-
-            codePoint = (codePoint << 6) | (next & 0x3fu);
-        }
-
-        if (codePoint < minimum || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
-            return false;
-    }
-
-    return true;
-}
-
 bool ExternalXml::isAcceptable (const char* utf8, std::size_t numBytes)
 {
-    return utf8 != nullptr && numBytes > 0 && numBytes <= maxBytes && isValidUtf8 (utf8, numBytes) &&
+    return utf8 != nullptr && numBytes > 0 && numBytes <= maxBytes && OutsideText::isValid (utf8, numBytes) &&
            passesExpat (utf8, numBytes);
 }
 

@@ -17,8 +17,9 @@
     every outside text passes a gate first, and only what the gate accepts
     reaches JUCE's parser:
     - at most maxBytes bytes;
-    - valid UTF-8 (no overlong forms, surrogates or code points beyond
-      U+10FFFF) without NUL characters;
+    - valid UTF-8 without NUL characters, as the outside-text gate
+      (OutsideText::isValid) reads it, checked before any juce::String is
+      made of the bytes;
     - well-formed XML as expat (Debian's libexpat, fuzzed for years) reads it,
       with the encoding fixed to UTF-8 whatever the declaration says;
     - no DTD (so no entity declarations) and no processing instruction: only
@@ -50,10 +51,6 @@ struct ExternalXml
     //==============================================================================
     /** True when numBytes of utf8 pass every rule of the gate. */
     static bool isAcceptable (const char* utf8, std::size_t numBytes);
-
-    /** True when the bytes are valid UTF-8 (strict: no overlong forms, no
-        surrogates, nothing beyond U+10FFFF) and hold no NUL character. */
-    static bool isValidUtf8 (const char* utf8, std::size_t numBytes) noexcept;
 
     //==============================================================================
     /** The document element of the text, or nullptr when it is refused or unreadable. */

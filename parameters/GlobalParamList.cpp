@@ -42,12 +42,15 @@ void GlobalParamList::setConfigFileName (const juce::String& name)
     file_modification = modificationTimeNow();
 }
 
-void GlobalParamList::saveConfig()
+bool GlobalParamList::saveConfig()
 {
     // Remember our own write, so that our next check does not take it for
     // another instance's.
-    if (ParamList::saveState (config_file_name, true))
-        file_modification = modificationTimeNow();
+    if (!report.record (ParamList::writeState (config_file_name, true), WriteReport::Action::setting))
+        return false;
+
+    file_modification = modificationTimeNow();
+    return true;
 }
 
 void GlobalParamList::idleCheck()

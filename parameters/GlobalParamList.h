@@ -2,6 +2,7 @@
 
 #include "DiscreteParameter.h"
 #include "ParamList.h"
+#include "WriteReport.h"
 
 #include <functional>
 
@@ -54,8 +55,12 @@ public:
     /** Binds the list to its file in the data folder and loads it (or creates it). */
     void setConfigFileName (const juce::String& name);
 
-    /** Writes every preference to the file, merging into the existing document. */
-    void saveConfig();
+    /** Writes every preference to the file, merging into the existing
+        document; false (recorded in getWriteReport) when it was not written. */
+    bool saveConfig();
+
+    /** The failed writes of the shared file started through saveConfig. */
+    WriteReport& getWriteReport() noexcept { return report; }
 
     /** Reloads the file when its modification time changed, looking at most once a second. */
     void idleCheck();
@@ -76,6 +81,7 @@ private:
     juce::Time file_modification;
     juce::int64 last_idle_check = 0;
     Clock clock;
+    WriteReport report;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlobalParamList)
 };

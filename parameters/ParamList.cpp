@@ -1,9 +1,14 @@
 #include "ParamList.h"
 
 #include "ExternalXml.h"
+#include "OutsideText.h"
 #include "ParamManager.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -15,6 +20,38 @@ ParamList::ParamListTextFormat makeWriteFormat()
     format.lineWrapLength = 255;
     format.newLineChars = "\r\n";
     return format;
+}
+
+/** The path a setting names, when it is UTF-8 and absolute: starts with '/'
+    ("~" is for shells to expand, and JUCE would take it as home). */
+juce::String absolutePath (const char* bytes)
+{
+    if (bytes == nullptr || bytes[0] != '/')
+        return {};
+
+    return OutsideText::decode (bytes).value_or (juce::String());
+}
+
+/** The home folder of the user's entry in the password database, when absolute. */
+juce::String homeFromPasswordDatabase()
+{
+    const auto suggested = ::sysconf (_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer (suggested > 0 ? (size_t) suggested : 16384);
+
+    for (;;)
+    {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        const int error = ::getpwuid_r (::getuid(), &entry, buffer.data(), buffer.size(), &found);
+
+        if (error == ERANGE && buffer.size() < (1u << 20))
+        {
+            buffer.resize (buffer.size() * 2);
+            continue;
+        }
+
+        return error == 0 && found != nullptr ? absolutePath (found->pw_dir) : juce::String();
+    }
 }
 } // namespace
 
@@ -118,15 +155,20 @@ void ParamList::loadState (const juce::XmlElement& root)
 
 bool ParamList::saveState (const juce::String& fileName, bool merge) const
 {
+    return writeState (fileName, merge).ok();
+}
+
+ConfigFileWriter::Outcome ParamList::writeState (const juce::String& fileName, bool merge) const
+{
     const juce::File folder (getConfigFileFullPath ({}));
+    const juce::File file (getConfigFileFullPath (fileName));
 
     if (!folder.isDirectory())
         folder.createDirectory();
 
     if (!folder.isDirectory())
-        return false;
+        return ConfigFileWriter::folderUnavailable (file);
 
-    const juce::File file (getConfigFileFullPath (fileName));
     std::unique_ptr<juce::XmlElement> root;
 
     if (merge && file.existsAsFile())
@@ -139,7 +181,7 @@ bool ParamList::saveState (const juce::String& fileName, bool merge) const
 
     // The writer goes through a temporary file beside the target, so a crash
     // mid-write never leaves half a document behind.
-    return root->writeTo (file, WRITE_TO_FILE_PARAMS);
+    return ConfigFileWriter::write (*root, file);
 }
 
 void ParamList::loadState (const juce::String& fileName)
@@ -159,16 +201,23 @@ void ParamList::loadState (const juce::String& fileName)
 //==============================================================================
 juce::File ParamList::getUserApplicationDataDirectory()
 {
-    if (const char* xdg = std::getenv ("XDG_CONFIG_HOME"))
-    {
-        const juce::String path = juce::String::fromUTF8 (xdg);
+    // An empty or relative value is to be ignored, as for an unset one.
+    if (const auto xdg = absolutePath (std::getenv ("XDG_CONFIG_HOME")); xdg.isNotEmpty())
+        return juce::File (xdg);
 
-        // An empty or relative value is to be ignored, as for an unset one.
-        if (juce::File::isAbsolutePath (path))
-            return juce::File (path);
-    }
+    return getUserHomeDirectory().getChildFile (".config");
+}
 
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
+juce::File ParamList::getUserHomeDirectory()
+{
+    if (const auto home = absolutePath (std::getenv ("HOME")); home.isNotEmpty())
+        return juce::File (home);
+
+    // With no usable home at all, the root folder stands in for it (as for
+    // JUCE's empty home): never the host's working directory.
+    if (const auto home = homeFromPasswordDatabase(); home.isNotEmpty())
+        return juce::File (home);
+    return juce::File ("/");
 }
 
 juce::String ParamList::getConfigFileFullPath (const juce::String& fileName)

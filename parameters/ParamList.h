@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConfigFileWriter.h"
 #include "Parameter.h"
 
 #include <juce_core/juce_core.h>
@@ -62,13 +63,24 @@ public:
         document when asked and the document is ours; true when written. */
     bool saveState (const juce::String& fileName, bool merge) const;
 
+    /** saveState (fileName, merge), telling why the file was not written. */
+    ConfigFileWriter::Outcome writeState (const juce::String& fileName, bool merge) const;
+
     /** Reads the list from the named file, or creates the file with the current values. */
     void loadState (const juce::String& fileName);
 
     //==============================================================================
     /** The user's application-data folder: $XDG_CONFIG_HOME when it holds an
-        absolute path, else ~/.config (JUCE 7 does not look at the variable). */
+        absolute path of UTF-8 text, else .config in the user's home folder (JUCE 7 does not
+        look at the variable). */
     static juce::File getUserApplicationDataDirectory();
+
+    /** The user's home folder: $HOME when it holds an absolute path of UTF-8
+        text, else the user's entry in the password database. JUCE takes HOME
+        as it stands: an empty one puts home at the root, a relative one under
+        the host's working directory, "~" expands to itself without end, and
+        bytes that are not UTF-8 decode into another folder. */
+    static juce::File getUserHomeDirectory();
 
     /** Application-data folder / "Quillon Brae Labs" / fileName (the folder itself for an empty name). */
     static juce::String getConfigFileFullPath (const juce::String& fileName);

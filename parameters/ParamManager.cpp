@@ -208,7 +208,7 @@ bool ParamManager::openConfig (const juce::String& fileName, juce::File& file, s
 
 bool ParamManager::saveConfig (juce::File& file, juce::XmlElement* root)
 {
-    return root != nullptr && root->writeTo (file, WRITE_TO_FILE_PARAMS);
+    return root != nullptr && ConfigFileWriter::write (*root, file).ok();
 }
 
 void ParamManager::setConfigValue_xml (juce::XmlElement& root, const juce::String& section, const juce::String& key,
@@ -257,7 +257,9 @@ void ParamManager::setConfigValue_slow (const juce::String& fileName, const juce
     juce::File file;
     std::unique_ptr<juce::XmlElement> root;
 
-    if (openConfig (fileName, file, root, true))
+    // A text that would not read back is refused: in the file it would make
+    // the whole document unreadable.
+    if (ConfigFileWriter::readsBack (section, key, value) && openConfig (fileName, file, root, true))
     {
         setConfigValue_xml (*root, section, key, value);
         saveConfig (file, root.get());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BandsStringParamList.h"
+#include "ConfigFileWriter.h"
 #include "ParamList.h"
 
 #include <map>
@@ -185,22 +186,37 @@ public:
     //==============================================================================
     // User presets in the product's configuration file. Callers hold
     // UberParamManager::file_guard. The writers report whether the file was
-    // written; a preset is marked saved only when it was.
+    // written (getLastFileOutcome tells why not); a preset is marked saved only
+    // when it was, and saving as a new preset or as the default changes the
+    // table only after the file was written.
 
     /** Stores the current preset under its number; false when nothing was written. */
     bool saveCurrentPreset (const juce::String& fileName);
 
-    /** Stores the live state as user slot `slot` named `name` and selects it. */
+    /** Stores the live state as user slot `slot` named `name` and selects it;
+        false, with the table as it was, when nothing was written. */
     bool saveCurrentPresetAs (const juce::String& fileName, int slot, const juce::String& name);
 
-    /** Stores the live state as preset 0 (number 1) and selects it. */
+    /** Stores the live state as preset 0 (number 1) and selects it; false,
+        with the table as it was, when nothing was written. */
     bool saveCurrentPresetAsDefault (const juce::String& fileName);
 
-    /** Marks the entry of a preset deleted; the table is not touched. */
+    /** Stores the live state under the current (user) preset's number with
+        the given name, without touching the table; false when nothing was
+        written. The overwrite dialog renames in memory only after it was. */
+    bool writeCurrentPresetAs (const juce::String& fileName, const juce::String& name);
+
+    /** Marks the entry of a preset deleted; the table is not touched. True
+        when the file holds no live entry of it afterwards (also when there
+        was none to mark); false when it may still hold one: the file cannot
+        be read or was not written. */
     bool deleteUserPreset (const juce::String& fileName, int index);
 
     /** Selects preset 0, drops its stored entry and resets it to the factory values. */
     bool revertDefaultPresetFromUI (const juce::String& fileName);
+
+    /** Why the last write of the preset file did not happen (ok when it did). */
+    const ConfigFileWriter::Outcome& getLastFileOutcome() const noexcept { return lastFileOutcome; }
 
     /** The first user slot without a live entry in the file; -1 when none. */
     int getFreeUserPreset (const juce::String& fileName) const;
@@ -322,9 +338,18 @@ private:
     /** Makes preset 0 the current one, applying it when another preset was current. */
     void makeDefaultPresetCurrent();
 
+    /** One preset to store: its table index and the record to store for it. */
+    struct PresetEntry
+    {
+        int index;
+        const Preset& preset;
+    };
+
     /** Writes the entries of the given presets into the file (creating it
         when missing); false when nothing was written. */
-    bool writePresetEntries (const juce::String& fileName, const std::vector<int>& indices);
+    bool writePresetEntries (const juce::String& fileName, const std::vector<PresetEntry>& entries);
+
+    ConfigFileWriter::Outcome lastFileOutcome;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamManager)
 };

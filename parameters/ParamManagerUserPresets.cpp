@@ -50,36 +50,46 @@ bool isPresetEntry (const juce::XmlElement& element)
     before its next write. File times have whole-second resolution, so the
     store would otherwise take a preset written within the second of its
     last load for no change and write its stale tree over it. */
-bool writeDocument (juce::File& file, juce::XmlElement& root)
+ConfigFileWriter::Outcome writeDocument (const juce::File& file, const juce::XmlElement& root)
 {
-    const bool written = ParamManager::saveConfig (file, &root);
+    const auto outcome = ConfigFileWriter::write (root, file);
 
     const juce::ScopedLock lock (ConfigStore::config_root_guard);
     ConfigStore::config_file_modification = juce::Time();
-    return written;
+    return outcome;
 }
 } // namespace
 
 //==============================================================================
-bool ParamManager::writePresetEntries (const juce::String& fileName, const std::vector<int>& indices)
+bool ParamManager::writePresetEntries (const juce::String& fileName, const std::vector<PresetEntry>& entries)
 {
     const juce::File folder (getConfigFileFullPath ({}));
+    const juce::File target (getConfigFileFullPath (fileName));
 
     if (!folder.isDirectory())
         folder.createDirectory();
 
     if (!folder.isDirectory())
+    {
+        lastFileOutcome = ConfigFileWriter::folderUnavailable (target);
         return false;
+    }
 
     auto doc = readDocument (fileName);
 
     if (doc.file.exists() && doc.root == nullptr)
-        return false; // present but unreadable: never overwrite what we cannot read
+    {
+        lastFileOutcome = {ConfigFileWriter::Fault::fileUnreadable, doc.file}; // never overwrite what we cannot read
+        return false;
+    }
 
     // A root of another name is no file of ours: no reader would ever find the
     // preset in it, so storing it there would lose it while reporting success.
     if (doc.root != nullptr && !isConfigRoot (doc.root.get()))
+    {
+        lastFileOutcome = {ConfigFileWriter::Fault::foreignDocument, doc.file};
         return false;
+    }
 
     if (doc.root == nullptr)
         doc.root = std::make_unique<juce::XmlElement> (XML_ROOT_TAG);
@@ -89,12 +99,11 @@ bool ParamManager::writePresetEntries (const juce::String& fileName, const std::
     if (section == nullptr)
         section = doc.root->createNewChildElement (presetsTag);
 
-    for (const int index : indices)
+    for (const auto& [index, preset] : entries)
     {
         if (!presetIndexValid (index))
             continue;
 
-        const auto& preset = presets[(size_t)index];
         const int number = presetIndexToAttribute (index);
         juce::XmlElement* entry = nullptr;
 
@@ -122,7 +131,8 @@ bool ParamManager::writePresetEntries (const juce::String& fileName, const std::
         savePresetValuesToXml (preset, *entry, true);
     }
 
-    return writeDocument (doc.file, *doc.root);
+    lastFileOutcome = writeDocument (doc.file, *doc.root);
+    return lastFileOutcome.ok();
 }
 
 bool ParamManager::saveCurrentPreset (const juce::String& fileName)
@@ -132,10 +142,10 @@ bool ParamManager::saveCurrentPreset (const juce::String& fileName)
 
     syncPresetFromParameters (false);
 
-    if (!writePresetEntries (fileName, {current_preset}))
-        return false;
-
     auto& preset = presets[(size_t)current_preset];
+
+    if (!writePresetEntries (fileName, {{current_preset, preset}}))
+        return false;
 
     if (!preset.saved)
     {
@@ -146,9 +156,30 @@ bool ParamManager::saveCurrentPreset (const juce::String& fileName)
     return true;
 }
 
+bool ParamManager::writeCurrentPresetAs (const juce::String& fileName, const juce::String& name)
+{
+    if (!presetIndexValid (current_preset))
+        return false;
+
+    syncPresetFromParameters (false);
+
+    Preset stored (presets[(size_t)current_preset]);
+    stored.setName (name);
+    return writePresetEntries (fileName, {{current_preset, stored}});
+}
+
 bool ParamManager::saveCurrentPresetAs (const juce::String& fileName, int slot, const juce::String& name)
 {
     if (!isUserPreset (slot))
+        return false;
+
+    // The file first, with what the slot will hold: a preset that could not
+    // be stored leaves the table, the current preset and the live state alone.
+    Preset stored (presets[(size_t)slot]);
+    copyStateToPreset (stored);
+    stored.setName (name);
+
+    if (!writePresetEntries (fileName, {{slot, stored}}))
         return false;
 
     auto& target = presets[(size_t)slot];
@@ -167,10 +198,11 @@ bool ParamManager::saveCurrentPresetAs (const juce::String& fileName, int slot, 
     }
 
     setCurrentPreset (slot, false);
+    syncPresetFromParameters (false);
 
-    const bool written = saveCurrentPreset (fileName);
+    target.saved = true;
     preset_list_changed = true;
-    return written;
+    return true;
 }
 
 void ParamManager::makeDefaultPresetCurrent()
@@ -195,24 +227,47 @@ bool ParamManager::saveCurrentPresetAsDefault (const juce::String& fileName)
     if (presets.empty())
         return false;
 
-    copyStateToPreset (presets[0]);
+    // The file first: a default that could not be stored changes nothing here.
+    Preset stored (presets[0]);
+    copyStateToPreset (stored);
 
+    if (!writePresetEntries (fileName, {{0, stored}}))
+        return false;
+
+    copyStateToPreset (presets[0]);
     makeDefaultPresetCurrent();
 
-    return saveCurrentPreset (fileName);
+    if (!presets[0].saved)
+    {
+        presets[0].saved = true;
+        preset_list_changed = true;
+    }
+
+    return true;
 }
 
 bool ParamManager::deleteUserPreset (const juce::String& fileName, int index)
 {
     auto doc = readDocument (fileName);
+    lastFileOutcome = {ConfigFileWriter::Fault::none, doc.file};
 
-    if (doc.root == nullptr || !isConfigRoot (doc.root.get()))
+    // No file, or no document of ours: nothing is stored that a reader would find.
+    if (!doc.file.exists())
+        return true;
+
+    if (doc.root == nullptr)
+    {
+        lastFileOutcome.fault = ConfigFileWriter::Fault::fileUnreadable; // it may hold the entry
         return false;
+    }
+
+    if (!isConfigRoot (doc.root.get()))
+        return true;
 
     auto* section = ExternalXml::findChild (*doc.root, presetsTag);
 
     if (section == nullptr)
-        return false;
+        return true;
 
     const int number = presetIndexToAttribute (index);
 
@@ -225,7 +280,8 @@ bool ParamManager::deleteUserPreset (const juce::String& fileName, int index)
         }
     }
 
-    return writeDocument (doc.file, *doc.root);
+    lastFileOutcome = writeDocument (doc.file, *doc.root);
+    return lastFileOutcome.ok();
 }
 
 bool ParamManager::revertDefaultPresetFromUI (const juce::String& fileName)
@@ -233,9 +289,12 @@ bool ParamManager::revertDefaultPresetFromUI (const juce::String& fileName)
     if (presets.empty())
         return false;
 
-    makeDefaultPresetCurrent();
+    // The stored default goes first: while the file still holds it, "Default"
+    // stays as it is.
+    if (!deleteUserPreset (fileName, 0))
+        return false;
 
-    deleteUserPreset (fileName, 0);
+    makeDefaultPresetCurrent();
     return resetCurrentPreset();
 }
 
@@ -313,13 +372,13 @@ bool ParamManager::hasGlobalPresets (const juce::String& fileName) const
 
 bool ParamManager::saveGlobalPresets (const juce::String& fileName)
 {
-    std::vector<int> indices;
+    std::vector<PresetEntry> entries;
 
     for (int i = num_factory_presets; i < getNumPresets(); ++i)
         if (presets[(size_t)i].saved)
-            indices.push_back (i);
+            entries.push_back ({i, presets[(size_t)i]});
 
-    return writePresetEntries (fileName, indices);
+    return writePresetEntries (fileName, entries);
 }
 
 void ParamManager::loadGlobalPresets (const juce::String& fileName)

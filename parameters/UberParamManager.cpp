@@ -6,6 +6,7 @@
 #include "UberParamManager.h"
 
 #include "ExternalXml.h"
+#include "OutsideText.h"
 
 #include <cmath>
 #include <cstring>
@@ -647,8 +648,13 @@ void UberParamManager::setStateFromPaste (const juce::XmlElement& element, bool 
 bool UberParamManager::setStateFromPasteText (const juce::String& code, const juce::String& elementName,
                                               bool resetMissing, juce::String* presetName)
 {
-    // Clipboard text is outside text: it passes the gate like any state, and
-    // text that is no share code of this product changes nothing.
+    // Clipboard text is outside text: its bytes pass the UTF-8 gate before
+    // anything walks them (JUCE's clipboard hands them over as they came),
+    // then the XML gate like any state; text that is no share code of this
+    // product changes nothing.
+    if (!OutsideText::isValid (code))
+        return false;
+
     const auto text = code.trim();
 
     if (text.getNumBytesAsUTF8() > (size_t)maxPasteBytes)
@@ -742,9 +748,9 @@ void UberParamManager::pushResetPresetStep()
 }
 
 //==============================================================================
-void UberParamManager::setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value)
+bool UberParamManager::setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value)
 {
-    config_store.setConfigValue (section, key, value);
+    return config_store.setConfigValue (section, key, value);
 }
 
 bool UberParamManager::getConfigValue (const juce::String& section, const juce::String& key,

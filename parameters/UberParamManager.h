@@ -162,7 +162,8 @@ public:
 
     /** The editor's paste. Clipboard text is anybody's (on X11 any selected
         text), so beyond ExternalXml's gate a share code must be small and
-        flat: at most maxPasteBytes, no DTD or processing instruction (an XML
+        flat: UTF-8 text as the bytes lie (OutsideText), at most
+        maxPasteBytes, no DTD or processing instruction (an XML
         declaration may lead), one element named elementName (ignoring case)
         without children or text, at most maxPasteAttributes attributes. Of
         those, only known parameter names (and registered string values) are
@@ -265,16 +266,30 @@ public:
     bool prevPresetFromUI();
     bool nextPresetFromUI();
     void resetCurrentPresetFromUI();
-    void revertDefaultPresetFromUI();
 
-    /** The writers report whether the preset reached the file. Overwriting
-        acts on a user preset only: with a factory preset current (preset 0
-        included, which has its own "save as default") nothing is written. */
+    /** Marks the stored default deleted, then selects "Default" at its
+        factory values. When the file cannot be changed nothing changes at
+        all (no undo step either) and the result is false. */
+    bool revertDefaultPresetFromUI();
+
+    /** The writers report whether the preset reached the file. Each writes
+        the file first and changes the presets only when it was written: a
+        failed save leaves the preset table, the current preset and its name
+        as they were, so the editor shows what is stored. Failures are
+        recorded in getWriteReport(). Overwriting acts on a user preset only:
+        with a factory preset current (preset 0 included, which has its own
+        "save as default") nothing is written. */
     bool saveCurrentUserPresetFromUI();
     bool saveCurrentPresetAsDefaultFromUI();
     bool saveCurrentFactoryPresetAsUserFromUI (int slot, const juce::String& name);
 
-    void deleteCurrentUserPreset();
+    /** The overwrite dialog's confirm: stores the live state under name as
+        the current (saved) user preset, renaming it (an undo step) when the
+        name differs. Nothing is renamed when the write fails. */
+    bool overwriteCurrentUserPresetFromUI (const juce::String& name);
+
+    /** False, with nothing changed, when the file could not be changed. */
+    bool deleteCurrentUserPreset();
 
     /** Deletes the saved user preset at index, current or not, when it still
         has the given name; the name guards against a preset that the host
@@ -303,7 +318,8 @@ public:
 
     //==============================================================================
     // Configuration store (process-wide tree, see ConfigStore).
-    void setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value);
+    /** False when the value did not reach the file (see ConfigStore). */
+    bool setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value);
     bool getConfigValue (const juce::String& section, const juce::String& key, const juce::String& alternativeKey,
                          juce::String& out);
     bool getConfigValue (const juce::String& section, const juce::String& key, juce::String& out);
@@ -317,6 +333,9 @@ public:
     void dumpSnapValues (bool overwrite);
 
     const juce::String& getConfigFileName() const noexcept { return config_file_name; }
+
+    /** Failed writes of this instance's product file: settings and presets. */
+    WriteReport& getWriteReport() noexcept { return config_store.getWriteReport(); }
 
     //==============================================================================
     ParamSmoother1& getSmoother() noexcept { return smoother; }

@@ -96,18 +96,23 @@ void UberParamManager::resetCurrentPresetFromUI()
     setParamChangeFlags (SELECT_PRESET, -1);
 }
 
-void UberParamManager::revertDefaultPresetFromUI()
+bool UberParamManager::revertDefaultPresetFromUI()
 {
     const juce::ScopedLock sl (lock);
+    const juce::ScopedLock fileLock (file_guard);
     auto& pm = *param_manager;
+
+    // The stored default goes first: while the file still holds it, "Default"
+    // must not show its factory values, nor the history a step that did not happen.
+    if (!pm.deleteUserPreset (config_file_name, 0))
+        return getWriteReport().record (pm.getLastFileOutcome(), WriteReport::Action::defaultRevert);
 
     if (undo_enabled)
         pushResetPresetStep();
 
-    const juce::ScopedLock fileLock (file_guard);
     pm.setCurrentPreset (0, false);
-    pm.deleteUserPreset (config_file_name, 0);
     pm.resetCurrentPreset();
+    return true;
 }
 
 void UberParamManager::resetCurrentPresetFromUIPartially (int first, int last)
@@ -168,29 +173,69 @@ bool UberParamManager::saveCurrentUserPresetFromUI()
 
     const juce::ScopedLock fileLock (file_guard);
 
-    const bool written = param_manager->saveCurrentPreset (config_file_name);
+    if (!param_manager->saveCurrentPreset (config_file_name))
+        return getWriteReport().record (param_manager->getLastFileOutcome(), WriteReport::Action::presetOverwrite);
 
-    if (written)
-        changed_by_user = false;
+    changed_by_user = false;
+    return true;
+}
 
-    return written;
+bool UberParamManager::overwriteCurrentUserPresetFromUI (const juce::String& name)
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+
+    if (!pm.isUserPreset (pm.current_preset))
+        return false;
+
+    const juce::ScopedLock fileLock (file_guard);
+
+    // Stored under the new name before the preset takes it: a preset that
+    // could not be stored keeps the name (and the version) the file holds.
+    if (!pm.writeCurrentPresetAs (config_file_name, name))
+        return getWriteReport().record (pm.getLastFileOutcome(), WriteReport::Action::presetOverwrite);
+
+    if (name != pm.presets[(size_t)pm.current_preset].name)
+        renamePresetLocked (pm.current_preset, name);
+
+    auto& preset = pm.presets[(size_t)pm.current_preset];
+
+    if (!preset.saved)
+    {
+        preset.saved = true;
+        pm.preset_list_changed = true;
+    }
+
+    changed_by_user = false;
+    return true;
 }
 
 bool UberParamManager::saveCurrentPresetAsDefaultFromUI()
 {
     const juce::ScopedLock sl (lock);
     const juce::ScopedLock fileLock (file_guard);
-    return param_manager->saveCurrentPresetAsDefault (config_file_name);
+
+    if (param_manager->saveCurrentPresetAsDefault (config_file_name))
+        return true;
+
+    return getWriteReport().record (param_manager->getLastFileOutcome(), WriteReport::Action::defaultSave);
 }
 
 bool UberParamManager::saveCurrentFactoryPresetAsUserFromUI (int slot, const juce::String& name)
 {
     const juce::ScopedLock sl (lock);
     const juce::ScopedLock fileLock (file_guard);
-    return param_manager->saveCurrentPresetAs (config_file_name, slot, name);
+
+    if (param_manager->saveCurrentPresetAs (config_file_name, slot, name))
+        return true;
+
+    if (!param_manager->isUserPreset (slot))
+        return false;
+
+    return getWriteReport().record (param_manager->getLastFileOutcome(), WriteReport::Action::presetCreate);
 }
 
-void UberParamManager::deleteCurrentUserPreset()
+bool UberParamManager::deleteCurrentUserPreset()
 {
     const juce::ScopedLock sl (lock);
     const juce::ScopedLock fileLock (file_guard);
@@ -198,14 +243,18 @@ void UberParamManager::deleteCurrentUserPreset()
     const int current = pm.current_preset;
 
     if (!pm.isUserPreset (current))
-        return;
+        return false;
 
-    pm.deleteUserPreset (config_file_name, current);
+    // A preset the file still holds is not shown as gone.
+    if (!pm.deleteUserPreset (config_file_name, current))
+        return getWriteReport().record (pm.getLastFileOutcome(), WriteReport::Action::presetDelete);
+
     resetCurrentPresetFromUI();
 
     const int target = undo_info.erradicatePresetFromHistory (current);
     pm.setCurrentPreset (target, true);
     ab_equal = pm.isABEqual();
+    return true;
 }
 
 bool UberParamManager::deleteUserPresetFromUI (int index, const juce::String& name)
@@ -217,13 +266,13 @@ bool UberParamManager::deleteUserPresetFromUI (int index, const juce::String& na
         return false;
 
     if (index == pm.current_preset)
-    {
-        deleteCurrentUserPreset();
-        return true;
-    }
+        return deleteCurrentUserPreset();
 
     const juce::ScopedLock fileLock (file_guard);
-    pm.deleteUserPreset (config_file_name, index);
+
+    if (!pm.deleteUserPreset (config_file_name, index))
+        return getWriteReport().record (pm.getLastFileOutcome(), WriteReport::Action::presetDelete);
+
     auto& emptied = pm.presets[(size_t)index];
     emptied = pm.pristine_presets[(size_t)index];
     emptied.modified = false;

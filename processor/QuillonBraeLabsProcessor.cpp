@@ -1,6 +1,7 @@
 #include "QuillonBraeLabsProcessor.h"
 
 #include "FontManager.h"
+#include "OutsideText.h"
 #include "ReaperExtensions.h"
 
 #include <cmath>
@@ -189,7 +190,8 @@ const juce::String QuillonBraeLabsAudioProcessor::getProgramName (int index)
 
 void QuillonBraeLabsAudioProcessor::changeProgramName (int index, const juce::String& newName)
 {
-    if (index < 0 || index >= getNumPrograms())
+    // A name from the host that is not UTF-8 text renames nothing.
+    if (index < 0 || index >= getNumPrograms() || !OutsideText::isValid (newName))
         return;
     uberParamManager.renamePresetFromHost (index, newName);
 }
@@ -388,7 +390,8 @@ namespace
             int number = 0;
             if (api.EnumProjectMarkers2 (project, i, &isRegion, &position, &end, &name, &number) == 0)
                 break;
-            visit (isRegion, position, end, juce::String::fromUTF8 (name != nullptr ? name : ""), number);
+            // The host's bytes, shown as names: what is not UTF-8 becomes U+FFFD.
+            visit (isRegion, position, end, OutsideText::decodeForDisplay (name), number);
         }
     }
 } // namespace
@@ -713,9 +716,11 @@ bool QuillonBraeLabsAudioProcessor::isAutoInstanceName() const
 
 void QuillonBraeLabsAudioProcessor::updateTrackProperties (const TrackProperties& properties)
 {
+    // The host's text, shown as the instance name: what is not UTF-8 becomes U+FFFD.
+    const auto name = OutsideText::forDisplay (properties.name);
     const juce::ScopedLock sl (m_valid_processors_lock);
-    if (autoInstanceName && properties.name.isNotEmpty())
-        setInstanceName (properties.name, true);
+    if (autoInstanceName && name.isNotEmpty())
+        setInstanceName (name, true);
 }
 
 juce::StringArray QuillonBraeLabsAudioProcessor::enumerateInstances()
@@ -854,8 +859,9 @@ juce::String QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParamet
 
 float QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessorParameter::getValueForText (const juce::String& text) const
 {
+    // The host's text: one that is not UTF-8 text is not read at all.
     float normalized = 0.0f;
-    if (parameter().textToNormalized (text, normalized))
+    if (OutsideText::isValid (text) && parameter().textToNormalized (text, normalized))
         return processor->uberParamManager.translateNormalizedValueToDAW (paramIndex, normalized);
     // A text that cannot be read must not reach the host as a value outside
     // 0..1: it keeps the current value.

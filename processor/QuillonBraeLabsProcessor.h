@@ -233,6 +233,10 @@ public:
         alwaysHighestQuality.store (shouldUse, std::memory_order_relaxed);
     }
     bool isHostBypassed() const noexcept { return hostBypass.load(); }
+    /** Raised by an editor's switchToInstance; nothing in this product reads
+        it or switches an editor. Message thread. */
+    void setInstanceSwitched (bool switched) noexcept { instanceSwitched = switched; }
+    bool isInstanceSwitched() const noexcept { return instanceSwitched; }
     juce::AudioProcessorParameter* getHostParameter (int hostIndex) const;
 
     static double stringVersionToDouble (const juce::String& version);
@@ -309,6 +313,7 @@ private:
     HostValueNotifier hostValueNotifier { *this };
     std::atomic<bool> hostBypass { false };
     int numBands = 0;
+    bool instanceSwitched = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillonBraeLabsAudioProcessor)
 };

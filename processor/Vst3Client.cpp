@@ -18,6 +18,7 @@
 // name declared here and defined after the client.
 
 #include "Vst3StateCheck.h"
+#include "HostKeys.h"
 #include "ScopedXErrorTrap.h"
 
 namespace Steinberg
@@ -193,11 +194,13 @@ static auto withXErrorsTrapped (Call&& call)
     windows and the module's event handlers with the module's X errors
     trapped (TrappingEventHandler); the view the inner editor names when it
     asks the host for a new size is translated to this wrapper, which is the
-    view the host knows. Host message thread only, like the views. */
+    view the host knows. The keys the host hands the view go to the editor
+    instead, and the host is told whether it used them. Host message thread
+    only, like the views. */
 class ViewWithOwnRunLoop final : public IPlugView
 {
 public:
-    explicit ViewWithOwnRunLoop (IPlugView* view) : inner (view), frame (*this) {}
+    ViewWithOwnRunLoop (IPlugView* view, AudioProcessor* p) : inner (view), processor (p), frame (*this) {}
 
     ~ViewWithOwnRunLoop() { inner->release(); }
 
@@ -227,13 +230,21 @@ public:
     {
         return withXErrorsTrapped ([&] { return inner->onWheel (distance); });
     }
+    // The client's view takes no key the host hands it; here the editor gets
+    // each one, and the host hears whether the editor used it (HostKeys).
     tresult PLUGIN_API onKeyDown (char16 key, int16 code, int16 modifiers) override
     {
-        return withXErrorsTrapped ([&] { return inner->onKeyDown (key, code, modifiers); });
+        auto* editor = processor != nullptr ? processor->getActiveEditor() : nullptr;
+        const auto press = HostKeys::fromViewKey (key, code, modifiers);
+        return withXErrorsTrapped ([&]
+            { return editor != nullptr && HostKeys::deliver (*editor, press) ? kResultTrue : kResultFalse; });
     }
     tresult PLUGIN_API onKeyUp (char16 key, int16 code, int16 modifiers) override
     {
-        return withXErrorsTrapped ([&] { return inner->onKeyUp (key, code, modifiers); });
+        auto* editor = processor != nullptr ? processor->getActiveEditor() : nullptr;
+        const auto release = HostKeys::fromViewKey (key, code, modifiers);
+        return withXErrorsTrapped ([&]
+            { return editor != nullptr && HostKeys::release (*editor, release) ? kResultTrue : kResultFalse; });
     }
     tresult PLUGIN_API getSize (ViewRect* size) override { return inner->getSize (size); }
     tresult PLUGIN_API onSize (ViewRect* newSize) override
@@ -347,6 +358,7 @@ private:
     };
 
     IPlugView* inner;
+    AudioProcessor* const processor; // whose editor the view shows; the inner view keeps it alive
     Frame frame;
     std::atomic<int> refCount { 1 };
 
@@ -362,7 +374,7 @@ public:
     IPlugView* PLUGIN_API createView (const char* name) override
     {
         auto* view = JuceVST3EditController::createView (name);
-        return view != nullptr ? new ViewWithOwnRunLoop (view) : nullptr;
+        return view != nullptr ? new ViewWithOwnRunLoop (view, getPluginInstance()) : nullptr;
     }
 };
 

@@ -1,17 +1,18 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "OutsideTextLabel.h"
 
 /** The value box of the settings dialog's sliders: its editor is centred like
-    the label. Made and owned by the slider (BD_SettingsLF::createSliderTextBox). */
-class BD_CenteredSliderLabel : public juce::Label
+    the label and, like every value box, takes in only UTF-8 text. Made and
+    owned by the slider (BD_SettingsLF::createSliderTextBox). */
+class BD_CenteredSliderLabel : public OutsideTextLabel
 {
 public:
     BD_CenteredSliderLabel() = default;
 
     void editorShown (juce::TextEditor* textEditor) override
     {
-        juce::Label::editorShown (textEditor);
+        OutsideTextLabel::editorShown (textEditor);
         if (textEditor != nullptr)
             textEditor->setJustification (juce::Justification::centred);
     }

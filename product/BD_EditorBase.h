@@ -3,6 +3,9 @@
 #include "BD_UI_State.h"
 #include "BD_WindowFocus.h"
 
+#include "BD_ModifierKeyHandler.h"
+#include "HostKeys.h"
+
 #include "BDPStruct.h"
 
 #include "BD_Button.h"
@@ -15,6 +18,7 @@
 #include "BD_SettingsOverlay.h"
 #include "BD_ShortcutOverlay.h"
 #include "BD_ToolbarMenus.h"
+#include "DesktopFolder.h"
 #include "DynamicHelpOverlay.h"
 #include "QuillonBraeLabsEditor.h"
 #include "Themes.h"
@@ -89,6 +93,8 @@ public:
 
     ~BD_EditorBase() override
     {
+        if (auto* top = windowTop.getComponent())
+            top->removeKeyListener (&windowKeys);
         juce::Desktop::getInstance().removeFocusChangeListener (&focusFollower);
         bdHelpOverlay.reset();
         // The dialog windows go first: the shortcut window shows a member
@@ -181,6 +187,64 @@ public:
             panel->grabKeyboardFocus();
     }
 
+    /** The last stop of a key in the editor: neither the component that has
+        the keys, nor the panel's shortcuts, nor the editor's own key commands
+        used it. Such a key is the host's (space to play, the host's own
+        shortcuts) and goes on to the host's window; one delivered while the
+        editor's window does not have the keys (HostKeys::deliver) is answered
+        as not used instead, and goes on from where it came. Not while a text
+        field has the keys: what the user types there is the field's. */
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        // A delivered key comes here without passing the editor's key listener
+        // first: its commands (copy, paste) get it now. And the panel may never
+        // have had the keys (a host that keeps them in its own window): its
+        // shortcuts get the key next, unless it started there.
+        if (HostKeys::isDelivering())
+        {
+            if (QuillonBraeLabsEditor::keyPressed (key, this))
+                return true;
+            auto* panel = keysPanel.getComponent();
+            return panel != nullptr && ! HostKeys::startedInside (*panel) && panel->keyPressed (key);
+        }
+
+        return ! BD_ModifierKeyHandler::isTextEditorFocused() && handOnToHost (key);
+    }
+    using QuillonBraeLabsEditor::keyPressed;
+
+    /** A key handed on to the host's window goes up there too, once it is up. */
+    bool keyStateChanged (bool isKeyDown) override
+    {
+        if (isKeyDown || HostKeys::isDelivering())
+            return false;
+
+        for (int i = keysHandedOn.size(); --i >= 0;)
+        {
+            const auto key = keysHandedOn.getReference (i);
+            if (juce::KeyPress::isKeyCurrentlyDown (key.getKeyCode()))
+                continue;
+            keysHandedOn.remove (i);
+            if (auto* peer = getPeer())
+                HostKeys::handOnToHostWindow (*peer, key, false);
+        }
+        return false;
+    }
+
+    /** The window's top component (the host's wrapper around the editor)
+        hears the keys that reach the window without passing the editor. */
+    void parentHierarchyChanged() override
+    {
+        QuillonBraeLabsEditor::parentHierarchyChanged();
+        auto* top = getTopLevelComponent();
+        if (top == windowTop.getComponent())
+            return;
+        if (auto* old = windowTop.getComponent())
+            old->removeKeyListener (&windowKeys);
+        windowTop = top != this ? top : nullptr;
+        if (auto* now = windowTop.getComponent())
+            now->addKeyListener (&windowKeys);
+    }
+
     void sliderValueChanged (juce::Slider* s) override { QuillonBraeLabsEditor::sliderValueChanged (s); }
     void comboBoxChanged (juce::ComboBox* c) override { QuillonBraeLabsEditor::comboBoxChanged (c); }
 
@@ -206,7 +270,7 @@ public:
     void handleContextMenuClick (int id, juce::Component* source) override
     {
         if (id == screenshotMenuId)
-            saveScreenshot (juce::File::getSpecialLocation (juce::File::userDesktopDirectory));
+            saveScreenshot (DesktopFolder::locate());
         else if (id == shortcutsMenuId)
             showShortcutDialog();
         else
@@ -637,6 +701,61 @@ private:
     /** The panel that keeps the keys; empty until its keys are wired and
         again while it is being destroyed. */
     juce::Component::SafePointer<juce::Component> keysPanel;
+
+    /** Keys handed on to the host's window that have not gone up yet. */
+    juce::Array<juce::KeyPress> keysHandedOn;
+
+    /** Sends a key on to the host's window; true when it went. */
+    bool handOnToHost (const juce::KeyPress& key)
+    {
+        auto* peer = getPeer();
+        if (peer == nullptr || ! HostKeys::handOnToHostWindow (*peer, key, true))
+            return false;
+
+        // A held key repeats; it goes up once.
+        for (auto& k : keysHandedOn)
+            if (k.getKeyCode() == key.getKeyCode())
+                return true;
+        keysHandedOn.add (key);
+        return true;
+    }
+
+    /** The keys that reach the top of the editor's window without passing
+        the editor: nothing in the editor has the keys (the host's window has
+        the X focus), but the X server sends them to the window under the
+        mouse when it lies inside the focused one, as the editor's window lies
+        inside the host's. They go through the editor as if it had them, and
+        what it does not use goes on to the host's window. Keys that passed
+        the editor and were left there (a text field's) stay where they are. */
+    struct WindowKeys final : juce::KeyListener
+    {
+        explicit WindowKeys (BD_EditorBase& e) : editor (e) {}
+
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+        {
+            if (passedTheEditor())
+                return false;
+            return HostKeys::deliver (editor, key) || editor.handOnToHost (key);
+        }
+
+        bool keyStateChanged (bool isKeyDown, juce::Component*) override
+        {
+            if (isKeyDown || passedTheEditor())
+                return false;
+            HostKeys::release (editor, {});
+            return editor.keyStateChanged (false);
+        }
+
+        bool passedTheEditor() const
+        {
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            return focused == &editor || editor.isParentOf (focused) || HostKeys::isDelivering();
+        }
+
+        BD_EditorBase& editor;
+    };
+    WindowKeys windowKeys { *this };
+    juce::Component::SafePointer<juce::Component> windowTop;
 
 protected:
     /** The brand menus are drawn at the editor's scale: they open on a button

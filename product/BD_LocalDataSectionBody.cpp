@@ -2,6 +2,7 @@
 
 #include "BD_Fonts.h"
 #include "BD_SettingsStyling.h"
+#include "DesktopFolder.h"
 #include "EditorServices.h"
 
 namespace
@@ -22,7 +23,7 @@ void askOkCancel (const juce::String& title, const juce::String& message, const 
 
 juce::File desktop()
 {
-    return juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    return DesktopFolder::locate();
 }
 
 void setUpDescription (BD_StaticTextEditor& editor, const juce::String& text)

@@ -43,6 +43,23 @@ bool BD_ShortcutOverlay::readConfig (const juce::String& key, juce::String& out)
     return paramManager != nullptr && paramManager->getConfigValue (section, key, out);
 }
 
+BD_ShortcutOverlay::KeyRule BD_ShortcutOverlay::ruleForKey (int code, bool ctrlDown) noexcept
+{
+    if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)
+        return KeyRule::clear;
+    if (code == juce::KeyPress::escapeKey)
+        return KeyRule::cancel;
+
+    // Tab and Return move on in dialogs, Space starts and stops most hosts,
+    // and none of them, nor any other control character, would show on a
+    // slot: the slot stays armed.
+    if (ctrlDown || code == juce::KeyPress::tabKey || code == juce::KeyPress::returnKey
+        || code == juce::KeyPress::spaceKey || (code > 0 && code < 0x20) || code == 0x7f)
+        return KeyRule::refuse;
+
+    return KeyRule::assign;
+}
+
 int BD_ShortcutOverlay::keyCodeFromStoredText (const juce::String& text, int defaultKey)
 {
     const auto t = text.trim();
@@ -52,7 +69,55 @@ int BD_ShortcutOverlay::keyCodeFromStoredText (const juce::String& text, int def
     const auto code = t.getLargeIntValue();
     if (!BD_ModifierKeyHandler::isUsableKeyCode (code))
         return defaultKey;
-    return BD_ModifierKeyHandler::normaliseKeyCode ((int) code);
+    if (code == 0)
+        return 0;
+
+    switch (ruleForKey ((int) code, false))
+    {
+    case KeyRule::assign:
+        return BD_ModifierKeyHandler::normaliseKeyCode ((int) code);
+    case KeyRule::clear:
+        return 0;
+    case KeyRule::cancel:
+    case KeyRule::refuse:
+        break;
+    }
+    return defaultKey;
+}
+
+void BD_ShortcutOverlay::keepStoredKeysOnOneSlot()
+{
+    // An assignment takes its key from every other slot, but a reset to the
+    // default does not, and an edited or imported file may name one key for
+    // any number of slots, of which the panel would answer for one. The slot
+    // whose default the key is keeps it (a reset meant that slot), else the
+    // first in row order; the others are left without a key, as an
+    // assignment leaves them.
+    std::map<int, std::vector<SlotDef*>> holders;
+    for (auto& row : rows)
+        for (auto& slot : row.slots)
+            if (slot.keyCode > 0)
+                holders[BD_ModifierKeyHandler::normaliseKeyCode (slot.keyCode)].push_back (&slot);
+
+    for (auto& [code, slots] : holders)
+    {
+        if (slots.size() < 2)
+            continue;
+
+        auto* keeper = slots.front();
+        for (auto* slot : slots)
+        {
+            if (BD_ModifierKeyHandler::normaliseKeyCode (slot->defaultKey) == code)
+            {
+                keeper = slot;
+                break;
+            }
+        }
+
+        for (auto* slot : slots)
+            if (slot != keeper)
+                slot->keyCode = 0;
+    }
 }
 
 void BD_ShortcutOverlay::addRow (const juce::String& label, std::initializer_list<std::pair<juce::String, int>> slots)
@@ -80,6 +145,7 @@ void BD_ShortcutOverlay::addRow (const juce::String& label, std::initializer_lis
         row.enabled = stored != "0";
 
     rows.push_back (row);
+    keepStoredKeysOnOneSlot();
 }
 
 void BD_ShortcutOverlay::addProductRows()
@@ -107,6 +173,7 @@ void BD_ShortcutOverlay::loadAll()
         if (row.enabledKey.isNotEmpty() && readConfig (row.enabledKey, stored))
             row.enabled = stored != "0";
     }
+    keepStoredKeysOnOneSlot();
 
     if (readConfig ("enabled", stored))
         enabled = stored == "1";
@@ -270,22 +337,20 @@ bool BD_ShortcutOverlay::keyPressed (const juce::KeyPress& key, juce::Component*
 
     const int code = key.getKeyCode();
 
-    if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)
+    switch (ruleForKey (code, key.getModifiers().isCtrlDown()))
     {
+    case KeyRule::clear:
         assignKey (0);
-        return true;
-    }
-
-    if (code == juce::KeyPress::escapeKey)
-    {
+        break;
+    case KeyRule::cancel:
         clearSelection();
-        return true;
+        break;
+    case KeyRule::refuse:
+        break;
+    case KeyRule::assign:
+        assignKey (code);
+        break;
     }
-
-    if (key.getModifiers().isCtrlDown() || code == juce::KeyPress::tabKey || code == juce::KeyPress::returnKey)
-        return true;
-
-    assignKey (code);
     return true;
 }
 

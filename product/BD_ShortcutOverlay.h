@@ -29,7 +29,9 @@ class UberParamManager;
 
     Key codes are JUCE's; letters are stored and shown upper case whatever case
     the system reports. Stored codes come from a file that an import can
-    replace: anything that is not a usable key code means the slot's default.
+    replace: each is read as the same key typed on the slot would be taken,
+    anything that is not a usable key code means the slot's default, and a key
+    stored for several slots stays on one of them.
 
     Owned by the brand editor for its whole life; a dialog window shows it.
     Message thread only.
@@ -91,8 +93,23 @@ public:
     /** Whether a row that is on binds Shift alone to "focus_lf" (fine adjustment is then the shortcut's). */
     bool isShiftTakenByShortcut() const;
 
-    /** The stored key code for a slot: the default when the text is empty, not
-        a whole number or not a usable key code; letters as upper case. */
+    /** What an armed slot does with a key: the one rule for a typed key and
+        for a code read back from the configuration. */
+    enum class KeyRule
+    {
+        assign, ///< the key becomes the slot's key
+        clear,  ///< Backspace or Delete: the slot is left without a key
+        cancel, ///< Escape: the slot keeps its key
+        refuse  ///< Ctrl held, Tab, Return, Space or a control character: nothing happens
+    };
+
+    /** The rule for a key code, Ctrl held or not. */
+    static KeyRule ruleForKey (int code, bool ctrlDown) noexcept;
+
+    /** The stored key code for a slot, read as the same key typed on the armed
+        slot would be: the default when the text is empty, not a whole number,
+        not a usable key code, or a key the slot refuses or that only cancels;
+        no key for the keys that clear; letters as upper case. */
     static int keyCodeFromStoredText (const juce::String& text, int defaultKey);
 
     //==============================================================================
@@ -122,6 +139,7 @@ public:
 
 private:
     void clearSelection();
+    void keepStoredKeysOnOneSlot();
     void storeSwitch (const char* key, bool value);
     void changed();
     bool readConfig (const juce::String& key, juce::String& out) const;

@@ -3,6 +3,7 @@
 #include "BD_Fonts.h"
 #include "BD_SettingsLinks.h"
 #include "EditorServices.h"
+#include "UpdateRecord.h"
 
 BD_UpdatesSectionBody::BD_UpdatesSectionBody (BD_SettingsLF* settingsLookAndFeel, QuillonBraeLabsEditor* e,
                                               QuillonBraeLabsAudioProcessor* p)
@@ -118,10 +119,13 @@ void BD_UpdatesSectionBody::refreshUpdateText (const juce::String& fault)
     if (editor == nullptr || processor == nullptr)
         return;
 
+    // Only what the stored lookup can be trusted with: a stored text that is
+    // no version, or a time that is none or lies ahead, is no stored lookup.
     auto& store = processor->getUberParamManager();
-    juce::String version, time;
-    store.getConfigValue ("last_update_check", "version", version);
-    store.getConfigValue ("last_update_check", "time", time);
+    auto* clock = EditorServices::get().clock;
+    const auto now = clock != nullptr ? clock->currentTimeMillis() : juce::Time::currentTimeMillis();
+    const auto version = UpdateRecord::readVersion (store);
+    const auto age = UpdateRecord::ageAt (UpdateRecord::readTime (store, "time"), now);
 
     juce::String text;
     bool downloadable = false;
@@ -130,7 +134,7 @@ void BD_UpdatesSectionBody::refreshUpdateText (const juce::String& fault)
         text = "Can't check update, " + fault;
         downloadable = editor->updateAvailable;
     }
-    else if (version.isEmpty() || time.isEmpty())
+    else if (version.isEmpty() || !age)
     {
         text = "Haven't searched for updates yet.";
     }
@@ -141,9 +145,7 @@ void BD_UpdatesSectionBody::refreshUpdateText (const juce::String& fault)
     }
     else
     {
-        auto* clock = EditorServices::get().clock;
-        const auto now = clock != nullptr ? clock->currentTimeMillis() : juce::Time::currentTimeMillis();
-        text = "Product is up to date.\n" + ageText (now - time.getLargeIntValue());
+        text = "Product is up to date.\n" + ageText (*age);
     }
 
     statusText.setText (text, false);

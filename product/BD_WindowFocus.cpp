@@ -107,7 +107,12 @@ bool BD_WindowFocus::reclaimFromHost (juce::Component& editor)
     if (peer == nullptr || isFocused (peer) || ! isActive (peer))
         return false;
 
-    // Pop-up menus are windows of their own; JUCE names them "menu".
+    // What waits for the keys is modal: a pop-up menu (a window of its own,
+    // which JUCE names "menu") or the editor's value box.
+    auto* waiting = juce::Component::getCurrentlyModalComponent();
+    if (waiting == nullptr || ! (waiting->getName() == "menu" || editor.isParentOf (waiting)))
+        return false;
+
     const auto mouse = juce::Desktop::getMousePosition();
     auto& desktop = juce::Desktop::getInstance();
     bool overEditor = editor.getScreenBounds().contains (mouse);

@@ -35,15 +35,19 @@ bool sharesTopLevelWindow (juce::ComponentPeer& peer, unsigned long window);
 
 /** Called when `editor` has just lost the keyboard focus: takes it back when
     the focus went to another window inside the editor's own top-level window
-    (the host's part of it) while the mouse is over the editor or over one of
-    its pop-up menus; true when it did.
+    (the host's part of it) while something the user opened in the editor
+    waits for the keys, a pop-up menu or a value box open for typing, and the
+    mouse is over the editor or over one of its pop-up menus; true when it did.
 
     A click on the editor gives the editor the focus. The window manager and
     the host answer the same click by focusing the host's window, and on a
-    busy machine their answer may come after the editor's: the keys would then
-    go to the host, and JUCE, which takes a plug-in without the focus for an
-    application in the background, closes the menu the click opened. The user
-    meant the editor (the mouse is on it), so the editor keeps the focus. A
+    busy machine their answer may come after the editor's: JUCE, which takes a
+    plug-in without the focus for an application in the background, would
+    then close the menu the click opened, and a value box would lose what is
+    being typed. The user meant the editor (the mouse is on it), so the editor
+    keeps the focus. Otherwise the keys stay where the host put them: a host
+    that keeps the keys in its own window hands the editor those it wants to
+    give it through the view, and a click on the editor takes them anyway. A
     click on a control of the host moves the mouse off the editor first, and
     leaves the focus where it went. */
 bool reclaimFromHost (juce::Component& editor);

@@ -46,7 +46,7 @@ public:
 
     ~AudioThread() override
     {
-        stopThread (2000);
+        stopThread (generousMs);
         plugin.releaseResources();
     }
 

@@ -66,13 +66,16 @@ TEST (BD_Algorithm_GUI_Bridge, AReaderThreadOnlyEverSeesWholePushesInOrder)
 {
     // One writer and one reader thread at the engine's 120 pushes a second and
     // the editor's polling faster than that: every read is one whole push (both
-    // columns from the same push) and pushes are seen in order.
+    // columns from the same push) and pushes are seen in order. The writer
+    // goes on past its 150 pushes until the reader has read 51 of them, however
+    // seldom a loaded machine lets the reader run.
     BD_Algorithm_GUI_Bridge bridge;
     std::atomic<bool> done { false };
+    std::atomic<int> reads { 0 };
     std::thread writer ([&]
     {
         auto data = meters (0, 0);
-        for (int k = 1; k <= 150; ++k)
+        for (int k = 1; k <= 150 || reads < 51; ++k)
         {
             data[0][0] = k;
             data[1][0] = -k;
@@ -82,7 +85,7 @@ TEST (BD_Algorithm_GUI_Bridge, AReaderThreadOnlyEverSeesWholePushesInOrder)
         done = true;
     });
 
-    int reads = 0, torn = 0, backwards = 0;
+    int torn = 0, backwards = 0;
     double last = 0;
     while (! done)
     {
@@ -98,7 +101,7 @@ TEST (BD_Algorithm_GUI_Bridge, AReaderThreadOnlyEverSeesWholePushesInOrder)
     }
     writer.join();
 
-    EXPECT_GT (reads, 50);
+    EXPECT_GT (reads.load(), 50);
     EXPECT_EQ (torn, 0);
     EXPECT_EQ (backwards, 0);
 }

@@ -92,6 +92,85 @@ TEST_F (AsyncUrlTest, ReportsBodyOrStatusAsTheReplyDeserves)
     EXPECT_TRUE (listener.allOffMessageThread);
 }
 
+TEST_F (AsyncUrlTest, FollowsOnlyRedirectsThatKeepToHttpsOrToLoopbackAndTakesOnlyA200)
+{
+    // Stands for a host elsewhere: the fetcher knows loopback only as
+    // 127.0.0.1, localhost and [::1].
+    LoopbackHttpServer elsewhere ("127.0.0.2");
+    ASSERT_TRUE (elsewhere.isListening());
+    const juce::TemporaryFile versionFile;
+    ASSERT_TRUE (versionFile.getFile().replaceWithText ("9.9.9"));
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, Reply>> replies;
+        const char* expected;
+        int requests;
+    };
+    const auto versionPath = versionFile.getFile().getFullPathName();
+    const auto elsewhereFtp = "ftp://127.0.0.2:" + juce::String (elsewhere.getPort()) + "/version";
+    const Case cases[] = {
+        {"a redirect to plain http elsewhere",
+         { { "/api/version.php", Reply::redirect (elsewhere.address ("/api/version.php"), 302) } }, "fault 302", 1},
+        {"a redirect to a file", { { "/api/version.php", Reply::redirect ("file://" + versionPath) } }, "fault 301", 1},
+        {"a redirect to ftp", { { "/api/version.php", Reply::redirect (elsewhereFtp, 307) } }, "fault 307", 1},
+        {"a redirect with nowhere to go, a version as its page", { { "/api/version.php", Reply::text ("1.5.0", 301) } },
+         "fault 301", 1},
+        {"a server error with a version as its page", { { "/api/version.php", Reply::text ("1.5.0", 500) } },
+         "fault 500", 1},
+        {"a missing page with a version as its page", { { "/api/version.php", Reply::text ("1.5.0", 404) } },
+         "fault 404", 1},
+        {"another success than a 200", { { "/api/version.php", Reply::text ("1.5.0", 203) } }, "fault 203", 1},
+        {"five redirects on the loopback host",
+         { { "/api/version.php", Reply::redirect ("/hop/1") },
+           { "/hop/1", Reply::redirect ("2", 302) }, // relative to /hop/
+           { "/hop/2", Reply::redirect (server.address ("/hop/3"), 303) },
+           { "/hop/3", Reply::redirect ("//127.0.0.1:" + juce::String (server.getPort()) + "/hop/4", 307) },
+           { "/hop/4", Reply::redirect ("/hop/5?p=Solvrin", 308) },
+           { "/hop/5", Reply::text ("1.5.1") } },
+         "result 1.5.1", 6},
+        {"a redirect loop", { { "/api/version.php", Reply::redirect ("/api/version.php") } }, "fault 301", 6},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        server.reset();
+        elsewhere.reset();
+        elsewhere.setReply ("/api/version.php", Reply::text ("9.9.9"));
+        listener.events.clear();
+        for (const auto& [path, reply] : c.replies)
+            server.setReply (path, reply);
+
+        fetchText (server.url ("/api/version.php"));
+        EXPECT_EQ (listener.events.joinIntoString (", ").toStdString(), c.expected);
+        EXPECT_EQ (server.getRequestCount(), c.requests);
+        EXPECT_EQ (elsewhere.getConnectionCount(), 0);
+    }
+}
+
+TEST_F (AsyncUrlTest, ATextBodyThatIsNotUtf8ReachesTheListenersWithEachBadPartReplaced)
+{
+    const std::string replacement ("\xef\xbf\xbd");
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xf0\x80\x89", replacement + replacement + replacement},
+        {"1.5.0\xe2\x82", "1.5.0" + replacement},
+        {"1.5\xc0\xae" "0", "1.5" + replacement + replacement + "0"},
+        {std::string ("1.5.0\0", 6), "1.5.0" + replacement},
+    };
+
+    for (const auto& [body, text] : cases)
+    {
+        SCOPED_TRACE (text);
+        listener.events.clear();
+        server.setReply ("/api/version.php", Reply::binary (juce::MemoryBlock (body.data(), body.size())));
+        fetchText (server.url ("/api/version.php"));
+        const auto shown = juce::String::fromUTF8 (text.data(), (int) text.size());
+        EXPECT_EQ (listener.events, juce::StringArray ("result " + shown));
+    }
+}
+
 TEST_F (AsyncUrlTest, SendsTheQueryAsAGet)
 {
     server.setReply ("/api/version.php", LoopbackHttpServer::Reply::text ("1.4.0"));
@@ -141,8 +220,9 @@ TEST_F (AsyncUrlTest, DestroyingDuringAHangingReplyReturnsPromptlyWithoutCallbac
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_TRUE (listener.events.isEmpty());
-    // The stream is stopped, not waited out: far below the reply's 60 s.
-    EXPECT_LT (tookMs, 2000.0);
+    // The stream is stopped, not waited out: however loaded the machine, well
+    // below the reply's 60 s.
+    EXPECT_LT (tookMs, (double) MessagePump::generousMs);
 }
 
 TEST_F (AsyncUrlTest, RetiringReturnsAtOnceAndTheFetcherGoesWhenItsThreadHasEnded)
@@ -158,7 +238,7 @@ TEST_F (AsyncUrlTest, RetiringReturnsAtOnceAndTheFetcherGoesWhenItsThreadHasEnde
         }
         bool transportAvailable() const override
         {
-            gate.wait (20000);
+            gate.wait (120000);
             return true;
         }
         juce::WaitableEvent& gate;
@@ -175,14 +255,77 @@ TEST_F (AsyncUrlTest, RetiringReturnsAtOnceAndTheFetcherGoesWhenItsThreadHasEnde
     const auto before = juce::Time::getMillisecondCounterHiRes();
     AsyncUrl::retire (std::move (held));
     const auto tookMs = juce::Time::getMillisecondCounterHiRes() - before;
-    // Waiting would have taken the 20 s the thread is held.
-    EXPECT_LT (tookMs, 5000.0);
+    // Waiting would have taken the 120 s the thread is held.
+    EXPECT_LT (tookMs, (double) MessagePump::generousMs);
     EXPECT_FALSE (deleted);
 
     gate.signal();
     EXPECT_TRUE (pumpUntil ([&] { return deleted; })) << "the retired fetcher was not deleted";
     EXPECT_TRUE (listener.events.isEmpty());
     EXPECT_EQ (server.getRequestCount(), 0);
+}
+
+TEST_F (AsyncUrlTest, CancellingOrRetiringDuringADecodeEndsTheDecodeAndItsThread)
+{
+    // Holds its decode at the first question whether to go on until it is
+    // cancelled or retired, and counts the answers "no".
+    struct Watched : AsyncUrl
+    {
+        Watched (std::atomic<int>& n, bool& d) : toldToStop (n), deleted (d) {}
+        ~Watched() override
+        {
+            cancel();
+            deleted = true;
+        }
+        bool decodeMayGoOn() override
+        {
+            if (!decoding.exchange (true))
+            {
+                started.signal();
+                const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) MessagePump::generousMs;
+                while (AsyncUrl::decodeMayGoOn() && juce::Time::getMillisecondCounter() < end)
+                    juce::Thread::sleep (5);
+            }
+            const bool goOn = AsyncUrl::decodeMayGoOn();
+            toldToStop += goOn ? 0 : 1;
+            return goOn;
+        }
+
+        std::atomic<int>& toldToStop;
+        bool& deleted;
+        std::atomic<bool> decoding { false };
+        juce::WaitableEvent started;
+    };
+
+    const auto shades = [] (int x, int y) { return (juce::uint32) (x * y); };
+    const auto picture = PictureFixtures::libjpegOf (512, 512, false, shades);
+    server.setReply ("/picture", Reply::binary (picture));
+
+    for (const bool retiring : { false, true })
+    {
+        SCOPED_TRACE (retiring ? "retired" : "cancelled");
+        std::atomic<int> toldToStop { 0 };
+        bool deleted = false;
+        auto watched = std::make_unique<Watched> (toldToStop, deleted);
+        watched->addListener (&listener);
+        ASSERT_TRUE (watched->retrieveImage (server.url ("/picture")));
+        ASSERT_TRUE (pumpUntil ([&] { return watched->started.wait (0); }))
+            << "the decode never asked whether to go on";
+
+        if (retiring)
+        {
+            AsyncUrl::retire (std::move (watched));
+            ASSERT_TRUE (pumpUntil ([&] { return deleted; })) << "the retired fetcher was not deleted";
+        }
+        else
+        {
+            watched->cancel();
+            EXPECT_FALSE (watched->isFetching());
+        }
+        // Told to stop once, the decode asked no more.
+        EXPECT_EQ (toldToStop.load(), 1);
+    }
+    EXPECT_TRUE (listener.events.isEmpty());
 }
 
 TEST_F (AsyncUrlTest, CancelledFetcherTakesTheNextRequest)

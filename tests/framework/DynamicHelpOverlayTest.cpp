@@ -1,6 +1,7 @@
 #include "DynamicHelpOverlay.h"
 #include "OverlayTestSupport.h"
 #include "parameters/TempDataFolder.h"
+#include "support/BadUtf8.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,9 @@ TEST_F (HelpOverlayTest, AUserFileThatCannotBeUsedIsReportedOnceAndIgnored)
           [] (const juce::File& f)
           { f.replaceWithText (juce::String::repeatedString ("[", 100000) + juce::String::repeatedString ("]", 100000)); },
           "nested deeper" },
+        { "a quote in single quotes, then 60000 deep",
+          [] (const juce::File& f) { f.replaceWithText ("['\"', " + juce::String::repeatedString ("[", 60000)); },
+          "nested deeper" },
         { "not UTF-8",
           [] (const juce::File& f)
           {
@@ -266,6 +270,163 @@ TEST (HelpJsonLimits, DepthIsCountedOutsideStringsOnly)
 
     const auto escapedQuote = R"({"a": "\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["})";
     EXPECT_TRUE (DynamicHelpOverlay::parseUserHelpText (escapedQuote, v).wasOk());
+}
+
+TEST (HelpJsonLimits, StringsAndNumbersAreReadAsTheParserReadsThem)
+{
+    const auto deep = [] (int levels, const juce::String& inside = {})
+    { return juce::String::repeatedString ("[", levels) + inside + juce::String::repeatedString ("]", levels); };
+    const auto limit = DynamicHelpOverlay::maxJsonDepth;
+    const auto brackets = juce::String::repeatedString ("[{", 100);
+
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        const char* failure; // nullptr: parses
+    };
+
+    const Case cases[] = {
+        { "a double quote in single quotes opens nothing", "['\"', " + deep (limit) + "]", "nested deeper" },
+        { "a single quote in double quotes opens nothing", "[\"'\", " + deep (limit) + "]", "nested deeper" },
+        { "brackets in single quotes", "['" + brackets + "']", nullptr },
+        { "escaped quotes of both kinds", R"([' \' [[[[ \" ', " \" [[[[ \' "])", nullptr },
+        { "an escaped backslash ends before the quote", "['\\\\', " + deep (limit) + "]", "nested deeper" },
+        { "a quote as a unicode escape", "[\"\\u0022" + brackets + "\"]", nullptr },
+        { "a quote read as the first digit of a number", "[-\", " + deep (limit) + "]", "nested deeper" },
+        { "a number whose sign ends the text", "[-", "ends inside a number" },
+        { "just under the limit, strings inside", deep (limit, "'x', \"y\""), nullptr },
+        { "just over the limit, strings inside", deep (limit + 1, "'x', \"y\""), "nested deeper" },
+        { "an object's key", "{\"" + brackets + "\": " + deep (limit - 1) + "}", nullptr },
+        { "a key in single quotes stops the parser", "{'a': " + deep (limit + 1) + "}", "property name" },
+        { "text after the document is not read", "[] " + deep (limit + 1), nullptr },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::var v;
+        const auto result = DynamicHelpOverlay::parseUserHelpText (c.text, v);
+        if (c.failure == nullptr)
+            EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+        else
+            EXPECT_TRUE (result.getErrorMessage().contains (c.failure)) << result.getErrorMessage();
+    }
+}
+
+TEST (HelpJsonLimits, TheDepthCheckAgreesWithWhatTheParserBuilds)
+{
+    // Random documents nested around the limit, with strings of both quote
+    // kinds full of brackets, quotes and escapes, numbers whose sign is
+    // followed by anything, and now and then a character dropped or added.
+    // Whenever JUCE's parser builds a value, the check must have refused
+    // exactly the ones nested deeper than the limit.
+    juce::Random random (20240607);
+    const char* const pieces[] = { "a", "[", "{", "]", "}", "'", "\"", "\\'", "\\\"", "\\\\", "\\u0022", "\\u005b", " ", "-" };
+    const char* const numbers[] = { "1", "-1", "-2.5e1", "0.5", "-\"", "-'", "-[", "- 7" };
+    const auto pick = [&random] (auto& table) { return juce::String (table[random.nextInt ((int) std::size (table))]); };
+
+    const auto scalar = [&]
+    {
+        switch (random.nextInt (4))
+        {
+        case 0: return pick (numbers);
+        case 1: return juce::String (random.nextBool() ? "true" : "null");
+        default:
+        {
+            const juce::String quote = random.nextBool() ? "'" : "\"";
+            juce::String text;
+            for (int i = random.nextInt (6); --i >= 0;)
+            {
+                auto piece = pick (pieces);
+                text += piece == quote ? "\\" + piece : piece;
+            }
+            return quote + text + quote;
+        }
+        }
+    };
+
+    std::function<juce::String (int)> container = [&] (int levelsBelow) -> juce::String
+    {
+        const bool object = random.nextBool();
+        juce::StringArray members;
+        const int nested = random.nextInt (3);
+        for (int i = 0; i < 3; ++i)
+        {
+            auto member = i == nested && levelsBelow > 0 ? container (levelsBelow - 1) : scalar();
+            members.add (object ? "\"k" + juce::String (i) + (random.nextInt (8) == 0 ? "[\": " : "\": ") + member : member);
+        }
+        return (object ? "{" : "[") + members.joinIntoString (", ") + (object ? "}" : "]");
+    };
+
+    std::function<int (const juce::var&)> depthOf = [&] (const juce::var& v) -> int
+    {
+        int below = 0;
+        if (auto* array = v.getArray())
+            for (auto& item : *array)
+                below = juce::jmax (below, depthOf (item));
+        else if (auto* object = v.getDynamicObject())
+            for (auto& property : object->getProperties())
+                below = juce::jmax (below, depthOf (property.value));
+        else
+            return 0;
+        return 1 + below;
+    };
+
+    int built = 0, tooDeep = 0, disagreements = 0;
+    juce::String firstDisagreement;
+    for (int round = 0; round < 3000; ++round)
+    {
+        auto text = container (DynamicHelpOverlay::maxJsonDepth - 4 + random.nextInt (8));
+        if (random.nextInt (3) == 0)
+        {
+            const int at = random.nextInt (text.length());
+            text = random.nextBool() ? text.substring (0, at) + text.substring (at + 1)
+                                     : text.substring (0, at) + pick (pieces) + text.substring (at);
+        }
+
+        juce::var checked;
+        const auto result = DynamicHelpOverlay::parseUserHelpText (text, checked);
+        if (result.getErrorMessage().contains ("ends inside a number"))
+            continue; // the parser would read past the text: it never gets it
+
+        juce::var parsed;
+        if (juce::JSON::parse (text, parsed).failed())
+            continue;
+
+        ++built;
+        const bool deeper = depthOf (parsed) > DynamicHelpOverlay::maxJsonDepth;
+        tooDeep += deeper ? 1 : 0;
+        const bool agrees = deeper ? result.getErrorMessage().contains ("nested deeper") : result.wasOk();
+        if (!agrees && disagreements++ == 0)
+            firstDisagreement = result.getErrorMessage() + "\n" + text;
+    }
+
+    EXPECT_EQ (disagreements, 0) << "of " << built << "; the first: " << firstDisagreement;
+    // Both sides of the limit were reached often.
+    EXPECT_GT (tooDeep, 300);
+    EXPECT_GT (built - tooDeep, 300);
+}
+
+TEST (HelpUserFile, BytesThatAreNotUtf8AreRefusedWhereverTheyStand)
+{
+    TempDataFolder home;
+    const auto file = home.home().getChildFile ("Solvrin_help.json");
+
+    for (const auto& row : BadUtf8::rows())
+    {
+        const std::string inTitle = "{\"help\": {\"knob_q\": {\"title\": \"" + row.bytes + "\"}}}";
+        const std::string atTheEnd = "{\"help\": {}}" + row.bytes;
+        for (const auto& content : {inTitle, atTheEnd})
+        {
+            SCOPED_TRACE (row.what);
+            ASSERT_TRUE (file.replaceWithData (content.data(), content.size()));
+            juce::var parsed;
+            const auto result = DynamicHelpOverlay::parseUserHelpFile (file, parsed);
+            EXPECT_TRUE (result.failed());
+            EXPECT_EQ (result.getErrorMessage(), "Solvrin_help.json is not UTF-8 text.");
+        }
+    }
 }
 
 //==============================================================================

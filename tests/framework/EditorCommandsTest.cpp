@@ -1,6 +1,7 @@
 #include "EditorRig.h"
 
 #include "PresetNameRules.h"
+#include "support/BadUtf8.h"
 
 using namespace EditorRig;
 
@@ -327,6 +328,31 @@ TEST_F (EditorTest, HostilePastesChangeNothingAndAddNoUndoStep)
         editor->paste (c.text);
         EXPECT_EQ (valuesOf (front), before);
         EXPECT_FALSE (front.canUndo());
+    }
+}
+
+TEST_F (EditorTest, CtrlVOfBytesThatAreNotUtf8ChangesNothing)
+{
+    auto editor = makeEditor();
+    auto& front = processor->getUberParamManager();
+    editor->copy();
+    const auto code = services.clipboard.text.toStdString();
+    processor->setParameterNotifyingHost (BDP.depth, 0.9f);
+    const auto before = valuesOf (front);
+    const int steps = front.undo_info.getUndoItemsCount();
+
+    // The clipboard hands its bytes over unchanged; a copied code with a bad
+    // sequence after it, or the bad bytes alone, paste nothing.
+    for (const auto& row : BadUtf8::rows())
+    {
+        for (const auto& text : {row.bytes, code + row.bytes})
+        {
+            SCOPED_TRACE (row.what);
+            services.clipboard.text = BadUtf8::asString (text);
+            EXPECT_TRUE (editor->keyPressed (ctrl ('v'), editor.get()));
+            EXPECT_EQ (valuesOf (front), before);
+            EXPECT_EQ (front.undo_info.getUndoItemsCount(), steps);
+        }
     }
 }
 

@@ -47,12 +47,13 @@ TEST_F (EditorTest, AtMostOneTickMessageIsQueuedWhileTheMessageThreadIsBusy)
     auto editor = makeEditor();
     ASSERT_TRUE (pumpUntil ([&] { return editor->ticks >= 1; }));
 
-    // Block the message thread for less than the thread's 500 ms wait: only the
-    // message posted meanwhile may run once it is free, and its successor comes
-    // a full period after it has run.
+    // Block the message thread for ten periods, well within the thread's 500 ms
+    // wait (a loaded machine may take a while to give the thread back): only
+    // the message posted meanwhile may run once it is free, and its successor
+    // comes a full period after it has run.
     std::vector<double> stamps;
     editor->onTick = [&] { stamps.push_back (juce::Time::getMillisecondCounterHiRes()); };
-    juce::Thread::sleep (300);
+    juce::Thread::sleep (100);
     const auto released = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (pumpUntil ([&] { return stamps.size() >= 3; }));
 

@@ -48,7 +48,7 @@ TEST_F (EditorTest, BannerTimeOutSendsOneCloseRequestAndTheEditorRemovesIt)
 
     // JUCE's timer thread may fire a new timer early by the time it slept
     // before the timer was added, so only the period itself is checked.
-    ASSERT_TRUE (pumpUntil ([&] { return editor->banner == nullptr; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->banner == nullptr; }));
     EXPECT_EQ (messages.closeRequests, 1);
 }
 

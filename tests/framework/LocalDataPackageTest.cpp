@@ -1,9 +1,14 @@
 #include "LocalDataFixture.h"
+#include "support/BadUtf8.h"
 #include "support/TempHome.h"
+
+#include "OutsideText.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace localdata;
 using Status = LocalDataPackage::Status;
@@ -315,6 +320,40 @@ TEST_F (LocalDataPackageTest, ExportRefusesAFolderThatCouldNotBeImported)
         EXPECT_FALSE (outcome.succeeded()) << c.what;
         EXPECT_FALSE (outcome.message.isEmpty()) << c.what;
         EXPECT_FALSE (target.exists()) << c.what;
+        dir.data().deleteRecursively();
+    }
+}
+
+/** File names are outside bytes: a file whose name is not UTF-8 text can be
+    neither packed nor named, so an export refuses the folder in words that
+    are text, and a delete that cannot remove it says so. */
+TEST_F (LocalDataPackageTest, AFileWhoseNameIsNotUtf8IsNeitherPackedNorLostSilently)
+{
+    for (const auto& row : BadUtf8::rows())
+    {
+        if (row.holdsZero)
+            continue;
+        SCOPED_TRACE (row.what);
+        SetUp();
+        // Made through the system's own calls: no juce::File can name it.
+        const auto path = dir.data().getChildFile ("sub").getFullPathName().toStdString() + "/" + row.bytes;
+        const int fd = ::open (path.c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE (fd, 0);
+        ::close (fd);
+
+        const auto target = dir.outside().getChildFile ("refused.zip");
+        const auto exported = LocalDataPackage (dir.data()).exportTo (target);
+        EXPECT_FALSE (exported.succeeded());
+        EXPECT_TRUE (OutsideText::isValid (exported.detail)) << exported.detail;
+        EXPECT_TRUE (OutsideText::isValid (exported.message)) << exported.message;
+        EXPECT_FALSE (target.exists());
+
+        const auto deleted = LocalDataPackage (dir.data()).deleteAll();
+        EXPECT_EQ (deleted.status, Status::deleteFailed);
+        struct stat info;
+        EXPECT_EQ (::lstat (path.c_str(), &info), 0) << "the file went unseen";
+
+        ::unlink (path.c_str());
         dir.data().deleteRecursively();
     }
 }
@@ -832,4 +871,37 @@ TEST (LocalDataFileSystemPaths, AConfinedFileSystemChangesNothingOutsideItsFolde
     EXPECT_TRUE (fs.deleteRecursively (through));
     EXPECT_EQ (snapshot (dir.outside()), outsideBefore);
     EXPECT_EQ (dir.data().getChildFile ("x").loadFileAsString(), "x");
+}
+
+/** A link whose target's path is not UTF-8 text leads where no path can be
+    compared: nothing is done through it, whether it leads outside or in. */
+TEST (LocalDataFileSystemPaths, NothingIsDoneThroughALinkToAPathThatIsNotUtf8)
+{
+    TempAppData dir;
+    writeConf (dir.data().getChildFile ("global.conf"));
+    ConfinedLocalDataFileSystem fs (LocalDataFileSystem::system(), { dir.data() });
+    const auto write = [] (juce::OutputStream& out) { return out.writeString ("x"); };
+
+    for (const auto& row : BadUtf8::rows())
+    {
+        if (row.holdsZero)
+            continue;
+        SCOPED_TRACE (row.what);
+        for (const auto& parent : { dir.outside(), dir.data() })
+        {
+            const auto target = parent.getFullPathName().toStdString() + "/" + row.bytes;
+            ASSERT_EQ (::mkdir (target.c_str(), 0755), 0);
+            const auto link = dir.data().getChildFile ("link");
+            ASSERT_EQ (::symlink (target.c_str(), link.getFullPathName().toRawUTF8()), 0);
+
+            EXPECT_FALSE (fs.writeFile (link.getChildFile ("f"), write));
+            EXPECT_FALSE (fs.createDirectory (link.getChildFile ("d")));
+            struct stat info;
+            EXPECT_NE (::lstat ((target + "/f").c_str(), &info), 0);
+            EXPECT_NE (::lstat ((target + "/d").c_str(), &info), 0);
+
+            ::unlink (link.getFullPathName().toRawUTF8());
+            ::rmdir (target.c_str());
+        }
+    }
 }

@@ -1,6 +1,8 @@
 #include "LocalDataFixture.h"
 #include "LocalDataZipCheck.h"
 #include "ZipLayout.h"
+#include "OutsideText.h"
+#include "support/BadUtf8.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +218,44 @@ TEST_F (LocalDataZipCheckTest, DamagedOrForeignPackagesAreRefusedAndChangeNothin
         {
             EXPECT_FALSE (fs.log.joinIntoString ("\n").contains ("writeFile"))
                 << c.what << ": " << fs.log.joinIntoString ("; ");
+        }
+    }
+}
+
+/** Entry names are outside bytes: one that is not UTF-8 text is refused
+    before anything is written, in a message that is itself text. */
+TEST_F (LocalDataZipCheckTest, EntryNamesThatAreNotUtf8AreRefusedBeforeAnythingIsWritten)
+{
+    for (const auto& row : BadUtf8::rows())
+    {
+        struct Spoil
+        {
+            const char* where;
+            std::function<void (ZipLayout&)> spoil;
+        };
+        const Spoil spoils[] = {
+            { "in both headers",
+              [&] (ZipLayout& z) { z.items[2].both ([&] (auto& h) { h.name = "sub/" + row.bytes; }); } },
+            { "in the local header only", [&] (ZipLayout& z) { z.items[2].local.name = "sub/" + row.bytes; } },
+        };
+
+        for (const auto& s : spoils)
+        {
+            SCOPED_TRACE (std::string (row.what) + ", " + s.where);
+            dir.appData().deleteRecursively();
+            SetUp();
+            const auto before = snapshot (dir.appData());
+            auto zip = threeFiles();
+            s.spoil (zip);
+            const auto package = write (zip.bytes());
+
+            FaultyFileSystem fs; // fails nothing: it only logs
+            const auto outcome = LocalDataPackage (dir.data(), fs).importFrom (package);
+
+            EXPECT_FALSE (outcome.succeeded()) << outcome.detail;
+            EXPECT_TRUE (OutsideText::isValid (outcome.detail)) << outcome.detail;
+            EXPECT_EQ (snapshot (dir.appData()), before);
+            EXPECT_FALSE (fs.log.joinIntoString ("\n").contains ("writeFile")) << fs.log.joinIntoString ("; ");
         }
     }
 }

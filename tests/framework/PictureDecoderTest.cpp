@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace
@@ -27,6 +28,12 @@ struct Sample
     juce::MemoryBlock bytes;
 };
 
+/** The colours of a picture, as PictureFixtures::libjpegOf takes them. */
+std::function<juce::uint32 (int, int)> coloursOf (const juce::Image& picture)
+{
+    return [picture] (int x, int y) { return picture.getPixelAt (x, y).getARGB() & 0xffffffu; };
+}
+
 /** Small pictures of every kind the decoder takes. */
 std::vector<Sample> samples()
 {
@@ -35,8 +42,11 @@ std::vector<Sample> samples()
         {"opaque PNG", pngOf (noise (13, 9, 1))},
         {"PNG without alpha", pngOf (noise (13, 9, 2).convertedToFormat (juce::Image::RGB))},
         {"translucent PNG", pngOf (noise (9, 13, 3, true))},
+        {"interlaced translucent PNG", libpngOf (noise (13, 9, 7, true), true)},
         {"1-bit grey PNG", blankPng (70, 3)},
         {"JPEG", jpegOf (noise (16, 8, 4))},
+        {"progressive JPEG", libjpegOf (16, 8, false, coloursOf (noise (16, 8, 8)))},
+        {"grey progressive JPEG", libjpegOf (13, 9, true, coloursOf (noise (13, 9, 9)))},
     };
 }
 
@@ -131,11 +141,15 @@ TEST (PictureDecoder, ACutPictureGivesItsSizeAndPixelsOrNothingAndIsNeverReadBey
             const std::unique_ptr<char[]> cut (new char[juce::jmax<size_t> (n, 1)]);
             std::memcpy (cut.get(), s.bytes.getData(), n);
             if (const auto size = PictureDecoder::readSize (cut.get(), n))
+            {
                 ASSERT_TRUE (size->width == full->width && size->height == full->height) << n << " bytes";
+            }
             if (const auto pixels = PictureDecoder::decode (cut.get(), n))
+            {
                 ASSERT_TRUE (pixels->size.width == full->width && pixels->size.height == full->height
                              && pixels->argb.size() == (size_t) full->width * (size_t) full->height)
                     << n << " bytes";
+            }
         }
     }
     EXPECT_FALSE (PictureDecoder::readSize (nullptr, 100).has_value());
@@ -155,4 +169,151 @@ TEST (PictureDecoder, DecodesUpToItsPixelLimitWhateverTheShape)
     };
     for (const auto& c : cases)
         EXPECT_EQ ((PictureDecoder::Size { c.width, c.height }.isDecodable()), c.decodable) << c.width << " x " << c.height;
+}
+
+TEST (PictureDecoder, RefusesAJpegOfMoreScansThanAnyEncoderWrites)
+{
+    using PictureFixtures::manyScanJpeg;
+    constexpr int limit = PictureDecoder::maxJpegScans;
+
+    // A legal script with a scan of its own for every coefficient.
+    std::vector<jpeg_scan_info> scanPerCoefficient { { 1, { 0 }, 0, 0, 0, 0 } };
+    for (int k = 1; k < DCTSIZE2; ++k)
+        scanPerCoefficient.push_back ({ 1, { 0 }, k, k, 0, 0 });
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"grey, libjpeg's standard scans", manyScanJpeg (64, 48, true, 6), true},
+        {"colour, libjpeg's standard scans", manyScanJpeg (64, 48, false, 10), true},
+        {"a scan per coefficient",
+         PictureFixtures::libjpegOf (64, 48, true, coloursOf (noise (64, 48, 10)), true, scanPerCoefficient), true},
+        {"grey, as many scans as allowed", manyScanJpeg (64, 48, true, limit), true},
+        {"colour, as many scans as allowed", manyScanJpeg (64, 48, false, limit), true},
+        {"grey, one scan more", manyScanJpeg (64, 48, true, limit + 1), false},
+        {"colour, one scan more", manyScanJpeg (64, 48, false, limit + 1), false},
+        {"10,000 scans", manyScanJpeg (64, 48, true, 10000), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_GE ((int) PictureFixtures::scansOf (c.bytes).size(), 6);
+        const auto pixels = PictureDecoder::decode (c.bytes.getData(), c.bytes.getSize());
+        EXPECT_EQ (pixels.has_value(), c.decodes);
+    }
+}
+
+TEST (PictureDecoder, AStopRequestEndsTheDecodeAtOnceWithNothing)
+{
+    using namespace PictureFixtures;
+    const auto picture = noise (200, 150, 11, true);
+    const Sample cases[] = {
+        {"progressive JPEG", libjpegOf (200, 150, false, coloursOf (picture))},
+        {"baseline JPEG", libjpegOf (200, 150, false, coloursOf (picture), false)},
+        {"PNG", libpngOf (picture, false)},
+        {"interlaced PNG", libpngOf (picture, true)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        int asked = 0;
+        ASSERT_TRUE (PictureDecoder::decode (c.bytes.getData(), c.bytes.getSize(), [&]
+                                             {
+                                                 ++asked;
+                                                 return false;
+                                             }));
+        ASSERT_GE (asked, 4) << "the decode hardly asks whether to stop";
+
+        // Told to stop anywhere along the way (every stage of the decode
+        // asks), it gives nothing and asks no more.
+        for (int stopAt = 1; stopAt <= asked; stopAt += juce::jmax (1, asked / 40))
+        {
+            int askedAgain = 0;
+            const auto stopped = PictureDecoder::decode (c.bytes.getData(), c.bytes.getSize(),
+                                                         [&] { return ++askedAgain >= stopAt; });
+            EXPECT_FALSE (stopped.has_value()) << "stopped at " << stopAt << " of " << asked;
+            EXPECT_EQ (askedAgain, stopAt);
+        }
+    }
+}
+
+TEST (PictureDecoder, ReadsOfAPngOnlyWhatMakesItsPicture)
+{
+    using PictureFixtures::pngOfRows;
+    using Chunks = std::vector<std::pair<const char*, juce::MemoryBlock>>;
+    const auto bytesOf = [] (std::initializer_list<int> values)
+    {
+        juce::MemoryBlock block;
+        for (const auto v : values)
+        {
+            const auto byte = (juce::uint8) v;
+            block.append (&byte, 1);
+        }
+        return block;
+    };
+    const auto be32 = [&] (juce::uint32 v)
+    { return bytesOf ({ (int) (v >> 24), (int) (v >> 16), (int) (v >> 8), (int) v }); };
+    const juce::MemoryBlock greyRow = bytesOf ({ 128, 128, 128, 128 });
+    const juce::MemoryBlock indexRow (4, true);
+
+    // Chunks that say nothing about the picture: text of every kind (the
+    // compressed one would inflate to 8 MiB) and a private chunk.
+    const Chunks words = { { "tEXt", bytesOf ({ 'k', 0, 'v' }) },
+                           { "zTXt", PictureFixtures::compressedText (8 << 20) },
+                           { "iTXt", bytesOf ({ 'k', 0, 0, 0, 0, 0, 'v' }) },
+                           { "prVt", bytesOf ({ 1, 2, 3 }) } };
+
+    struct Case
+    {
+        const char* name;
+        int depth, colourType;
+        juce::MemoryBlock row;
+        Chunks chunks;
+        juce::uint32 firstPixel; // premultiplied ARGB
+    };
+    const Case cases[] = {
+        {"grey", 8, 0, greyRow, {}, 0xff808080u},
+        // Linear light, brought to the display's curve (gamma 2.2).
+        {"grey of linear gamma", 8, 0, greyRow, { { "gAMA", be32 (100000) } }, 0xffbababau},
+        {"a palette with a translucent entry", 8, 3, indexRow,
+         { { "PLTE", bytesOf ({ 255, 0, 0 }) }, { "tRNS", bytesOf ({ 128 }) } }, 0x80800000u},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto withWords = words;
+        withWords.insert (withWords.begin() + 1, c.chunks.begin(), c.chunks.end());
+        for (const auto& png : { pngOfRows (4, 3, c.depth, c.colourType, c.row, c.chunks),
+                                 pngOfRows (4, 3, c.depth, c.colourType, c.row, withWords) })
+        {
+            const auto pixels = PictureDecoder::decode (png.getData(), png.getSize());
+            ASSERT_TRUE (pixels.has_value());
+            for (const int shift : { 24, 16, 8, 0 })
+                EXPECT_NEAR ((int) (pixels->argb[0] >> shift) & 0xff, (int) (c.firstPixel >> shift) & 0xff, 1) << shift;
+        }
+    }
+
+    struct Verdict
+    {
+        const char* name;
+        juce::MemoryBlock png;
+        bool decodes;
+    };
+    const Verdict verdicts[] = {
+        {"an unknown chunk the picture would need", pngOfRows (4, 3, 8, 0, greyRow, { { "QUIT", bytesOf ({ 1 }) } }),
+         false},
+        // A little more than the picture, which libpng passes over.
+        {"image data that runs on for a few bytes", pngOfRows (4, 3, 8, 0, greyRow, {}, 100), true},
+        // The data would inflate for as long as it lasts: 16 MiB of it to 16 GiB.
+        {"image data that runs on for 64 MiB", pngOfRows (4, 3, 8, 0, greyRow, {}, (size_t) 64 << 20), false},
+    };
+    for (const auto& v : verdicts)
+    {
+        SCOPED_TRACE (v.name);
+        EXPECT_EQ (PictureDecoder::decode (v.png.getData(), v.png.getSize()).has_value(), v.decodes);
+    }
 }

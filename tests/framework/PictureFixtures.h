@@ -2,6 +2,15 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+
 /** Pictures as a server would send them, for the fetcher's and the URL image's tests. */
 namespace PictureFixtures
 {
@@ -22,49 +31,137 @@ inline juce::MemoryBlock jpegOf (const juce::Image& picture)
     return encoded (juce::JPEGImageFormat(), picture);
 }
 
-/** A valid PNG of `width` x `height` black pixels (1-bit grey, rows of zeros),
-    which compresses to about a thousandth of its decoded size. */
-inline juce::MemoryBlock blankPng (int width, int height)
+/** The CRC of a PNG chunk's type and data. */
+inline juce::uint32 pngCrc (const juce::MemoryBlock& typeAndData)
 {
-    const auto crc32 = [] (const juce::MemoryBlock& b)
+    juce::uint32 c = 0xffffffffu;
+    for (size_t i = 0; i < typeAndData.getSize(); ++i)
     {
-        juce::uint32 c = 0xffffffffu;
-        for (size_t i = 0; i < b.getSize(); ++i)
-        {
-            c ^= (juce::uint8) b[i];
-            for (int k = 0; k < 8; ++k)
-                c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
-        }
-        return ~c;
-    };
+        c ^= (juce::uint8) typeAndData[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
 
+/** Appends one PNG chunk, its length and CRC included. */
+inline void writePngChunk (juce::MemoryOutputStream& png, const char* type, const juce::MemoryBlock& data)
+{
+    juce::MemoryBlock typed (type, 4);
+    typed.append (data.getData(), data.getSize());
+    png.writeIntBigEndian ((int) data.getSize());
+    png.write (typed.getData(), typed.getSize());
+    png.writeIntBigEndian ((int) pngCrc (typed));
+}
+
+/** Writes `numBytes` zero bytes, a mebibyte at a time. */
+inline void writeZeros (juce::OutputStream& out, size_t numBytes)
+{
+    const juce::MemoryBlock zeros (1 << 20, true);
+    for (size_t left = numBytes; left > 0;)
+    {
+        const auto n = juce::jmin (left, zeros.getSize());
+        out.write (zeros.getData(), n);
+        left -= n;
+    }
+}
+
+/** A PNG of `width` x `height` pixels of `depth` bits and colour type
+    `colourType`, not interlaced, whose rows are all `row` (its bytes after
+    the filter byte): `before` (chunk types and data) go between the header
+    and the image data, whose zlib stream runs on for `trailingBytes` zero
+    bytes more than the picture needs. */
+inline juce::MemoryBlock pngOfRows (int width, int height, int depth, int colourType, const juce::MemoryBlock& row,
+                                    const std::vector<std::pair<const char*, juce::MemoryBlock>>& before = {},
+                                    size_t trailingBytes = 0)
+{
     juce::MemoryOutputStream png;
-    const auto chunk = [&] (const char* type, const juce::MemoryBlock& data)
-    {
-        juce::MemoryBlock typed (type, 4);
-        typed.append (data.getData(), data.getSize());
-        png.writeIntBigEndian ((int) data.getSize());
-        png.write (typed.getData(), typed.getSize());
-        png.writeIntBigEndian ((int) crc32 (typed));
-    };
-
     png.write ("\x89PNG\r\n\x1a\n", 8);
 
     juce::MemoryOutputStream header;
     header.writeIntBigEndian (width);
     header.writeIntBigEndian (height);
-    const char bitDepthGreyDeflateNoFilterNoInterlace[] = { 1, 0, 0, 0, 0 };
-    header.write (bitDepthGreyDeflateNoFilterNoInterlace, 5);
-    chunk ("IHDR", header.getMemoryBlock());
+    const char depthTypeDeflateNoFilterNoInterlace[] = { (char) depth, (char) colourType, 0, 0, 0 };
+    header.write (depthTypeDeflateNoFilterNoInterlace, 5);
+    writePngChunk (png, "IHDR", header.getMemoryBlock());
+
+    for (const auto& [type, data] : before)
+        writePngChunk (png, type, data);
 
     juce::MemoryOutputStream zipped;
     {
         juce::GZIPCompressorOutputStream zlib (zipped, 9); // zlib's own format, as PNG wants
-        zlib.writeRepeatedByte (0, (size_t) (1 + (width + 7) / 8) * (size_t) height);
+        for (int y = 0; y < height; ++y)
+        {
+            zlib.writeByte (0); // no filter
+            zlib.write (row.getData(), row.getSize());
+        }
+        writeZeros (zlib, trailingBytes);
     }
-    chunk ("IDAT", zipped.getMemoryBlock());
-    chunk ("IEND", {});
+    writePngChunk (png, "IDAT", zipped.getMemoryBlock());
+    writePngChunk (png, "IEND", {});
     return png.getMemoryBlock();
+}
+
+/** A valid PNG of `width` x `height` black pixels (1-bit grey, rows of zeros),
+    which compresses to about a thousandth of its decoded size. */
+inline juce::MemoryBlock blankPng (int width, int height)
+{
+    return pngOfRows (width, height, 1, 0, juce::MemoryBlock ((size_t) (width + 7) / 8, true));
+}
+
+/** A zTXt chunk's data: a keyword and `numBytes` zero bytes, compressed. */
+inline juce::MemoryBlock compressedText (size_t numBytes)
+{
+    juce::MemoryBlock data ("k\0\0", 3); // keyword, its end, deflate
+    juce::MemoryOutputStream zipped;
+    {
+        juce::GZIPCompressorOutputStream zlib (zipped, 9);
+        writeZeros (zlib, numBytes);
+    }
+    data.append (zipped.getData(), zipped.getDataSize());
+    return data;
+}
+
+/** A PNG as libpng itself writes one, of an ARGB picture (straight alpha,
+    8 bits), Adam7-interlaced when `interlaced`. */
+inline juce::MemoryBlock libpngOf (const juce::Image& picture, bool interlaced)
+{
+    struct Sink
+    {
+        static void write (png_structp png, png_bytep data, png_size_t size)
+        {
+            static_cast<juce::MemoryOutputStream*> (png_get_io_ptr (png))->write (data, size);
+        }
+        static void flush (png_structp) {}
+    };
+
+    juce::MemoryOutputStream out;
+    auto* png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr); // errors end the binary
+    auto* info = png_create_info_struct (png);
+    png_set_write_fn (png, &out, Sink::write, Sink::flush);
+    const int width = picture.getWidth(), height = picture.getHeight();
+    png_set_IHDR (png, info, (png_uint_32) width, (png_uint_32) height, 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                  interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                  PNG_FILTER_TYPE_DEFAULT);
+    png_write_info (png, info);
+
+    std::vector<png_byte> pixels ((size_t) width * (size_t) height * 4);
+    std::vector<png_bytep> rows ((size_t) height);
+    for (int y = 0; y < height; ++y)
+    {
+        rows[(size_t) y] = pixels.data() + (size_t) y * (size_t) width * 4;
+        for (int x = 0; x < width; ++x)
+        {
+            const auto c = picture.getPixelAt (x, y);
+            const png_byte rgba[] = { c.getRed(), c.getGreen(), c.getBlue(), c.getAlpha() };
+            std::memcpy (rows[(size_t) y] + x * 4, rgba, 4);
+        }
+    }
+    png_write_image (png, rows.data()); // all passes when interlaced
+    png_write_end (png, nullptr);
+    png_destroy_write_struct (&png, &info);
+    return out.getMemoryBlock();
 }
 
 /** A GIF of `width` x `height` pixels of the first of two colours, after a
@@ -87,5 +184,126 @@ inline juce::MemoryBlock gifOf (int width, int height)
     const unsigned char pixels[] = { 0, 2, 2, 0x44, 0x01, 0, ';' };
     gif.write (pixels, sizeof (pixels));
     return gif.getMemoryBlock();
+}
+
+/** A JPEG as libjpeg itself writes one: `width` x `height` pixels of
+    `pixel (x, y)` (0xRRGGBB; a grey picture takes the low byte), with one
+    component when `grey`, else three (YCbCr, not subsampled). Progressive with
+    libjpeg's standard scan script, or with `script` when one is given;
+    `progressive` false writes a baseline JPEG. */
+inline juce::MemoryBlock libjpegOf (int width, int height, bool grey,
+                                    const std::function<juce::uint32 (int, int)>& pixel, bool progressive = true,
+                                    const std::vector<jpeg_scan_info>& script = {})
+{
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error (&errors); // a fixture's own mistake ends the test binary
+    jpeg_create_compress (&info);
+
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest (&info, &buffer, &size);
+
+    info.image_width = (JDIMENSION) width;
+    info.image_height = (JDIMENSION) height;
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults (&info);
+    jpeg_set_quality (&info, 90, TRUE);
+    for (int c = 0; c < info.num_components; ++c)
+        info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    if (progressive && script.empty())
+        jpeg_simple_progression (&info);
+    else if (progressive)
+    {
+        info.scan_info = script.data();
+        info.num_scans = (int) script.size();
+    }
+
+    jpeg_start_compress (&info, TRUE);
+    std::vector<JSAMPLE> row ((size_t) width * (size_t) info.input_components);
+    while (info.next_scanline < info.image_height)
+    {
+        const int y = (int) info.next_scanline;
+        for (int x = 0; x < width; ++x)
+        {
+            const auto rgb = pixel (x, y);
+            if (grey)
+                row[(size_t) x] = (JSAMPLE) (rgb & 0xff);
+            else
+                for (int c = 0; c < 3; ++c)
+                    row[(size_t) (3 * x + c)] = (JSAMPLE) ((rgb >> (16 - 8 * c)) & 0xff);
+        }
+        JSAMPROW rows[] = { row.data() };
+        jpeg_write_scanlines (&info, rows, 1);
+    }
+    jpeg_finish_compress (&info);
+    jpeg_destroy_compress (&info);
+
+    juce::MemoryBlock result (buffer, size);
+    std::free (buffer);
+    return result;
+}
+
+/** Where each scan of a JPEG lies: from the end of what comes before it (the
+    frame header or the previous scan; tables for the scan included) to the
+    end of its entropy-coded data. */
+struct JpegScan
+{
+    size_t begin, end;
+};
+
+inline std::vector<JpegScan> scansOf (const juce::MemoryBlock& jpeg)
+{
+    const auto* b = static_cast<const juce::uint8*> (jpeg.getData());
+    const size_t n = jpeg.getSize();
+    std::vector<JpegScan> scans;
+    size_t pos = 2, groupStart = 2;
+    while (pos + 4 <= n && b[pos] == 0xff && b[pos + 1] != 0xd9)
+    {
+        const int marker = b[pos + 1];
+        const size_t segmentEnd = pos + 2 + (size_t) ((b[pos + 2] << 8) | b[pos + 3]);
+        if (marker != 0xda)
+        {
+            pos = segmentEnd;
+            if (marker >= 0xc0 && marker <= 0xc2) // the frame header
+                groupStart = pos;
+            continue;
+        }
+        pos = segmentEnd;
+        while (pos + 1 < n && !(b[pos] == 0xff && b[pos + 1] != 0 && (b[pos + 1] < 0xd0 || b[pos + 1] > 0xd7)))
+            ++pos;
+        scans.push_back ({ groupStart, pos });
+        groupStart = pos;
+    }
+    return scans;
+}
+
+/** `jpeg` with its scan number `scan` (from 0) repeated `times` times more,
+    right after itself: each copy again goes over the whole picture. libjpeg
+    takes such a file with no more than a warning. */
+inline juce::MemoryBlock withRepeatedScan (const juce::MemoryBlock& jpeg, int scan, int times)
+{
+    const auto scans = scansOf (jpeg);
+    const auto& s = scans.at ((size_t) scan);
+    const auto* b = static_cast<const char*> (jpeg.getData());
+    juce::MemoryOutputStream result (jpeg.getSize() + (size_t) times * (s.end - s.begin));
+    result.write (b, s.end);
+    for (int i = 0; i < times; ++i)
+        result.write (b + s.begin, s.end - s.begin);
+    result.write (b + s.end, jpeg.getSize() - s.end);
+    return result.getMemoryBlock();
+}
+
+/** A progressive JPEG of `width` x `height` mid-grey pixels (one component
+    when `grey`, else three) with `scans` scans: libjpeg's standard ones (six,
+    or ten), then the last of them repeated. That one refines every AC
+    coefficient of the picture, or of its brightness: a few dozen bytes that
+    send the decoder over each block of the picture once more. */
+inline juce::MemoryBlock manyScanJpeg (int width, int height, bool grey, int scans)
+{
+    const auto standard = libjpegOf (width, height, grey, [] (int, int) { return 0x808080u; });
+    const auto count = (int) scansOf (standard).size();
+    return withRepeatedScan (standard, count - 1, scans - count);
 }
 } // namespace PictureFixtures

@@ -9,6 +9,7 @@
 #include "OverwriteUserPresetOverlay.h"
 #include "PresetNameRules.h"
 #include "RevertDefaultPresetOverlay.h"
+#include "support/BadUtf8.h"
 #include "support/RecordingGraphicsContext.h"
 
 using namespace EditorRig;
@@ -109,6 +110,29 @@ TEST_F (EditorTest, NameFieldsTakeOnlyPresetNameCharactersUpTo32)
     EXPECT_TRUE (PresetNameRules::isWellFormed ("Ok (1)-+,"));
     EXPECT_FALSE (PresetNameRules::isWellFormed ("Ok."));
     EXPECT_FALSE (PresetNameRules::isWellFormed (juce::String::repeatedString ("a", 33)));
+}
+
+TEST_F (EditorTest, NameFieldsRefusePastedBytesThatAreNotUtf8)
+{
+    AddUserPresetOverlay create ("CREATE USER PRESET", &processor->getUberParamManager());
+    EditInstanceNameOverlay rename ("RENAME INSTANCE", processor.get());
+
+    // A paste hands the clipboard's bytes to insertTextAtCaret as they came.
+    for (auto* field : {&create.nameEditor, &rename.nameEditor})
+    {
+        field->setText ("Mine", false);
+        field->moveCaretToEnd();
+        for (const auto& row : BadUtf8::rows())
+        {
+            if (row.holdsZero) // a String made of them ends at the zero: nothing left to refuse
+                continue;
+            SCOPED_TRACE (row.what);
+            field->insertTextAtCaret (BadUtf8::asString ("ab" + row.bytes));
+            EXPECT_EQ (field->getText(), "Mine");
+        }
+        field->insertTextAtCaret ("ab");
+        EXPECT_EQ (field->getText(), "Mineab");
+    }
 }
 
 TEST_F (EditorTest, ReturnConfirmsANonBlankNameEvenWhenTheButtonWouldRefuseIt)

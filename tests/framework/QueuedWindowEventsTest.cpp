@@ -38,23 +38,23 @@ TEST_F (EditorTest, AClickThatXlibQueuedBeforeJuceLookedIsHandledByTheNextTick)
     // The pointer rests on the probe, and every event so far has been handled.
     const auto target = probe.getScreenBounds().getCentre();
     ASSERT_TRUE (DesktopSession::xdo (DesktopSession::moveWords (target)));
-    ASSERT_TRUE (pumpUntil ([&] { return probe.isMouseOver(); }, 20000)) << "the probe never saw the pointer";
-    ASSERT_TRUE (pumpUntil ([&] { return editor->ticks > 10 && XInputQueue::queued() == 0 && ! XInputQueue::socketReadable(); }, 20000))
+    ASSERT_TRUE (pumpUntil ([&] { return probe.isMouseOver(); })) << "the probe never saw the pointer";
+    ASSERT_TRUE (pumpUntil ([&] { return editor->ticks > 10 && XInputQueue::queued() == 0 && ! XInputQueue::socketReadable(); }))
         << "input still waiting: " << XInputQueue::queued() << " queued";
 
     // A click while the message loop is not running; then a round trip reads
     // it into Xlib's queue, and the socket has nothing left that would wake JUCE.
     juce::ChildProcess click;
     ASSERT_TRUE (click.start (juce::StringArray { "xdotool", "click", "1" }));
-    ASSERT_TRUE (click.waitForProcessToFinish (20000));
-    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    ASSERT_TRUE (click.waitForProcessToFinish (MessagePump::generousMs));
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) MessagePump::generousMs;
     do
         XInputQueue::roundTrip();
     while (XInputQueue::queued() < 2 && juce::Time::getMillisecondCounter() < deadline);
     ASSERT_GE (XInputQueue::queued(), 2) << "the press and the release never reached Xlib's queue";
     ASSERT_FALSE (XInputQueue::socketReadable()) << "the socket would wake JUCE by itself";
 
-    EXPECT_TRUE (pumpUntil ([&] { return probe.presses > 0; }, 20000))
+    EXPECT_TRUE (pumpUntil ([&] { return probe.presses > 0; }))
         << "the click still waits: " << XInputQueue::queued() << " events in Xlib's queue, socket "
         << (XInputQueue::socketReadable() ? "readable" : "quiet");
     EXPECT_EQ (probe.presses, 1);

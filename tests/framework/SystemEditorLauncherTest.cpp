@@ -1,4 +1,5 @@
 #include "EditorLauncher.h"
+#include "support/MessagePump.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ public:
     /** Waits until `count` runs have finished. */
     bool waitForRuns (int count) const
     {
-        const auto end = juce::Time::getMillisecondCounter() + 10000;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) MessagePump::generousMs;
         while (runs().size() < count)
         {
             if (juce::Time::getMillisecondCounter() > end)

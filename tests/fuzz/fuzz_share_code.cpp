@@ -11,12 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     FuzzSupport::resetDataFolder();
     const bool resetMissing = (data[0] & 1) != 0;
 
-    // Clipboard text reaches the editor as a juce::String; one made from
-    // invalid UTF-8 is not what a clipboard gives, so such input is skipped.
+    // Clipboard text reaches the editor as a juce::String holding the bytes
+    // as they came, whatever they are: the paste's own gate must refuse what
+    // is not UTF-8 text.
     const auto* text = reinterpret_cast<const char*> (data + 1);
-
-    if (!ExternalXml::isValidUtf8 (text, size - 1))
-        return 0;
 
     auto front = FuzzSupport::buildFront();
     front->setStateFromPasteText (juce::String::fromUTF8 (text, (int)size - 1), "Solvrin", resetMissing);

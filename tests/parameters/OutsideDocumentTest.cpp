@@ -8,6 +8,7 @@
 #include "PresetTestSupport.h"
 
 #include "BDPStruct.h"
+#include "support/BadUtf8.h"
 
 #include <gtest/gtest.h>
 
@@ -133,4 +134,28 @@ TEST (OutsideDocuments, PastedTextIsAppliedOnlyWhenItIsOneShareCodeOfThisProduct
                                                "Solvrin", false));
     EXPECT_EQ (depth.getLogicalValue(), 9.0);
     EXPECT_TRUE (front->canUndo());
+}
+
+TEST (OutsideDocuments, PastedBytesThatAreNotUtf8ChangeNothing)
+{
+    TempDataFolder temp;
+    FakeClock clock;
+    auto front = buildFront();
+    auto& depth = *front->getParamManager()[BDP.depth];
+    const auto before = depth.getLogicalValue();
+
+    // As the X clipboard hands them over: the bytes unchanged in a String.
+    for (const auto& row : BadUtf8::rows())
+    {
+        const std::string code ("<Solvrin knob_depth_param=\"9.0\"/>");
+        for (const auto& text : {row.bytes, code + row.bytes, row.bytes + code,
+                                 "<Solvrin knob_depth_param=\"9.0\" x=\"" + row.bytes + "\"/>"})
+        {
+            SCOPED_TRACE (row.what);
+            EXPECT_FALSE (front->setStateFromPasteText (BadUtf8::asString (text), "Solvrin", false));
+            EXPECT_FALSE (front->canUndo());
+        }
+    }
+
+    EXPECT_EQ (depth.getLogicalValue(), before);
 }

@@ -2,10 +2,13 @@
 #include "DiscreteParameter.h"
 #include "ParamManager.h"
 #include "TempDataFolder.h"
+#include "support/BadUtf8.h"
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -78,7 +81,7 @@ TEST (ParamList, DataFolderFollowsXdgConfigHomeElseHomeConfig)
     EXPECT_EQ (ParamList::getConfigFileFullPath ({}), temp.dataFolder().getFullPathName());
     EXPECT_EQ (ParamList::getConfigFileFullPath ("global.conf"), temp.dataFolder().getFullPathName() + "/global.conf");
 
-    for (const char* ignored : {"", "relative/dir"})
+    for (const char* ignored : {"", "relative/dir", "~/dir"}) // "~" is for shells to expand
     {
         ::setenv ("XDG_CONFIG_HOME", ignored, 1);
         EXPECT_EQ (ParamList::getConfigFileFullPath ({}),
@@ -89,6 +92,82 @@ TEST (ParamList, DataFolderFollowsXdgConfigHomeElseHomeConfig)
     ::unsetenv ("XDG_CONFIG_HOME");
     EXPECT_EQ (ParamList::getConfigFileFullPath ({}),
                temp.home().getChildFile (".config/Quillon Brae Labs").getFullPathName());
+}
+
+TEST (ParamList, DataFolderLiesUnderAnAbsoluteHomeWhateverHomeSays)
+{
+    TempDataFolder temp;
+    ::unsetenv ("XDG_CONFIG_HOME");
+
+    // An empty or relative HOME would put the folder at "/.config/..." or
+    // under the host's working directory: the user's entry in the password
+    // database says where home is then.
+    const auto* entry = ::getpwuid (::getuid());
+    ASSERT_NE (entry, nullptr);
+    const auto fromDatabase = juce::File (entry->pw_dir).getChildFile (".config/Quillon Brae Labs").getFullPathName();
+    const auto fromHome = temp.home().getChildFile (".config/Quillon Brae Labs").getFullPathName();
+    const auto absoluteHome = temp.home().getFullPathName();
+
+    const struct
+    {
+        const char* home; // nullptr: unset
+        juce::String folder;
+    } cases[] = {
+        { absoluteHome.toRawUTF8(), fromHome },
+        { "", fromDatabase },
+        { "relative/home", fromDatabase },
+        { "~", fromDatabase },
+        { "/home/\xff", fromDatabase }, // not UTF-8
+        { nullptr, fromDatabase },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.home == nullptr ? "unset" : c.home);
+        if (c.home != nullptr)
+            ::setenv ("HOME", c.home, 1);
+        else
+            ::unsetenv ("HOME");
+
+        EXPECT_EQ (ParamList::getConfigFileFullPath ({}), c.folder);
+        EXPECT_EQ (ParamList::getConfigFileFullPath ("global.conf"), c.folder + "/global.conf");
+    }
+}
+
+TEST (ParamList, DataFolderIgnoresAnXdgConfigHomeThatIsNotUtf8)
+{
+    TempDataFolder temp;
+    const auto homeConfig = temp.home().getChildFile (".config/Quillon Brae Labs").getFullPathName();
+
+    for (const auto& row : BadUtf8::rows())
+    {
+        if (row.holdsZero)
+            continue;
+        SCOPED_TRACE (row.what);
+        ::setenv ("XDG_CONFIG_HOME", (temp.home().getFullPathName().toStdString() + "/" + row.bytes).c_str(), 1);
+        EXPECT_EQ (ParamList::getConfigFileFullPath ({}), homeConfig);
+        EXPECT_EQ (ParamList::getUserApplicationDataDirectory().getFullPathName(),
+                   temp.home().getChildFile (".config").getFullPathName());
+    }
+}
+
+TEST (ParamList, AHomeThatIsNotUtf8GivesWayToThePasswordDatabase)
+{
+    TempDataFolder temp;
+    ::unsetenv ("XDG_CONFIG_HOME");
+    const auto* entry = ::getpwuid (::getuid());
+    ASSERT_NE (entry, nullptr);
+    const auto expected =
+        juce::File (juce::CharPointer_UTF8 (entry->pw_dir)).getChildFile (".config").getFullPathName();
+
+    for (const auto& row : BadUtf8::rows())
+    {
+        if (row.holdsZero)
+            continue;
+        SCOPED_TRACE (row.what);
+        ::setenv ("HOME", ("/home/" + row.bytes).c_str(), 1);
+        EXPECT_EQ (ParamList::getUserApplicationDataDirectory().getFullPathName(), expected);
+    }
 }
 
 TEST (ParamList, FileIsWrittenInTheExactConfigurationFormat)

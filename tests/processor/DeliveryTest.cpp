@@ -1,4 +1,5 @@
 #include "ProcessorRig.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +178,7 @@ TEST_F (SolvrinDelivery, ABlockNeverWaitsForTheFrontsLockAndDeliversOnceItIsFree
                 p.processBlock (buffer, midi, false);
                 blockDone.signal();
             });
-        const bool finished = blockDone.wait (10000);
+        const bool finished = blockDone.wait (MessagePump::generousMs);
         EXPECT_TRUE (finished) << "the audio block waited for the front's lock";
         operation.release.signal();
         audio.join();
@@ -209,7 +210,7 @@ TEST_F (SolvrinDelivery, HostAutomationNeverWaitsForTheFrontsLockAndIsAppliedAtT
                 depth->setValue (target);
                 automationDone.signal();
             });
-        const bool finished = automationDone.wait (10000);
+        const bool finished = automationDone.wait (MessagePump::generousMs);
         EXPECT_TRUE (finished) << "host automation waited for the front's lock";
         operation.release.signal();
         audio.join();

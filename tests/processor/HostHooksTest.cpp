@@ -2,6 +2,8 @@
 #include "ReaperExtensions.h"
 
 #include "parameters/TempDataFolder.h"
+#include "OutsideText.h"
+#include "support/BadUtf8.h"
 
 #include <gtest/gtest.h>
 
@@ -598,6 +600,29 @@ TEST_F (HostHooks, ListingsSplitInterleavedMarkersAndRegionsInHostOrder)
     EXPECT_EQ (regions[1].start, 4.0);
     EXPECT_EQ (regions[1].end, 8.0);
     EXPECT_EQ (regions[1].number, 2);
+}
+
+TEST_F (HostHooks, NamesThatAreNotUtf8AreListedWithReplacementCharacters)
+{
+    auto& host = makeHost();
+    processor->extension_VST3_setIHostApplication (host.application());
+
+    for (const auto& row : BadUtf8::rows())
+    {
+        if (row.holdsZero)
+            continue;
+        SCOPED_TRACE (row.what);
+        api.entries = {{false, 1.0, 0.0, "m " + row.bytes, 1}, {true, 2.0, 3.0, "r " + row.bytes, 2}};
+
+        const auto markers = processor->extension_EnumProjectMarkers();
+        const auto regions = processor->extension_EnumProjectRegions();
+        ASSERT_EQ (markers.size(), 1u);
+        ASSERT_EQ (regions.size(), 1u);
+        EXPECT_EQ (markers[0].name, OutsideText::decodeForDisplay (("m " + row.bytes).c_str()));
+        EXPECT_EQ (regions[0].name, OutsideText::decodeForDisplay (("r " + row.bytes).c_str()));
+        EXPECT_TRUE (markers[0].name.containsChar (0xfffd));
+        EXPECT_EQ (regions[0].number, 2);
+    }
 }
 
 TEST_F (HostHooks, ListingIgnoresEntriesTheHostCountedButCannotReturn)

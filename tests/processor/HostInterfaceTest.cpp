@@ -1,4 +1,6 @@
 #include "ProcessorRig.h"
+#include "OutsideText.h"
+#include "support/BadUtf8.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +166,27 @@ TEST_F (SolvrinHostParameters, ProgramIndicesOutsideThePresetTableAreRefused)
     }
     for (int i = 0; i < 26; ++i)
         EXPECT_NE (p.getProgramName (i), "Renamed");
+}
+
+TEST_F (SolvrinHostParameters, HostTextsThatAreNotUtf8ChangeNoValueAndNoName)
+{
+    SolvrinProcessor p;
+    p.setCurrentProgram (3); // "Drums"
+    auto* freq = p.getHostParameter (BDP.freq);
+    const float current = freq->getValue();
+
+    for (const auto& row : BadUtf8::rows())
+    {
+        if (row.holdsZero) // a String made of them ends at the zero: nothing left to refuse
+            continue;
+        SCOPED_TRACE (row.what);
+        // A readable number before the bad bytes must not be taken for the text.
+        EXPECT_EQ (freq->getValueForText (BadUtf8::asString ("1000" + row.bytes)), current);
+        EXPECT_EQ (freq->getValueForText (BadUtf8::asString (row.bytes + "1000")), current);
+
+        p.changeProgramName (3, BadUtf8::asString ("Mine" + row.bytes));
+        EXPECT_EQ (p.getProgramName (3), "Drums");
+    }
 }
 
 //==============================================================================
@@ -423,6 +446,25 @@ TEST_F (SolvrinInstanceNames, TheHostTrackNameNamesAnUnnamedInstanceOnce)
     userNamed.setInstanceName ("Lead", false);
     userNamed.updateTrackProperties (drums);
     EXPECT_EQ (userNamed.getInstanceName(), "Lead");
+}
+
+TEST_F (SolvrinInstanceNames, ATrackNameThatIsNotUtf8IsShownWithReplacementCharacters)
+{
+    for (const auto& row : BadUtf8::rows())
+    {
+        if (row.holdsZero)
+            continue;
+        SCOPED_TRACE (row.what);
+        SolvrinProcessor p;
+        juce::AudioProcessor::TrackProperties track;
+        track.name = BadUtf8::asString ("Vocals " + row.bytes);
+        p.updateTrackProperties (track);
+
+        const auto name = p.getInstanceName();
+        EXPECT_TRUE (OutsideText::isValid (name));
+        EXPECT_EQ (name, OutsideText::decodeForDisplay (("Vocals " + row.bytes).c_str()) + " (1)");
+        EXPECT_TRUE (name.containsChar (0xfffd));
+    }
 }
 
 TEST_F (SolvrinInstanceNames, InstancesConstructedAtOnceOnSeveralThreadsGetDistinctNames)

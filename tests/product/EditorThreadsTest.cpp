@@ -9,6 +9,7 @@
 #include "InfoBanner.h"
 #include "PluginProcessor.h"
 #include "processor/ProcessorRig.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -31,16 +32,9 @@ struct SourceRecorder : BD_UI_State::Listener
     }
     int freqFromHost = 0, depthFromEditor = 0;
 };
-
-/** Pumps the message loop until the condition holds or about 30 s passed. */
-template <typename Condition>
-bool pumpUntil (Condition&& condition)
-{
-    for (int i = 0; i < 1500 && !condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    return condition();
-}
 } // namespace
+
+using MessagePump::pumpUntil;
 
 using EditorThreads = ProcessorTest;
 
@@ -89,9 +83,18 @@ TEST_F (EditorThreads, AnEditorTicksWhileAudioRunsAndTheHostAutomates)
 
     // The message thread: editor ticks (the editor's own thread posts them),
     // the panel's meter timer, editor changes and the Include Compensate menu.
+    // Three seconds of it, and longer until every kind of event has come
+    // through, however slowly a loaded machine lets the threads run; the
+    // generous bound only ends a hang.
     juce::Random random (9);
-    const auto end = juce::Time::getMillisecondCounter() + 3000;
-    while (juce::Time::getMillisecondCounter() < end)
+    const auto everythingArrived = [&]
+    {
+        return blocks.load() > 0 && editor->tickCount == 50 && recorder.freqFromHost > 0
+               && recorder.depthFromEditor > 0;
+    };
+    const auto started = juce::Time::getMillisecondCounter();
+    const auto elapsed = [started] { return (int) (juce::Time::getMillisecondCounter() - started); };
+    while (elapsed() < 3000 || (!everythingArrived() && elapsed() < 3000 + MessagePump::generousMs))
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         processor.setParameterNotifyingHost (BDP.depth, random.nextFloat());

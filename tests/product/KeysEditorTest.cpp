@@ -5,6 +5,7 @@
 #include "PluginEditor.h"
 
 #include "BDPStruct.h"
+#include "HostKeys.h"
 #include "InfoBanner.h"
 #include "PluginProcessor.h"
 #include "processor/ProcessorRig.h"
@@ -184,6 +185,84 @@ TEST_F (KeysEditor, ChangesInTheOverlayReachThePanelAndAReopenedEditorKeepsThem)
     EXPECT_EQ (again->mainComponent.keyHandler.getBindingKeyCode ("freq_up"), 'W');
     EXPECT_EQ (again->mainComponent.keyHandler.getBindingKeyCode ("depth_up"), 0);
     EXPECT_EQ (config ("shortcuts", "depth_up"), "0");
+}
+
+//==============================================================================
+// A host that keeps the keys in its own window hands them to the view; the
+// view's answer tells it whether the editor used them.
+TEST_F (KeysEditor, KeysTheHostHandsTheViewReachThePanelAndTheRestGoBackToTheHost)
+{
+    using juce::KeyPress;
+    const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
+    struct Case
+    {
+        bool shortcuts;
+        KeyPress key;
+        bool taken;
+        double depth; // after the key, from 4
+    };
+    const Case cases[] = {
+        { false, KeyPress (KeyPress::spaceKey), false, 4 },    { false, KeyPress ('w'), false, 4 },
+        { false, KeyPress (KeyPress::F5Key), false, 4 },       { false, KeyPress ('c', ctrl, 0), true, 4 },
+        { true, KeyPress ('w'), true, 5 },                     { true, KeyPress ('k'), true, 4 },
+        { true, KeyPress (KeyPress::spaceKey), false, 4 },     { true, KeyPress (KeyPress::homeKey), false, 4 },
+        { true, KeyPress ('s', ctrl, 0), false, 4 },
+    };
+
+    // The host never let the editor's window have the keys: nothing in it has
+    // them. Shown, the panel has them: a key it used is not handed to it twice.
+    for (const bool shown : { false, true })
+    {
+        for (auto& c : cases)
+        {
+            SCOPED_TRACE ((shown ? "panel with the keys, " : "nothing with the keys, ")
+                          + c.key.getTextDescription() + (c.shortcuts ? ", keys on" : ", keys off"));
+            auto editor = shown ? showEditor() : makeEditor();
+            if (shown)
+            {
+                ASSERT_TRUE (Await::focus (editor->mainComponent, "the panel"));
+            }
+            if (c.shortcuts)
+                enableKeys (*editor);
+            setFromHost (BDP.depth, 4.0);
+
+            EXPECT_EQ (HostKeys::deliver (*editor, c.key), c.taken);
+            EXPECT_EQ (value (BDP.depth), c.depth);
+            EXPECT_EQ (HostKeys::release (*editor, c.key), c.taken) << "going up";
+        }
+    }
+}
+
+TEST_F (KeysEditor, TheViewsKeysAreReadAsJuceReportsTheKeysOfItsWindows)
+{
+    namespace View = HostKeys::View;
+    using juce::KeyPress;
+    const juce::ModifierKeys none, withShift (juce::ModifierKeys::shiftModifier),
+        withCtrl (juce::ModifierKeys::ctrlModifier);
+    struct Case
+    {
+        int character, virtualKey, modifiers;
+        KeyPress expected;
+    };
+    const Case cases[] = {
+        { ' ', View::space, 0, KeyPress (KeyPress::spaceKey, none, ' ') },
+        { 'w', 0, 0, KeyPress ('w', none, 'w') },
+        { 'W', 0, View::shiftKey, KeyPress ('W', withShift, 'W') },
+        { 0, View::home, 0, KeyPress (KeyPress::homeKey) },
+        { 0, View::f5, 0, KeyPress (KeyPress::F5Key) },
+        { 0, View::returnKey, 0, KeyPress (KeyPress::returnKey) },
+        { 0, View::numpad0 + 3, 0, KeyPress (KeyPress::numberPad3) },
+        // A letter by its code alone, with Ctrl (a control character or none typed).
+        { 0, View::firstAscii + 'S', View::commandKey, KeyPress ('s', withCtrl, 0) },
+        { 0x13, View::firstAscii + 'S', View::commandKey, KeyPress ('s', withCtrl, 0) },
+    };
+    for (auto& c : cases)
+    {
+        const auto read = HostKeys::fromViewKey (c.character, c.virtualKey, c.modifiers);
+        EXPECT_EQ (read, c.expected) << read.getTextDescription() << " for " << c.character << "/" << c.virtualKey;
+        EXPECT_EQ (read.getModifiers(), c.expected.getModifiers()) << c.expected.getTextDescription();
+    }
+    EXPECT_FALSE (HostKeys::fromViewKey (0, View::shift, View::shiftKey).isValid()) << "Shift alone";
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "BD_SettingsOverlay.h"
 #include "BD_SettingsStyling.h"
 #include "parameters/TempDataFolder.h"
+#include "support/MessagePump.h"
 #include "support/RecordingEditorServices.h"
 
 #include <gtest/gtest.h>
@@ -68,14 +69,13 @@ protected:
                             + (size_t)services.launcher.folders.size();
         button.triggerClick();
 
-        for (int i = 0; i < 400; ++i)
-        {
-            if (shown.size() + (size_t)services.fileDialogs.titles.size() + (size_t)questions.size()
-                    + (size_t)services.launcher.folders.size()
-                > before)
-                return;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
+        MessagePump::pumpUntil (
+            [&]
+            {
+                return shown.size() + (size_t)services.fileDialogs.titles.size() + (size_t)questions.size()
+                           + (size_t)services.launcher.folders.size()
+                       > before;
+            });
     }
 
     TempDataFolder home;
@@ -249,8 +249,7 @@ TEST (LocalDataSectionReveal, AHostileHomeFolderNameRunsNothing)
 
     body.revealLocalData();
 
-    for (int i = 0; i < 1000 && !log.loadFileAsString().contains ("--end"); ++i)
-        juce::Thread::sleep (10);
+    MessagePump::pumpUntil ([&] { return log.loadFileAsString().contains ("--end"); });
 
     EXPECT_EQ (log.loadFileAsString(), data.getFullPathName() + "\n--end\n");
     for (auto* marker : { "ld-pwned-1", "ld-pwned-2" })

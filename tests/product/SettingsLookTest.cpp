@@ -2,6 +2,9 @@
 #include "BD_InstructionsText.h"
 #include "BD_SettingsLF.h"
 #include "BD_SettingsStyling.h"
+#include "BD_LookAndFeel.h"
+#include "LookAndFeelOverlay.h"
+#include "support/BadUtf8.h"
 #include "support/RecordingGraphicsContext.h"
 
 #include <gtest/gtest.h>
@@ -168,4 +171,49 @@ TEST (BD_InstructionsText, HeadingsAndBoldRunsLoseTheirMarkers)
         runs.add (juce::String (font) + ":" + run.replace ("\n", "/"));
     }
     EXPECT_EQ (runs.joinIntoString ("|"), "H:Credits|b:/plain |B:bold|b: tail/open **never closed");
+}
+
+TEST (SliderValueBoxes, EveryLookRefusesPastedBytesThatAreNotUtf8)
+{
+    BD_SettingsLF settings;
+    BD_LookAndFeel brand;
+    LookAndFeelOverlay overlay;
+    const std::pair<const char*, juce::LookAndFeel*> looks[] = {
+        {"settings dialog", &settings}, {"brand knobs", &brand}, {"framework overlays", &overlay}};
+
+    for (const auto& [what, look] : looks)
+    {
+        SCOPED_TRACE (what);
+        juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxBelow);
+        slider.setLookAndFeel (look);
+        slider.setTextBoxIsEditable (true);
+        slider.setBounds (0, 0, 200, 60);
+
+        juce::Label* box = nullptr;
+        for (auto* child : slider.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                box = label;
+        ASSERT_NE (box, nullptr);
+
+        box->showEditor();
+        auto* editor = box->getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        editor->setText ("12", false);
+        editor->moveCaretToEnd();
+
+        // A paste hands the clipboard's bytes to insertTextAtCaret as they came.
+        for (const auto& row : BadUtf8::rows())
+        {
+            if (row.holdsZero) // a String made of them ends at the zero: nothing left to refuse
+                continue;
+            SCOPED_TRACE (row.what);
+            editor->insertTextAtCaret (BadUtf8::asString ("3" + row.bytes));
+            EXPECT_EQ (editor->getText(), "12");
+        }
+        editor->insertTextAtCaret ("3");
+        EXPECT_EQ (editor->getText(), "123");
+
+        box->hideEditor (true);
+        slider.setLookAndFeel (nullptr);
+    }
 }

@@ -340,9 +340,9 @@ TEST_F (ShortcutOverlay, StoredKeyTextsOutsideTheUsableCodesMeanTheDefault)
         int code;
     } cases[] = {
         {"", 'W'},         {"0", 0},          {"87", 'W'},           {"119", 'W'}, // an older lower-case store
-        {"81", 'Q'},       {"983041", 0xF0001}, {"268435578", 0x1000007A},         // an extended (function) key
+        {"75", 'K'},       {"983041", 0xF0001}, {"268435578", 0x1000007A},         // an extended (function) key
         {"abc", 'W'},      {"-5", 'W'},       {"1114112", 'W'},      {"268500000", 'W'},
-        {"99999999999999999999", 'W'}, {"4.5", 'W'}, {" 69 ", 'E'},
+        {"99999999999999999999", 'W'}, {"4.5", 'W'}, {" 75 ", 'K'}, // no other slot has K
     };
 
     for (auto& c : cases)
@@ -355,6 +355,111 @@ TEST_F (ShortcutOverlay, StoredKeyTextsOutsideTheUsableCodesMeanTheDefault)
         overlay = makeOverlay();
         EXPECT_EQ (key ("depth_up"), c.code);
     }
+}
+
+TEST_F (ShortcutOverlay, AStoredCodeIsTakenAsTheSameKeyTypedOnTheSlotWouldBe)
+{
+    // Each code both ways: typed on the armed Depth-up slot (default W), and
+    // stored for that slot by an edited or imported file. Keys the overlay
+    // refuses or that only cancel stay off the slot either way, so no slot is
+    // left with a key that the panel cannot show.
+    const struct
+    {
+        const char* what;
+        int code;
+        int key; // of the slot afterwards
+    } cases[] = {
+        { "backspace clears", juce::KeyPress::backspaceKey, 0 },
+        { "delete clears", juce::KeyPress::deleteKey, 0 },
+        { "escape leaves the default", juce::KeyPress::escapeKey, 'W' },
+        { "tab refused", juce::KeyPress::tabKey, 'W' },
+        { "return refused", juce::KeyPress::returnKey, 'W' },
+        { "space refused", juce::KeyPress::spaceKey, 'W' },
+        { "a control character refused", 1, 'W' },
+        { "DEL refused", 127, 'W' },
+        { "a letter", 'K', 'K' },
+        { "a lower-case letter", 'k', 'K' },
+        { "a digit", '7', '7' },
+        { "a function key", juce::KeyPress::F5Key, juce::KeyPress::F5Key },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        resetConfig();
+        overlay = makeOverlay();
+        arm ("depth_up");
+        overlay->keyPressed (juce::KeyPress (c.code), overlay.get());
+        EXPECT_EQ (key ("depth_up"), c.key) << "typed";
+
+        resetConfig();
+        front.setConfigValue ("shortcuts", "depth_up", juce::String (c.code));
+        overlay = makeOverlay();
+        EXPECT_EQ (key ("depth_up"), c.key) << "stored";
+        EXPECT_NE (BD_ModifierKeyHandler::keyCodeToDisplayString (key ("depth_up")).trim(), "");
+    }
+}
+
+TEST_F (ShortcutOverlay, AKeyStoredForSeveralSlotsStaysOnOne)
+{
+    // The slot whose default the key is keeps it (a reset to the default is
+    // how the overlay itself puts a key on two slots), else the first slot in
+    // row order; the others are left without a key, as an assignment leaves them.
+    const juce::StringArray ids { "active", "delta", "depth_down", "depth_up", "freq_down",
+                                  "freq_up", "q_down", "q_up", "focus_listen" };
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> stored;
+        std::vector<int> keys; // in the order of ids
+    } cases[] = {
+        { "E on all nine slots",
+          { { "active", "69" }, { "delta", "69" }, { "depth_down", "69" }, { "depth_up", "69" }, { "freq_down", "69" },
+            { "freq_up", "69" }, { "q_down", "69" }, { "q_up", "69" }, { "focus_listen", "69" } },
+          { 'E', 0, 0, 0, 0, 0, 0, 0, 0 } },
+        { "Alt given to Active, Focus Listen reset to Alt",
+          { { "active", "983042" }, { "focus_listen", "983042" } },
+          { 0, 'D', 'Q', 'W', 'Y', 'X', 'A', 'S', BD_ModifierKeyHandler::altKeyCode } },
+        { "Freq up on A, Q down at its default A", { { "freq_up", "65" } }, { 'E', 'D', 'Q', 'W', 'Y', 0, 'A', 'S', 0xF0002 } },
+        { "X on three slots, one of them its own", { { "depth_up", "88" }, { "freq_down", "120" } },
+          { 'E', 'D', 'Q', 0, 0, 'X', 'A', 'S', 0xF0002 } },
+        { "K on two slots, neither its own", { { "depth_up", "75" }, { "q_up", "107" } },
+          { 'E', 'D', 'Q', 'K', 'Y', 'X', 'A', 0, 0xF0002 } },
+        { "keys swapped: no key twice", { { "active", "68" }, { "delta", "69" }, { "depth_down", "87" }, { "depth_up", "81" } },
+          { 'D', 'E', 'W', 'Q', 'Y', 'X', 'A', 'S', 0xF0002 } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        resetConfig();
+        for (auto& [id, text] : c.stored)
+            front.setConfigValue ("shortcuts", id, text);
+        overlay = makeOverlay();
+
+        for (int i = 0; i < ids.size(); ++i)
+            EXPECT_EQ (key (ids[i]), c.keys[(size_t) i]) << ids[i];
+
+        // The panel gets the same keys.
+        overlay->applyTo (keys);
+        for (int i = 0; i < ids.size(); ++i)
+            EXPECT_EQ (keys.getBindingKeyCode (ids[i]), c.keys[(size_t) i]) << ids[i];
+    }
+
+    // One press of E then drives Active alone.
+    resetConfig();
+    for (auto& id : ids)
+        front.setConfigValue ("shortcuts", id, "69");
+    overlay = makeOverlay();
+    overlay->applyTo (keys);
+    keys.enabled = true;
+    set (BDP.depth, 5.0);
+    const double active = value (BDP.active), delta = value (BDP.delta), depth = value (BDP.depth);
+    press ('e');
+    releaseAll();
+    EXPECT_NE (value (BDP.active), active);
+    EXPECT_EQ (value (BDP.delta), delta);
+    EXPECT_EQ (value (BDP.depth), depth);
 }
 
 TEST_F (ShortcutOverlay, RowSwitchAndSwitchTextsAreReadExactly)

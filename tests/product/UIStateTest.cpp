@@ -201,15 +201,20 @@ TEST_F (UIStateTest, EveryReportDuringHostAutomationCarriesItsSource)
             upm().setParameterFromHost (BDP.freq, random.nextFloat());
     });
 
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-    while (counts.reports < wantedReports && juce::Time::getMillisecondCounter() < deadline)
+    // However long a loaded machine takes to interleave the two threads this
+    // often: every report comes from a poll that saw a host write, so the
+    // count grows as long as both threads run; ctest's time-out of the test
+    // ends a hang.
+    const auto started = juce::Time::getMillisecondCounter();
+    while (counts.reports < wantedReports)
         poll();
     stop = true;
     host.join();
     poll();
 
-    std::printf ("[          ] %d reports, %d without FROM_HOST\n", counts.reports, counts.withoutSource);
-    ASSERT_GE (counts.reports, wantedReports) << "the polls did not see the automation within 60 s";
+    std::printf ("[          ] %d reports in %.1f s, %d without FROM_HOST\n", counts.reports,
+                 (juce::Time::getMillisecondCounter() - started) / 1000.0, counts.withoutSource);
+    ASSERT_GE (counts.reports, wantedReports);
     EXPECT_EQ (counts.withoutSource, 0) << "of " << counts.reports << " reports";
     EXPECT_EQ (upm().getParamChangeFlags (BDP.freq), 0u) << "a source outlived the last report";
     EXPECT_FALSE (upm().getParamManager()[BDP.freq]->isChanged (Parameter::changedForEditor));

@@ -78,8 +78,9 @@ struct HostedEditor
     /** Until the keys go to the editor: to its own window, or to a pop-up
         menu of its that took them (JUCE names its menu windows "menu"). The
         window manager is done answering a click by focusing the host's window
-        first, and the editor has taken the keys back from there while the
-        mouse is on it (Await::keysWhere). */
+        first (Await::keysWhere): JUCE takes the keys for the editor's window
+        it clicked, and while a menu of the editor is up the editor takes them
+        back from the host's window. */
     ::testing::AssertionResult keysInEditor()
     {
         const auto own = editorWindowId();

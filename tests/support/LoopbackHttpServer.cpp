@@ -12,6 +12,8 @@ juce::String reasonPhrase (int status)
         case 200: return "OK";
         case 301: return "Moved Permanently";
         case 302: return "Found";
+        case 303: return "See Other";
+        case 307: return "Temporary Redirect";
         case 404: return "Not Found";
         case 500: return "Internal Server Error";
         default: return "Status";
@@ -39,9 +41,10 @@ bool writeAll (juce::StreamingSocket& socket, const juce::MemoryBlock& data)
 }
 } // namespace
 
-LoopbackHttpServer::LoopbackHttpServer() : juce::Thread ("loopback http")
+LoopbackHttpServer::LoopbackHttpServer (const juce::String& hostToBind)
+    : juce::Thread ("loopback http"), host (hostToBind)
 {
-    if (listener.createListener (0, "127.0.0.1"))
+    if (listener.createListener (0, host))
     {
         port = listener.getBoundPort();
         startThread();
@@ -58,7 +61,7 @@ LoopbackHttpServer::~LoopbackHttpServer()
 
 juce::String LoopbackHttpServer::address (const juce::String& path) const
 {
-    return "http://127.0.0.1:" + juce::String (port) + path;
+    return "http://" + host + ":" + juce::String (port) + path;
 }
 
 void LoopbackHttpServer::setReply (const juce::String& path, const Reply& reply)
@@ -72,6 +75,7 @@ void LoopbackHttpServer::reset()
     const juce::ScopedLock sl (lock);
     replies.clear();
     requests.clear();
+    connections = 0;
 }
 
 juce::StringArray LoopbackHttpServer::getRequests() const
@@ -120,15 +124,19 @@ void LoopbackHttpServer::run()
 
         std::unique_ptr<juce::StreamingSocket> connection (listener.waitForNextConnection());
         if (connection != nullptr)
+        {
+            ++connections;
             serve (*connection);
+        }
     }
 }
 
 void LoopbackHttpServer::serve (juce::StreamingSocket& connection)
 {
-    // The request line and headers; a GET has no body.
+    // The request line and headers; a GET has no body. A loaded machine may
+    // let the client connect well before it sends them.
     juce::MemoryBlock received;
-    const auto end = juce::Time::getMillisecondCounter() + 2000;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) MessagePump::generousMs;
     while (!threadShouldExit() && juce::Time::getMillisecondCounter() < end)
     {
         if (received.toString().contains ("\r\n\r\n"))

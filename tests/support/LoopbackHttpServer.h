@@ -1,15 +1,18 @@
 #pragma once
 
+#include "support/MessagePump.h"
+
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <map>
 #include <vector>
 
 /**
-    A tiny HTTP/1.1 responder for tests, listening on 127.0.0.1 on a port the
-    system picks. Each path (the query is ignored) answers with a scripted
-    reply: a status, a body, an optional Location header and an optional delay
-    before anything is sent. A body is text, or bytes as they stand (a
+    A tiny HTTP/1.1 responder for tests, listening on 127.0.0.1 (or another
+    address of the loopback interface) on a port the system picks. Each path
+    (the query is ignored) answers with a scripted reply: a status, a body, an
+    optional Location header and an optional delay before anything is sent. A body is text, or bytes as they stand (a
     picture). Unscripted paths answer 404 with an empty body.
     Every reply closes its connection, so a client follows a redirect on a new
     one.
@@ -59,27 +62,31 @@ public:
         }
     };
 
-    /** Binds and starts listening; isListening() tells whether that worked. */
-    LoopbackHttpServer();
+    /** Binds to `host` (such as 127.0.0.2, which the fetcher's rules do not
+        count as loopback, so it stands for a host elsewhere) and starts
+        listening; isListening() tells whether that worked. */
+    explicit LoopbackHttpServer (const juce::String& host = "127.0.0.1");
     ~LoopbackHttpServer() override;
 
     bool isListening() const { return port > 0; }
     int getPort() const { return port; }
 
-    /** "http://127.0.0.1:<port>" followed by the path (which starts with '/'). */
+    /** "http://<host>:<port>" followed by the path (which starts with '/'). */
     juce::String address (const juce::String& path = "/") const;
     juce::URL url (const juce::String& path = "/") const { return juce::URL (address (path)); }
 
     /** Scripts the reply of one path, e.g. "/api/version.php". */
     void setReply (const juce::String& path, const Reply& reply);
-    /** Forgets every scripted reply and every recorded request. */
+    /** Forgets every scripted reply, every recorded request and connection. */
     void reset();
 
     /** The request targets received so far ("/api/version.php?p=Solvrin"), in order. */
     juce::StringArray getRequests() const;
     int getRequestCount() const { return getRequests().size(); }
+    /** The connections accepted so far, whether a request came on them or not. */
+    int getConnectionCount() const { return connections; }
     /** Waits until at least `count` requests have arrived or `timeoutMs` passed. */
-    bool waitForRequests (int count, int timeoutMs = 5000) const;
+    bool waitForRequests (int count, int timeoutMs = MessagePump::generousMs) const;
 
 private:
     void run() override;
@@ -89,7 +96,9 @@ private:
     bool pause (juce::StreamingSocket& connection, int ms);
 
     juce::StreamingSocket listener;
+    const juce::String host;
     int port = 0;
+    std::atomic<int> connections { 0 };
 
     mutable juce::CriticalSection lock;
     std::map<juce::String, Reply> replies;

@@ -460,7 +460,7 @@ TEST_F (Vst3Host, DamagedStateStreamsRestoreAsStoredOrAsDefaultsAndNeverCrash)
                 put32 (s, f.offset, (juce::uint32) value, f.kind == 0);
 
             EXPECT_TRUE (restoreAndProcess (s)) << f.name << " = " << value;
-            PluginHost::pumpUntil ([&] { return sameAs (*p, *a) || sameAs (*p, *fresh); }, 1000);
+            PluginHost::pumpUntil ([&] { return sameAs (*p, *a) || sameAs (*p, *fresh); });
             EXPECT_TRUE (sameAs (*p, *a) || sameAs (*p, *fresh)) << f.name << " = " << value;
             ++cases;
         }
@@ -471,7 +471,7 @@ TEST_F (Vst3Host, DamagedStateStreamsRestoreAsStoredOrAsDefaultsAndNeverCrash)
         else
             put32 (s, f.offset, (juce::uint32) f.exact, f.kind == 0);
         EXPECT_TRUE (restoreAndProcess (s));
-        PluginHost::pumpUntil ([&] { return sameAs (*p, *a); }, 1000);
+        PluginHost::pumpUntil ([&] { return sameAs (*p, *a); });
         EXPECT_TRUE (sameAs (*p, *a)) << f.name << " at its exact value";
     }
 
@@ -501,7 +501,7 @@ TEST_F (Vst3Host, DamagedStateStreamsRestoreAsStoredOrAsDefaultsAndNeverCrash)
     // The same stream as a preset file, sound and with hostile offsets.
     const auto file = presetFile (stream);
     EXPECT_TRUE (restoreAndProcess (file));
-    PluginHost::pumpUntil ([&] { return sameAs (*p, *a); }, 1000);
+    PluginHost::pumpUntil ([&] { return sameAs (*p, *a); });
     EXPECT_TRUE (sameAs (*p, *a)) << "sound preset file";
 
     const size_t list = 48 + n;

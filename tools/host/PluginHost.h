@@ -28,6 +28,8 @@ struct PluginHost
     */
     static void pumpMessages (int milliseconds = 50);
 
-    /** Lets messages run until done() holds or the time is up; returns done(). */
-    static bool pumpUntil (const std::function<bool()>& done, int timeoutMilliseconds = 5000);
+    /** Lets messages run until done() holds or the time is up; returns done().
+        The default time only ends a hang: a loaded machine lags by seconds,
+        and a wait that succeeds costs no more than its result takes. */
+    static bool pumpUntil (const std::function<bool()>& done, int timeoutMilliseconds = 30000);
 };

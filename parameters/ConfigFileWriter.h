@@ -1,0 +1,72 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    The one writer of the configuration and preset files ("Solvrin.conf",
+    "global.conf"), and what it tells about a write that did not happen.
+
+    A writer must never put on disk what its reader refuses: one refused text
+    makes the whole file unreadable at the next load, with every preset and
+    setting in it. So the writer hands the exact bytes it is about to write to
+    the reading gate (ExternalXml::isAcceptable) first and writes nothing when
+    the gate would refuse them; texts are checked the same way before they go
+    into a tree (readsBack), so that one refused text never blocks the writes
+    of everything else. The document goes through a temporary file beside the
+    target, swapped in only when it was written whole.
+
+    Pure functions (and a plain result record), safe on any thread; they
+    allocate and touch the disk.
+*/
+class ConfigFileWriter
+{
+public:
+    /** Why a write did not happen. */
+    enum class Fault
+    {
+        none,
+        folderUnavailable, ///< the data folder is missing and cannot be made (a file in its way, say)
+        fileUnreadable,    ///< the file exists but cannot be read: it is left as it is
+        foreignDocument,   ///< the file holds a document of another kind: it is left as it is
+        textRefused,       ///< a text that would not read back (a control character, U+FFFE, ...)
+        folderReadOnly,    ///< the file could not be written and its folder is read-only
+        writeFailed        ///< the file could not be written (the disk may be full)
+    };
+
+    /** What a write came to; the file is named for the message. */
+    struct Outcome
+    {
+        Fault fault = Fault::none;
+        juce::File file;
+
+        bool ok() const noexcept { return fault == Fault::none; }
+    };
+
+    //==============================================================================
+    /** Writes root to file with ParamList::WRITE_TO_FILE_PARAMS, unless the
+        reading gate would refuse the text; the folder must exist. */
+    static Outcome write (const juce::XmlElement& root, const juce::File& file);
+
+    /** True when the text, written as an attribute value, is read back
+        unchanged through the reading gate. */
+    static bool readsBack (const juce::String& text);
+
+    /** True when a section element of that name with that key attribute and
+        value is read back unchanged: names and value all storable. */
+    static bool readsBack (const juce::String& section, const juce::String& key, const juce::String& value);
+
+    /** Why an existing file could not be loaded (fileUnreadable, or
+        foreignDocument for a readable document of another root name). */
+    static Outcome diagnoseUnreadable (const juce::File& file);
+
+    /** The outcome of a missing data folder that could not be made, for file. */
+    static Outcome folderUnavailable (const juce::File& file) { return {Fault::folderUnavailable, file}; }
+
+    /** A short reason that names the file, as the editor shows it:
+        "Solvrin.conf's folder is read-only", ... */
+    static juce::String describe (const Outcome& outcome);
+
+    /** Why an existing file cannot be read, naming it: "Solvrin.conf is not
+        valid XML", ...; empty when it reads. */
+    static juce::String describeUnreadable (const juce::File& file);
+};

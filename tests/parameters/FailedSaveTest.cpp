@@ -1,0 +1,195 @@
+#include "PresetTestSupport.h"
+
+#include "BDPStruct.h"
+#include "support/FullDisk.h"
+
+#include <gtest/gtest.h>
+
+
+using namespace PresetTestSupport;
+
+// A save that did not reach the file is never shown as saved: the presets
+// stay as the file holds them, the failure is reported, and a new instance
+// reading the file afterwards finds exactly that.
+
+namespace
+{
+/** What a fresh instance reads from the file: names of preset 0 and the user slots 6 to 8
+    ("" when not stored) and the theme. */
+struct Stored
+{
+    std::vector<juce::String> names;
+    juce::String theme;
+
+    bool operator== (const Stored& other) const { return names == other.names && theme == other.theme; }
+};
+
+Stored readAfterRestart()
+{
+    TempDataFolder::dropStoreTree();
+    auto front = buildFront();
+    auto& pm = front->getParamManager();
+    Stored s;
+
+    for (int i : {0, 6, 7, 8})
+    {
+        pm.setCurrentPreset (i, true);
+        const juce::ScopedLock sl (UberParamManager::file_guard);
+        pm.loadCurrentPreset ("Solvrin.conf");
+        s.names.push_back (pm.presets[(size_t)i].saved ? pm.presets[(size_t)i].name : juce::String());
+    }
+
+    front->getConfigValue ("theme", "selected", s.theme);
+    return s;
+}
+
+/** The presets of a front as the editor shows them. */
+struct Shown
+{
+    int current;
+    juce::String currentName;
+    std::vector<bool> saved;
+    std::vector<juce::String> names;
+    bool changedByUser;
+
+    bool operator== (const Shown& o) const
+    {
+        return current == o.current && currentName == o.currentName && saved == o.saved && names == o.names &&
+               changedByUser == o.changedByUser;
+    }
+};
+
+Shown shown (UberParamManager& front)
+{
+    const auto& pm = front.getParamManager();
+    Shown s{pm.current_preset, front.getCurrentPresetName(), {}, {}, front.isChangedByUserCached()};
+
+    for (const auto& p : pm.presets)
+    {
+        s.saved.push_back (p.saved);
+        s.names.push_back (p.name);
+    }
+
+    return s;
+}
+} // namespace
+
+TEST (FailedSave, OnAFullDiskEverySaveLeavesThePresetsAsStoredAndIsReported)
+{
+    struct Case
+    {
+        const char* what;
+        WriteReport::Action action;
+        std::function<bool (UberParamManager&)> act;
+    };
+
+    const Case cases[] = {
+        {"create", WriteReport::Action::presetCreate,
+         [] (UberParamManager& f) { return f.saveCurrentFactoryPresetAsUserFromUI (7, "New"); }},
+        {"overwrite and rename", WriteReport::Action::presetOverwrite,
+         [] (UberParamManager& f) { return f.overwriteCurrentUserPresetFromUI ("Renamed"); }},
+        {"overwrite", WriteReport::Action::presetOverwrite,
+         [] (UberParamManager& f) { return f.saveCurrentUserPresetFromUI(); }},
+        {"save as default", WriteReport::Action::defaultSave,
+         [] (UberParamManager& f) { return f.saveCurrentPresetAsDefaultFromUI(); }},
+        {"delete", WriteReport::Action::presetDelete,
+         [] (UberParamManager& f) { return f.deleteCurrentUserPreset(); }},
+        {"delete by name", WriteReport::Action::presetDelete,
+         [] (UberParamManager& f) { return f.deleteUserPresetFromUI (6, "Kept"); }},
+        {"revert default", WriteReport::Action::defaultRevert,
+         [] (UberParamManager& f) { return f.revertDefaultPresetFromUI(); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempDataFolder temp;
+        FakeClock clock;
+
+        // Stored: "Kept" in the first user slot, a default of our own, a theme.
+        auto front = buildFront();
+        auto& pm = front->getParamManager();
+        ASSERT_TRUE (front->setConfigValue ("theme", "selected", "Metal"));
+        front->changeParameterFromUI (BDP.depth, pm[BDP.depth]->logicalToNormalized (3.0));
+        ASSERT_TRUE (front->saveCurrentPresetAsDefaultFromUI());
+        ASSERT_TRUE (front->saveCurrentFactoryPresetAsUserFromUI (6, "Kept"));
+        front->changeParameterFromUI (BDP.depth, pm[BDP.depth]->logicalToNormalized (7.0));
+        const auto stored = readAfterRestart();
+        ASSERT_EQ (stored.names, (std::vector<juce::String>{"Default", "Kept", "", ""}));
+
+        const auto before = shown (*front);
+        const double live = pm[BDP.depth]->getLogicalValue();
+        const auto undoBefore = front->canUndo() ? front->getUndoItemText (0) : juce::String();
+        const auto failuresBefore = front->getWriteReport().lastFailure().sequence;
+        bool result;
+        {
+            FullDisk full;
+            result = c.act (*front);
+        }
+
+        EXPECT_FALSE (result);
+        EXPECT_TRUE (shown (*front) == before) << "the presets must show what the file holds";
+        EXPECT_EQ (front->canUndo() ? front->getUndoItemText (0) : juce::String(), undoBefore);
+        EXPECT_EQ (pm[BDP.depth]->getLogicalValue(), live) << "the live sound is kept";
+
+        const auto failure = front->getWriteReport().lastFailure();
+        EXPECT_GT (failure.sequence, failuresBefore);
+        EXPECT_EQ (failure.action, c.action);
+        EXPECT_EQ (failure.outcome.fault, ConfigFileWriter::Fault::writeFailed);
+        EXPECT_EQ (failure.outcome.file, temp.file ("Solvrin.conf"));
+
+        EXPECT_TRUE (readAfterRestart() == stored) << "the file is as it was";
+        EXPECT_EQ (temp.dataFolder().getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file left";
+    }
+}
+
+TEST (FailedSave, WithoutADataFolderNothingIsShownAsSaved)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (TempDataFolder&)> spoil;
+    };
+
+    const Case cases[] = {
+        {"a file in the folder's place",
+         [] (TempDataFolder& t)
+         {
+             t.dataFolder().getParentDirectory().createDirectory();
+             t.dataFolder().replaceWithText ("in the way");
+         }},
+        {"the folder's path below a file",
+         [] (TempDataFolder& t)
+         {
+             const auto blocker = t.home().getChildFile ("plain-file");
+             blocker.replaceWithText ("in the way");
+             ::setenv ("XDG_CONFIG_HOME", blocker.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempDataFolder temp;
+        FakeClock clock;
+        c.spoil (temp);
+
+        auto front = buildFront();
+        auto& pm = front->getParamManager();
+        const auto before = shown (*front);
+
+        EXPECT_FALSE (front->setConfigValue ("theme", "selected", "Metal"));
+        EXPECT_EQ (front->getWriteReport().lastFailure().outcome.fault, ConfigFileWriter::Fault::folderUnavailable);
+        EXPECT_FALSE (front->saveCurrentFactoryPresetAsUserFromUI (7, "New"));
+        EXPECT_EQ (front->getWriteReport().lastFailure().action, WriteReport::Action::presetCreate);
+        EXPECT_EQ (front->getWriteReport().lastFailure().outcome.fault, ConfigFileWriter::Fault::folderUnavailable);
+        EXPECT_FALSE (front->saveCurrentPresetAsDefaultFromUI());
+        EXPECT_TRUE (shown (*front) == before);
+        EXPECT_FALSE (pm.presets[7].saved);
+
+        auto after = buildFront();
+        juce::String theme ("<none>");
+        after->getConfigValue ("theme", "selected", theme);
+        EXPECT_EQ (theme, "<none>");
+    }
+}

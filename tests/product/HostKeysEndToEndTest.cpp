@@ -1,0 +1,227 @@
+// The built Solvrin.vst3 in our VST3 host, driven by xdotool: the keys the
+// editor has no use for reach the host, whose own key handling writes down
+// every key that reaches its window; the keys the panel does use stay with it,
+// also right after an item is picked from one of the editor's menus.
+
+#include "support/HostedEditor.h"
+#include "support/ScreenText.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace DesktopSession;
+
+namespace
+{
+/** Host parameter index of Depth (its VST3 id). */
+constexpr int depthIndex = 3;
+
+/** The host's own key handling, as a DAW's: every key that reaches the host's
+    window is written down, in JUCE's words ("spacebar", "ctrl + S"). A JUCE
+    host's editor component takes every key for itself; the recorder listens
+    ahead of it, and on the window for keys that reach no component. */
+class HostKeyRecorder : private juce::KeyListener
+{
+public:
+    explicit HostKeyRecorder (HostedEditor& h) : window (h.window.get()), editor (h.editor)
+    {
+        window->addKeyListener (this);
+        editor->addKeyListener (this);
+    }
+
+    ~HostKeyRecorder() override
+    {
+        if (window != nullptr)
+            window->removeKeyListener (this);
+        if (editor != nullptr)
+            editor->removeKeyListener (this);
+    }
+
+    /** Until `last` has reached the host; then what did, in order. */
+    juce::String until (const juce::String& last)
+    {
+        EXPECT_TRUE (Await::until ("\"" + last + "\" at the host", [&] { return keys.contains (last); },
+                                   [&] { return "the host has " + keys.joinIntoString (", "); }));
+        return keys.joinIntoString (", ");
+    }
+
+    juce::StringArray keys;
+
+private:
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    {
+        keys.add (key.getTextDescription());
+        return true;
+    }
+
+    juce::Component::SafePointer<juce::Component> window, editor;
+};
+
+juce::String depthText (HostedEditor& h)
+{
+    return h.param (depthIndex).getText (h.param (depthIndex).getValue(), 20);
+}
+
+/** Keys on (as the Shortcuts dialog's Enable stores it), before the plug-in loads. */
+void enableShortcuts (const TempHome& home)
+{
+    home.storeConfig ("shortcuts", "enabled", "1");
+}
+
+/** Clicks the item of the menu showing now that reads `item` and waits for the menu to go. */
+::testing::AssertionResult clickMenuItem (const juce::String& item)
+{
+    juce::Rectangle<int> menu;
+    if (auto came = Await::menu (&menu); ! came)
+        return came;
+    juce::StringArray seen;
+    juce::Rectangle<int> where;
+    const auto read = Await::until (
+        "\"" + item + "\" in the menu",
+        [&]
+        {
+            seen.clear();
+            const auto screen = grabScreen (juce::File (SOLVRIN_KEYS_SCREEN_DIR), "menu_to_pick_from");
+            for (auto& line : ScreenText::readLines (screen, menu, 2, ScreenText::Contrast::faintAsInk))
+            {
+                seen.add (line.text);
+                if (const auto found = line.find (item); ! found.isEmpty())
+                    where = found;
+            }
+            return ! where.isEmpty();
+        },
+        [&] { return "the menu reads " + seen.joinIntoString (" | "); });
+    if (! read)
+        return read;
+    clickAt (where.getCentre());
+    return Await::noMenu();
+}
+} // namespace
+
+//==============================================================================
+TEST (HostKeysEndToEnd, KeysTheEditorDoesNotUseReachTheHostAfterAClickOnThePanel)
+{
+    struct Case
+    {
+        bool shortcuts;
+        const char* keys;             // sent with xdotool, the last one a sentinel
+        juce::StringArray atTheHost;  // what reaches the host, in order
+        int depthSteps;               // W's steps of Depth
+    };
+    const Case cases[] = {
+        // Keyboard control off: every key but the editor's own Ctrl+C.
+        { false, "space Home F5 ctrl+s w ctrl+c F12", { "spacebar", "home", "F5", "ctrl + S", "W", "F12" }, 0 },
+        // On: W steps Depth and an unbound letter is the panel's; the rest is the host's.
+        { true, "w k space Home ctrl+s F12", { "spacebar", "home", "ctrl + S", "F12" }, 1 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.shortcuts ? "keyboard control on" : "keyboard control off");
+        TempHome home;
+        if (c.shortcuts)
+            enableShortcuts (home);
+        HostedEditor hosted ({ 40, 60 });
+        ASSERT_TRUE (hosted.isOpen()) << hosted.error;
+        HostKeyRecorder host (hosted);
+        const auto depth = depthText (hosted).getDoubleValue();
+        setClipboardText ("not copied");
+
+        ASSERT_TRUE (hosted.clickForKeys (hosted.at (150, 200)));
+        juce::StringArray words { "key" };
+        words.addTokens (c.keys, " ", {});
+        ASSERT_TRUE (xdo (words));
+        EXPECT_EQ (host.until (c.atTheHost[c.atTheHost.size() - 1]), c.atTheHost.joinIntoString (", "));
+        EXPECT_EQ (depthText (hosted).getDoubleValue(), depth + c.depthSteps);
+        if (juce::String (c.keys).contains ("ctrl+c"))
+        {
+            EXPECT_TRUE (clipboardText().startsWith ("<Solvrin")) << "Ctrl+C did not copy the state";
+        }
+    }
+}
+
+TEST (HostKeysEndToEnd, TheKeysStayWithTheHostWhenItTakesThemWithNothingOpenInTheEditor)
+{
+    struct Case
+    {
+        bool shortcuts;
+        const char* keys;
+        int depthSteps;
+    };
+    // The X server still sends the keys to the editor's window under the
+    // mouse: what the panel uses is its, the rest the host's.
+    const Case cases[] = { { false, "w space F12", 0 }, { true, "w space F12", 1 } };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.shortcuts ? "keyboard control on" : "keyboard control off");
+        TempHome home;
+        if (c.shortcuts)
+            enableShortcuts (home);
+        HostedEditor hosted ({ 40, 60 });
+        ASSERT_TRUE (hosted.isOpen()) << hosted.error;
+        HostKeyRecorder host (hosted);
+        const auto hostWindow = Await::windowId (*hosted.window);
+        const auto depth = depthText (hosted).getDoubleValue();
+
+        // The mouse rests on the panel it clicked; then the host focuses its own window.
+        ASSERT_TRUE (hosted.clickForKeys (hosted.at (150, 200)));
+        ASSERT_TRUE (xdo ({ "windowfocus", hostWindow }));
+        EXPECT_TRUE (Await::keysWhere ("the host's own window " + hostWindow,
+                                       [&] (const juce::String& focused) { return focused == hostWindow; }));
+        juce::StringArray words { "key" };
+        words.addTokens (c.keys, " ", {});
+        ASSERT_TRUE (xdo (words));
+        EXPECT_EQ (host.until ("F12"), c.shortcuts ? "spacebar, F12" : "W, spacebar, F12");
+        EXPECT_EQ (depthText (hosted).getDoubleValue(), depth + c.depthSteps);
+    }
+}
+
+TEST (HostKeysEndToEnd, AfterAnItemIsPickedFromAMenuTheKeysGoBackToThePanel)
+{
+    struct Menu
+    {
+        const char* name;
+        juce::Point<int> opener; // in the editor at scale 1
+        int button;
+        const char* item;
+        double depth; // Depth after the pick (the preset's), or -1 when it stays
+    };
+    const Menu menus[] = {
+        { "theme", { 478, 14 }, 1, "Forest", -1 },
+        { "oversampling", { 453, 14 }, 1, "Normal", -1 },
+        { "preset", { 170, 14 }, 1, "Masterbus", 6 },
+        { "context", { 150, 200 }, 3, "200%", -1 }, // the editor grows: the last one
+    };
+
+    TempHome home;
+    enableShortcuts (home);
+    HostedEditor hosted ({ 40, 60 });
+    ASSERT_TRUE (hosted.isOpen()) << hosted.error;
+
+    float scale = 1.0f;
+    for (auto& m : menus)
+    {
+        SCOPED_TRACE (m.name);
+        ASSERT_TRUE (hosted.clickForKeys (hosted.at (juce::roundToInt (m.opener.x * scale),
+                                                     juce::roundToInt (m.opener.y * scale)),
+                                          m.button));
+        const auto depthBefore = depthText (hosted).getDoubleValue();
+        ASSERT_TRUE (clickMenuItem (m.item));
+        EXPECT_TRUE (hosted.keysInEditor()) << "after the pick";
+        EXPECT_TRUE (Await::equals ("Depth after the pick", [&] { return depthText (hosted).getDoubleValue(); },
+                                    m.depth < 0 ? depthBefore : m.depth));
+        if (juce::String (m.item) == "200%")
+        {
+            scale = 2.0f;
+            ASSERT_TRUE (Await::equals ("the editor's width", [&] { return hosted.editor->getWidth(); }, 1088));
+        }
+
+        // W with the mouse back on the panel: Depth one step up.
+        moveTo (hosted.at (juce::roundToInt (150 * scale), juce::roundToInt (200 * scale)));
+        const auto before = depthText (hosted).getDoubleValue();
+        key ("w");
+        EXPECT_TRUE (Await::equals ("Depth", [&] { return depthText (hosted).getDoubleValue(); }, before + 1.0))
+            << "the keys are with " << Await::keyboardFocus();
+    }
+}

@@ -1,0 +1,260 @@
+#include "PluginEditor.h"
+
+#include "AddUserPresetOverlay.h"
+#include "BDPStruct.h"
+#include "DeleteUserPresetOverlay.h"
+#include "FontManager.h"
+#include "InfoBanner.h"
+#include "OverwriteDefaultPresetOverlay.h"
+#include "PluginProcessor.h"
+#include "RevertDefaultPresetOverlay.h"
+#include "parameters/TempDataFolder.h"
+
+#include "support/FullDisk.h"
+#include "support/MessagePump.h"
+#include "support/ScreenFile.h"
+
+#include <gtest/gtest.h>
+
+// The editor as a user meets a configuration file that cannot be written or
+// read: every save the user starts that does not reach the file is told in
+// the banner, naming the file and the reason, and the preset box shows what
+// the file holds; an unreadable file is told once and left as it is.
+namespace
+{
+using MessagePump::pumpUntil;
+
+juce::String bannerText (const SolvrinEditor& editor)
+{
+    return editor.banner != nullptr ? editor.banner->text : juce::String();
+}
+
+const juce::String fullDisk = "the disk is full or Solvrin.conf can't be written.";
+
+class StoreTroubleTest : public ::testing::Test
+{
+protected:
+    UberParamManager& upm() { return processor->getUberParamManager(); }
+    juce::File conf() const { return home.file ("Solvrin.conf"); }
+
+    /** Stored: "Kept" in the first user slot (current), a default of our own, a theme. */
+    void storePresets()
+    {
+        ASSERT_TRUE (upm().setConfigValue ("theme", "selected", "Nordic"));
+        ASSERT_TRUE (upm().saveCurrentPresetAsDefaultFromUI());
+        ASSERT_TRUE (upm().saveCurrentFactoryPresetAsUserFromUI (6, "Kept"));
+        ASSERT_EQ (upm().getCurrentPresetName(), "Kept");
+    }
+
+    /** The editor after its first ticks: its stored scale and presets shown. */
+    std::unique_ptr<SolvrinEditor> openEditor()
+    {
+        auto editor = std::make_unique<SolvrinEditor> (processor.get());
+        EXPECT_TRUE (pumpUntil ([&] { return editor->curtain.getParentComponent() == nullptr; }));
+        return editor;
+    }
+
+    TempDataFolder home;
+    std::unique_ptr<SolvrinProcessor> processor = std::make_unique<SolvrinProcessor>();
+};
+} // namespace
+
+//==============================================================================
+TEST_F (StoreTroubleTest, EveryPresetSaveThatIsNotWrittenIsToldAndTheBoxShowsWhatIsStored)
+{
+    storePresets();
+
+    struct Case
+    {
+        const char* what;
+        int menuId;
+        const char* typedName; ///< typed into the dialog's name field, when it has one
+        const char* told;
+    };
+
+    const Case cases[] = {
+        {"create", PresetComboBox::saveAsNewId, "Fresh", "Preset not created: "},
+        {"overwrite and rename", PresetComboBox::overwriteId, "Renamed", "Preset not saved: "},
+        {"delete", PresetComboBox::deleteId, nullptr, "Preset not deleted: "},
+        {"save as default", PresetComboBox::saveAsDefaultId, nullptr, "Default state not saved: "},
+        {"revert default", PresetComboBox::revertDefaultId, nullptr, "Default state not reverted: "},
+    };
+
+    auto editor = openEditor();
+    const auto stored = conf().loadFileAsString();
+    ASSERT_EQ (editor->presetBox.getText(), "Kept");
+    ASSERT_EQ (bannerText (*editor), "");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        upm().changeParameterFromUI (BDP.depth, upm().getParamManager()[BDP.depth]->logicalToNormalized (9.0));
+        editor->removeBanner();
+
+        {
+            FullDisk full;
+            editor->handleContextMenuClick (c.menuId, &editor->presetBox);
+            ASSERT_NE (editor->currentDialogOverlay, nullptr);
+
+            juce::Button* confirm = nullptr;
+            if (auto* add = dynamic_cast<AddUserPresetOverlay*> (editor->currentDialogOverlay))
+            {
+                add->nameEditor.setText (c.typedName, false);
+                add->textEditorTextChanged (add->nameEditor);
+                confirm = &add->confirmButton;
+            }
+            else if (auto* del = dynamic_cast<DeleteUserPresetOverlay*> (editor->currentDialogOverlay))
+                confirm = &del->confirmButton;
+            else if (auto* def = dynamic_cast<OverwriteDefaultPresetOverlay*> (editor->currentDialogOverlay))
+                confirm = &def->confirmButton;
+            else if (auto* rev = dynamic_cast<RevertDefaultPresetOverlay*> (editor->currentDialogOverlay))
+                confirm = &rev->confirmButton;
+            ASSERT_NE (confirm, nullptr);
+            ASSERT_TRUE (confirm->isEnabled());
+
+            confirm->triggerClick();
+            ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+        }
+
+        EXPECT_EQ (bannerText (*editor), juce::String (c.told) + fullDisk);
+        EXPECT_EQ (editor->currentDialog, nullptr) << "the dialog closed as after any confirm";
+
+        // The box shows the stored preset under its stored name, still marked as changed.
+        ASSERT_TRUE (pumpUntil ([&] { return editor->presetBox.resetEnabled; }));
+        EXPECT_EQ (editor->presetBox.getText(), "Kept");
+        EXPECT_EQ (editor->presetBox.getSelectedId(), 7);
+        EXPECT_TRUE (editor->presetBox.deleteEnabled);
+        EXPECT_EQ (editor->presetBox.getNumItems(), 6 + 1) << "the factory presets and \"Kept\", nothing new";
+
+        // What a restart reads is what was there before.
+        EXPECT_EQ (conf().loadFileAsString(), stored);
+    }
+}
+
+TEST_F (StoreTroubleTest, ASettingThatIsNotWrittenIsToldWhateverFileItGoesTo)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (SolvrinEditor&)> change;
+        juce::String told;
+    };
+
+    const Case cases[] = {
+        {"scale from the menu", [] (SolvrinEditor& e) { e.handleContextMenuClick (22, &e); },
+         "Setting not saved: " + fullDisk},
+        {"a shared preference", [this] (SolvrinEditor&) { processor->getGlobalParams().saveConfig(); },
+         "Setting not saved: the disk is full or global.conf can't be written."},
+        {"a shortcut switch", [this] (SolvrinEditor&) { upm().setConfigValue ("shortcuts", "enabled", "1"); },
+         "Setting not saved: " + fullDisk},
+    };
+
+    auto editor = openEditor();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        editor->removeBanner();
+        {
+            FullDisk full;
+            c.change (*editor);
+        }
+        ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+        EXPECT_EQ (bannerText (*editor), c.told);
+    }
+}
+
+TEST_F (StoreTroubleTest, AnUnreadableFileIsToldOnceAndLeftAsItIs)
+{
+    // A file the reading gate refuses (the raw U+0001 an older writer put
+    // there), holding presets the user wants back once it is mended.
+    processor.reset();
+    TempDataFolder::dropStoreTree();
+    home.dataFolder().createDirectory();
+    const juce::String broken ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QuillonBraeLabs><presets>"
+                               "<preset _No_=\"1000\" _Name_=\"Mix\x01" "Bus\"/></presets></QuillonBraeLabs>\r\n");
+    conf().replaceWithText (broken);
+    processor = std::make_unique<SolvrinProcessor>();
+
+    auto first = openEditor();
+    ASSERT_TRUE (pumpUntil ([&] { return bannerText (*first).isNotEmpty(); }));
+    EXPECT_EQ (bannerText (*first), "Solvrin.conf is not valid XML: it is kept as it is, but not used.");
+
+    // A preset saved meanwhile is refused and told, the file untouched.
+    first->removeBanner();
+    EXPECT_FALSE (upm().saveCurrentFactoryPresetAsUserFromUI (6, "Fresh"));
+    ASSERT_TRUE (pumpUntil ([&] { return bannerText (*first).isNotEmpty(); }));
+    EXPECT_EQ (bannerText (*first),
+               "Preset not created: Solvrin.conf is not valid XML, so it is left as it is.");
+    EXPECT_EQ (first->presetBox.getText(), "Default");
+    first.reset();
+
+    // Told once: the next editor ticks on without a word about it.
+    auto second = openEditor();
+    const int ticks = second->tickCount;
+    ASSERT_TRUE (pumpUntil ([&] { return second->tickCount >= ticks + 5; }));
+    EXPECT_EQ (bannerText (*second), "");
+    EXPECT_EQ (conf().loadFileAsString(), broken);
+}
+
+//==============================================================================
+// The trouble banners over the editor at scales 1 and 2 in three themes,
+// written to SOLVRIN_PRODUCT_SCREEN_DIR (store_<message>_<theme>_<scale>.png)
+// for a person to look at; the check holds that the text fits the banner.
+TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
+{
+    const juce::File folder (SOLVRIN_PRODUCT_SCREEN_DIR);
+    folder.createDirectory();
+
+    WriteReport::Failure create;
+    create.action = WriteReport::Action::presetCreate;
+    create.outcome = {ConfigFileWriter::Fault::folderReadOnly, conf()};
+    WriteReport::Failure revert;
+    revert.action = WriteReport::Action::defaultRevert;
+    revert.outcome = {ConfigFileWriter::Fault::writeFailed, conf()};
+    const auto brokenConf = home.dataFolder().getChildFile ("broken").getChildFile ("Solvrin.conf");
+    brokenConf.getParentDirectory().createDirectory();
+    brokenConf.replaceWithText ("<QuillonBraeLabs>");
+
+    const std::pair<const char*, juce::String> messages[] = {
+        {"create", SolvrinEditor::describeFailedWrite (create)},
+        {"revert", SolvrinEditor::describeFailedWrite (revert)},
+        {"unreadable", SolvrinEditor::describeUnreadableFile (brokenConf)},
+    };
+
+    for (const juce::String theme : {"Classic", "Nordic", "Copper"})
+    {
+        upm().setConfigValue ("theme", "selected", theme);
+
+        for (float s : {1.0f, 2.0f})
+        {
+            juce::DocumentWindow window ("Solvrin", juce::Colours::black, 0, true);
+            auto* editor = new SolvrinEditor (processor.get());
+            editor->setScale (s);
+            window.setContentOwned (editor, true);
+            window.setVisible (true);
+            ASSERT_TRUE (pumpUntil ([&] { return editor->curtain.getParentComponent() == nullptr; }));
+
+            for (const auto& [name, text] : messages)
+            {
+                SCOPED_TRACE (theme + " " + juce::String (s) + " " + name);
+                editor->showBanner (SolvrinEditor::storeTroubleColour(), text, {}, true, 0);
+
+                // The whole text fits beside the close button, at the banner's font.
+                const auto font = FontManager::getInstance()->getRegularFont (15.5f * s, false);
+                EXPECT_LE (font.getStringWidthFloat (text), (float) (editor->getWidth() - (int) (40.5f * s) - 6));
+
+                const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+                const auto file = screenFile (folder, juce::String ("store_") + name + "_" + theme.toLowerCase() + "_"
+                                                          + juce::String (juce::roundToInt (s * 100)),
+                                              ".png");
+                file.deleteFile();
+                juce::FileOutputStream out (file);
+                juce::PNGImageFormat().writeImageToStream (image, out);
+                EXPECT_EQ (image.getPixelAt (2, 2), SolvrinEditor::storeTroubleColour().brighter (2.0f));
+            }
+
+            window.clearContentComponent();
+        }
+    }
+}

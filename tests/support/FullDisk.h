@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+/**
+    While it lives, files of this process cannot grow beyond a few bytes: a
+    write fails as on a full disk (a short write, then EFBIG), for root too,
+    since it is the process's own limit and not the file system's
+    permissions. SIGXFSZ is ignored meanwhile, so the write fails instead of
+    ending the process.
+*/
+class FullDisk
+{
+public:
+    FullDisk()
+    {
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        ::getrlimit (RLIMIT_FSIZE, &previous);
+        rlimit small = previous;
+        small.rlim_cur = 64;
+        ::setrlimit (RLIMIT_FSIZE, &small);
+    }
+
+    ~FullDisk()
+    {
+        ::setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlimit previous{};
+    void (*previousHandler) (int) = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (FullDisk)
+};

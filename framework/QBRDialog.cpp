@@ -1,5 +1,7 @@
 #include "QBRDialog.h"
 
+#include "WindowPositions.h"
+
 QBRDialog::QBRDialog (const juce::String& title, WindowOverlay& overlay, float newScale, bool resizable,
                       juce::String windowState, bool isModal, juce::Component* follow)
     : juce::DocumentWindow (title, juce::Colour (0xffeeeeee), juce::DocumentWindow::closeButton, true)
@@ -55,7 +57,7 @@ QBRDialog::QBRDialog (const juce::String& title, WindowOverlay& overlay, float n
     followComponent = follow;
     if (followComponent != nullptr)
     {
-        lastFollowPosition = followComponent->getScreenPosition();
+        lastFollowPosition = WindowPositions::screenPositionOf (*followComponent);
         startTimer (30);
     }
 }
@@ -92,7 +94,7 @@ void QBRDialog::setScale (float s)
 
 void QBRDialog::timerCallback()
 {
-    const auto now = followComponent->getScreenPosition();
+    const auto now = WindowPositions::screenPositionOf (*followComponent);
     if (now != lastFollowPosition)
     {
         setTopLeftPosition (getPosition() + (now - lastFollowPosition));

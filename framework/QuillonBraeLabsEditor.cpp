@@ -6,6 +6,7 @@
 #include "ParamText.h"
 #include "ProductVersion.h"
 #include "QueuedWindowEvents.h"
+#include "RealtimeModifiers.h"
 
 #include <cmath>
 
@@ -39,7 +40,7 @@ juce::String QuillonBraeLabsEditor::CustomToolTipWindow::getTipFor (juce::Compon
     if (!tipsEnabled || !juce::Process::isForegroundProcess())
         return {};
 
-    if (juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+    if (RealtimeModifiers::now().isAnyMouseButtonDown())
         return {};
 
     if (auto* client = dynamic_cast<juce::TooltipClient*> (&c))

@@ -144,6 +144,20 @@ public:
     void actionListenerCallback (const juce::String& message) override;
     void mouseDown (const juce::MouseEvent& e) override;
 
+    /** Whether a point of the editor takes the mouse: always, as for any
+        component. JUCE asks this of an editor while it routes a mouse event
+        of the editor's own window (or one the editor had before), before it
+        asks whether another of the module's windows lies in front of that
+        point. All the editors a host embeds lie at one screen position to
+        JUCE, so in a host the editor first puts its window at the front of
+        JUCE's order, as a press in it would (PointerWindowOrder): else the
+        editor clicked last takes the mouse of the others. */
+    bool hitTest (int x, int y) override;
+
+    /** In a host the component that the VST3 client puts around the editor
+        leaves JUCE's hit tests to the editor (hitTest). */
+    void parentHierarchyChanged() override;
+
     /** Opens the global context menu at the mouse; a derived editor's items
         in `menu` come first. */
     virtual void showGlobalContextMenu (const juce::MouseEvent& e, const juce::PopupMenu& menu);

@@ -11,6 +11,7 @@
 #include "EditorServices.h"
 #include "OverwriteDefaultPresetOverlay.h"
 #include "OverwriteUserPresetOverlay.h"
+#include "PointerWindowOrder.h"
 #include "PresetNameRules.h"
 #include "RevertDefaultPresetOverlay.h"
 #include "SettingsOverlay.h"
@@ -170,6 +171,24 @@ void QuillonBraeLabsEditor::mouseDown (const juce::MouseEvent& e)
             if (self != nullptr)
                 self->showGlobalContextMenu (juce::PopupMenu());
         });
+}
+
+bool QuillonBraeLabsEditor::hitTest (int x, int y)
+{
+    if (getProcessor().wrapperType == juce::AudioProcessor::wrapperType_VST3)
+        if (auto* peer = getPeer())
+            PointerWindowOrder::bringToFront (*peer);
+    return juce::AudioProcessorEditor::hitTest (x, y);
+}
+
+void QuillonBraeLabsEditor::parentHierarchyChanged()
+{
+    juce::AudioProcessorEditor::parentHierarchyChanged();
+    // The client's component fills the host's window with the editor and
+    // answers JUCE's hit tests itself unless told to ask its children.
+    if (getProcessor().wrapperType == juce::AudioProcessor::wrapperType_VST3)
+        if (auto* wrapper = getParentComponent())
+            wrapper->setInterceptsMouseClicks (false, true);
 }
 
 void QuillonBraeLabsEditor::showGlobalContextMenu (const juce::PopupMenu& menu)

@@ -1,5 +1,7 @@
 #include "BD_DialogWindow.h"
 
+#include "WindowPositions.h"
+
 BD_DialogWindow::BD_DialogWindow (const juce::String& title, juce::Component* content, juce::Component* ownerComponent,
                                   float scale, std::function<void()> closeCallback)
     : juce::DocumentWindow (title, juce::Colour (0xFF202020), juce::DocumentWindow::closeButton, true),
@@ -21,7 +23,7 @@ BD_DialogWindow::BD_DialogWindow (const juce::String& title, juce::Component* co
     if (owner != nullptr)
     {
         centreAroundComponent (owner, getWidth(), getHeight());
-        lastOwnerPosition = owner->getScreenPosition();
+        lastOwnerPosition = WindowPositions::screenPositionOf (*owner);
         startTimer (30);
     }
     else
@@ -75,7 +77,7 @@ void BD_DialogWindow::timerCallback()
         return;
     }
 
-    const auto position = owner->getScreenPosition();
+    const auto position = WindowPositions::screenPositionOf (*owner);
     if (position != lastOwnerPosition)
     {
         setTopLeftPosition (getPosition() + (position - lastOwnerPosition));

@@ -5,6 +5,7 @@
 #include "BD_ShortcutOverlay.h"
 #include "BD_Slider.h"
 #include "BD_WindowFocus.h"
+#include "WindowPositions.h"
 
 BD_HelpOverlay::BD_HelpOverlay()
 {
@@ -217,7 +218,7 @@ void BD_HelpOverlay::timerCallback()
     PollInput input;
     input.windowFocused = BD_WindowFocus::isActive (peer);
     input.clickCount = desktop.getMouseButtonClickCounter();
-    input.mouse = getMouseXYRelative();
+    input.mouse = WindowPositions::pointerRelativeTo (*this);
     input.dragging = desktop.getMainMouseSource().isDragging();
     poll (input);
 }

@@ -10,6 +10,7 @@
 #include "BD_Slider.h"
 #include "BetterSlider.h"
 #include "QuillonBraeLabsEditor.h"
+#include "RealtimeModifiers.h"
 #include "UberParamManager.h"
 
 #include <functional>
@@ -136,7 +137,7 @@ public:
     {
         const auto state = BD_ModifierKeyHandler::panelFocusOf (*this, dragging);
         if (keyHandler.paramManager != nullptr && keyHandler.processor != nullptr)
-            keyHandler.trackModifiers (state.over, state.noText, juce::ModifierKeys::getCurrentModifiersRealtime());
+            keyHandler.trackModifiers (state.over, state.noText, RealtimeModifiers::now());
 
         const bool target = BD_ModifierKeyHandler::focusFrameTarget (keyHandler.enabled, dialogOpen, visualizeFocus,
                                                                      mouseFocus, state.focused, state.over);

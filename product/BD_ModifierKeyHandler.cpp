@@ -3,6 +3,7 @@
 #include "BDPStruct.h"
 #include "QuillonBraeLabsProcessor.h"
 #include "UberParamManager.h"
+#include "WindowPositions.h"
 
 #include <cctype>
 #include <cmath>
@@ -381,7 +382,7 @@ BD_ModifierKeyHandler::PanelFocus BD_ModifierKeyHandler::panelFocusOf (const juc
     state.focused = panel.hasKeyboardFocus (true) && state.noText;
 
     if (auto* parent = panel.getParentComponent())
-        state.over = parent->getLocalBounds().contains (parent->getMouseXYRelative()) || dragging;
+        state.over = parent->getLocalBounds().contains (WindowPositions::pointerRelativeTo (*parent)) || dragging;
     else
         state.over = dragging;
     return state;

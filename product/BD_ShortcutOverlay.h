@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BD_LookAndFeel.h"
+#include "RealtimeModifiers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -134,7 +135,7 @@ public:
     bool mouseFocus = true;
 
     /** Where the timer reads the modifier keys; tests replace it. */
-    std::function<juce::ModifierKeys()> currentModifiers = [] { return juce::ModifierKeys::getCurrentModifiersRealtime(); };
+    std::function<juce::ModifierKeys()> currentModifiers = [] { return RealtimeModifiers::now(); };
 
 private:
     void clearSelection();

@@ -1,0 +1,79 @@
+// JUCE's X11 declarations: Xlib is reached through the symbols JUCE loads at
+// run time, so the plug-in does not link libX11 itself.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include "WindowPositions.h"
+
+#include <limits>
+
+#if JUCE_LINUX || JUCE_BSD
+namespace
+{
+::Display* juceDisplay()
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+}
+
+::Window windowOf (const juce::ComponentPeer& peer)
+{
+    return (::Window) (juce::pointer_sized_uint)peer.getNativeHandle();
+}
+} // namespace
+
+juce::Point<int> WindowPositions::pointerRelativeTo (const juce::Component& component)
+{
+    auto* display = juceDisplay();
+    auto* peer = component.getPeer();
+    if (display == nullptr || peer == nullptr)
+        return component.getMouseXYRelative();
+
+    auto* x = juce::X11Symbols::getInstance();
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+    bool sameScreen = false;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        sameScreen = x->xQueryPointer (display, windowOf (*peer), &root, &child, &rootX, &rootY, &windowX, &windowY,
+                                       &mask) != False;
+    }
+    // On another screen of the display: nowhere near the component.
+    if (!sameScreen)
+        return {std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::min() / 2};
+
+    // From the window's pixels to its component, then to this one: both lie
+    // in the same window, so no screen position comes into it.
+    const auto inWindow = juce::Point<float> ((float)windowX, (float)windowY) / peer->getPlatformScaleFactor();
+    return component.getLocalPoint (&peer->getComponent(), inWindow).roundToInt();
+}
+
+juce::Point<int> WindowPositions::screenPositionOf (const juce::Component& component)
+{
+    auto* display = juceDisplay();
+    auto* peer = component.getPeer();
+    if (display == nullptr || peer == nullptr)
+        return component.getScreenPosition();
+
+    auto* x = juce::X11Symbols::getInstance();
+    int screenX = 0, screenY = 0;
+    ::Window child = 0;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        if (!x->xTranslateCoordinates (display, windowOf (*peer), x->xDefaultRootWindow (display), 0, 0, &screenX,
+                                       &screenY, &child))
+            return component.getScreenPosition();
+    }
+    const auto window = juce::Point<float> ((float)screenX, (float)screenY) / peer->getPlatformScaleFactor();
+    return (window + peer->getComponent().getLocalPoint (&component, juce::Point<float>())).roundToInt();
+}
+#else
+juce::Point<int> WindowPositions::pointerRelativeTo (const juce::Component& component)
+{
+    return component.getMouseXYRelative();
+}
+
+juce::Point<int> WindowPositions::screenPositionOf (const juce::Component& component)
+{
+    return component.getScreenPosition();
+}
+#endif

@@ -2,33 +2,24 @@
 // for them before anything includes the module.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "BD_WindowFocus.h"
+#include "JuceX11.h"
 
 #include "ScopedXErrorTrap.h"
 
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
-::Display* juceDisplay()
-{
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-}
-
 /** The ancestor of `window` just below the root: the frame of its top-level
     window under a reparenting window manager; 0 when it cannot be found. */
 ::Window topLevelOf (::Display* display, ::Window window)
 {
-    auto* x = juce::X11Symbols::getInstance();
     // The depth is bounded: a tree never nests this deep, and a window that
     // vanishes meanwhile ends the walk.
     for (int depth = 0; window != 0 && depth < 64; ++depth)
     {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (x->xQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        ::Window root = 0, parent = 0;
+        if (!queryParent (display, window, parent, root))
             return 0;
-        if (children != nullptr)
-            x->xFree (children);
         if (parent == 0 || parent == root)
             return window;
         window = parent;
@@ -50,7 +41,7 @@ bool BD_WindowFocus::sharesTopLevelWindow (juce::ComponentPeer& peer, unsigned l
 {
 #if JUCE_LINUX || JUCE_BSD
     auto* display = juceDisplay();
-    const auto own = (::Window) (juce::pointer_sized_uint) peer.getNativeHandle();
+    const auto own = windowOf (peer);
     return display != nullptr && own != 0 && window != 0 && shareTopLevel (display, own, (::Window) window);
 #else
     juce::ignoreUnused (peer, window);

@@ -2,6 +2,7 @@
 // asks for them before anything includes the module.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "HostKeys.h"
+#include "JuceX11.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -202,12 +203,9 @@ juce::Array<Modifier> modifiersOf (juce::ModifierKeys mods)
     // The depth is bounded: a tree never nests this deep.
     for (int depth = 0; window != 0 && depth < 64; ++depth)
     {
-        ::Window parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (x->xQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        ::Window parent = 0;
+        if (!queryParent (display, window, parent, root))
             return 0;
-        if (children != nullptr)
-            x->xFree (children);
         if (parent == 0 || parent == root)
             return outermost;
         window = parent;
@@ -235,9 +233,8 @@ juce::Array<Modifier> modifiersOf (juce::ModifierKeys mods)
 bool HostKeys::handOnToHostWindow (juce::ComponentPeer& peer, const juce::KeyPress& key, bool isDown)
 {
 #if JUCE_LINUX || JUCE_BSD
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-    const auto own = (::Window) (juce::pointer_sized_uint)peer.getNativeHandle();
+    auto* display = juceDisplay();
+    const auto own = windowOf (peer);
     if (display == nullptr || own == 0 || !key.isValid())
         return false;
 

@@ -2,18 +2,13 @@
 // asks for them before anything includes the module.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "PopupMenuFocus.h"
+#include "JuceX11.h"
 
 #include "ScopedXErrorTrap.h"
 
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
-::Display* juceDisplay()
-{
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-}
-
 /** The window with the X keyboard focus (None or PointerRoot when no window has it). */
 ::Window focusedWindow (::Display* display)
 {
@@ -57,7 +52,7 @@ private:
         auto* peer = menuWindow.getPeer();
         if (display == nullptr || peer == nullptr || &peer->getComponent() != &menuWindow)
             return; // not a window of its own: the focus never left its parent's
-        const auto own = (::Window) (juce::pointer_sized_uint)peer->getNativeHandle();
+        const auto own = windowOf (*peer);
         if (focusBefore == None || focusBefore == PointerRoot || focusBefore == own || focusedWindow (display) != own)
             return;
 

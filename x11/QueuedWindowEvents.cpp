@@ -2,6 +2,7 @@
 // asks for them before anything includes the module.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "QueuedWindowEvents.h"
+#include "JuceX11.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,8 +13,7 @@
 void QueuedWindowEvents::dispatch()
 {
 #if JUCE_LINUX || JUCE_BSD
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    auto* display = juceDisplay();
     if (display == nullptr)
         return;
 

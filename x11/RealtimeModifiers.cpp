@@ -2,13 +2,13 @@
 // run time, so the plug-in does not link libX11 itself.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "RealtimeModifiers.h"
+#include "JuceX11.h"
 
 #if JUCE_LINUX || JUCE_BSD
 juce::ModifierKeys RealtimeModifiers::now()
 {
     const auto keys = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    auto* display = juceDisplay();
     if (display == nullptr)
         return juce::ModifierKeys::currentModifiers;
 

@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ScopedXErrorTrap.h"
+#include "JuceX11.h"
 
 #if JUCE_LINUX || JUCE_BSD
  #include <atomic>
@@ -18,11 +19,6 @@ thread_local ScopedXErrorTrap* innermost = nullptr;
 /** The handler in force when the outermost trap was made. */
 std::atomic<XErrorHandler> handlerBeforeTraps{nullptr};
 
-::Display* juceDisplay()
-{
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-}
 } // namespace
 
 struct ScopedXErrorTrap::Handler

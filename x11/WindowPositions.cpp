@@ -2,24 +2,11 @@
 // run time, so the plug-in does not link libX11 itself.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "WindowPositions.h"
+#include "JuceX11.h"
 
 #include <limits>
 
 #if JUCE_LINUX || JUCE_BSD
-namespace
-{
-::Display* juceDisplay()
-{
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-}
-
-::Window windowOf (const juce::ComponentPeer& peer)
-{
-    return (::Window) (juce::pointer_sized_uint)peer.getNativeHandle();
-}
-} // namespace
-
 juce::Point<int> WindowPositions::pointerRelativeTo (const juce::Component& component)
 {
     auto* display = juceDisplay();

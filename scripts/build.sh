@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 # fresh one included) shares the compiler cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${SOLVRIN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 if [ $# -gt 0 ]; then
     cmake --build build --parallel "$jobs" --target "$@"

@@ -9,7 +9,7 @@ set -uo pipefail
 dir=$1
 shift
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${SOLVRIN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 status=0
 ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --label-exclude display "$@" || status=1
 ctest --test-dir "$dir" --output-on-failure --parallel 1 --label-regex display "$@" || status=1

@@ -16,7 +16,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # Only JUCE's X11 libraries, loaded with dlopen and unloaded at exit, are let off.
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${SOLVRIN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # Test discovery runs the test binaries at build time: the options above apply
 # there too.
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja \

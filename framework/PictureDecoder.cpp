@@ -205,7 +205,9 @@ private:
     chunks that make the picture, the others left out. Empty when the PNG is
     refused: a chunk of a type no reader may pass over, image data that runs
     on past the picture, or a stop request. A PNG cut short ends in what is
-    left of its last chunk, for libpng to judge. */
+    left of its last chunk, for libpng to judge; that chunk is checked on what
+    it holds like any other, since libpng inflates the image data of a chunk
+    as it reads it, before it finds the chunk unfinished. */
 std::optional<std::vector<juce::uint8>> pngToRead (const Bytes& b, const PictureDecoder::StopRequest& stopRequested)
 {
     std::vector<juce::uint8> kept (b.data, b.data + 8);
@@ -214,20 +216,22 @@ std::optional<std::vector<juce::uint8>> pngToRead (const Bytes& b, const Picture
 
     size_t pos = 8;
     // Length, type, data, CRC.
-    while (b.has (pos, 12) && b.has (pos + 12, (size_t) b.bigEndian32 (pos)))
+    while (b.has (pos, 8))
     {
         if (stopAsked (stopRequested))
             return {};
 
         const auto* type = b.data + pos + 4;
         const auto length = (size_t) b.bigEndian32 (pos);
-        const size_t end = pos + 12 + length;
+        const bool finished = b.has (pos + 8, length) && b.has (pos + 8 + length, 4);
+        const size_t end = finished ? pos + 12 + length : b.size;
         for (int i = 0; i < 4; ++i)
             if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z')))
                 return {};
 
         const bool critical = (type[0] & 0x20) == 0;
-        if (isChunk (type, "IDAT") && !imageData.take (b.data + pos + 8, length, stopRequested))
+        const size_t dataBytes = juce::jmin (length, b.size - (pos + 8));
+        if (isChunk (type, "IDAT") && !imageData.take (b.data + pos + 8, dataBytes, stopRequested))
             return {};
         if (critical && !isChunk (type, "IHDR") && !isChunk (type, "PLTE") && !isChunk (type, "IDAT")
             && !isChunk (type, "IEND"))
@@ -235,11 +239,12 @@ std::optional<std::vector<juce::uint8>> pngToRead (const Bytes& b, const Picture
 
         if (critical || isPictureChunk (type))
             kept.insert (kept.end(), b.data + pos, b.data + end);
-        pos = end;
-        if (isChunk (type, "IEND"))
+        if (!finished || isChunk (type, "IEND"))
             return kept;
+        pos = end;
     }
 
+    // A chunk header cut short.
     kept.insert (kept.end(), b.data + pos, b.data + b.size);
     return kept;
 }

@@ -20,9 +20,10 @@
     of gigabytes. The work is bounded too, by what the picture needs: a
     progressive JPEG may have at most maxJpegScans scans; of a PNG libpng sees
     only the chunks that make the picture (no text, which it would inflate),
-    and only when its image data ends with the picture. The largest picture
-    then decodes, or is refused, in about a second. A decode asks its stop
-    request as it goes, so a cancelled fetch need not wait for it.
+    and only when its image data, however cut short, ends with the picture.
+    The largest picture then decodes, or is refused, in about a second. A
+    decode asks its stop request as it goes, so a cancelled fetch need not
+    wait for it.
 
     GUI-free, so that the fuzz target needs no graphics module. Any thread;
     decode() allocates the pixels.

@@ -1,9 +1,10 @@
 // Speed of the decoder of fetched pictures (PictureDecoder): real pictures of
 // the largest size it takes, and hostile ones made to hold a core: a
 // progressive JPEG whose last scan, a few dozen bytes, is repeated to 10,000
-// scans, a PNG whose text chunks inflate to gigabytes, and a PNG whose image
-// data runs on for gigabytes after the picture. Each iteration is one decode;
-// the figures that count are the CPU times.
+// scans, a PNG whose text chunks inflate to gigabytes, and PNGs whose image
+// data runs on for gigabytes after the picture, in whole chunks or in one cut
+// short. Each iteration is one decode; the figures that count are the CPU
+// times.
 //
 // Needs no display: build/tools/solvrin_picture_bench
 
@@ -74,6 +75,16 @@ namespace
         decodeEach (state, bytes);
     }
 
+    /** An 8 x 8 picture whose image data, in a chunk that ends before its
+        length says, inflates to that many MiB more. */
+    void BM_PngOfUnfinishedImageData (benchmark::State& state)
+    {
+        const auto whole = PictureFixtures::pngOfRows (8, 8, 8, 0, juce::MemoryBlock (8, true), {},
+                                                       (size_t) state.range (0) << 20);
+        const auto bytes = PictureFixtures::withUnfinishedImageData (whole, 1000);
+        decodeEach (state, bytes);
+    }
+
     /** About 15 MiB of text chunks, each inflating to 8 MiB. */
     void BM_PngOfCompressedTexts (benchmark::State& state)
     {
@@ -109,5 +120,12 @@ BENCHMARK (BM_JpegOfManyScans)
     ->Iterations (1);
 BENCHMARK (BM_PngOfCompressedTexts)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (BM_PngOfTrailingImageData)->Unit (benchmark::kMillisecond)->Iterations (1);
+
+BENCHMARK (BM_PngOfUnfinishedImageData)
+    ->ArgName ("mib")
+    ->Arg (2048)
+    ->Arg (7782)
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (1);
 
 BENCHMARK_MAIN();

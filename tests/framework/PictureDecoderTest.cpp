@@ -317,3 +317,31 @@ TEST (PictureDecoder, ReadsOfAPngOnlyWhatMakesItsPicture)
         EXPECT_EQ (PictureDecoder::decode (v.png.getData(), v.png.getSize()).has_value(), v.decodes);
     }
 }
+
+TEST (PictureDecoder, BoundsTheImageDataOfAPngCutInsideItsChunkAsOfAWholeChunk)
+{
+    // An 8 x 8 grey picture whose image data runs on in zeros; cut, its
+    // chunk's length says 1000 bytes more than follow, and no CRC or IEND
+    // comes. libpng inflates what it reads of the chunk before it finds the
+    // chunk cut short. Each ask of the stop request stands for a read of at
+    // most 8 KiB by libpng, or 64 KiB inflated by the decoder's own check.
+    for (const size_t trailing : { (size_t) 0, (size_t) 256 << 20 })
+    {
+        SCOPED_TRACE (trailing);
+        const auto whole = PictureFixtures::pngOfRows (8, 8, 8, 0, juce::MemoryBlock (8, true), {}, trailing);
+        const auto cut = PictureFixtures::withUnfinishedImageData (whole, 1000);
+        int wholeAsks = 0, cutAsks = 0;
+        const auto wholePixels = PictureDecoder::decode (whole.getData(), whole.getSize(), [&]
+                                                         {
+                                                             ++wholeAsks;
+                                                             return false;
+                                                         });
+        EXPECT_EQ (wholePixels.has_value(), trailing == 0);
+        EXPECT_FALSE (PictureDecoder::decode (cut.getData(), cut.getSize(), [&]
+                                              {
+                                                  ++cutAsks;
+                                                  return false;
+                                              }).has_value());
+        EXPECT_LE (cutAsks, wholeAsks) << "more of the cut chunk was read or inflated than of the whole one";
+    }
+}

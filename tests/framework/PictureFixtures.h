@@ -103,6 +103,27 @@ inline juce::MemoryBlock pngOfRows (int width, int height, int depth, int colour
     return png.getMemoryBlock();
 }
 
+/** `png` (one image data chunk, as pngOfRows writes) cut right after the
+    data of its image data chunk, whose length field is raised by `missing`
+    bytes: no CRC, no IEND, as a transfer broken off in the middle of the
+    chunk leaves it. */
+inline juce::MemoryBlock withUnfinishedImageData (const juce::MemoryBlock& png, juce::uint32 missing)
+{
+    const auto* b = static_cast<const juce::uint8*> (png.getData());
+    const auto be32 = [b] (size_t pos)
+    { return (juce::uint32) ((b[pos] << 24) | (b[pos + 1] << 16) | (b[pos + 2] << 8) | b[pos + 3]); };
+    size_t pos = 8;
+    while (std::memcmp (b + pos + 4, "IDAT", 4) != 0)
+        pos += 12 + be32 (pos);
+    const auto length = be32 (pos);
+
+    juce::MemoryOutputStream cut;
+    cut.write (b, pos);
+    cut.writeIntBigEndian ((int) (length + missing));
+    cut.write (b + pos + 4, 4 + (size_t) length);
+    return cut.getMemoryBlock();
+}
+
 /** A valid PNG of `width` x `height` black pixels (1-bit grey, rows of zeros),
     which compresses to about a thousandth of its decoded size. */
 inline juce::MemoryBlock blankPng (int width, int height)

@@ -1,10 +1,12 @@
 // Speed of the decoder of fetched pictures (PictureDecoder): real pictures of
 // the largest size it takes, and hostile ones made to hold a core: a
 // progressive JPEG whose last scan, a few dozen bytes, is repeated to 10,000
-// scans, a PNG whose text chunks inflate to gigabytes, and PNGs whose image
-// data runs on for gigabytes after the picture, in whole chunks or in one cut
-// short. Each iteration is one decode; the figures that count are the CPU
-// times.
+// scans, one of grey noise with a scan for each coefficient (64 scans, and
+// 65), a JPEG of 160 bytes whose frame, behind a stray FF 00, claims up to
+// 65500 x 65500 pixels, a PNG whose text chunks inflate to gigabytes, and PNGs
+// whose image data runs on for gigabytes after the picture, in whole chunks or
+// in one cut short. Each iteration is one decode; the figures that count are
+// the CPU times.
 //
 // Needs no display: build/tools/solvrin_picture_bench
 
@@ -75,6 +77,32 @@ namespace
         decodeEach (state, bytes);
     }
 
+    /** Grey noise with a scan of its own for every coefficient (64 scans: the
+        DC one, then one for each of the 63 AC coefficients), or with its last
+        scan once more (65): each scan goes over every block of the picture. */
+    void BM_NoiseJpegOfManyScans (benchmark::State& state)
+    {
+        static const auto scanPerCoefficient = []
+        {
+            const auto noise = [] (int x, int y)
+            { return ((juce::uint32) x * 2654435761u ^ (juce::uint32) y * 40503u * 2654435761u) >> 24; };
+            std::vector<jpeg_scan_info> script { { 1, { 0 }, 0, 0, 0, 0 } };
+            for (int k = 1; k < DCTSIZE2; ++k)
+                script.push_back ({ 1, { 0 }, k, k, 0, 0 });
+            return PictureFixtures::libjpegOf (side, side, true, noise, true, script);
+        }();
+        const auto bytes = state.range (0) == 64 ? scanPerCoefficient
+                                                 : PictureFixtures::withRepeatedScan (scanPerCoefficient, 63, 1);
+        decodeEach (state, bytes);
+    }
+
+    /** 160 bytes whose frame, behind a stray FF 00, claims side x side pixels. */
+    void BM_JpegWithHiddenFrame (benchmark::State& state)
+    {
+        const auto bytes = PictureFixtures::jpegWithHiddenFrame ((int) state.range (0));
+        decodeEach (state, bytes);
+    }
+
     /** An 8 x 8 picture whose image data, in a chunk that ends before its
         length says, inflates to that many MiB more. */
     void BM_PngOfUnfinishedImageData (benchmark::State& state)
@@ -116,6 +144,19 @@ BENCHMARK (BM_JpegOfManyScans)
     ->Args ({ 64, 0 })
     ->Args ({ 64, 1 })
     ->Args ({ 10000, 1 })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (1);
+BENCHMARK (BM_NoiseJpegOfManyScans)
+    ->ArgName ("scans")
+    ->Arg (64)
+    ->Arg (65)
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (1);
+BENCHMARK (BM_JpegWithHiddenFrame)
+    ->ArgName ("side")
+    ->Arg (16384)
+    ->Arg (32768)
+    ->Arg (65500)
     ->Unit (benchmark::kMillisecond)
     ->Iterations (1);
 BENCHMARK (BM_PngOfCompressedTexts)->Unit (benchmark::kMillisecond)->Iterations (1);

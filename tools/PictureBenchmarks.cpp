@@ -96,6 +96,18 @@ namespace
         decodeEach (state, bytes);
     }
 
+    /** The most work a JPEG may ask: libjpeg's standard scans, then its last
+        one (a refinement of every AC coefficient) repeated up to the block
+        bound, 32 passes over the blocks of a 4096 x 4096 component. */
+    void BM_JpegAtItsBlockBound (benchmark::State& state)
+    {
+        const bool grey = state.range (0) != 0;
+        const auto standard = PictureFixtures::libjpegOf (side, side, grey, photoLike);
+        const auto scans = (int) PictureFixtures::scansOf (standard).size();
+        const auto bytes = PictureFixtures::withRepeatedScan (standard, scans - 1, grey ? 25 : 15);
+        decodeEach (state, bytes);
+    }
+
     /** 160 bytes whose frame, behind a stray FF 00, claims side x side pixels. */
     void BM_JpegWithHiddenFrame (benchmark::State& state)
     {
@@ -152,6 +164,7 @@ BENCHMARK (BM_NoiseJpegOfManyScans)
     ->Arg (65)
     ->Unit (benchmark::kMillisecond)
     ->Iterations (1);
+BENCHMARK (BM_JpegAtItsBlockBound)->ArgName ("grey")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (BM_JpegWithHiddenFrame)
     ->ArgName ("side")
     ->Arg (16384)

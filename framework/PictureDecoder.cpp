@@ -61,41 +61,6 @@ std::optional<PictureDecoder::Size> readPngSize (const Bytes& b)
     return sized (b.bigEndian32 (16), b.bigEndian32 (20));
 }
 
-/** The markers up to the first start-of-frame, which holds the size. */
-std::optional<PictureDecoder::Size> readJpegSize (const Bytes& b)
-{
-    size_t pos = 2;
-    while (b.has (pos, 2))
-    {
-        if (b.at (pos) != 0xff)
-            return {};
-
-        const int marker = b.at (pos + 1);
-        if (marker == 0xff) // fill byte
-        {
-            ++pos;
-            continue;
-        }
-        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) // no length follows
-        {
-            pos += 2;
-            continue;
-        }
-        if (marker == 0xd9 || marker == 0xda || !b.has (pos + 2, 2)) // image data before any frame
-            return {};
-
-        const int length = b.bigEndian16 (pos + 2);
-        const bool startOfFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-        if (startOfFrame)
-            return b.has (pos + 5, 4) ? std::optional (sized (b.bigEndian16 (pos + 7), b.bigEndian16 (pos + 5)))
-                                      : std::nullopt;
-        if (length < 2)
-            return {};
-        pos += 2 + (size_t) length;
-    }
-    return {};
-}
-
 bool stopAsked (const PictureDecoder::StopRequest& stopRequested)
 {
     return stopRequested && stopRequested();
@@ -205,7 +170,9 @@ private:
     chunks that make the picture, the others left out. Empty when the PNG is
     refused: a chunk of a type no reader may pass over, image data that runs
     on past the picture, or a stop request. A PNG cut short ends in what is
-    left of its last chunk, for libpng to judge. */
+    left of its last chunk, for libpng to judge; that chunk is checked on what
+    it holds like any other, since libpng inflates the image data of a chunk
+    as it reads it, before it finds the chunk unfinished. */
 std::optional<std::vector<juce::uint8>> pngToRead (const Bytes& b, const PictureDecoder::StopRequest& stopRequested)
 {
     std::vector<juce::uint8> kept (b.data, b.data + 8);
@@ -214,20 +181,22 @@ std::optional<std::vector<juce::uint8>> pngToRead (const Bytes& b, const Picture
 
     size_t pos = 8;
     // Length, type, data, CRC.
-    while (b.has (pos, 12) && b.has (pos + 12, (size_t) b.bigEndian32 (pos)))
+    while (b.has (pos, 8))
     {
         if (stopAsked (stopRequested))
             return {};
 
         const auto* type = b.data + pos + 4;
         const auto length = (size_t) b.bigEndian32 (pos);
-        const size_t end = pos + 12 + length;
+        const bool finished = b.has (pos + 8, length) && b.has (pos + 8 + length, 4);
+        const size_t end = finished ? pos + 12 + length : b.size;
         for (int i = 0; i < 4; ++i)
             if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z')))
                 return {};
 
         const bool critical = (type[0] & 0x20) == 0;
-        if (isChunk (type, "IDAT") && !imageData.take (b.data + pos + 8, length, stopRequested))
+        const size_t dataBytes = juce::jmin (length, b.size - (pos + 8));
+        if (isChunk (type, "IDAT") && !imageData.take (b.data + pos + 8, dataBytes, stopRequested))
             return {};
         if (critical && !isChunk (type, "IHDR") && !isChunk (type, "PLTE") && !isChunk (type, "IDAT")
             && !isChunk (type, "IEND"))
@@ -235,11 +204,12 @@ std::optional<std::vector<juce::uint8>> pngToRead (const Bytes& b, const Picture
 
         if (critical || isPictureChunk (type))
             kept.insert (kept.end(), b.data + pos, b.data + end);
-        pos = end;
-        if (isChunk (type, "IEND"))
+        if (!finished || isChunk (type, "IEND"))
             return kept;
+        pos = end;
     }
 
+    // A chunk header cut short.
     kept.insert (kept.end(), b.data + pos, b.data + b.size);
     return kept;
 }
@@ -319,7 +289,8 @@ bool decodePng (const Bytes& b, PictureDecoder::Pixels& out, const PictureDecode
 }
 
 //==============================================================================
-/** libjpeg's errors end in a jump back to decodeJpeg, never in a return. */
+/** libjpeg's errors end in a jump back to the caller's setjmp, never in a
+    return. */
 struct JpegErrors
 {
     jpeg_error_mgr manager;
@@ -333,20 +304,184 @@ struct JpegErrors
 
 void keepQuiet (j_common_ptr) {}
 
-/** libjpeg's progress monitor, which it calls before each row of blocks it
-    reads of each scan and before each row it writes: past maxJpegScans
-    scans, or when a stop is asked for, it ends the decode the way an error
-    does. */
+/** A decompressor that reads `b` and jumps back to `errors.jump` on any
+    error. */
+void startJpegRead (jpeg_decompress_struct& info, JpegErrors& errors, const Bytes& b)
+{
+    info.err = jpeg_std_error (&errors.manager);
+    errors.manager.error_exit = jumpBack;
+    errors.manager.output_message = keepQuiet;
+    jpeg_create_decompress (&info);
+    jpeg_mem_src (&info, b.data, (unsigned long) b.size);
+}
+
+/** The blocks of 8 x 8 samples a scan of `count` components goes over, laid
+    out as libjpeg lays them out: a scan of one component covers that
+    component's blocks, a scan of several whole MCUs. */
+juce::int64 blocksOfScan (const jpeg_decompress_struct& info, const jpeg_component_info* const* components, int count)
+{
+    int maxH = 1, maxV = 1;
+    for (int c = 0; c < info.num_components; ++c)
+    {
+        maxH = juce::jmax (maxH, info.comp_info[c].h_samp_factor);
+        maxV = juce::jmax (maxV, info.comp_info[c].v_samp_factor);
+    }
+    const auto roundUp = [] (juce::int64 n, juce::int64 d) { return (n + d - 1) / d; };
+    const juce::int64 width = info.image_width, height = info.image_height;
+
+    juce::int64 blocks = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const juce::int64 h = components[i]->h_samp_factor, v = components[i]->v_samp_factor;
+        blocks += count == 1 ? roundUp (width * h, maxH * DCTSIZE) * roundUp (height * v, maxV * DCTSIZE)
+                             : roundUp (width, maxH * DCTSIZE) * h * roundUp (height, maxV * DCTSIZE) * v;
+    }
+    return blocks;
+}
+
+/** The blocks that making the pixels goes over: every block of the picture. */
+juce::int64 blocksOfOutput (const jpeg_decompress_struct& info)
+{
+    juce::int64 blocks = 0;
+    for (int c = 0; c < info.num_components; ++c)
+    {
+        const jpeg_component_info* component = info.comp_info + c;
+        blocks += blocksOfScan (info, &component, 1);
+    }
+    return blocks;
+}
+
+/** What decoding a JPEG will ask of libjpeg. */
+struct JpegWork
+{
+    PictureDecoder::Size size;
+    int scans = 0;
+    /** Blocks gone over: by each scan, then by making the pixels. */
+    juce::int64 blocks = 0;
+
+    bool isBounded() const
+    {
+        return size.isDecodable() && scans <= PictureDecoder::maxJpegScans && blocks <= PictureDecoder::maxJpegBlocks;
+    }
+};
+
+/** The work libjpeg knows of once it has read a JPEG's header: its first
+    scan, and making the pixels. */
+JpegWork workOfHeader (const jpeg_decompress_struct& info)
+{
+    return { sized (info.image_width, info.image_height), 1,
+             blocksOfScan (info, info.cur_comp_info, info.comps_in_scan) + blocksOfOutput (info) };
+}
+
+/** Adds the scans after the first to `work`: the bytes that follow the
+    header of the first scan are walked as libjpeg's marker reader and its
+    entropy decoders will come to them. Bytes other than FF (a scan's data),
+    FF 00 (a data byte FF) and fill bytes FF lead to the next marker;
+    restart markers, and the invalid ones below C0 that libjpeg passes over
+    inside a scan's data, have no length; the others libjpeg takes are
+    passed over by their length, with a scan header counted with its
+    components. The walk ends at the end of the picture or of the data, or at
+    what would end libjpeg's decode (a second frame, an unknown marker, a
+    damaged scan header), beyond which libjpeg does no work. */
+void addLaterScans (const jpeg_decompress_struct& info, JpegWork& work)
+{
+    const Bytes b { info.src->next_input_byte, info.src->bytes_in_buffer };
+    size_t pos = 0;
+    for (;;)
+    {
+        int marker = 0;
+        while (marker == 0)
+        {
+            while (b.has (pos, 1) && b.at (pos) != 0xff)
+                ++pos;
+            while (b.has (pos, 1) && b.at (pos) == 0xff)
+                ++pos;
+            if (!b.has (pos, 1))
+                return;
+            marker = b.at (pos++);
+        }
+
+        if (marker == 0xd9) // end of image
+            return;
+        if (marker < 0xc0 || (marker >= 0xd0 && marker <= 0xd7))
+            continue;
+        if (!b.has (pos, 2))
+            return;
+        const int length = b.bigEndian16 (pos);
+
+        if (marker == 0xda) // start of scan
+        {
+            const int count = b.has (pos + 2, 1) ? b.at (pos + 2) : 0;
+            if (count < 1 || count > MAX_COMPS_IN_SCAN || length != 2 * count + 6 || !b.has (pos, (size_t) length))
+                return;
+            const jpeg_component_info* components[MAX_COMPS_IN_SCAN] {};
+            for (int i = 0; i < count; ++i)
+            {
+                for (int c = 0; c < info.num_components; ++c)
+                    if (info.comp_info[c].component_id == b.at (pos + 3 + 2 * (size_t) i))
+                        components[i] = info.comp_info + c;
+                if (components[i] == nullptr)
+                    return;
+            }
+            ++work.scans;
+            work.blocks += blocksOfScan (info, components, count);
+        }
+        else
+        {
+            const bool tablesOrText = marker == 0xc4 || marker == 0xcc || marker == 0xdb || marker == 0xdc
+                                      || marker == 0xdd || (marker >= 0xe0 && marker <= 0xef) || marker == 0xfe;
+            if (!tablesOrText)
+                return;
+        }
+        pos += (size_t) juce::jmax (length, 2);
+    }
+}
+
+/** libjpeg's own reading of a JPEG's header, up to its first scan, and the
+    work its scans will ask, counted before any is done. Empty when libjpeg
+    cannot read the header. */
+std::optional<JpegWork> readJpegWork (const Bytes& b)
+{
+    jpeg_decompress_struct info {};
+    JpegErrors errors {};
+    if (setjmp (errors.jump) != 0)
+    {
+        jpeg_destroy_decompress (&info);
+        return {};
+    }
+
+    startJpegRead (info, errors, b);
+    jpeg_read_header (&info, TRUE);
+    auto work = workOfHeader (info);
+    addLaterScans (info, work);
+    jpeg_destroy_decompress (&info);
+    return work;
+}
+
+/** libjpeg's progress monitor, which it calls after it has read the header
+    of each scan and before each row of blocks it reads of a scan or each row
+    it writes. It counts the work of each scan as its header comes, and ends
+    the decode the way an error does before a scan beyond the bounds, or when
+    a stop is asked for. readJpegWork has counted the same work before, so
+    this only holds where that count and libjpeg were to differ. */
 struct JpegWatch
 {
     jpeg_progress_mgr manager;
     const PictureDecoder::StopRequest* stopRequested;
+    JpegWork work;
 
     static void check (j_common_ptr common)
     {
         const auto* info = reinterpret_cast<j_decompress_ptr> (common);
-        const auto* watch = reinterpret_cast<const JpegWatch*> (common->progress);
-        if (info->input_scan_number > PictureDecoder::maxJpegScans || stopAsked (*watch->stopRequested))
+        auto* watch = reinterpret_cast<JpegWatch*> (common->progress);
+        auto& work = watch->work;
+        if (info->input_scan_number > work.scans)
+        {
+            work.blocks += (info->input_scan_number - work.scans)
+                           * blocksOfScan (*info, info->cur_comp_info, info->comps_in_scan);
+            work.scans = info->input_scan_number;
+        }
+        if (!work.isBounded() || stopAsked (*watch->stopRequested))
             jumpBack (common);
     }
 };
@@ -358,9 +493,6 @@ bool decodeJpeg (const Bytes& b, PictureDecoder::Pixels& out, const PictureDecod
 {
     jpeg_decompress_struct info {};
     JpegErrors errors {};
-    info.err = jpeg_std_error (&errors.manager);
-    errors.manager.error_exit = jumpBack;
-    errors.manager.output_message = keepQuiet;
     JpegWatch watch {};
     watch.manager.progress_monitor = JpegWatch::check;
     watch.stopRequested = &stopRequested;
@@ -371,14 +503,19 @@ bool decodeJpeg (const Bytes& b, PictureDecoder::Pixels& out, const PictureDecod
         return false;
     }
 
-    jpeg_create_decompress (&info);
-    info.progress = &watch.manager;
-    jpeg_mem_src (&info, b.data, (unsigned long) b.size);
+    startJpegRead (info, errors, b);
     jpeg_read_header (&info, TRUE);
-    info.out_color_space = jpegArgbSpace;
-    jpeg_start_decompress (&info);
-
-    bool complete = (int) info.output_width == out.size.width && (int) info.output_height == out.size.height;
+    // The size is checked before jpeg_start_decompress, which allocates the
+    // coefficients of the whole picture when it has several scans.
+    bool complete = (int) info.image_width == out.size.width && (int) info.image_height == out.size.height;
+    if (complete)
+    {
+        watch.work = workOfHeader (info);
+        info.progress = &watch.manager;
+        info.out_color_space = jpegArgbSpace;
+        jpeg_start_decompress (&info);
+        complete = (int) info.output_width == out.size.width && (int) info.output_height == out.size.height;
+    }
     while (complete && info.output_scanline < info.output_height)
     {
         auto* row = reinterpret_cast<JSAMPROW> (out.argb.data() + (size_t) info.output_scanline * (size_t) out.size.width);
@@ -403,18 +540,28 @@ std::optional<PictureDecoder::Size> PictureDecoder::readSize (const void* data, 
     if (isPng (b))
         return readPngSize (b);
     if (isJpeg (b))
-        return readJpegSize (b);
+    {
+        if (const auto work = readJpegWork (b))
+            return work->size;
+    }
     return {};
 }
 
 std::optional<PictureDecoder::Pixels> PictureDecoder::decode (const void* data, size_t numBytes,
                                                              const StopRequest& stopRequested)
 {
-    const auto size = readSize (data, numBytes);
+    const Bytes b { static_cast<const juce::uint8*> (data), data != nullptr ? numBytes : 0 };
+    std::optional<Size> size;
+    if (isPng (b))
+        size = readPngSize (b);
+    else if (isJpeg (b))
+    {
+        if (const auto work = readJpegWork (b); work.has_value() && work->isBounded())
+            size = work->size;
+    }
     if (!size.has_value() || !size->isDecodable())
         return {};
 
-    const Bytes b { static_cast<const juce::uint8*> (data), numBytes };
     Pixels pixels { *size, std::vector<juce::uint32> ((size_t) size->width * (size_t) size->height) };
     const bool decoded = isPng (b) ? decodePng (b, pixels, stopRequested) : decodeJpeg (b, pixels, stopRequested);
     if (!decoded)

@@ -17,12 +17,17 @@
 
     A picture is decoded only when its header names its size and that size is
     at most maxPixels: a few kilobytes of compressed data can claim a picture
-    of gigabytes. The work is bounded too, by what the picture needs: a
-    progressive JPEG may have at most maxJpegScans scans; of a PNG libpng sees
-    only the chunks that make the picture (no text, which it would inflate),
-    and only when its image data ends with the picture. The largest picture
-    then decodes, or is refused, in about a second. A decode asks its stop
-    request as it goes, so a cancelled fetch need not wait for it.
+    of gigabytes. A JPEG's size is the one libjpeg itself reads from its
+    header, checked before libjpeg allocates anything for the picture. The
+    work is bounded too, by what the picture needs: of a JPEG, the work of
+    every scan (each goes over every block of its components) is counted from
+    the scan headers before any is decoded, and a JPEG of more than
+    maxJpegScans scans or maxJpegBlocks blocks gone over is refused; of a PNG
+    libpng sees only the chunks that make the picture (no text, which it would
+    inflate), and only when its image data, however cut short, ends with the
+    picture. The largest picture then decodes, or is refused, in about a
+    second. A decode asks its stop request as it goes, so a cancelled fetch
+    need not wait for it.
 
     GUI-free, so that the fuzz target needs no graphics module. Any thread;
     decode() allocates the pixels.
@@ -43,7 +48,8 @@ public:
     static constexpr juce::int64 maxPixels = 4096 * 4096;
 
     /** The size a PNG's or JPEG's header claims; empty when the data is
-        neither or ends before its size. */
+        neither, ends before its size or, of a JPEG, before the header of its
+        first scan, or holds a JPEG header that libjpeg refuses. */
     static std::optional<Size> readSize (const void* data, size_t numBytes);
 
     /** A decoded picture: `size.width` x `size.height` premultiplied pixels,
@@ -60,6 +66,17 @@ public:
         the whole picture again, so a few bytes per scan could otherwise hold
         a core for minutes. */
     static constexpr int maxJpegScans = 64;
+
+    /** Most blocks of 8 x 8 samples a JPEG's decode may go over: each scan
+        goes over every block of its components, and making the pixels over
+        every block of the picture once more. Each scan of a JPEG may go over
+        the whole picture again, so an ordinary scan count could otherwise
+        hold a core for seconds at the largest size. The bound is 32 passes
+        over a 4096 x 4096 picture of one component: libjpeg's standard
+        progressive scans need 17 of them for the largest colour picture
+        (not subsampled), 7 for the largest grey one, a baseline JPEG at most
+        6; smaller pictures may have up to maxJpegScans scans. */
+    static constexpr juce::int64 maxJpegBlocks = 32 * (4096 / 8) * (4096 / 8);
 
     /** Asked again and again while a picture is decoded, on the decoding
         thread (for each row of blocks of each JPEG scan, each read of at most

@@ -1,9 +1,12 @@
 // Speed of the decoder of fetched pictures (PictureDecoder): real pictures of
 // the largest size it takes, and hostile ones made to hold a core: a
 // progressive JPEG whose last scan, a few dozen bytes, is repeated to 10,000
-// scans, a PNG whose text chunks inflate to gigabytes, and a PNG whose image
-// data runs on for gigabytes after the picture. Each iteration is one decode;
-// the figures that count are the CPU times.
+// scans, one of grey noise with a scan for each coefficient (64 scans, and
+// 65), a JPEG of 160 bytes whose frame, behind a stray FF 00, claims up to
+// 65500 x 65500 pixels, a PNG whose text chunks inflate to gigabytes, and PNGs
+// whose image data runs on for gigabytes after the picture, in whole chunks or
+// in one cut short. Each iteration is one decode; the figures that count are
+// the CPU times.
 //
 // Needs no display: build/tools/solvrin_picture_bench
 
@@ -74,6 +77,54 @@ namespace
         decodeEach (state, bytes);
     }
 
+    /** Grey noise with a scan of its own for every coefficient (64 scans: the
+        DC one, then one for each of the 63 AC coefficients), or with its last
+        scan once more (65): each scan goes over every block of the picture. */
+    void BM_NoiseJpegOfManyScans (benchmark::State& state)
+    {
+        static const auto scanPerCoefficient = []
+        {
+            const auto noise = [] (int x, int y)
+            { return ((juce::uint32) x * 2654435761u ^ (juce::uint32) y * 40503u * 2654435761u) >> 24; };
+            std::vector<jpeg_scan_info> script { { 1, { 0 }, 0, 0, 0, 0 } };
+            for (int k = 1; k < DCTSIZE2; ++k)
+                script.push_back ({ 1, { 0 }, k, k, 0, 0 });
+            return PictureFixtures::libjpegOf (side, side, true, noise, true, script);
+        }();
+        const auto bytes = state.range (0) == 64 ? scanPerCoefficient
+                                                 : PictureFixtures::withRepeatedScan (scanPerCoefficient, 63, 1);
+        decodeEach (state, bytes);
+    }
+
+    /** The most work a JPEG may ask: libjpeg's standard scans, then its last
+        one (a refinement of every AC coefficient) repeated up to the block
+        bound, 32 passes over the blocks of a 4096 x 4096 component. */
+    void BM_JpegAtItsBlockBound (benchmark::State& state)
+    {
+        const bool grey = state.range (0) != 0;
+        const auto standard = PictureFixtures::libjpegOf (side, side, grey, photoLike);
+        const auto scans = (int) PictureFixtures::scansOf (standard).size();
+        const auto bytes = PictureFixtures::withRepeatedScan (standard, scans - 1, grey ? 25 : 15);
+        decodeEach (state, bytes);
+    }
+
+    /** 160 bytes whose frame, behind a stray FF 00, claims side x side pixels. */
+    void BM_JpegWithHiddenFrame (benchmark::State& state)
+    {
+        const auto bytes = PictureFixtures::jpegWithHiddenFrame ((int) state.range (0));
+        decodeEach (state, bytes);
+    }
+
+    /** An 8 x 8 picture whose image data, in a chunk that ends before its
+        length says, inflates to that many MiB more. */
+    void BM_PngOfUnfinishedImageData (benchmark::State& state)
+    {
+        const auto whole = PictureFixtures::pngOfRows (8, 8, 8, 0, juce::MemoryBlock (8, true), {},
+                                                       (size_t) state.range (0) << 20);
+        const auto bytes = PictureFixtures::withUnfinishedImageData (whole, 1000);
+        decodeEach (state, bytes);
+    }
+
     /** About 15 MiB of text chunks, each inflating to 8 MiB. */
     void BM_PngOfCompressedTexts (benchmark::State& state)
     {
@@ -107,7 +158,28 @@ BENCHMARK (BM_JpegOfManyScans)
     ->Args ({ 10000, 1 })
     ->Unit (benchmark::kMillisecond)
     ->Iterations (1);
+BENCHMARK (BM_NoiseJpegOfManyScans)
+    ->ArgName ("scans")
+    ->Arg (64)
+    ->Arg (65)
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (1);
+BENCHMARK (BM_JpegAtItsBlockBound)->ArgName ("grey")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (BM_JpegWithHiddenFrame)
+    ->ArgName ("side")
+    ->Arg (16384)
+    ->Arg (32768)
+    ->Arg (65500)
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (1);
 BENCHMARK (BM_PngOfCompressedTexts)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (BM_PngOfTrailingImageData)->Unit (benchmark::kMillisecond)->Iterations (1);
+
+BENCHMARK (BM_PngOfUnfinishedImageData)
+    ->ArgName ("mib")
+    ->Arg (2048)
+    ->Arg (7782)
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (1);
 
 BENCHMARK_MAIN();

@@ -317,3 +317,184 @@ TEST (PictureDecoder, ReadsOfAPngOnlyWhatMakesItsPicture)
         EXPECT_EQ (PictureDecoder::decode (v.png.getData(), v.png.getSize()).has_value(), v.decodes);
     }
 }
+
+namespace
+{
+/** How often a decode asks whether to stop, when told to at the first ask:
+    none means the decode was refused before libjpeg or libpng started on the
+    picture. */
+int asksBeforeStopping (const juce::MemoryBlock& bytes)
+{
+    int asked = 0;
+    const auto pixels = PictureDecoder::decode (bytes.getData(), bytes.getSize(), [&]
+                                                {
+                                                    ++asked;
+                                                    return true;
+                                                });
+    EXPECT_FALSE (pixels.has_value());
+    return asked;
+}
+
+/** `jpeg` with `bytes` inserted right after the data of its scan number
+    `scan` (from 0), before the marker that follows. */
+juce::MemoryBlock withBytesAfterScan (const juce::MemoryBlock& jpeg, int scan, const juce::MemoryBlock& bytes)
+{
+    const auto at = PictureFixtures::scansOf (jpeg).at ((size_t) scan).end;
+    juce::MemoryBlock result (jpeg.getData(), at);
+    result.append (bytes.getData(), bytes.getSize());
+    result.append (static_cast<const char*> (jpeg.getData()) + at, jpeg.getSize() - at);
+    return result;
+}
+} // namespace
+
+TEST (PictureDecoder, RefusesAJpegWhoseFrameLibjpegFindsBehindAStrayFF00BeforeStartingOnIt)
+{
+    // libjpeg passes over the FF 00 and the bytes after it, takes the frame
+    // that follows and skips the comment with the frame of 8 x 8 pixels. Once
+    // started, it would allocate the coefficients of the whole picture (2 GiB
+    // at 32768) and go over them.
+    struct Case
+    {
+        int side;
+        bool decodes;
+    };
+    for (const auto c : { Case { 16384, false }, Case { 32768, false }, Case { 65500, false }, Case { 64, true } })
+    {
+        SCOPED_TRACE (c.side);
+        const auto jpeg = PictureFixtures::jpegWithHiddenFrame (c.side);
+        ASSERT_EQ (jpeg.getSize(), 160u);
+
+        const auto size = PictureDecoder::readSize (jpeg.getData(), jpeg.getSize());
+        ASSERT_TRUE (size.has_value());
+        EXPECT_EQ (size->width, c.side);
+        EXPECT_EQ (size->height, c.side);
+
+        if (c.decodes)
+        {
+            // The picture's data is missing: libjpeg makes it mid-grey.
+            const auto pixels = PictureDecoder::decode (jpeg.getData(), jpeg.getSize());
+            EXPECT_TRUE (pixels.has_value() && pixels->argb[0] == 0xff808080u);
+        }
+        else
+            EXPECT_EQ (asksBeforeStopping (jpeg), 0) << "libjpeg was started on the picture";
+    }
+}
+
+TEST (PictureDecoder, RefusesAJpegWhoseScansWouldGoOverMoreBlocksThanItsBoundBeforeAnyIsDecoded)
+{
+    using namespace PictureFixtures;
+    const auto grey = [] (int, int) { return 0x808080u; };
+
+    // libjpeg's standard scans for colour: two over all three components
+    // (DC), eight over one, then the pixels over all three: 17 passes over
+    // the 512 x 512 blocks of a component of the largest picture. Each repeat
+    // of its last scan (brightness) goes over one component once more.
+    const auto colour = libjpegOf (4096, 4096, false, grey);
+    ASSERT_EQ (scansOf (colour).size(), 10u);
+    constexpr juce::int64 pass = 512 * 512;
+    static_assert (PictureDecoder::maxJpegBlocks == 32 * pass);
+    const auto greyOf64Scans = manyScanJpeg (4096, 4096, true, 64);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        bool started;
+    };
+    const Case cases[] = {
+        {"largest colour picture, baseline", libjpegOf (4096, 4096, false, grey, false), true},
+        {"largest colour picture, libjpeg's standard scans", colour, true},
+        {"largest colour picture, 25 scans: as many blocks as allowed", withRepeatedScan (colour, 9, 15), true},
+        {"largest colour picture, 26 scans", withRepeatedScan (colour, 9, 16), false},
+        {"largest grey picture, 64 scans", greyOf64Scans, false},
+        {"largest grey picture, 65 scans", withRepeatedScan (greyOf64Scans, 63, 1), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (asksBeforeStopping (c.bytes) > 0, c.started);
+    }
+
+    // At the bound exactly, the decode runs to its end: 63 scans over one
+    // component of 512 x 256 blocks, and the pixels.
+    std::vector<jpeg_scan_info> script { { 1, { 0 }, 0, 0, 0, 0 } };
+    for (int k = 1; k < 62; ++k)
+        script.push_back ({ 1, { 0 }, k, k, 0, 0 });
+    script.push_back ({ 1, { 0 }, 62, 63, 0, 0 });
+    const auto atBound = libjpegOf (4096, 2048, true, grey, true, script);
+    ASSERT_EQ (scansOf (atBound).size(), 63u);
+    EXPECT_TRUE (PictureDecoder::decode (atBound.getData(), atBound.getSize()).has_value());
+    EXPECT_EQ (asksBeforeStopping (withRepeatedScan (atBound, 62, 1)), 0);
+}
+
+TEST (PictureDecoder, CountsAJpegsScansAsLibjpegComesToThem)
+{
+    // Between two scans, bytes that libjpeg passes over on its way to the
+    // next marker, or that it skips as a segment's content.
+    const auto bytesOf = [] (std::initializer_list<int> values)
+    {
+        juce::MemoryBlock block;
+        for (const auto v : values)
+        {
+            const auto byte = (juce::uint8) v;
+            block.append (&byte, 1);
+        }
+        return block;
+    };
+    const auto allowed = PictureFixtures::manyScanJpeg (64, 48, true, PictureDecoder::maxJpegScans);
+    const auto oneMore = PictureFixtures::manyScanJpeg (64, 48, true, PictureDecoder::maxJpegScans + 1);
+    const auto lastScan = PictureFixtures::scansOf (allowed).back();
+    const auto lastScanSize = lastScan.end - lastScan.begin;
+    juce::MemoryBlock scanInAComment = bytesOf ({ 0xff, 0xfe, 0, (int) lastScanSize + 2 });
+    scanInAComment.append (static_cast<const char*> (allowed.getData()) + lastScan.begin, lastScanSize);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock between;
+    };
+    const Case cases[] = {
+        {"nothing", {}},
+        {"fill bytes", bytesOf ({ 0xff, 0xff, 0xff })},
+        {"FF 00 and stray bytes", bytesOf ({ 0xff, 0x00, 0x00, 0x13 })},
+        {"stray bytes with FF 00 and fill bytes", bytesOf ({ 0x12, 0xff, 0xff, 0x00, 0x34, 0xff, 0x00 })},
+        {"restart markers", bytesOf ({ 0xff, 0xd0, 0xff, 0xd7 })},
+        {"an application segment", bytesOf ({ 0xff, 0xe5, 0x00, 0x06, 0xff, 0xda, 0x00, 0x08 })},
+        {"a scan in a comment", scanInAComment},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto most = withBytesAfterScan (allowed, 30, c.between);
+        EXPECT_TRUE (PictureDecoder::decode (most.getData(), most.getSize()).has_value());
+        EXPECT_EQ (asksBeforeStopping (withBytesAfterScan (oneMore, 30, c.between)), 0);
+    }
+}
+
+TEST (PictureDecoder, BoundsTheImageDataOfAPngCutInsideItsChunkAsOfAWholeChunk)
+{
+    // An 8 x 8 grey picture whose image data runs on in zeros; cut, its
+    // chunk's length says 1000 bytes more than follow, and no CRC or IEND
+    // comes. libpng inflates what it reads of the chunk before it finds the
+    // chunk cut short. Each ask of the stop request stands for a read of at
+    // most 8 KiB by libpng, or 64 KiB inflated by the decoder's own check.
+    for (const size_t trailing : { (size_t) 0, (size_t) 256 << 20 })
+    {
+        SCOPED_TRACE (trailing);
+        const auto whole = PictureFixtures::pngOfRows (8, 8, 8, 0, juce::MemoryBlock (8, true), {}, trailing);
+        const auto cut = PictureFixtures::withUnfinishedImageData (whole, 1000);
+        int wholeAsks = 0, cutAsks = 0;
+        const auto wholePixels = PictureDecoder::decode (whole.getData(), whole.getSize(), [&]
+                                                         {
+                                                             ++wholeAsks;
+                                                             return false;
+                                                         });
+        EXPECT_EQ (wholePixels.has_value(), trailing == 0);
+        EXPECT_FALSE (PictureDecoder::decode (cut.getData(), cut.getSize(), [&]
+                                              {
+                                                  ++cutAsks;
+                                                  return false;
+                                              }).has_value());
+        EXPECT_LE (cutAsks, wholeAsks) << "more of the cut chunk was read or inflated than of the whole one";
+    }
+}

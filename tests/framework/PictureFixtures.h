@@ -103,6 +103,27 @@ inline juce::MemoryBlock pngOfRows (int width, int height, int depth, int colour
     return png.getMemoryBlock();
 }
 
+/** `png` (one image data chunk, as pngOfRows writes) cut right after the
+    data of its image data chunk, whose length field is raised by `missing`
+    bytes: no CRC, no IEND, as a transfer broken off in the middle of the
+    chunk leaves it. */
+inline juce::MemoryBlock withUnfinishedImageData (const juce::MemoryBlock& png, juce::uint32 missing)
+{
+    const auto* b = static_cast<const juce::uint8*> (png.getData());
+    const auto be32 = [b] (size_t pos)
+    { return (juce::uint32) ((b[pos] << 24) | (b[pos + 1] << 16) | (b[pos + 2] << 8) | b[pos + 3]); };
+    size_t pos = 8;
+    while (std::memcmp (b + pos + 4, "IDAT", 4) != 0)
+        pos += 12 + be32 (pos);
+    const auto length = be32 (pos);
+
+    juce::MemoryOutputStream cut;
+    cut.write (b, pos);
+    cut.writeIntBigEndian ((int) (length + missing));
+    cut.write (b + pos + 4, 4 + (size_t) length);
+    return cut.getMemoryBlock();
+}
+
 /** A valid PNG of `width` x `height` black pixels (1-bit grey, rows of zeros),
     which compresses to about a thousandth of its decoded size. */
 inline juce::MemoryBlock blankPng (int width, int height)
@@ -243,6 +264,34 @@ inline juce::MemoryBlock libjpegOf (int width, int height, bool grey,
     juce::MemoryBlock result (buffer, size);
     std::free (buffer);
     return result;
+}
+
+/** A progressive JPEG of one component whose frame claims `side` x `side`
+    pixels, behind a stray FF 00 (which libjpeg passes over) and followed by a
+    comment that holds a frame header of 8 x 8 pixels; then the tables and the
+    header of a first DC scan, whose data is missing. 160 bytes. */
+inline juce::MemoryBlock jpegWithHiddenFrame (int side)
+{
+    const auto hi = (juce::uint8) (side >> 8), lo = (juce::uint8) side;
+    std::vector<juce::uint8> bytes = {
+        0xff, 0xd8,                                                             // SOI
+        0xff, 0x00, 0x00, 0x13,                                                 // no marker: FF 00 and two bytes
+        0xff, 0xc2, 0x00, 0x0b, 0x08, hi, lo, hi, lo, 0x01, 0x01, 0x11, 0x00, // SOF2: side x side, grey
+        0xff, 0xfe, 0x00, 0x10,                                                 // a comment of 14 bytes:
+        0xff, 0xc0, 0x00, 0x0b, 0x08, 0x00, 0x08, 0x00, 0x08, 0x01, 0x01, 0x11, 0x00, 0x00, // SOF0, 8 x 8
+        0xff, 0xdb, 0x00, 0x43, 0x00,                                           // DQT 0, then 64 steps
+    };
+    bytes.insert (bytes.end(), 64, 1);
+    for (const juce::uint8 tableClassAndId : { 0x00, 0x10 }) // DHT: DC 0 and AC 0, one 1-bit code for 0
+    {
+        const juce::uint8 table[] = { 0xff, 0xc4, 0x00, 0x14, tableClassAndId, 1 };
+        bytes.insert (bytes.end(), table, table + sizeof (table));
+        bytes.insert (bytes.end(), 15, 0);
+        bytes.push_back (0);
+    }
+    const juce::uint8 dcScan[] = { 0xff, 0xda, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00 }; // SOS: DC first
+    bytes.insert (bytes.end(), dcScan, dcScan + sizeof (dcScan));
+    return { bytes.data(), bytes.size() };
 }
 
 /** Where each scan of a JPEG lies: from the end of what comes before it (the

@@ -62,6 +62,23 @@ juce::String quoted (const juce::String& text)
     return "\"" + text + "\"";
 }
 
+/** Why a file could not be written where the user or the package put it. */
+juce::String writeFailureReason (const juce::File& folder)
+{
+    // As the configuration writer tells it: a folder that refuses us is worth
+    // telling apart; a full disk, a quota or a size limit read the same to a user.
+    return folder.hasWriteAccess() ? "the disk is full or the file can't be written"
+                                   : "the folder " + quoted (folder.getFullPathName()) + " is read-only";
+}
+
+Outcome unpackWriteFailed (const juce::File& temp, const juce::String& detail)
+{
+    return makeOutcome (Status::unpackWriteFailed, "Local data import failed",
+                        "The package could not be unpacked into " + quoted (temp.getFullPathName()) + ": "
+                            + writeFailureReason (temp) + ". Your local data is unchanged.",
+                        detail);
+}
+
 /** The folder a data folder that is a symbolic link leads to; any other path as it is. */
 juce::File followFolderLink (const juce::File& folder, LocalDataFileSystem& fs)
 {
@@ -365,10 +382,13 @@ LocalDataPackage::Outcome LocalDataPackage::exportTo (const juce::File& chosen) 
         return makeOutcome (Status::done, "Local data export complete", message);
     }
 
+    // A package cut short is never renamed into place, and is removed.
     if (partial != juce::File())
         anywhere.deleteRecursively (partial);
     return makeOutcome (Status::writeFailed, "Local data export failed",
-                        "The local data package could not be written to " + quoted (target.getFullPathName()) + ".",
+                        "The local data package could not be written to " + quoted (target.getFullPathName())
+                            + (written ? juce::String() : ": " + writeFailureReason (target.getParentDirectory()))
+                            + ".",
                         written ? "replacing the target failed" : "writing the package failed");
 }
 
@@ -476,7 +496,7 @@ LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) c
         if (in == nullptr)
             return unzipFailed (quoted (entry.filename) + ": entry cannot be read");
 
-        bool overLimit = false;
+        bool overLimit = false, unreadable = false;
         juce::int64 written = 0;
         juce::uint32 crc = 0;
         const bool ok = fs.writeFile (LocalDataFileSystem::plainPath (temp, entry.filename),
@@ -487,7 +507,10 @@ LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) c
                                               const int got = in->read (buffer.get(), 65536);
 
                                               if (got <= 0)
+                                              {
+                                                  unreadable = got < 0;
                                                   return got == 0;
+                                              }
 
                                               if ((budget -= got) < 0)
                                               {
@@ -506,8 +529,12 @@ LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) c
         if (overLimit)
             return invalidPackage ("unpacks to more than " + juce::String (maxUnpackedBytes >> 20) + " MiB");
 
+        if (unreadable)
+            return unzipFailed (quoted (entry.filename) + ": entry cannot be read");
+
+        // The package is sound as far as it was read: the disk refused it.
         if (!ok)
-            return unzipFailed (quoted (entry.filename) + ": not written");
+            return unpackWriteFailed (temp, quoted (entry.filename) + ": not written");
 
         if (written != entry.uncompressedSize)
             return unzipFailed (quoted (entry.filename) + ": damaged entry");

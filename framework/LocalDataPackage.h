@@ -71,7 +71,8 @@ public:
         noLocalData,       ///< export: the data folder has no "global.conf"
         dataNotPackable,   ///< export: the folder is beyond the package limits or holds a damaged "*.conf"
         writeFailed,       ///< export: the package could not be written; the target is unchanged
-        unzipFailed,       ///< import: an entry could not be read or written; data unchanged
+        unzipFailed,       ///< import: an entry could not be read (damaged); data unchanged
+        unpackWriteFailed, ///< import: an entry could not be written (a full disk, say); data unchanged
         invalidPackage,    ///< import: not a zip, no valid "global.conf", or a refused entry; data unchanged
         importFailed,      ///< import: the folders could not be swapped; data unchanged
         importRollbackFailed, ///< import: a swap failed and so did putting the data back (message says where it is)

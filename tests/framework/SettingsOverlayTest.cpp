@@ -4,6 +4,7 @@
 #include "OverlayTestSupport.h"
 #include "SettingsOverlay.h"
 #include "support/Await.h"
+#include "support/FullDisk.h"
 #include "support/UpdateServiceLoopback.h"
 
 #include <fcntl.h>
@@ -652,6 +653,38 @@ TEST_F (LocalDataViewTest, CancelledChoosersDoNothingAndExportWithoutDataSaysSo)
     EXPECT_EQ (boxes.boxes.back().title, "Can't find local data");
     EXPECT_EQ (boxes.boxes.back().message, "Error: Invalid local data structure.");
     EXPECT_EQ (services.fileDialogs.titles.size(), 2) << "refused before the chooser opens";
+}
+
+TEST_F (LocalDataViewTest, AWriteCutShortByAFullDiskIsToldAsAWriteFailure)
+{
+    const auto appData = home.dataFolder().getParentDirectory();
+    const auto zip = home.home().getChildFile ("backup.zip");
+    services.fileDialogs.answer = zip;
+    clickFor (overlay->exportButton);
+    ASSERT_EQ (boxes.boxes.back().title, "Local data export complete");
+    const auto before = localdata::snapshot (home.home().getParentDirectory());
+
+    // The package fits JUCE's write buffer whole: a limit below its size cuts
+    // the one write that the stream's flush does not report.
+    const auto cutShort = [&] (juce::Button& button, rlim_t limit)
+    {
+        FullDisk disk (limit);
+        clickFor (button);
+    };
+
+    cutShort (overlay->exportButton, (rlim_t) zip.getSize() - 1);
+    EXPECT_EQ (boxes.boxes.back().title, "Local data export failed");
+    EXPECT_EQ (boxes.boxes.back().message, "The local data package could not be written to \"" + zip.getFullPathName()
+                                               + "\": the disk is full or the file can't be written.");
+    EXPECT_EQ (localdata::snapshot (home.home().getParentDirectory()), before);
+
+    cutShort (overlay->importButton, 64);
+    EXPECT_EQ (boxes.boxes.back().title, "Local data import failed");
+    EXPECT_EQ (boxes.boxes.back().message,
+               "The package could not be unpacked into \""
+                   + appData.getChildFile ("Quillon Brae Labs.temp").getFullPathName()
+                   + "\": the disk is full or the file can't be written. Your local data is unchanged.");
+    EXPECT_EQ (localdata::snapshot (home.home().getParentDirectory()), before);
 }
 
 TEST_F (LocalDataViewTest, DeleteNeedsYesAndThenYesTotally)

@@ -2,9 +2,12 @@
 
 #include "ExternalXml.h"
 #include "LocalDataZipCheck.h"
+#include "OutsideText.h"
 #include "ParamList.h"
 
+#include <pwd.h>
 #include <set>
+#include <unistd.h>
 
 namespace
 {
@@ -670,4 +673,32 @@ LocalDataPackage::Outcome LocalDataPackage::deleteAll() const
     return makeOutcome (Status::deleteFailed, "Local data not deleted",
                         "The local data could not be deleted completely. What is left is in "
                             + quoted (dataFolder.getFullPathName()) + ".");
+}
+
+//==============================================================================
+LocalDataPackage::Outcome LocalDataPackage::refusedChoice (bool forExport, const juce::String& shownPath)
+{
+    if (forExport)
+        return makeOutcome (Status::pathRefused, "Local data export failed",
+                            "The chosen path " + quoted (shownPath)
+                                + " is not UTF-8 text, so the package was not written. Choose a path of UTF-8 text.",
+                            "the chooser's answer is not UTF-8 text");
+
+    return makeOutcome (Status::pathRefused, "Local data import failed",
+                        "The chosen path " + quoted (shownPath)
+                            + " is not UTF-8 text, so it was not opened. Your local data is unchanged.",
+                        "the chooser's answer is not UTF-8 text");
+}
+
+juce::String LocalDataPackage::userName()
+{
+    // JUCE's own rule (USER, else the password database), through the gate:
+    // JUCE takes the bytes as UTF-8 unchecked.
+    if (auto user = OutsideText::environmentForDisplay ("USER"))
+        return *user;
+
+    if (const auto* entry = ::getpwuid (::getuid()))
+        return OutsideText::decodeForDisplay (entry->pw_name);
+
+    return {};
 }

@@ -1,10 +1,13 @@
 #include "DynamicHelpOverlay.h"
 #include "EditorRig.h"
 #include "LocalDataFixture.h"
+#include "OutsideText.h"
 #include "OverlayTestSupport.h"
 #include "SettingsOverlay.h"
 #include "support/Await.h"
+#include "support/BadUtf8.h"
 #include "support/FullDisk.h"
+#include "support/UserNames.h"
 #include "support/UpdateServiceLoopback.h"
 
 #include <fcntl.h>
@@ -685,6 +688,64 @@ TEST_F (LocalDataViewTest, AWriteCutShortByAFullDiskIsToldAsAWriteFailure)
                    + appData.getChildFile ("Quillon Brae Labs.temp").getFullPathName()
                    + "\": the disk is full or the file can't be written. Your local data is unchanged.");
     EXPECT_EQ (localdata::snapshot (home.home().getParentDirectory()), before);
+}
+
+TEST_F (LocalDataViewTest, AChosenPathThatIsNotUtf8IsRefusedAndTold)
+{
+    // A folder named in Latin-1 ("René backups"), as older systems left them.
+    const std::string folder = home.home().getFullPathName().toStdString() + "/Ren\xe9 backups";
+    ASSERT_EQ (::mkdir (folder.c_str(), 0755), 0);
+    const auto package = folder + "/backup.zip";
+    const auto shown = home.home().getFullPathName() + "/Ren\xef\xbf\xbd backups/backup.zip";
+    const auto before = localdata::snapshot (home.home().getParentDirectory());
+    services.fileDialogs.answer = juce::File (BadUtf8::asString (package));
+
+    clickFor (overlay->exportButton);
+    EXPECT_EQ (boxes.boxes.back().title, "Local data export failed");
+    EXPECT_EQ (boxes.boxes.back().message.toStdString(),
+               "The chosen path \"" + shown.toStdString()
+                   + "\" is not UTF-8 text, so the package was not written. Choose a path of UTF-8 text.");
+    EXPECT_EQ (localdata::snapshot (home.home().getParentDirectory()), before);
+
+    // A sound package at that path is not opened either.
+    {
+        const auto sound = home.home().getChildFile ("sound.zip");
+        services.fileDialogs.answer = sound;
+        clickFor (overlay->exportButton);
+        ASSERT_EQ (::rename (sound.getFullPathName().toRawUTF8(), package.c_str()), 0);
+    }
+    const auto withPackage = localdata::snapshot (home.home().getParentDirectory());
+    localdata::writeConf (home.file ("Solvrin.conf"), "<theme selected=\"5\"/>");
+    const auto data = localdata::snapshot (home.dataFolder());
+    services.fileDialogs.answer = juce::File (BadUtf8::asString (package));
+
+    clickFor (overlay->importButton);
+    EXPECT_EQ (boxes.boxes.back().title, "Local data import failed");
+    EXPECT_EQ (boxes.boxes.back().message.toStdString(),
+               "The chosen path \"" + shown.toStdString()
+                   + "\" is not UTF-8 text, so it was not opened. Your local data is unchanged.");
+    EXPECT_EQ (localdata::snapshot (home.dataFolder()), data);
+    EXPECT_FALSE (old().exists());
+    EXPECT_NE (withPackage, before);
+}
+
+TEST_F (LocalDataViewTest, TheDeleteQuestionNamesTheUserInTextThatCanBeShown)
+{
+    for (const auto& c : userNameCases())
+    {
+        SCOPED_TRACE (c.what);
+        const ScopedVariable user ("USER", c.user);
+        boxes.boxes.clear();
+        boxes.answers = { 0 };
+        overlay->deleteButton.triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return !boxes.boxes.empty(); }));
+
+        const auto& message = boxes.boxes[0].message;
+        EXPECT_TRUE (OutsideText::isValid (message));
+        EXPECT_EQ (message.toStdString(), "You are about to delete all settings and presets associated with the user \""
+                                              + c.shown + "\".\n\nDo you really want to proceed?");
+        EXPECT_TRUE (home.file ("global.conf").existsAsFile());
+    }
 }
 
 TEST_F (LocalDataViewTest, DeleteNeedsYesAndThenYesTotally)

@@ -76,9 +76,10 @@ juce::String writeFailureReason (const juce::File& folder)
 
 Outcome unpackWriteFailed (const juce::File& temp, const juce::String& detail)
 {
+    // ".temp" is gone by the time this is read: only its folder is named.
     return makeOutcome (Status::unpackWriteFailed, "Local data import failed",
-                        "The package could not be unpacked into " + quoted (temp.getFullPathName()) + ": "
-                            + writeFailureReason (temp) + ". Your local data is unchanged.",
+                        "The package could not be unpacked: " + writeFailureReason (temp.getParentDirectory())
+                            + ". Your local data is unchanged.",
                         detail);
 }
 

@@ -331,8 +331,9 @@ TEST_F (LocalDataPackageTest, AnImportCutShortByAFullDiskSaysItCouldNotWriteAndC
 
         EXPECT_EQ (outcome.status, Status::unpackWriteFailed) << outcome.title << ": " << outcome.message;
         EXPECT_EQ (outcome.title, "Local data import failed");
-        EXPECT_EQ (outcome.message, "The package could not be unpacked into \"" + dir.sibling (".temp").getFullPathName()
-                                        + "\": the disk is full or the file can't be written. Your local data is unchanged.");
+        EXPECT_EQ (outcome.message,
+                   "The package could not be unpacked: the disk is full or the file can't be written. Your local "
+                   "data is unchanged.");
         EXPECT_EQ (snapshot (dir.root), before);
     }
 

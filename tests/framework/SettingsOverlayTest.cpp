@@ -660,7 +660,6 @@ TEST_F (LocalDataViewTest, CancelledChoosersDoNothingAndExportWithoutDataSaysSo)
 
 TEST_F (LocalDataViewTest, AWriteCutShortByAFullDiskIsToldAsAWriteFailure)
 {
-    const auto appData = home.dataFolder().getParentDirectory();
     const auto zip = home.home().getChildFile ("backup.zip");
     services.fileDialogs.answer = zip;
     clickFor (overlay->exportButton);
@@ -684,19 +683,19 @@ TEST_F (LocalDataViewTest, AWriteCutShortByAFullDiskIsToldAsAWriteFailure)
     cutShort (overlay->importButton, 64);
     EXPECT_EQ (boxes.boxes.back().title, "Local data import failed");
     EXPECT_EQ (boxes.boxes.back().message,
-               "The package could not be unpacked into \""
-                   + appData.getChildFile ("Quillon Brae Labs.temp").getFullPathName()
-                   + "\": the disk is full or the file can't be written. Your local data is unchanged.");
+               "The package could not be unpacked: the disk is full or the file can't be written. Your local data "
+               "is unchanged.");
     EXPECT_EQ (localdata::snapshot (home.home().getParentDirectory()), before);
 }
 
 TEST_F (LocalDataViewTest, AChosenPathThatIsNotUtf8IsRefusedAndTold)
 {
-    // A folder named in Latin-1 ("René backups"), as older systems left them.
-    const std::string folder = home.home().getFullPathName().toStdString() + "/Ren\xe9 backups";
+    // A folder whose name holds a lone surrogate (U+D800 in UTF-8 form, as a
+    // name copied from another system may): not UTF-8 text.
+    const std::string folder = home.home().getFullPathName().toStdString() + "/Ren\xed\xa0\x80 backups";
     ASSERT_EQ (::mkdir (folder.c_str(), 0755), 0);
     const auto package = folder + "/backup.zip";
-    const auto shown = home.home().getFullPathName() + "/Ren\xef\xbf\xbd backups/backup.zip";
+    const auto shown = home.home().getFullPathName() + "/Ren\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd backups/backup.zip";
     const auto before = localdata::snapshot (home.home().getParentDirectory());
     services.fileDialogs.answer = juce::File (BadUtf8::asString (package));
 
@@ -707,6 +706,9 @@ TEST_F (LocalDataViewTest, AChosenPathThatIsNotUtf8IsRefusedAndTold)
                    + "\" is not UTF-8 text, so the package was not written. Choose a path of UTF-8 text.");
     EXPECT_EQ (localdata::snapshot (home.home().getParentDirectory()), before);
 
+    // Nothing was written into it.
+    EXPECT_EQ (::access (package.c_str(), F_OK), -1);
+
     // A sound package at that path is not opened either.
     {
         const auto sound = home.home().getChildFile ("sound.zip");
@@ -714,7 +716,6 @@ TEST_F (LocalDataViewTest, AChosenPathThatIsNotUtf8IsRefusedAndTold)
         clickFor (overlay->exportButton);
         ASSERT_EQ (::rename (sound.getFullPathName().toRawUTF8(), package.c_str()), 0);
     }
-    const auto withPackage = localdata::snapshot (home.home().getParentDirectory());
     localdata::writeConf (home.file ("Solvrin.conf"), "<theme selected=\"5\"/>");
     const auto data = localdata::snapshot (home.dataFolder());
     services.fileDialogs.answer = juce::File (BadUtf8::asString (package));
@@ -726,7 +727,6 @@ TEST_F (LocalDataViewTest, AChosenPathThatIsNotUtf8IsRefusedAndTold)
                    + "\" is not UTF-8 text, so it was not opened. Your local data is unchanged.");
     EXPECT_EQ (localdata::snapshot (home.dataFolder()), data);
     EXPECT_FALSE (old().exists());
-    EXPECT_NE (withPackage, before);
 }
 
 TEST_F (LocalDataViewTest, TheDeleteQuestionNamesTheUserInTextThatCanBeShown)

@@ -20,7 +20,7 @@ namespace
 class FakeZenity
 {
 public:
-    FakeZenity() : path ("PATH", (bin.getFullPathName() + ":" + std::getenv ("PATH")).toStdString())
+    FakeZenity() : path ("PATH", bin.getFullPathName().toStdString() + ":" + std::getenv ("PATH"))
     {
         bin.createDirectory();
         auto script = bin.getChildFile ("zenity");
@@ -62,8 +62,8 @@ TEST (SystemEditorFileDialogs, OnlyAnAnswerOfUtf8TextReachesTheCallerAsAFile)
 
     const Case cases[] = {
         { "a path of UTF-8 text", folder + "/Gr\xc3\xbc\xc3\x9f" "e/backup.zip\n", folder + "/Gr\xc3\xbc\xc3\x9f" "e/backup.zip", "" },
-        { "a Latin-1 folder name", folder + "/Ren\xe9 backups/backup.zip\n", "",
-          folder + "/Ren\xef\xbf\xbd backups/backup.zip" },
+        { "a lone surrogate in a folder name", folder + "/Ren\xed\xa0\x80 backups/backup.zip\n", "",
+          folder + "/Ren\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd backups/backup.zip" },
         { "a cancel", "", "", "" },
     };
 

@@ -134,17 +134,18 @@ TEST_F (LocalDataEndToEnd, ExportAndImportThroughTheSettingsDialogAndAHostilePac
     EXPECT_EQ (contentsOf (home.dataFolder()), before);
     EXPECT_FALSE (home.dataFolder().getSiblingFile ("escaped").exists());
 
-    // The chooser answers with a folder named in Latin-1 ("René backups"):
-    // the path is not UTF-8 text, so it is told and not opened.
-    const auto latin1 = home.home().getFullPathName().toStdString() + "/Ren\xe9 backups";
-    ASSERT_EQ (::mkdir (latin1.c_str(), 0755), 0);
+    // The chooser answers with a folder whose name holds a lone surrogate
+    // (U+D800 in UTF-8 form), which JUCE passes on as it is: the path is not
+    // UTF-8 text, so it is told and not opened.
+    const auto unsound = home.home().getFullPathName().toStdString() + "/Ren\xed\xa0\x80 backups";
+    ASSERT_EQ (::mkdir (unsound.c_str(), 0755), 0);
     ASSERT_TRUE (zip.copyFileTo (home.home().getChildFile ("copy.zip")));
     ASSERT_EQ (::rename (home.home().getChildFile ("copy.zip").getFullPathName().toRawUTF8(),
-                         (latin1 + "/backup.zip").c_str()),
+                         (unsound + "/backup.zip").c_str()),
                0);
     home.file ("added after the export").replaceWithText ("y");
     const auto beforeRefusal = contentsOf (home.dataFolder());
-    ASSERT_TRUE (clickAndExpectAlert (importButton, latin1 + "/backup.zip", "Local data import failed",
+    ASSERT_TRUE (clickAndExpectAlert (importButton, unsound + "/backup.zip", "Local data import failed",
                                       "local_data_path_refused"));
     EXPECT_EQ (contentsOf (home.dataFolder()), beforeRefusal);
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -252,16 +254,25 @@ TEST_F (LocalDataSectionTest, WritesCutShortAndPathsThatAreNotUtf8AreToldAndChan
     click (body.exportButton);
     ASSERT_EQ (shown.back().title, "Local data export complete");
 
-    // A folder named in Latin-1 ("René backups"), holding a sound package.
-    const std::string folder = home.home().getFullPathName().toStdString() + "/Ren\xe9 backups";
+    // A folder whose name holds a lone surrogate (U+D800 in UTF-8 form, as a
+    // name copied from another system may), holding a sound package.
+    const std::string folder = home.home().getFullPathName().toStdString() + "/Ren\xed\xa0\x80 backups";
     ASSERT_EQ (::mkdir (folder.c_str(), 0755), 0);
     ASSERT_TRUE (zip.copyFileTo (home.home().getChildFile ("sound.zip")));
     ASSERT_EQ (::rename (home.home().getChildFile ("sound.zip").getFullPathName().toRawUTF8(),
                          (folder + "/backup.zip").c_str()),
                0);
-    const auto shownPath = home.home().getFullPathName() + "/Ren\xef\xbf\xbd backups/backup.zip";
+    const auto shownPath = home.home().getFullPathName() + "/Ren\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd backups/backup.zip";
     home.file ("Solvrin.conf").replaceWithText ("<QuillonBraeLabs><s k=\"changed\"/></QuillonBraeLabs>");
     const auto before = localdata::snapshot (everything);
+    // The snapshot cannot name what lies in that folder: its package is read by its raw path.
+    const auto hiddenPackage = [&folder]
+    {
+        std::ifstream in (folder + "/backup.zip", std::ios::binary);
+        return std::string (std::istreambuf_iterator<char> (in), {});
+    };
+    const auto packageBefore = hiddenPackage();
+    ASSERT_FALSE (packageBefore.empty());
 
     struct Case
     {
@@ -274,13 +285,13 @@ TEST_F (LocalDataSectionTest, WritesCutShortAndPathsThatAreNotUtf8AreToldAndChan
     };
 
     const Case cases[] = {
-        { "export cut short", body.exportButton, zip, (rlim_t) zip.getSize() - 1, "Local data export failed",
+        // The package and its files are this small: all of it waits in JUCE's write buffer.
+        { "export cut short", body.exportButton, zip, 64, "Local data export failed",
           "The local data package could not be written to \"" + zip.getFullPathName()
               + "\": the disk is full or the file can't be written." },
-        { "import cut short", body.importButton, zip, 64, "Local data import failed",
-          "The package could not be unpacked into \""
-              + home.dataFolder().getSiblingFile ("Quillon Brae Labs.temp").getFullPathName()
-              + "\": the disk is full or the file can't be written. Your local data is unchanged." },
+        { "import cut short", body.importButton, zip, 32, "Local data import failed",
+          "The package could not be unpacked: the disk is full or the file can't be written. Your local data is "
+          "unchanged." },
         { "export to a path that is not UTF-8", body.exportButton, juce::File (BadUtf8::asString (folder + "/backup.zip")),
           RLIM_INFINITY, "Local data export failed",
           "The chosen path \"" + shownPath + "\" is not UTF-8 text, so the package was not written. Choose a path of UTF-8 text." },
@@ -304,6 +315,7 @@ TEST_F (LocalDataSectionTest, WritesCutShortAndPathsThatAreNotUtf8AreToldAndChan
         EXPECT_EQ (shown.back().title, c.title);
         EXPECT_EQ (shown.back().message.toStdString(), c.message.toStdString());
         EXPECT_EQ (localdata::snapshot (everything), before);
+        EXPECT_TRUE (hiddenPackage() == packageBefore) << "the package in that folder was replaced";
     }
 }
 

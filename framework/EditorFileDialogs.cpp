@@ -9,7 +9,7 @@ EditorFileDialogs::Choice EditorFileDialogs::screen (const juce::File& answer)
     const auto& path = answer.getFullPathName();
 
     if (OutsideText::isValid (path))
-        return { answer, {} };
+        return {answer, {}};
 
-    return { juce::File(), OutsideText::forDisplay (path) };
+    return {juce::File(), OutsideText::forDisplay (path)};
 }

@@ -169,8 +169,8 @@ bool SystemLocalDataFileSystem::writeFile (const juce::File& file,
     // that the disk (or a file-size limit) cuts short sets no error: only the
     // size on disk tells that the file holds less than was written.
     struct stat info;
-    return ok && ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode)
-           && (juce::int64) info.st_size == given;
+    return ok && ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) &&
+           (juce::int64)info.st_size == given;
 }
 
 juce::File SystemLocalDataFileSystem::realPathOf (const juce::File& path)

@@ -152,6 +152,7 @@ bool SystemLocalDataFileSystem::writeFile (const juce::File& file,
         return false;
 
     bool ok;
+    juce::int64 given = 0;
     {
         juce::FileOutputStream out (file, 16384);
 
@@ -159,11 +160,17 @@ bool SystemLocalDataFileSystem::writeFile (const juce::File& file,
             return false;
 
         ok = writer (out);
+        given = out.getPosition();
         out.flush();
         ok = ok && out.getStatus().wasOk();
     }
 
-    return ok;
+    // JUCE's flush() drops the result of its last buffered write, and a write
+    // that the disk (or a file-size limit) cuts short sets no error: only the
+    // size on disk tells that the file holds less than was written.
+    struct stat info;
+    return ok && ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) &&
+           (juce::int64)info.st_size == given;
 }
 
 juce::File SystemLocalDataFileSystem::realPathOf (const juce::File& path)

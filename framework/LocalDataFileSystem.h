@@ -55,7 +55,8 @@ public:
     virtual bool rename (const juce::File& from, const juce::File& to, bool replaceExisting) = 0;
 
     /** Creates (or truncates) a regular file and lets writer fill it; true only
-        when the writer succeeded and every byte reached the disk. */
+        when the writer succeeded and every byte it wrote reached the disk (a
+        file that a full disk cut short is a failure, and is left as it is). */
     virtual bool writeFile (const juce::File& file, const std::function<bool (juce::OutputStream&)>& writer) = 0;
 
     /** The path with every symbolic link in it resolved, or the path itself

@@ -2,9 +2,12 @@
 
 #include "ExternalXml.h"
 #include "LocalDataZipCheck.h"
+#include "OutsideText.h"
 #include "ParamList.h"
 
+#include <pwd.h>
 #include <set>
+#include <unistd.h>
 
 namespace
 {
@@ -60,6 +63,24 @@ Outcome rollbackFailed (const juce::File& staging, const juce::String& detail)
 juce::String quoted (const juce::String& text)
 {
     return "\"" + text + "\"";
+}
+
+/** Why a file could not be written where the user or the package put it. */
+juce::String writeFailureReason (const juce::File& folder)
+{
+    // As the configuration writer tells it: a folder that refuses us is worth
+    // telling apart; a full disk, a quota or a size limit read the same to a user.
+    return folder.hasWriteAccess() ? "the disk is full or the file can't be written"
+                                   : "the folder " + quoted (folder.getFullPathName()) + " is read-only";
+}
+
+Outcome unpackWriteFailed (const juce::File& temp, const juce::String& detail)
+{
+    // ".temp" is gone by the time this is read: only its folder is named.
+    return makeOutcome (Status::unpackWriteFailed, "Local data import failed",
+                        "The package could not be unpacked: " + writeFailureReason (temp.getParentDirectory())
+                            + ". Your local data is unchanged.",
+                        detail);
 }
 
 /** The folder a data folder that is a symbolic link leads to; any other path as it is. */
@@ -365,10 +386,13 @@ LocalDataPackage::Outcome LocalDataPackage::exportTo (const juce::File& chosen) 
         return makeOutcome (Status::done, "Local data export complete", message);
     }
 
+    // A package cut short is never renamed into place, and is removed.
     if (partial != juce::File())
         anywhere.deleteRecursively (partial);
     return makeOutcome (Status::writeFailed, "Local data export failed",
-                        "The local data package could not be written to " + quoted (target.getFullPathName()) + ".",
+                        "The local data package could not be written to " + quoted (target.getFullPathName())
+                            + (written ? juce::String() : ": " + writeFailureReason (target.getParentDirectory()))
+                            + ".",
                         written ? "replacing the target failed" : "writing the package failed");
 }
 
@@ -476,7 +500,7 @@ LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) c
         if (in == nullptr)
             return unzipFailed (quoted (entry.filename) + ": entry cannot be read");
 
-        bool overLimit = false;
+        bool overLimit = false, unreadable = false;
         juce::int64 written = 0;
         juce::uint32 crc = 0;
         const bool ok = fs.writeFile (LocalDataFileSystem::plainPath (temp, entry.filename),
@@ -487,7 +511,10 @@ LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) c
                                               const int got = in->read (buffer.get(), 65536);
 
                                               if (got <= 0)
+                                              {
+                                                  unreadable = got < 0;
                                                   return got == 0;
+                                              }
 
                                               if ((budget -= got) < 0)
                                               {
@@ -506,8 +533,12 @@ LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) c
         if (overLimit)
             return invalidPackage ("unpacks to more than " + juce::String (maxUnpackedBytes >> 20) + " MiB");
 
+        if (unreadable)
+            return unzipFailed (quoted (entry.filename) + ": entry cannot be read");
+
+        // The package is sound as far as it was read: the disk refused it.
         if (!ok)
-            return unzipFailed (quoted (entry.filename) + ": not written");
+            return unpackWriteFailed (temp, quoted (entry.filename) + ": not written");
 
         if (written != entry.uncompressedSize)
             return unzipFailed (quoted (entry.filename) + ": damaged entry");
@@ -643,4 +674,32 @@ LocalDataPackage::Outcome LocalDataPackage::deleteAll() const
     return makeOutcome (Status::deleteFailed, "Local data not deleted",
                         "The local data could not be deleted completely. What is left is in "
                             + quoted (dataFolder.getFullPathName()) + ".");
+}
+
+//==============================================================================
+LocalDataPackage::Outcome LocalDataPackage::refusedChoice (bool forExport, const juce::String& shownPath)
+{
+    if (forExport)
+        return makeOutcome (Status::pathRefused, "Local data export failed",
+                            "The chosen path " + quoted (shownPath)
+                                + " is not UTF-8 text, so the package was not written. Choose a path of UTF-8 text.",
+                            "the chooser's answer is not UTF-8 text");
+
+    return makeOutcome (Status::pathRefused, "Local data import failed",
+                        "The chosen path " + quoted (shownPath)
+                            + " is not UTF-8 text, so it was not opened. Your local data is unchanged.",
+                        "the chooser's answer is not UTF-8 text");
+}
+
+juce::String LocalDataPackage::userName()
+{
+    // JUCE's own rule (USER, else the password database), through the gate:
+    // JUCE takes the bytes as UTF-8 unchecked.
+    if (auto user = OutsideText::environmentForDisplay ("USER"))
+        return *user;
+
+    if (const auto* entry = ::getpwuid (::getuid()))
+        return OutsideText::decodeForDisplay (entry->pw_name);
+
+    return {};
 }

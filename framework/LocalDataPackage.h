@@ -71,11 +71,13 @@ public:
         noLocalData,       ///< export: the data folder has no "global.conf"
         dataNotPackable,   ///< export: the folder is beyond the package limits or holds a damaged "*.conf"
         writeFailed,       ///< export: the package could not be written; the target is unchanged
-        unzipFailed,       ///< import: an entry could not be read or written; data unchanged
+        unzipFailed,       ///< import: an entry could not be read (damaged); data unchanged
+        unpackWriteFailed, ///< import: an entry could not be written (a full disk, say); data unchanged
         invalidPackage,    ///< import: not a zip, no valid "global.conf", or a refused entry; data unchanged
         importFailed,      ///< import: the folders could not be swapped; data unchanged
         importRollbackFailed, ///< import: a swap failed and so did putting the data back (message says where it is)
-        deleteFailed       ///< delete: something was left
+        deleteFailed,      ///< delete: something was left
+        pathRefused        ///< export or import: the chosen path is not UTF-8 text; nothing done
     };
 
     /** What an operation did, with the text to show the user. */
@@ -133,6 +135,17 @@ public:
 
     /** Deletes the data folder with everything in it, links not followed. */
     Outcome deleteAll() const;
+
+    /** The refusal of a file chooser's answer whose path is not UTF-8 text
+        (pathRefused), for an export or an import; shownPath is the path in
+        a form that can be shown (OutsideText::forDisplay). */
+    static Outcome refusedChoice (bool forExport, const juce::String& shownPath);
+
+    /** The user's name as the deletion question shows it: the login name
+        JUCE would give (USER, else the password database), taken through
+        the gate for outside text; a name that is not UTF-8 text is shown
+        with U+FFFD for each ill-formed part. */
+    static juce::String userName();
 
     //==============================================================================
     /** Why an entry name is refused, or an empty string when it is

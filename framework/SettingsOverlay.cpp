@@ -958,13 +958,15 @@ void SettingsOverlay::importLocalData()
     const auto desktop = DesktopFolder::locate();
 
     dialogs->chooseFileToOpen ("Select local data package to be imported", desktop, "*.zip",
-                               [safe] (const juce::File& chosen)
+                               [safe] (const EditorFileDialogs::Choice& chosen)
                                {
-                                   if (chosen == juce::File())
+                                   if (chosen.cancelled())
                                        return;
 
                                    const auto outcome =
-                                       importPackage (chosen, getDataFolder(), LocalDataFileSystem::system());
+                                       chosen.refused()
+                                           ? LocalDataPackage::refusedChoice (false, chosen.refusedPath)
+                                           : importPackage (chosen.file, getDataFolder(), LocalDataFileSystem::system());
 
                                    OverlayMessageBoxes::show (juce::MessageBoxOptions()
                                                                   .withIconType (juce::MessageBoxIconType::NoIcon)
@@ -993,13 +995,15 @@ void SettingsOverlay::exportLocalData()
     const auto desktop = DesktopFolder::locate();
 
     dialogs->chooseFileToSave ("File to be exported", desktop, "*.zip",
-                               [safe] (const juce::File& chosen)
+                               [safe] (const EditorFileDialogs::Choice& chosen)
                                {
-                                   if (chosen == juce::File())
+                                   if (chosen.cancelled())
                                        return;
 
                                    const LocalDataPackage exporter (getDataFolder());
-                                   auto outcome = exporter.exportTo (chosen);
+                                   auto outcome = chosen.refused()
+                                                      ? LocalDataPackage::refusedChoice (true, chosen.refusedPath)
+                                                      : exporter.exportTo (chosen.file);
                                    juce::String heading = outcome.title, message = outcome.message;
 
                                    // On success the package's own text: it also tells what was left out.
@@ -1068,7 +1072,7 @@ void SettingsOverlay::deleteLocalData()
                                    .withTitle ("Deletion of local data")
                                    .withMessage ("You are about to delete all settings and presets associated with "
                                                  "the user \""
-                                                 + juce::SystemStats::getFullUserName()
+                                                 + LocalDataPackage::userName()
                                                  + "\".\n\nDo you really want to proceed?")
                                    .withButton ("Yes")
                                    .withButton ("Cancel")

@@ -5,7 +5,7 @@
 #include "ParamManager.h"
 
 #include <cerrno>
-#include <cstdlib>
+#include <optional>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +30,12 @@ juce::String absolutePath (const char* bytes)
         return {};
 
     return OutsideText::decode (bytes).value_or (juce::String());
+}
+
+/** A variable's value through the gate, when it is an absolute path. */
+juce::String absolutePath (const std::optional<juce::String>& text)
+{
+    return text && text->startsWithChar ('/') ? *text : juce::String();
 }
 
 /** The home folder of the user's entry in the password database, when absolute. */
@@ -202,7 +208,7 @@ void ParamList::loadState (const juce::String& fileName)
 juce::File ParamList::getUserApplicationDataDirectory()
 {
     // An empty or relative value is to be ignored, as for an unset one.
-    if (const auto xdg = absolutePath (std::getenv ("XDG_CONFIG_HOME")); xdg.isNotEmpty())
+    if (const auto xdg = absolutePath (OutsideText::environment ("XDG_CONFIG_HOME")); xdg.isNotEmpty())
         return juce::File (xdg);
 
     return getUserHomeDirectory().getChildFile (".config");
@@ -210,7 +216,7 @@ juce::File ParamList::getUserApplicationDataDirectory()
 
 juce::File ParamList::getUserHomeDirectory()
 {
-    if (const auto home = absolutePath (std::getenv ("HOME")); home.isNotEmpty())
+    if (const auto home = absolutePath (OutsideText::environment ("HOME")); home.isNotEmpty())
         return juce::File (home);
 
     // With no usable home at all, the root folder stands in for it (as for

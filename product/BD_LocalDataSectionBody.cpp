@@ -118,12 +118,15 @@ void BD_LocalDataSectionBody::exportZip()
     // A file, not the folder: given a folder, the Linux chooser offers the
     // folder's own name as the name to save under.
     dialogs->chooseFileToSave ("File to be exported", desktop().getChildFile ("Quillon Brae Labs local data.zip"), "*.zip",
-                               [show = showMessage] (const juce::File& chosen)
+                               [show = showMessage] (const EditorFileDialogs::Choice& chosen)
                                {
-                                   if (chosen == juce::File())
+                                   if (chosen.cancelled())
                                        return;
 
-                                   report (show, LocalDataPackage (LocalDataPackage::defaultDataFolder()).exportTo (chosen));
+                                   report (show, chosen.refused()
+                                                     ? LocalDataPackage::refusedChoice (true, chosen.refusedPath)
+                                                     : LocalDataPackage (LocalDataPackage::defaultDataFolder())
+                                                           .exportTo (chosen.file));
                                });
 }
 
@@ -135,12 +138,15 @@ void BD_LocalDataSectionBody::importZip()
         return;
 
     dialogs->chooseFileToOpen ("Select local data package", desktop(), "*.zip",
-                               [show = showMessage] (const juce::File& chosen)
+                               [show = showMessage] (const EditorFileDialogs::Choice& chosen)
                                {
-                                   if (chosen == juce::File())
+                                   if (chosen.cancelled())
                                        return;
 
-                                   report (show, LocalDataPackage (LocalDataPackage::defaultDataFolder()).importFrom (chosen));
+                                   report (show, chosen.refused()
+                                                     ? LocalDataPackage::refusedChoice (false, chosen.refusedPath)
+                                                     : LocalDataPackage (LocalDataPackage::defaultDataFolder())
+                                                           .importFrom (chosen.file));
                                });
 }
 
@@ -151,7 +157,7 @@ void BD_LocalDataSectionBody::clearLocalData()
 
     confirm ("Deletion of local data",
              "You are about to delete all settings and presets associated with the user \""
-                 + juce::SystemStats::getFullUserName() + "\".\n\nDo you really want to proceed?",
+                 + LocalDataPackage::userName() + "\".\n\nDo you really want to proceed?",
              "Yes", "Cancel",
              [show = showMessage] (bool yes)
              {

@@ -1,5 +1,6 @@
 #include "LocalDataFixture.h"
 #include "support/BadUtf8.h"
+#include "support/FullDisk.h"
 #include "support/TempHome.h"
 
 #include "OutsideText.h"
@@ -269,6 +270,74 @@ TEST_F (LocalDataPackageTest, AFailedExportReportsItAndLeavesTheTargetAsItWas)
         EXPECT_EQ (dir.outside().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1)
             << "the partial package is left behind";
     }
+}
+
+/** A full disk (here the process's file-size limit, as on a nearly full
+    disk) cuts a write short without the stream saying so: the last buffered
+    write's result is dropped by JUCE's flush. */
+TEST_F (LocalDataPackageTest, AnExportCutShortByAFullDiskIsAFailureAndLeavesNoPackage)
+{
+    // About a musician's folder: some 23.5 kB of files that each fit the
+    // 16 kB write buffer, so the package's end waits in the buffer.
+    for (int i = 0; i < 12; ++i)
+        writeText (dir.data().getChildFile ("presets/Preset " + juce::String (i) + ".preset"),
+                   juce::String::repeatedString ("<p v=\"0.5\"/>", 150));
+
+    const auto fullSize = (rlim_t) exportPackage ("whole.zip").getSize();
+    ASSERT_GT (fullSize, (rlim_t) 23400);
+    const auto target = dir.outside().getChildFile ("backup.zip");
+    writeText (target, "the previous package");
+    const auto before = snapshot (dir.root);
+
+    for (const rlim_t limit : { (rlim_t) 64, (rlim_t) 17000, (rlim_t) 20000, (rlim_t) 23400, fullSize - 1 })
+    {
+        SCOPED_TRACE ("files limited to " + std::to_string (limit) + " of " + std::to_string (fullSize) + " bytes");
+        Outcome outcome;
+        {
+            FullDisk disk (limit);
+            outcome = LocalDataPackage (dir.data()).exportTo (target);
+        }
+
+        EXPECT_EQ (outcome.status, Status::writeFailed) << outcome.title << ": " << outcome.message;
+        EXPECT_EQ (outcome.title, "Local data export failed");
+        EXPECT_EQ (outcome.message, "The local data package could not be written to \"" + target.getFullPathName()
+                                        + "\": the disk is full or the file can't be written.");
+        // The cut package was never renamed into place, and it is gone.
+        EXPECT_EQ (snapshot (dir.root), before);
+    }
+}
+
+/** The same short write during an import is the disk's fault, not the
+    package's: told as a write failure, with the data folder, ".old" and
+    everything around them as they were. */
+TEST_F (LocalDataPackageTest, AnImportCutShortByAFullDiskSaysItCouldNotWriteAndChangesNothing)
+{
+    writeText (dir.data().getChildFile ("presets/Lead.preset"), juce::String::repeatedString ("<p v=\"0.5\"/>", 100));
+    const auto zip = exportPackage();
+    writeConf (dir.data().getChildFile ("Solvrin.conf"), "<theme selected=\"9\"/>");
+    writeText (dir.sibling (".old").getChildFile ("earlier"), "earlier backup");
+    const auto before = snapshot (dir.root);
+
+    // 64 bytes cut the configuration files; 500 only the 1200-byte preset,
+    // which no check of the configuration files would notice.
+    for (const rlim_t limit : { (rlim_t) 64, (rlim_t) 500 })
+    {
+        SCOPED_TRACE ("files limited to " + std::to_string (limit) + " bytes");
+        Outcome outcome;
+        {
+            FullDisk disk (limit);
+            outcome = LocalDataPackage (dir.data()).importFrom (zip);
+        }
+
+        EXPECT_EQ (outcome.status, Status::unpackWriteFailed) << outcome.title << ": " << outcome.message;
+        EXPECT_EQ (outcome.title, "Local data import failed");
+        EXPECT_EQ (outcome.message,
+                   "The package could not be unpacked: the disk is full or the file can't be written. Your local "
+                   "data is unchanged.");
+        EXPECT_EQ (snapshot (dir.root), before);
+    }
+
+    ASSERT_TRUE (LocalDataPackage (dir.data()).importFrom (zip).succeeded()) << "the package itself is sound";
 }
 
 TEST_F (LocalDataPackageTest, ExportRefusesAFolderThatCouldNotBeImported)

@@ -1,9 +1,13 @@
 #include "DynamicHelpOverlay.h"
 #include "EditorRig.h"
 #include "LocalDataFixture.h"
+#include "OutsideText.h"
 #include "OverlayTestSupport.h"
 #include "SettingsOverlay.h"
 #include "support/Await.h"
+#include "support/BadUtf8.h"
+#include "support/FullDisk.h"
+#include "support/UserNames.h"
 #include "support/UpdateServiceLoopback.h"
 
 #include <fcntl.h>
@@ -652,6 +656,96 @@ TEST_F (LocalDataViewTest, CancelledChoosersDoNothingAndExportWithoutDataSaysSo)
     EXPECT_EQ (boxes.boxes.back().title, "Can't find local data");
     EXPECT_EQ (boxes.boxes.back().message, "Error: Invalid local data structure.");
     EXPECT_EQ (services.fileDialogs.titles.size(), 2) << "refused before the chooser opens";
+}
+
+TEST_F (LocalDataViewTest, AWriteCutShortByAFullDiskIsToldAsAWriteFailure)
+{
+    const auto zip = home.home().getChildFile ("backup.zip");
+    services.fileDialogs.answer = zip;
+    clickFor (overlay->exportButton);
+    ASSERT_EQ (boxes.boxes.back().title, "Local data export complete");
+    const auto before = localdata::snapshot (home.home().getParentDirectory());
+
+    // The package fits JUCE's write buffer whole: a limit below its size cuts
+    // the one write that the stream's flush does not report.
+    const auto cutShort = [&] (juce::Button& button, rlim_t limit)
+    {
+        FullDisk disk (limit);
+        clickFor (button);
+    };
+
+    cutShort (overlay->exportButton, (rlim_t) zip.getSize() - 1);
+    EXPECT_EQ (boxes.boxes.back().title, "Local data export failed");
+    EXPECT_EQ (boxes.boxes.back().message, "The local data package could not be written to \"" + zip.getFullPathName()
+                                               + "\": the disk is full or the file can't be written.");
+    EXPECT_EQ (localdata::snapshot (home.home().getParentDirectory()), before);
+
+    cutShort (overlay->importButton, 64);
+    EXPECT_EQ (boxes.boxes.back().title, "Local data import failed");
+    EXPECT_EQ (boxes.boxes.back().message,
+               "The package could not be unpacked: the disk is full or the file can't be written. Your local data "
+               "is unchanged.");
+    EXPECT_EQ (localdata::snapshot (home.home().getParentDirectory()), before);
+}
+
+TEST_F (LocalDataViewTest, AChosenPathThatIsNotUtf8IsRefusedAndTold)
+{
+    // A folder whose name holds a lone surrogate (U+D800 in UTF-8 form, as a
+    // name copied from another system may): not UTF-8 text.
+    const std::string folder = home.home().getFullPathName().toStdString() + "/Ren\xed\xa0\x80 backups";
+    ASSERT_EQ (::mkdir (folder.c_str(), 0755), 0);
+    const auto package = folder + "/backup.zip";
+    const auto shown = home.home().getFullPathName() + "/Ren\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd backups/backup.zip";
+    const auto before = localdata::snapshot (home.home().getParentDirectory());
+    services.fileDialogs.answer = juce::File (BadUtf8::asString (package));
+
+    clickFor (overlay->exportButton);
+    EXPECT_EQ (boxes.boxes.back().title, "Local data export failed");
+    EXPECT_EQ (boxes.boxes.back().message.toStdString(),
+               "The chosen path \"" + shown.toStdString()
+                   + "\" is not UTF-8 text, so the package was not written. Choose a path of UTF-8 text.");
+    EXPECT_EQ (localdata::snapshot (home.home().getParentDirectory()), before);
+
+    // Nothing was written into it.
+    EXPECT_EQ (::access (package.c_str(), F_OK), -1);
+
+    // A sound package at that path is not opened either.
+    {
+        const auto sound = home.home().getChildFile ("sound.zip");
+        services.fileDialogs.answer = sound;
+        clickFor (overlay->exportButton);
+        ASSERT_EQ (::rename (sound.getFullPathName().toRawUTF8(), package.c_str()), 0);
+    }
+    localdata::writeConf (home.file ("Solvrin.conf"), "<theme selected=\"5\"/>");
+    const auto data = localdata::snapshot (home.dataFolder());
+    services.fileDialogs.answer = juce::File (BadUtf8::asString (package));
+
+    clickFor (overlay->importButton);
+    EXPECT_EQ (boxes.boxes.back().title, "Local data import failed");
+    EXPECT_EQ (boxes.boxes.back().message.toStdString(),
+               "The chosen path \"" + shown.toStdString()
+                   + "\" is not UTF-8 text, so it was not opened. Your local data is unchanged.");
+    EXPECT_EQ (localdata::snapshot (home.dataFolder()), data);
+    EXPECT_FALSE (old().exists());
+}
+
+TEST_F (LocalDataViewTest, TheDeleteQuestionNamesTheUserInTextThatCanBeShown)
+{
+    for (const auto& c : userNameCases())
+    {
+        SCOPED_TRACE (c.what);
+        const ScopedVariable user ("USER", c.user);
+        boxes.boxes.clear();
+        boxes.answers = { 0 };
+        overlay->deleteButton.triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return !boxes.boxes.empty(); }));
+
+        const auto& message = boxes.boxes[0].message;
+        EXPECT_TRUE (OutsideText::isValid (message));
+        EXPECT_EQ (message.toStdString(), "You are about to delete all settings and presets associated with the user \""
+                                              + c.shown + "\".\n\nDo you really want to proceed?");
+        EXPECT_TRUE (home.file ("global.conf").existsAsFile());
+    }
 }
 
 TEST_F (LocalDataViewTest, DeleteNeedsYesAndThenYesTotally)

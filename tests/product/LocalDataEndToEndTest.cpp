@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <sys/stat.h>
 
 using namespace DesktopSession;
 
@@ -46,7 +48,15 @@ protected:
     ::testing::AssertionResult clickAndExpectAlert (juce::Point<int> button, const juce::File& file,
                                                     const juce::String& title, const juce::String& screenshot = {})
     {
-        answer.replaceWithText (file.getFullPathName() + "\n");
+        return clickAndExpectAlert (button, file.getFullPathName().toStdString(), title, screenshot);
+    }
+
+    /** The same, with the chooser printing the bytes of `path` as they are. */
+    ::testing::AssertionResult clickAndExpectAlert (juce::Point<int> button, const std::string& path,
+                                                    const juce::String& title, const juce::String& screenshot = {})
+    {
+        const auto printed = path + "\n";
+        answer.replaceWithData (printed.data(), printed.size());
         clickAt (button);
 
         juce::String alert;
@@ -123,4 +133,19 @@ TEST_F (LocalDataEndToEnd, ExportAndImportThroughTheSettingsDialogAndAHostilePac
     ASSERT_TRUE (clickAndExpectAlert (importButton, hostile, "Invalid local data package", "local_data_hostile_refused"));
     EXPECT_EQ (contentsOf (home.dataFolder()), before);
     EXPECT_FALSE (home.dataFolder().getSiblingFile ("escaped").exists());
+
+    // The chooser answers with a folder whose name holds a lone surrogate
+    // (U+D800 in UTF-8 form), which JUCE passes on as it is: the path is not
+    // UTF-8 text, so it is told and not opened.
+    const auto unsound = home.home().getFullPathName().toStdString() + "/Ren\xed\xa0\x80 backups";
+    ASSERT_EQ (::mkdir (unsound.c_str(), 0755), 0);
+    ASSERT_TRUE (zip.copyFileTo (home.home().getChildFile ("copy.zip")));
+    ASSERT_EQ (::rename (home.home().getChildFile ("copy.zip").getFullPathName().toRawUTF8(),
+                         (unsound + "/backup.zip").c_str()),
+               0);
+    home.file ("added after the export").replaceWithText ("y");
+    const auto beforeRefusal = contentsOf (home.dataFolder());
+    ASSERT_TRUE (clickAndExpectAlert (importButton, unsound + "/backup.zip", "Local data import failed",
+                                      "local_data_path_refused"));
+    EXPECT_EQ (contentsOf (home.dataFolder()), beforeRefusal);
 }

@@ -2,12 +2,21 @@
 #include "BD_SettingsLF.h"
 #include "BD_SettingsOverlay.h"
 #include "BD_SettingsStyling.h"
+#include "OutsideText.h"
+#include "framework/LocalDataFixture.h"
 #include "parameters/TempDataFolder.h"
+#include "support/BadUtf8.h"
+#include "support/FullDisk.h"
 #include "support/MessagePump.h"
 #include "support/RecordingEditorServices.h"
+#include "support/UserNames.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,16 +26,17 @@ namespace
 class DeferredFileDialogs : public EditorFileDialogs
 {
 public:
-    void chooseFileToSave (const juce::String&, const juce::File&, const juce::String&, Result r) override
-    {
-        pending = std::move (r);
-    }
-    void chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&, Result r) override
-    {
-        pending = std::move (r);
-    }
+    Answer pending;
 
-    Result pending;
+protected:
+    void launchSave (const juce::String&, const juce::File&, const juce::String&, Answer r) override
+    {
+        pending = std::move (r);
+    }
+    void launchOpen (const juce::String&, const juce::File&, const juce::String&, Answer r) override
+    {
+        pending = std::move (r);
+    }
 };
 
 struct Shown
@@ -210,6 +220,103 @@ TEST_F (LocalDataSectionTest, DeleteAsksByNameThenDeletesAndSaysSo)
     // Nor to reveal.
     body.revealLocalData();
     EXPECT_TRUE (services.launcher.folders.isEmpty());
+}
+
+TEST_F (LocalDataSectionTest, TheDeleteQuestionNamesTheUserInTextThatCanBeShown)
+{
+    answerYes = false;
+
+    for (const auto& c : userNameCases())
+    {
+        SCOPED_TRACE (c.what);
+        const ScopedVariable user ("USER", c.user);
+        questions.clear();
+        click (body.deleteButton);
+
+        ASSERT_EQ (questions.size(), 1);
+        EXPECT_TRUE (OutsideText::isValid (questions[0]));
+        EXPECT_EQ (questions[0].toStdString(),
+                   "Deletion of local data|You are about to delete all settings and presets associated with the user \""
+                       + c.shown + "\".\n\nDo you really want to proceed?|Yes|Cancel");
+    }
+
+    EXPECT_TRUE (shown.empty());
+    EXPECT_TRUE (home.file ("global.conf").existsAsFile());
+}
+
+/** What a full disk cuts short, and an answer of the chooser that is not
+    UTF-8 text: each is told as what it is, and nothing changes. */
+TEST_F (LocalDataSectionTest, WritesCutShortAndPathsThatAreNotUtf8AreToldAndChangeNothing)
+{
+    const auto everything = home.home().getParentDirectory();
+    const auto zip = home.home().getChildFile ("backup.zip");
+    services.fileDialogs.answer = zip;
+    click (body.exportButton);
+    ASSERT_EQ (shown.back().title, "Local data export complete");
+
+    // A folder whose name holds a lone surrogate (U+D800 in UTF-8 form, as a
+    // name copied from another system may), holding a sound package.
+    const std::string folder = home.home().getFullPathName().toStdString() + "/Ren\xed\xa0\x80 backups";
+    ASSERT_EQ (::mkdir (folder.c_str(), 0755), 0);
+    ASSERT_TRUE (zip.copyFileTo (home.home().getChildFile ("sound.zip")));
+    ASSERT_EQ (::rename (home.home().getChildFile ("sound.zip").getFullPathName().toRawUTF8(),
+                         (folder + "/backup.zip").c_str()),
+               0);
+    const auto shownPath = home.home().getFullPathName() + "/Ren\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd backups/backup.zip";
+    home.file ("Solvrin.conf").replaceWithText ("<QuillonBraeLabs><s k=\"changed\"/></QuillonBraeLabs>");
+    const auto before = localdata::snapshot (everything);
+    // The snapshot cannot name what lies in that folder: its package is read by its raw path.
+    const auto hiddenPackage = [&folder]
+    {
+        std::ifstream in (folder + "/backup.zip", std::ios::binary);
+        return std::string (std::istreambuf_iterator<char> (in), {});
+    };
+    const auto packageBefore = hiddenPackage();
+    ASSERT_FALSE (packageBefore.empty());
+
+    struct Case
+    {
+        const char* what;
+        juce::Button& button;
+        juce::File answer;
+        rlim_t fileSizeLimit;
+        const char* title;
+        juce::String message;
+    };
+
+    const Case cases[] = {
+        // The package and its files are this small: all of it waits in JUCE's write buffer.
+        { "export cut short", body.exportButton, zip, 64, "Local data export failed",
+          "The local data package could not be written to \"" + zip.getFullPathName()
+              + "\": the disk is full or the file can't be written." },
+        { "import cut short", body.importButton, zip, 32, "Local data import failed",
+          "The package could not be unpacked: the disk is full or the file can't be written. Your local data is "
+          "unchanged." },
+        { "export to a path that is not UTF-8", body.exportButton, juce::File (BadUtf8::asString (folder + "/backup.zip")),
+          RLIM_INFINITY, "Local data export failed",
+          "The chosen path \"" + shownPath + "\" is not UTF-8 text, so the package was not written. Choose a path of UTF-8 text." },
+        { "import from a path that is not UTF-8", body.importButton, juce::File (BadUtf8::asString (folder + "/backup.zip")),
+          RLIM_INFINITY, "Local data import failed",
+          "The chosen path \"" + shownPath + "\" is not UTF-8 text, so it was not opened. Your local data is unchanged." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        services.fileDialogs.answer = c.answer;
+        {
+            std::optional<FullDisk> disk;
+            if (c.fileSizeLimit != RLIM_INFINITY)
+                disk.emplace (c.fileSizeLimit);
+            click (c.button);
+        }
+
+        EXPECT_EQ (shown.back().icon, juce::MessageBoxIconType::WarningIcon);
+        EXPECT_EQ (shown.back().title, c.title);
+        EXPECT_EQ (shown.back().message.toStdString(), c.message.toStdString());
+        EXPECT_EQ (localdata::snapshot (everything), before);
+        EXPECT_TRUE (hiddenPackage() == packageBefore) << "the package in that folder was replaced";
+    }
 }
 
 TEST_F (LocalDataSectionTest, RevealHandsTheFolderToTheOpener)

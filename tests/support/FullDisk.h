@@ -6,21 +6,21 @@
 #include <sys/resource.h>
 
 /**
-    While it lives, files of this process cannot grow beyond a few bytes: a
-    write fails as on a full disk (a short write, then EFBIG), for root too,
-    since it is the process's own limit and not the file system's
-    permissions. SIGXFSZ is ignored meanwhile, so the write fails instead of
-    ending the process.
+    While it lives, files of this process cannot grow beyond a few bytes (or
+    the given size): a write fails as on a full disk (a short write, then
+    EFBIG), for root too, since it is the process's own limit and not the
+    file system's permissions. SIGXFSZ is ignored meanwhile, so the write
+    fails instead of ending the process.
 */
 class FullDisk
 {
 public:
-    FullDisk()
+    explicit FullDisk (rlim_t maxFileBytes = 64)
     {
         previousHandler = std::signal (SIGXFSZ, SIG_IGN);
         ::getrlimit (RLIMIT_FSIZE, &previous);
         rlimit small = previous;
-        small.rlim_cur = 64;
+        small.rlim_cur = maxFileBytes;
         ::setrlimit (RLIMIT_FSIZE, &small);
     }
 

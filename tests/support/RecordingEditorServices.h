@@ -49,19 +49,20 @@ public:
 class RecordingEditorFileDialogs : public EditorFileDialogs
 {
 public:
-    void chooseFileToSave (const juce::String& title, const juce::File&, const juce::String&, Result result) override
-    {
-        titles.add (title);
-        result (answer);
-    }
-    void chooseFileToOpen (const juce::String& title, const juce::File&, const juce::String&, Result result) override
-    {
-        titles.add (title);
-        result (answer);
-    }
-
     juce::File answer;
     juce::StringArray titles;
+
+protected:
+    void launchSave (const juce::String& title, const juce::File&, const juce::String&, Answer result) override
+    {
+        titles.add (title);
+        result (answer);
+    }
+    void launchOpen (const juce::String& title, const juce::File&, const juce::String&, Answer result) override
+    {
+        titles.add (title);
+        result (answer);
+    }
 };
 
 /** A full set of recording services, in force for the lifetime of the object. */

@@ -112,7 +112,9 @@ TEST (OutsideText, EnvironmentValuesPassTheGate)
     const char* name = "SOLVRIN_OUTSIDE_TEXT_TEST";
     ::unsetenv (name);
     EXPECT_FALSE (OutsideText::environment (name).has_value());
+    EXPECT_FALSE (OutsideText::environmentForDisplay (name).has_value());
 
+    // Refused as text; shown with U+FFFD in each ill-formed part.
     for (const auto& row : BadUtf8::rows())
     {
         if (row.holdsZero)
@@ -120,6 +122,10 @@ TEST (OutsideText, EnvironmentValuesPassTheGate)
         SCOPED_TRACE (row.what);
         const ScopedVariable variable (name, row.bytes);
         EXPECT_FALSE (OutsideText::environment (name).has_value());
+        ASSERT_TRUE (OutsideText::environmentForDisplay (name).has_value());
+        EXPECT_EQ (bytesOf (*OutsideText::environmentForDisplay (name)),
+                   bytesOf (OutsideText::decodeForDisplay (row.bytes.data(), row.bytes.size())));
+        EXPECT_TRUE (OutsideText::isValid (*OutsideText::environmentForDisplay (name)));
     }
 
     const ScopedVariable variable (name, "/home/Gr\xc3\xb6\xc3\x9f"
@@ -127,4 +133,5 @@ TEST (OutsideText, EnvironmentValuesPassTheGate)
     ASSERT_TRUE (OutsideText::environment (name).has_value());
     EXPECT_EQ (bytesOf (*OutsideText::environment (name)), "/home/Gr\xc3\xb6\xc3\x9f"
                                                            "e");
+    EXPECT_EQ (OutsideText::environmentForDisplay (name), OutsideText::environment (name));
 }

@@ -71,4 +71,7 @@ struct OutsideText
 
     /** decodeForDisplay of the bytes a juce::String holds (see isValid (String)). */
     static juce::String forDisplay (const juce::String& text);
+
+    /** The variable's value in its display form, or nothing when it is unset. */
+    static std::optional<juce::String> environmentForDisplay (const char* name);
 };

@@ -178,3 +178,11 @@ juce::String OutsideText::forDisplay (const juce::String& text)
 {
     return isValid (text) ? text : decodeForDisplay (text.toRawUTF8());
 }
+
+std::optional<juce::String> OutsideText::environmentForDisplay (const char* name)
+{
+    if (const char* value = std::getenv (name))
+        return decodeForDisplay (value);
+
+    return std::nullopt;
+}

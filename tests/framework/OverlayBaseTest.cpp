@@ -242,6 +242,8 @@ TEST (QBRDialog, TypingReachesTheFieldWhenTheKeysLeaveForAnInstantAsTheDialogTak
                                [&] { return flicker->happened(); }, [] { return Await::keyboardFocus(); }));
     flicker.reset();
     ASSERT_TRUE (Await::keysIn (Await::windowId (dialog), "the dialog"));
+    // A user sees the caret in the field before typing.
+    EXPECT_TRUE (Await::focus (name, "the name field"));
 
     DesktopSession::xdo ({ "type", "--delay", "20", "My Name" });
     EXPECT_TRUE (Await::equals ("the text of the name field", [&] { return name.getText(); }, juce::String ("My Name")));

@@ -1,5 +1,6 @@
 #include "QBRDialog.h"
 
+#include "TypingFieldFocus.h"
 #include "WindowPositions.h"
 
 QBRDialog::QBRDialog (const juce::String& title, WindowOverlay& overlay, float newScale, bool resizable,
@@ -52,7 +53,10 @@ QBRDialog::QBRDialog (const juce::String& title, WindowOverlay& overlay, float n
     // Asks to be the active window. A window manager busy elsewhere hears the
     // request after it has mapped the window (the X server keeps the order).
     if (typingField != nullptr)
+    {
         toFront (true);
+        typingFieldFocus = std::make_unique<TypingFieldFocus> (*this, *typingField);
+    }
 
     followComponent = follow;
     if (followComponent != nullptr)
@@ -74,6 +78,7 @@ void QBRDialog::focusGained (FocusChangeType cause)
 
 QBRDialog::~QBRDialog()
 {
+    typingFieldFocus.reset();
     stopTimer();
     juce::PopupMenu::dismissAllActiveMenus();
     setLookAndFeel (nullptr);

@@ -3,6 +3,8 @@
 #include "LookAndFeelOverlay.h"
 #include "WindowOverlay.h"
 
+class TypingFieldFocus;
+
 /**
     The desktop window of one framework dialog: shows a WindowOverlay as its
     owned content (deleted with the window), scaled, always on top, optionally
@@ -50,6 +52,9 @@ private:
     juce::Point<int> lastFollowPosition;
     /** The overlay's typing field: where the keys go when the window gets them. */
     juce::Component::SafePointer<juce::TextEditor> typingField;
+    /** Hands the field the keys whenever the window holds them and JUCE has
+        not (JUCE's own hand-over can miss them on a busy machine). */
+    std::unique_ptr<TypingFieldFocus> typingFieldFocus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QBRDialog)
 };

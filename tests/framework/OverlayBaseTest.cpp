@@ -2,8 +2,10 @@
 #include "QBRDialog.h"
 #include "support/RecordingGraphicsContext.h"
 #include "support/Await.h"
+#include "support/FocusFlicker.h"
 
 #include <gtest/gtest.h>
+#include "support/XTestClient.h"
 
 using Kind = RecordingGraphicsContext::Kind;
 
@@ -213,6 +215,41 @@ TEST (QBRDialog, ThePanelsTypingFieldTakesTheKeysWhenTheDialogOpens)
     EXPECT_FALSE (other.hasKeyboardFocus (false));
     dialog.exitModalState (0);
     overlay->removeAllChildren();
+}
+
+TEST (QBRDialog, TypingReachesTheFieldWhenTheKeysLeaveForAnInstantAsTheDialogTakesThem)
+{
+    // A window manager busy on a loaded machine hands a new dialog the keys
+    // late, and may move them away and back while JUCE handles the dialog's
+    // focus-in: JUCE then notes the keys as taken, hands them to no
+    // component, and passes over the focus-in that brings them back. The
+    // window holds the keys all the same, so typing must reach the field.
+    XTestClient client;
+    const auto elsewhere = client.createWindow (client.root(), { 0, 0, 60, 60 });
+    ASSERT_TRUE (Await::until ("a window of another program viewable", [&] { return client.isViewable (elsewhere); }));
+    ASSERT_TRUE (Await::windowManagerCaughtUp());
+
+    auto* overlay = new CountingOverlay();
+    juce::TextEditor name ("name");
+    name.setWantsKeyboardFocus (true);
+    name.setBounds (10, 40, 200, 20);
+    overlay->addAndMakeVisible (name);
+    overlay->typingField = &name;
+    auto flicker = std::make_unique<FocusFlicker> (elsewhere);
+    QBRDialog dialog ("NAME", *overlay, 1.0f, false, {}, true, nullptr);
+    ASSERT_TRUE (flicker->handOver ((unsigned long) (juce::pointer_sized_uint) dialog.getWindowHandle()));
+    ASSERT_TRUE (Await::until ("the keys to leave the dialog as JUCE takes them, and come back",
+                               [&] { return flicker->happened(); }, [] { return Await::keyboardFocus(); }));
+    flicker.reset();
+    ASSERT_TRUE (Await::keysIn (Await::windowId (dialog), "the dialog"));
+    // A user sees the caret in the field before typing.
+    EXPECT_TRUE (Await::focus (name, "the name field"));
+
+    DesktopSession::xdo ({ "type", "--delay", "20", "My Name" });
+    EXPECT_TRUE (Await::equals ("the text of the name field", [&] { return name.getText(); }, juce::String ("My Name")));
+    dialog.exitModalState (0);
+    overlay->removeAllChildren();
+    client.destroyWindow (elsewhere);
 }
 
 TEST (QBRDialog, AResizableDialogAtOneAndAHalfCannotShrinkBelow600By390)

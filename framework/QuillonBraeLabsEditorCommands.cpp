@@ -9,6 +9,7 @@
 #include "DynamicHelpOverlay.h"
 #include "EditInstanceNameOverlay.h"
 #include "EditorServices.h"
+#include "MouseRelease.h"
 #include "OverwriteDefaultPresetOverlay.h"
 #include "OverwriteUserPresetOverlay.h"
 #include "PointerWindowOrder.h"
@@ -16,6 +17,7 @@
 #include "RevertDefaultPresetOverlay.h"
 #include "SettingsOverlay.h"
 #include "SharePresetOverlay.h"
+#include "WindowPositions.h"
 
 namespace
 {
@@ -179,6 +181,12 @@ bool QuillonBraeLabsEditor::hitTest (int x, int y)
         if (auto* peer = getPeer())
             PointerWindowOrder::bringToFront (*peer);
     return juce::AudioProcessorEditor::hitTest (x, y);
+}
+
+void QuillonBraeLabsEditor::releaseMouseOfHiddenWindow()
+{
+    if (MouseRelease::isHeldInside (*this) && !(isShowing() && WindowPositions::isViewable (*this)))
+        MouseRelease::releaseInside (*this);
 }
 
 void QuillonBraeLabsEditor::parentHierarchyChanged()

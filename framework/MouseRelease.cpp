@@ -1,4 +1,5 @@
 #include "MouseRelease.h"
+#include "JuceX11.h"
 
 namespace
 {

@@ -9,6 +9,7 @@
 #include "DynamicHelpOverlay.h"
 #include "EditInstanceNameOverlay.h"
 #include "EditorServices.h"
+#include "JuceX11.h"
 #include "MouseRelease.h"
 #include "OverwriteDefaultPresetOverlay.h"
 #include "OverwriteUserPresetOverlay.h"

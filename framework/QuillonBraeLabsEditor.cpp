@@ -107,6 +107,7 @@ void QuillonBraeLabsEditor::TimerThreadMessage::messageCallback()
         return;
     }
 
+    owner->releaseMouseOfHiddenWindow();
     owner->timerCallback();
     dereference (owner);
     QueuedWindowEvents::dispatch();

@@ -158,6 +158,14 @@ public:
         leaves JUCE's hit tests to the editor (hitTest). */
     void parentHierarchyChanged() override;
 
+    /** A mouse button held down on the editor while its window is not on the
+        screen is let go of, as a release away from the window would
+        (MouseRelease): the host hid the window it embeds the editor in while
+        the user held a control, and the button-up will never reach JUCE.
+        Every tick runs this first. Asks the X server only while a button is
+        held on the editor. */
+    void releaseMouseOfHiddenWindow();
+
     /** Opens the global context menu at the mouse; a derived editor's items
         in `menu` come first. */
     virtual void showGlobalContextMenu (const juce::MouseEvent& e, const juce::PopupMenu& menu);

@@ -9,6 +9,8 @@
 #include "DynamicHelpOverlay.h"
 #include "EditInstanceNameOverlay.h"
 #include "EditorServices.h"
+#include "JuceX11.h"
+#include "MouseRelease.h"
 #include "OverwriteDefaultPresetOverlay.h"
 #include "OverwriteUserPresetOverlay.h"
 #include "PointerWindowOrder.h"
@@ -16,6 +18,7 @@
 #include "RevertDefaultPresetOverlay.h"
 #include "SettingsOverlay.h"
 #include "SharePresetOverlay.h"
+#include "WindowPositions.h"
 
 namespace
 {
@@ -179,6 +182,12 @@ bool QuillonBraeLabsEditor::hitTest (int x, int y)
         if (auto* peer = getPeer())
             PointerWindowOrder::bringToFront (*peer);
     return juce::AudioProcessorEditor::hitTest (x, y);
+}
+
+void QuillonBraeLabsEditor::releaseMouseOfHiddenWindow()
+{
+    if (MouseRelease::isHeldInside (*this) && !(isShowing() && WindowPositions::isViewable (*this)))
+        MouseRelease::releaseInside (*this);
 }
 
 void QuillonBraeLabsEditor::parentHierarchyChanged()

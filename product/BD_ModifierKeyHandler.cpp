@@ -1,6 +1,7 @@
 #include "BD_ModifierKeyHandler.h"
 
 #include "BDPStruct.h"
+#include "JuceX11.h"
 #include "QuillonBraeLabsProcessor.h"
 #include "UberParamManager.h"
 #include "WindowPositions.h"

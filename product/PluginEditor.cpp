@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "BDPStruct.h"
+#include "MouseRelease.h"
 #include "PluginProcessor.h"
 
 template class BD_EditorBase<SolvrinEditor>;
@@ -106,6 +107,11 @@ SolvrinEditor::SolvrinEditor (SolvrinProcessor* p)
 
 SolvrinEditor::~SolvrinEditor()
 {
+    // A knob still held ends its drag first, as a release would, while the
+    // panel and the processor are there to close its gesture with the host;
+    // the mouse then starts afresh in the module's other editors.
+    MouseRelease::releaseInside (*this);
+
     themeValue.removeListener (this);
     uiState.removeListener (this);
 

@@ -1,4 +1,5 @@
 #include "PointerWindowOrder.h"
+#include "JuceX11.h"
 
 namespace
 {

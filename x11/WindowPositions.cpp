@@ -3,6 +3,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "WindowPositions.h"
 #include "JuceX11.h"
+#include "ScopedXErrorTrap.h"
 
 #include <limits>
 
@@ -53,6 +54,21 @@ juce::Point<int> WindowPositions::screenPositionOf (const juce::Component& compo
     const auto window = juce::Point<float> ((float)screenX, (float)screenY) / peer->getPlatformScaleFactor();
     return (window + peer->getComponent().getLocalPoint (&component, juce::Point<float>())).roundToInt();
 }
+bool WindowPositions::isViewable (const juce::Component& component)
+{
+    auto* display = juceDisplay();
+    auto* peer = component.getPeer();
+    if (display == nullptr || peer == nullptr)
+        return component.isShowing();
+
+    // The host may destroy its window around ours, and ours with it, at any
+    // moment: then it is not on the screen either.
+    XWindowAttributes attributes {};
+    const ScopedXErrorTrap trap (display);
+    if (juce::X11Symbols::getInstance()->xGetWindowAttributes (display, windowOf (*peer), &attributes) == 0)
+        return false;
+    return attributes.map_state == IsViewable;
+}
 #else
 juce::Point<int> WindowPositions::pointerRelativeTo (const juce::Component& component)
 {
@@ -62,5 +78,10 @@ juce::Point<int> WindowPositions::pointerRelativeTo (const juce::Component& comp
 juce::Point<int> WindowPositions::screenPositionOf (const juce::Component& component)
 {
     return component.getScreenPosition();
+}
+
+bool WindowPositions::isViewable (const juce::Component& component)
+{
+    return component.isShowing();
 }
 #endif

@@ -115,13 +115,30 @@ struct HostedEditor
             [&] { return Await::describe (seen.substring (0, 40)); });
     }
 
-    ~HostedEditor()
+    /** Closes the plug-in's view and deletes its editor, as a host that
+        closes a plug-in window for good; the host's window stays. */
+    void closeEditor()
     {
         if (window != nullptr)
             window->clearContentComponent();
         if (plugin != nullptr && editor != nullptr)
             plugin->editorBeingDeleted (editor);
         delete editor;
+        editor = nullptr;
+    }
+
+    /** A new editor of the plug-in in the host's window, once it shows there. */
+    ::testing::AssertionResult reopenEditor()
+    {
+        if ((editor = plugin->createEditorIfNeeded()) == nullptr)
+            return ::testing::AssertionFailure() << "the plug-in made no editor";
+        window->setContentNonOwned (editor, true);
+        return waitUntilShown();
+    }
+
+    ~HostedEditor()
+    {
+        closeEditor();
         window.reset();
         plugin.reset();
     }

@@ -1,9 +1,10 @@
 // What the user does in one editor of the built module reaches that instance
 // only. With two instances whose editors a host embeds side by side in windows
 // of its own: a click, a drag or a turn of the wheel when the pointer comes
-// straight from the other editor and acts the moment it arrives, a modifier
-// key held over one editor, and a dialog that follows its editor while the
-// mouse crosses the other one. In one editor: a press the editor hears of only
+// straight from the other editor and acts the moment it arrives, or after the
+// host hid one editor's window while its knob was held; a modifier key held
+// over one editor, and a dialog that follows its editor while the mouse
+// crosses the other one. In one editor: a press the editor hears of only
 // after the moves that came before it. Private Xvfb display
 // (tests/support/with_xvfb.sh).
 
@@ -12,16 +13,19 @@
 #include "support/HostedEditor.h"
 #include "support/TempHome.h"
 
+#include <map>
+#include <vector>
+
 using namespace DesktopSession;
 
 namespace
 {
-constexpr int activeIndex = 0, freqIndex = 1, compensateIndex = 4;
+constexpr int activeIndex = 0, freqIndex = 1, depthIndex = 3, compensateIndex = 4;
 
 // Places of the editor (the panel lies below the 28-pixel toolbar), in editor
 // pixels at scale 1.
-const juce::Point<int> activeButton (52, 28 + 45), freqKnob (94, 28 + 174), compensateButton (284, 28 + 207),
-    emptyPanel (180, 28 + 40), settingsButton (523, 14);
+const juce::Point<int> activeButton (52, 28 + 45), freqKnob (94, 28 + 174), depthKnob (382, 28 + 173),
+    compensateButton (284, 28 + 207), emptyPanel (180, 28 + 40), settingsButton (523, 14);
 
 /** Two hosted editors side by side, the first at the left. */
 struct TwoEditors
@@ -58,8 +62,9 @@ enum class Gesture
 };
 
 /** The xdotool words of a gesture that starts at `start` and acts the moment
-    the pointer reaches `target`: no rest in between. */
-juce::StringArray gestureWords (Gesture gesture, juce::Point<int> start, juce::Point<int> target)
+    the pointer reaches `target`: no rest in between. A drag and a turn of the
+    wheel go up, or down when `up` is false. */
+juce::StringArray gestureWords (Gesture gesture, juce::Point<int> start, juce::Point<int> target, bool up = true)
 {
     juce::StringArray words;
     if (gesture == Gesture::glideAndClick)
@@ -81,12 +86,12 @@ juce::StringArray gestureWords (Gesture gesture, juce::Point<int> start, juce::P
             for (int dy = 4; dy <= 60; dy += 4)
             {
                 words.addArray ({ "sleep", "0.02" });
-                words.addArray (moveWords (target - juce::Point<int> (0, dy)));
+                words.addArray (moveWords (target - juce::Point<int> (0, up ? dy : -dy)));
             }
             words.addArray ({ "mouseup", "1" });
             break;
         case Gesture::wheel:
-            words.addArray ({ "click", "--repeat", "3", "4" });
+            words.addArray ({ "click", "--repeat", "3", up ? "4" : "5" });
             break;
     }
     return words;
@@ -155,6 +160,186 @@ TEST (Vst3Editor, AClickDragOrWheelReachesTheEditorItIsAimedAtWhenThePointerCome
         ASSERT_TRUE (Await::postedMessages());
         EXPECT_NE (value (c.to, index), aimedBefore) << "the aimed instance did not change";
         EXPECT_EQ (value (c.from, index), otherBefore) << "the other instance changed";
+    }
+}
+
+namespace
+{
+/** The change gestures an instance's editor opened with the host and has not
+    closed yet, per parameter, as the host hears of them. */
+struct OpenGestures final : juce::AudioProcessorParameter::Listener
+{
+    explicit OpenGestures (juce::AudioPluginInstance& p) : plugin (p)
+    {
+        for (auto* param : plugin.getParameters())
+            param->addListener (this);
+    }
+
+    ~OpenGestures() override
+    {
+        for (auto* param : plugin.getParameters())
+            param->removeListener (this);
+    }
+
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int index, bool starting) override { open[index] += starting ? 1 : -1; }
+
+    bool isOpen (int index) const { return open.count (index) != 0 && open.at (index) != 0; }
+
+    /** "Freq" for each gesture still open (a count where it is not one). */
+    juce::String describe() const
+    {
+        juce::StringArray names;
+        for (const auto& [index, count] : open)
+            if (count != 0)
+                names.add (plugin.getParameters()[index]->getName (64) + (count != 1 ? " x" + juce::String (count) : ""));
+        return names.joinIntoString (", ");
+    }
+
+    juce::AudioPluginInstance& plugin;
+    std::map<int, int> open;
+};
+
+std::vector<float> valuesOf (juce::AudioPluginInstance& plugin)
+{
+    std::vector<float> values;
+    for (auto* param : plugin.getParameters())
+        values.push_back (param->getValue());
+    return values;
+}
+} // namespace
+
+TEST (Vst3Editor, AKnobHeldWhileTheHostHidesOrClosesItsEditorLetsGoAndTheNextGestureReachesOnlyItsOwnInstance)
+{
+    TempHome home;
+    TwoEditors two;
+    ASSERT_TRUE (two.open());
+    HostedEditor* editors[] = { &two.first, &two.second };
+    OpenGestures first (*two.first.plugin), second (*two.second.plugin);
+    OpenGestures* gestures[] = { &first, &second };
+    const char* names[] = { "first", "second" };
+
+    struct Case
+    {
+        int hidden;  // the editor whose window the host hides while its Freq is held
+        bool closed; // the host closes the view and deletes the editor instead
+        Gesture gesture;
+        int aimedAt; // the editor the next gesture is made on
+        int index;   // and the parameter it changes there
+        juce::Point<int> place;
+    };
+    const Case cases[] = {
+        { 0, false, Gesture::drag, 1, freqIndex, freqKnob },
+        { 0, false, Gesture::jumpAndClick, 1, activeIndex, activeButton },
+        { 0, false, Gesture::wheel, 1, depthIndex, depthKnob },
+        { 0, false, Gesture::jumpAndClick, 0, activeIndex, activeButton },
+        { 0, false, Gesture::drag, 0, freqIndex, freqKnob },
+        { 1, false, Gesture::drag, 0, freqIndex, freqKnob },
+        { 1, false, Gesture::jumpAndClick, 0, activeIndex, activeButton },
+        { 1, false, Gesture::wheel, 0, depthIndex, depthKnob },
+        { 1, false, Gesture::jumpAndClick, 1, activeIndex, activeButton },
+        { 1, false, Gesture::drag, 1, freqIndex, freqKnob },
+        { 0, true, Gesture::drag, 1, freqIndex, freqKnob },
+        { 1, true, Gesture::jumpAndClick, 1, activeIndex, activeButton },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& hidden = *editors[c.hidden];
+        auto& aimed = *editors[c.aimedAt];
+        const auto aimedName = aimed.param (c.index).getName (64);
+        SCOPED_TRACE ("the " + juce::String (names[c.hidden]) + " editor " + (c.closed ? "closed" : "hidden")
+                      + " while its Freq was held, then "
+                      + (c.gesture == Gesture::drag ? "a drag on " : c.gesture == Gesture::wheel ? "a turn of the wheel over " : "a click on ")
+                      + "the " + names[c.aimedAt] + " editor's " + aimedName);
+
+        // The user presses on the knob and drags it a little (towards the
+        // middle of its range, so that it moves however often this is done).
+        auto& held = hidden.param (freqIndex);
+        const float heldBefore = held.getValue();
+        const auto knob = hidden.at (freqKnob.x, freqKnob.y);
+        const int towardsMiddle = heldBefore < 0.5f ? 1 : -1;
+        juce::StringArray words = moveWords (knob);
+        words.addArray ({ "mousedown", "1" });
+        for (int dy = 4; dy <= 12; dy += 4)
+        {
+            words.addArray ({ "sleep", "0.02" });
+            words.addArray (moveWords (knob - juce::Point<int> (0, dy * towardsMiddle)));
+        }
+        ASSERT_TRUE (xdo (words));
+        ASSERT_TRUE (Await::until ("the held knob's drag under way",
+                                   [&] { return held.getValue() != heldBefore && gestures[c.hidden]->isOpen (freqIndex); }));
+
+        // Where no window is, below both editors.
+        const auto away = juce::Point<int> (640, juce::jmax (two.first.screenBounds().getBottom(),
+                                                             two.second.screenBounds().getBottom()) + 100);
+
+        // With the button still down, the host hides the editor's window, as
+        // a host closes a plug-in window that it keeps (the editor lives on
+        // in it), or closes the view for good; the drag ends with it.
+        auto& window = *hidden.window;
+        if (c.closed)
+        {
+            hidden.closeEditor();
+        }
+        else
+        {
+            window.setVisible (false);
+            ASSERT_TRUE (Await::until ("the host's window hidden",
+                                       [&] { return ! Await::windowState (window.getWindowHandle()).viewable; }));
+        }
+        EXPECT_TRUE (Await::until ("the held knob's host gesture closed",
+                                   [&] { return ! gestures[c.hidden]->isOpen (freqIndex); },
+                                   [&] { return "open: " + gestures[c.hidden]->describe(); }));
+
+        // The user moves on and lets go where no window is; the host shows
+        // the window again, or a new editor.
+        words = moveWords (away);
+        words.addArray ({ "mouseup", "1" });
+        ASSERT_TRUE (xdo (words));
+        if (c.closed)
+        {
+            ASSERT_TRUE (hidden.reopenEditor());
+        }
+        else
+        {
+            window.setVisible (true);
+            ASSERT_TRUE (hidden.waitUntilShown());
+        }
+        ASSERT_TRUE (two.open());
+
+        // The next gesture changes the parameter it is aimed at and nothing
+        // else, in either instance, and leaves no host gesture open.
+        const std::vector<float> before[] = { valuesOf (*two.first.plugin), valuesOf (*two.second.plugin) };
+        const auto changes = [&]
+        {
+            juce::StringArray changed;
+            for (int e = 0; e < 2; ++e)
+            {
+                const auto now = valuesOf (*editors[e]->plugin);
+                for (size_t i = 0; i < now.size(); ++i)
+                    if (now[i] != before[e][i])
+                        changed.add (juce::String (names[e]) + " " + editors[e]->param ((int) i).getName (64));
+            }
+            return changed.joinIntoString (", ");
+        };
+        const auto openGestures = [&]
+        {
+            juce::StringArray open;
+            for (int e = 0; e < 2; ++e)
+                if (const auto list = gestures[e]->describe(); list.isNotEmpty())
+                    open.add (juce::String (names[e]) + " " + list);
+            return open.joinIntoString ("; ");
+        };
+        const bool up = aimed.param (c.index).getValue() < 0.5f;
+        ASSERT_TRUE (xdo (gestureWords (c.gesture, mousePosition(), aimed.at (c.place.x, c.place.y), up)));
+        EXPECT_TRUE (Await::until (
+            "a parameter changed with every host gesture closed",
+            [&] { return changes().isNotEmpty() && openGestures().isEmpty(); },
+            [&] { return "changed: \"" + changes() + "\"; open gestures: \"" + openGestures() + "\""; }));
+        ASSERT_TRUE (Await::postedMessages());
+        EXPECT_EQ (changes(), juce::String (names[c.aimedAt]) + " " + aimedName);
+        EXPECT_EQ (openGestures(), juce::String());
     }
 }
 

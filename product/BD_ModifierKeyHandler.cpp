@@ -354,7 +354,12 @@ bool BD_ModifierKeyHandler::keyCodesMatch (int bindingCode, int pressedCode) noe
 bool BD_ModifierKeyHandler::isUsableKeyCode (juce::int64 code) noexcept
 {
     constexpr juce::int64 extended = 0x10000000;
-    return (code >= 0 && code <= 0x10FFFF) || (code >= extended && code <= (extended | 0xFF));
+    if (code >= extended && code <= (extended | 0xFF))
+        return true;
+    if (code == 0 || code == juce::KeyPress::backspaceKey || code == juce::KeyPress::tabKey
+        || code == juce::KeyPress::returnKey || code == juce::KeyPress::escapeKey)
+        return true;
+    return code >= juce::KeyPress::spaceKey && code <= 0x10FFFF && code != 0x7F && (code < 0xD800 || code > 0xDFFF);
 }
 
 juce::String BD_ModifierKeyHandler::keyCodeToDisplayString (int code)
@@ -363,6 +368,19 @@ juce::String BD_ModifierKeyHandler::keyCodeToDisplayString (int code)
         return "Shift";
     if (code == altKeyCode)
         return "Alt";
+
+    // Keys that type nothing visible are named, or their slot would look empty.
+    if (code == juce::KeyPress::spaceKey)
+        return "Space";
+    if (code == juce::KeyPress::tabKey)
+        return "Tab";
+    if (code == juce::KeyPress::returnKey)
+        return "Return";
+    if (code == juce::KeyPress::escapeKey)
+        return "Esc";
+    if (code == juce::KeyPress::backspaceKey)
+        return "Backspace";
+
     if (code >= 1 && code <= 127)
         return juce::String::charToString ((juce::juce_wchar) std::toupper (code));
     return "-";

@@ -124,12 +124,17 @@ public:
     /** Whether a pressed key code answers to a binding's code (letters in either case). */
     static bool keyCodesMatch (int bindingCode, int pressedCode) noexcept;
 
-    /** Whether a stored code can be used: 0 (no key), a character code up to
-        0x10FFFF (the two pseudo codes among them) or one of JUCE's extended
-        codes for function and cursor keys. */
+    /** Whether a stored code names a key JUCE can report, or no key: 0 (no
+        key); Backspace, Tab, Return and Escape; a character from Space up to
+        0x10FFFF but DEL and the UTF-16 surrogates (the two pseudo codes among
+        them); one of JUCE's extended codes for function and cursor keys. JUCE
+        never reports another control character: for one it reports the key's
+        symbol (Ctrl+A as 'a'), and Delete as an extended code. */
     static bool isUsableKeyCode (juce::int64 code) noexcept;
 
-    /** "Shift", "Alt", the upper-case character for codes 1 to 127, else "-". */
+    /** "Shift", "Alt", a name for the keys that type no visible character
+        ("Space", "Tab", "Return", "Esc", "Backspace"), the upper-case
+        character for other codes 1 to 127, else "-". */
     static juce::String keyCodeToDisplayString (int code);
 
     /** The value one step key press gives a parameter whose value is cur.

@@ -23,6 +23,21 @@ void drawCheckBox (juce::Graphics& g, juce::Rectangle<int> box, bool on, juce::C
     if (on)
         g.fillRoundedRectangle (box.reduced ((int) (2.0f * s)).toFloat(), s);
 }
+
+/** A slot's caption, centred in its box. A key name wider than the box
+    ("Return", "Backspace") is set smaller, down to 10 design pixels, and then
+    narrowed, instead of being cut short behind an ellipsis. */
+void drawSlotCaption (juce::Graphics& g, const juce::String& caption, juce::Rectangle<int> box, float f)
+{
+    const auto area = box.reduced ((int) (2.0f * f), 0);
+    auto font = juce::Font (14.0f * f);
+    const float width = font.getStringWidthFloat (caption);
+    if (width > (float) area.getWidth())
+        font = font.withHeight (juce::jmax (10.0f * f, font.getHeight() * (float) area.getWidth() / width));
+
+    g.setFont (font);
+    g.drawFittedText (caption, area, juce::Justification::centred, 1, 0.7f);
+}
 } // namespace
 
 BD_ShortcutOverlay::BD_ShortcutOverlay()
@@ -43,23 +58,6 @@ bool BD_ShortcutOverlay::readConfig (const juce::String& key, juce::String& out)
     return paramManager != nullptr && paramManager->getConfigValue (section, key, out);
 }
 
-BD_ShortcutOverlay::KeyRule BD_ShortcutOverlay::ruleForKey (int code, bool ctrlDown) noexcept
-{
-    if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)
-        return KeyRule::clear;
-    if (code == juce::KeyPress::escapeKey)
-        return KeyRule::cancel;
-
-    // Tab and Return move on in dialogs, Space starts and stops most hosts,
-    // and none of them, nor any other control character, would show on a
-    // slot: the slot stays armed.
-    if (ctrlDown || code == juce::KeyPress::tabKey || code == juce::KeyPress::returnKey
-        || code == juce::KeyPress::spaceKey || (code > 0 && code < 0x20) || code == 0x7f)
-        return KeyRule::refuse;
-
-    return KeyRule::assign;
-}
-
 int BD_ShortcutOverlay::keyCodeFromStoredText (const juce::String& text, int defaultKey)
 {
     const auto t = text.trim();
@@ -67,57 +65,7 @@ int BD_ShortcutOverlay::keyCodeFromStoredText (const juce::String& text, int def
         return defaultKey;
 
     const auto code = t.getLargeIntValue();
-    if (!BD_ModifierKeyHandler::isUsableKeyCode (code))
-        return defaultKey;
-    if (code == 0)
-        return 0;
-
-    switch (ruleForKey ((int) code, false))
-    {
-    case KeyRule::assign:
-        return BD_ModifierKeyHandler::normaliseKeyCode ((int) code);
-    case KeyRule::clear:
-        return 0;
-    case KeyRule::cancel:
-    case KeyRule::refuse:
-        break;
-    }
-    return defaultKey;
-}
-
-void BD_ShortcutOverlay::keepStoredKeysOnOneSlot()
-{
-    // An assignment takes its key from every other slot, but a reset to the
-    // default does not, and an edited or imported file may name one key for
-    // any number of slots, of which the panel would answer for one. The slot
-    // whose default the key is keeps it (a reset meant that slot), else the
-    // first in row order; the others are left without a key, as an
-    // assignment leaves them.
-    std::map<int, std::vector<SlotDef*>> holders;
-    for (auto& row : rows)
-        for (auto& slot : row.slots)
-            if (slot.keyCode > 0)
-                holders[BD_ModifierKeyHandler::normaliseKeyCode (slot.keyCode)].push_back (&slot);
-
-    for (auto& [code, slots] : holders)
-    {
-        if (slots.size() < 2)
-            continue;
-
-        auto* keeper = slots.front();
-        for (auto* slot : slots)
-        {
-            if (BD_ModifierKeyHandler::normaliseKeyCode (slot->defaultKey) == code)
-            {
-                keeper = slot;
-                break;
-            }
-        }
-
-        for (auto* slot : slots)
-            if (slot != keeper)
-                slot->keyCode = 0;
-    }
+    return BD_ModifierKeyHandler::isUsableKeyCode (code) ? (int) code : defaultKey;
 }
 
 void BD_ShortcutOverlay::addRow (const juce::String& label, std::initializer_list<std::pair<juce::String, int>> slots)
@@ -145,7 +93,6 @@ void BD_ShortcutOverlay::addRow (const juce::String& label, std::initializer_lis
         row.enabled = stored != "0";
 
     rows.push_back (row);
-    keepStoredKeysOnOneSlot();
 }
 
 void BD_ShortcutOverlay::addProductRows()
@@ -173,7 +120,6 @@ void BD_ShortcutOverlay::loadAll()
         if (row.enabledKey.isNotEmpty() && readConfig (row.enabledKey, stored))
             row.enabled = stored != "0";
     }
-    keepStoredKeysOnOneSlot();
 
     if (readConfig ("enabled", stored))
         enabled = stored == "1";
@@ -337,20 +283,25 @@ bool BD_ShortcutOverlay::keyPressed (const juce::KeyPress& key, juce::Component*
 
     const int code = key.getKeyCode();
 
-    switch (ruleForKey (code, key.getModifiers().isCtrlDown()))
+    if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)
     {
-    case KeyRule::clear:
         assignKey (0);
-        break;
-    case KeyRule::cancel:
-        clearSelection();
-        break;
-    case KeyRule::refuse:
-        break;
-    case KeyRule::assign:
-        assignKey (code);
-        break;
+        return true;
     }
+
+    if (code == juce::KeyPress::escapeKey)
+    {
+        clearSelection();
+        return true;
+    }
+
+    // Ctrl goes with commands, and Tab and Return move on in a dialog: none of
+    // them becomes a slot's key, and the slot stays armed for the next key.
+    if (key.getModifiers().isCtrlDown() || code == juce::KeyPress::tabKey || code == juce::KeyPress::returnKey)
+        return true;
+
+    // Any other key, Space included; Alt with a key counts as the key alone.
+    assignKey (code);
     return true;
 }
 
@@ -577,7 +528,7 @@ void BD_ShortcutOverlay::paint (juce::Graphics& g)
 
             g.setColour (colour);
             g.drawRoundedRectangle (box.toFloat(), 3.0f * f, 1.5f * f);
-            g.drawText (caption, box, juce::Justification::centred, true);
+            drawSlotCaption (g, caption, box, f);
             slotAreas[{i, j}] = box;
             x += slotW + gap;
         }

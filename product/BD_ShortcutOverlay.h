@@ -27,11 +27,12 @@ class UberParamManager;
     reported through onChange; applyTo copies the settings into the panel's
     key handler.
 
-    Key codes are JUCE's; letters are stored and shown upper case whatever case
-    the system reports. Stored codes come from a file that an import can
-    replace: each is read as the same key typed on the slot would be taken,
-    anything that is not a usable key code means the slot's default, and a key
-    stored for several slots stays on one of them.
+    Key codes are JUCE's; a typed letter is stored upper case whatever case
+    the system reports, and letters are shown upper case. A stored code is
+    used as it stands, whatever key it names, and a load never changes what is
+    stored: only a text that names no key at all (no whole number, or a code
+    JUCE never reports) means the slot's default. A reset to the default may
+    leave one key on two slots; the panel then answers with its first binding.
 
     Owned by the brand editor for its whole life; a dialog window shows it.
     Message thread only.
@@ -93,23 +94,9 @@ public:
     /** Whether a row that is on binds Shift alone to "focus_lf" (fine adjustment is then the shortcut's). */
     bool isShiftTakenByShortcut() const;
 
-    /** What an armed slot does with a key: the one rule for a typed key and
-        for a code read back from the configuration. */
-    enum class KeyRule
-    {
-        assign, ///< the key becomes the slot's key
-        clear,  ///< Backspace or Delete: the slot is left without a key
-        cancel, ///< Escape: the slot keeps its key
-        refuse  ///< Ctrl held, Tab, Return, Space or a control character: nothing happens
-    };
-
-    /** The rule for a key code, Ctrl held or not. */
-    static KeyRule ruleForKey (int code, bool ctrlDown) noexcept;
-
-    /** The stored key code for a slot, read as the same key typed on the armed
-        slot would be: the default when the text is empty, not a whole number,
-        not a usable key code, or a key the slot refuses or that only cancels;
-        no key for the keys that clear; letters as upper case. */
+    /** The stored key code for a slot: the code the text holds, as it stands
+        (0 is no key); the default when the text is empty, is no whole number
+        or names no key JUCE can report (BD_ModifierKeyHandler::isUsableKeyCode). */
     static int keyCodeFromStoredText (const juce::String& text, int defaultKey);
 
     //==============================================================================
@@ -139,7 +126,6 @@ public:
 
 private:
     void clearSelection();
-    void keepStoredKeysOnOneSlot();
     void storeSwitch (const char* key, bool value);
     void changed();
     bool readConfig (const juce::String& key, juce::String& out) const;

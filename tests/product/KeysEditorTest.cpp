@@ -4,6 +4,7 @@
 
 #include "PluginEditor.h"
 
+#include "AddUserPresetOverlay.h"
 #include "BDPStruct.h"
 #include "HostKeys.h"
 #include "InfoBanner.h"
@@ -307,6 +308,132 @@ TEST_F (KeysEditor, ASlotMenuClosedAfterItsEditorIsGoneDoesNothing)
     editor.reset();
     ASSERT_TRUE (dismissMenus());
     EXPECT_EQ (config ("shortcuts", "focus_listen"), "<absent>");
+}
+
+TEST_F (KeysEditor, SpaceTypedOnAnArmedSlotIsStoredAndNamedOnTheSlot)
+{
+    for (float scale : {1.0f, 2.0f})
+    {
+        const auto suffix = "_scale_" + juce::String ((int) scale);
+        SCOPED_TRACE (suffix);
+        upm().setConfigValue ("shortcuts", "active", "69");
+        auto editor = showEditor (scale);
+        editor->handleContextMenuClick (BD_EditorBase<SolvrinEditor>::shortcutsMenuId, nullptr);
+        auto& overlay = editor->shortcutOverlay;
+        ASSERT_TRUE (Await::until ("the shortcut slots painted", [&overlay] { return overlay.slotAreas.size() == 9; }));
+
+        // Active's slot armed, Space pressed in the dialog's window.
+        overlay.selectSlot (0, 0);
+        ASSERT_TRUE (Await::focus (overlay, "the shortcut editor"));
+        auto* peer = editor->shortcutDialog->getPeer();
+        ASSERT_NE (peer, nullptr);
+        EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey, {}, ' ')));
+        EXPECT_EQ (config ("shortcuts", "active"), "32");
+        EXPECT_EQ (editor->mainComponent.keyHandler.getBindingKeyCode ("active"), ' ');
+        EXPECT_FALSE (overlay.hasSelection());
+
+        EXPECT_TRUE (Await::shown (*editor->shortcutDialog, screens(), "dialog_shortcuts_space" + suffix));
+
+        // The slot is not blank: its caption's ink lies inside the outline.
+        const auto image = overlay.createComponentSnapshot (overlay.getLocalBounds(), true, 1.0f);
+        const auto accent = editor->brandLookAndFeel.menuAccentColour;
+        const auto inside = overlay.slotAreas.at ({0, 0}).reduced ((int) (4.0f * scale));
+        int ink = 0;
+        for (int y = inside.getY(); y < inside.getBottom(); ++y)
+            for (int x = inside.getX(); x < inside.getRight(); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                const int distance = std::abs (p.getRed() - accent.getRed())
+                                     + std::abs (p.getGreen() - accent.getGreen())
+                                     + std::abs (p.getBlue() - accent.getBlue());
+                ink += distance < 120 ? 1 : 0;
+            }
+        EXPECT_GT (ink, (int) (20.0f * scale * scale)) << "pixels of the caption's colour in " << inside.toString();
+
+        editor->shortcutDialog->closeButtonPressed();
+    }
+}
+
+TEST_F (KeysEditor, PanelKeysOnSpaceTabReturnAndEscapeLeaveTextFieldsAndDialogsTheirKeys)
+{
+    // Stored as an edited or imported configuration may hold them, keys on,
+    // acting wherever the mouse is.
+    for (auto [id, code] : {std::pair {"active", "32"}, {"delta", "9"}, {"depth_up", "13"}, {"freq_up", "27"}})
+        upm().setConfigValue ("shortcuts", id, code);
+    upm().setConfigValue ("shortcuts", "enabled", "1");
+    upm().setConfigValue ("shortcuts", "mouse_focus", "0");
+
+    auto editor = showEditor();
+    auto& handler = editor->mainComponent.keyHandler;
+    EXPECT_EQ (handler.getBindingKeyCode ("active"), juce::KeyPress::spaceKey);
+    EXPECT_EQ (handler.getBindingKeyCode ("delta"), juce::KeyPress::tabKey);
+    EXPECT_EQ (handler.getBindingKeyCode ("depth_up"), juce::KeyPress::returnKey);
+    EXPECT_EQ (handler.getBindingKeyCode ("freq_up"), juce::KeyPress::escapeKey);
+
+    // Keys as the window's peer takes them from the X server.
+    const auto send = [] (juce::Component& window, int code, juce::juce_wchar character = 0)
+    {
+        auto* peer = window.getPeer();
+        return peer != nullptr && peer->handleKeyPress (juce::KeyPress (code, {}, character));
+    };
+    const auto typeInto = [&send] (juce::Component& window, const char* text)
+    {
+        for (auto* c = text; *c != 0; ++c)
+            send (window, *c, (juce::juce_wchar) *c);
+    };
+    const auto values = [this]
+    { return std::vector<double> {value (BDP.active), value (BDP.delta), value (BDP.depth), value (BDP.freq)}; };
+
+    // On the panel each of the four acts.
+    ASSERT_TRUE (Await::focus (editor->mainComponent, "the panel"));
+    setFromHost (BDP.depth, 4.0);
+    const auto before = values();
+    EXPECT_TRUE (send (*editor, juce::KeyPress::spaceKey, ' '));
+    EXPECT_TRUE (send (*editor, juce::KeyPress::tabKey, '\t'));
+    EXPECT_TRUE (send (*editor, juce::KeyPress::returnKey, '\r'));
+    EXPECT_TRUE (send (*editor, juce::KeyPress::escapeKey));
+    const auto onPanel = values();
+    EXPECT_NE (onPanel[0], before[0]) << "Active by Space";
+    EXPECT_NE (onPanel[1], before[1]) << "Delta by Tab";
+    EXPECT_EQ (onPanel[2], 5.0) << "Depth by Return";
+    EXPECT_GT (onPanel[3], before[3]) << "Freq by Escape";
+    editor->mainComponent.keyHandler.handleKeyRelease ([] (int) { return false; });
+
+    // A text field of the editor: what is typed there is the field's.
+    juce::TextEditor field;
+    field.setBounds (10, 40, 100, 20);
+    editor->addAndMakeVisible (field);
+    field.grabKeyboardFocus();
+    ASSERT_TRUE (Await::focus (field, "the text field"));
+    typeInto (*editor, "a b");
+    send (*editor, juce::KeyPress::returnKey, '\r');
+    send (*editor, juce::KeyPress::escapeKey);
+    send (*editor, juce::KeyPress::tabKey, '\t');
+    EXPECT_EQ (field.getText(), "a b");
+    EXPECT_EQ (values(), onPanel) << "a panel key acted while the field had the keys";
+    editor->removeChildComponent (&field);
+
+    // The preset name dialog, modal in its own window: a name with a space,
+    // typed in the dialog's window and in the editor's, Escape and Tab, then
+    // Return to create the preset.
+    QuillonBraeLabsEditor::contextMenuClicked (2, editor.get());
+    auto* add = dynamic_cast<AddUserPresetOverlay*> (editor->currentDialogOverlay);
+    ASSERT_NE (add, nullptr);
+    ASSERT_TRUE (Await::focus (add->nameEditor, "the name field"));
+    add->nameEditor.clear();
+    typeInto (*editor->currentDialog, "x y");
+    typeInto (*editor, " z");
+    EXPECT_EQ (add->nameEditor.getText(), "x y z");
+    send (*editor->currentDialog, juce::KeyPress::escapeKey);
+    send (*editor, juce::KeyPress::tabKey, '\t');
+    EXPECT_EQ (values(), onPanel) << "a panel key acted while the dialog was open";
+
+    add->nameEditor.grabKeyboardFocus();
+    ASSERT_TRUE (Await::focus (add->nameEditor, "the name field again"));
+    send (*editor->currentDialog, juce::KeyPress::returnKey, '\r');
+    ASSERT_TRUE (Await::until ("the dialog closed", [&editor] { return editor->currentDialog == nullptr; }));
+    EXPECT_EQ (upm().getCurrentPresetName(), "x y z");
+    EXPECT_EQ (values(), onPanel) << "a panel key acted on the dialog's Return";
 }
 
 //==============================================================================

@@ -290,16 +290,27 @@ TEST (ModifierKeyHandlerStatics, KeyNamesMatchingAndUsableCodes)
     EXPECT_EQ (H::keyCodeToDisplayString ('E'), "E");
     EXPECT_EQ (H::keyCodeToDisplayString (0), "-");
     EXPECT_EQ (H::keyCodeToDisplayString (juce::KeyPress::F1Key), "-");
+    // Keys that type nothing visible by name, not as a blank.
+    EXPECT_EQ (H::keyCodeToDisplayString (juce::KeyPress::spaceKey), "Space");
+    EXPECT_EQ (H::keyCodeToDisplayString (juce::KeyPress::tabKey), "Tab");
+    EXPECT_EQ (H::keyCodeToDisplayString (juce::KeyPress::returnKey), "Return");
+    EXPECT_EQ (H::keyCodeToDisplayString (juce::KeyPress::escapeKey), "Esc");
+    EXPECT_EQ (H::keyCodeToDisplayString (juce::KeyPress::backspaceKey), "Backspace");
 
     EXPECT_TRUE (H::keyCodesMatch ('W', 'w'));
     EXPECT_TRUE (H::keyCodesMatch ('w', 'W'));
     EXPECT_FALSE (H::keyCodesMatch ('W', 'Q'));
     EXPECT_FALSE (H::keyCodesMatch (0, 0));
 
-    for (juce::int64 ok : {0LL, 1LL, 87LL, 0xF0001LL, 0xF0002LL, 0x10FFFFLL, (juce::int64) juce::KeyPress::F11Key,
-                           (juce::int64) juce::KeyPress::leftKey})
+    // The codes JUCE reports on X11 (and no key, and the two pseudo codes).
+    for (juce::int64 ok : {0LL, 8LL, 9LL, 13LL, 27LL, 32LL, 87LL, 119LL, 0xE9LL, 0xD7FFLL, 0xE000LL, 0xF0001LL,
+                           0xF0002LL, 0x10FFFFLL, (juce::int64) juce::KeyPress::F11Key,
+                           (juce::int64) juce::KeyPress::leftKey, (juce::int64) juce::KeyPress::deleteKey})
         EXPECT_TRUE (H::isUsableKeyCode (ok)) << ok;
-    for (juce::int64 bad : {-1LL, 0x110000LL, 0x0FFFFFFFLL, 0x10000100LL, 0x7FFFFFFFLL, 1LL << 40})
+    // Control characters JUCE reports as their key's symbol, DEL (Delete is an
+    // extended code), surrogates, and what lies outside every range.
+    for (juce::int64 bad : {-1LL, 1LL, 7LL, 10LL, 31LL, 127LL, 0xD800LL, 0xDFFFLL, 0x110000LL, 0x0FFFFFFFLL,
+                            0x10000100LL, 0x7FFFFFFFLL, 1LL << 40})
         EXPECT_FALSE (H::isUsableKeyCode (bad)) << bad;
 }
 

@@ -1,6 +1,7 @@
 #include "KeyRig.h"
 
 #include "BD_ShortcutOverlay.h"
+#include "support/RecordingGraphicsContext.h"
 
 namespace
 {
@@ -161,26 +162,30 @@ TEST_F (ShortcutOverlay, AKeyIsNeverOnTwoSlotsWhateverCaseTheSystemReports)
     }
 }
 
-TEST_F (ShortcutOverlay, ArmedSlotKeysClearRefuseOrAssign)
+TEST_F (ShortcutOverlay, KeysOnAnArmedSlotClearCancelWaitOrBecomeItsKey)
 {
+    using juce::KeyPress;
+    const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier), alt (juce::ModifierKeys::altModifier);
     struct Case
     {
         const char* what;
-        juce::KeyPress key;
-        bool assigns;
+        KeyPress key;
         juce::String storedDepthUp; // after the key
+        int keyCode;                // of the slot after the key (default W)
         bool staysArmed;
     };
     const Case cases[] = {
-        {"backspace clears", juce::KeyPress (juce::KeyPress::backspaceKey), true, "0", false},
-        {"delete clears", juce::KeyPress (juce::KeyPress::deleteKey), true, "0", false},
-        {"escape leaves it", juce::KeyPress (juce::KeyPress::escapeKey), false, "<absent>", false},
-        {"ctrl+k refused", juce::KeyPress ('k', juce::ModifierKeys::ctrlModifier, 0), false, "<absent>", true},
-        {"tab refused", juce::KeyPress (juce::KeyPress::tabKey), false, "<absent>", true},
-        {"return refused", juce::KeyPress (juce::KeyPress::returnKey), false, "<absent>", true},
-        {"alt+k assigns K", juce::KeyPress ('k', juce::ModifierKeys::altModifier, 0), true, "75", false},
-        {"F5 assigns its code", juce::KeyPress (juce::KeyPress::F5Key), true,
-         juce::String (juce::KeyPress::F5Key), false},
+        {"space assigns", KeyPress (KeyPress::spaceKey, {}, ' '), "32", ' ', false},
+        {"a letter assigns it upper case", KeyPress ('k', {}, 'k'), "75", 'K', false},
+        {"alt+k assigns K", KeyPress ('k', alt, 0), "75", 'K', false},
+        {"F5 assigns its code", KeyPress (KeyPress::F5Key), juce::String (KeyPress::F5Key), KeyPress::F5Key, false},
+        {"backspace clears", KeyPress (KeyPress::backspaceKey), "0", 0, false},
+        {"delete clears", KeyPress (KeyPress::deleteKey), "0", 0, false},
+        {"escape cancels", KeyPress (KeyPress::escapeKey), "<absent>", 'W', false},
+        {"tab waits", KeyPress (KeyPress::tabKey), "<absent>", 'W', true},
+        {"return waits", KeyPress (KeyPress::returnKey), "<absent>", 'W', true},
+        {"ctrl+k waits", KeyPress ('k', ctrl, 0), "<absent>", 'W', true},
+        {"ctrl+space waits", KeyPress (KeyPress::spaceKey, ctrl, 0), "<absent>", 'W', true},
     };
 
     for (auto& c : cases)
@@ -191,15 +196,28 @@ TEST_F (ShortcutOverlay, ArmedSlotKeysClearRefuseOrAssign)
         changes = 0;
 
         arm ("depth_up");
-        EXPECT_TRUE (overlay->keyPressed (c.key, overlay.get()));
+        EXPECT_TRUE (overlay->keyPressed (c.key, overlay.get())) << "an armed slot uses every key";
         EXPECT_EQ (stored (front, "depth_up"), c.storedDepthUp);
-        EXPECT_EQ (changes, c.assigns ? 1 : 0);
+        EXPECT_EQ (key ("depth_up"), c.keyCode);
+        EXPECT_EQ (changes, c.storedDepthUp != "<absent>" ? 1 : 0);
         EXPECT_EQ (overlay->hasSelection(), c.staysArmed);
         EXPECT_EQ (overlay->isTimerRunning(), c.staysArmed);
+
+        // Nothing armed any more (or not yet): the key goes elsewhere.
+        overlay->selectSlot (-1, -1);
+        EXPECT_FALSE (overlay->keyPressed (c.key, overlay.get()));
     }
 
-    // Nothing armed: keys go elsewhere.
-    EXPECT_FALSE (overlay->keyPressed (juce::KeyPress ('w'), overlay.get()));
+    // Space typed on Depth up is the panel's key for it then.
+    resetConfig();
+    overlay = makeOverlay();
+    arm ("depth_up");
+    overlay->keyPressed (KeyPress (KeyPress::spaceKey, {}, ' '), overlay.get());
+    overlay->applyTo (keys);
+    keys.enabled = true;
+    set (BDP.depth, 4.0);
+    EXPECT_TRUE (press (KeyPress::spaceKey));
+    EXPECT_EQ (value (BDP.depth), 5.0);
 }
 
 TEST_F (ShortcutOverlay, ShiftOrAltHeldAloneOnAnArmedSlotBindsTheModifier)
@@ -332,134 +350,108 @@ TEST_F (ShortcutOverlay, AReloadFromTheConfigurationReproducesTheState)
     EXPECT_EQ (again->mouseFocus, overlay->mouseFocus);
 }
 
-TEST_F (ShortcutOverlay, StoredKeyTextsOutsideTheUsableCodesMeanTheDefault)
+TEST_F (ShortcutOverlay, StoredKeysAreUsedAsTheyStandAndALoadLeavesTheFileAsItWas)
 {
+    // Depth up (default W) as an edited or imported file may hold it.
     const struct
     {
         const char* text;
-        int code;
+        int code;                // the slot's key after the load
+        const char* storedAfter; // after a change on another slot rewrote every slot
     } cases[] = {
-        {"", 'W'},         {"0", 0},          {"87", 'W'},           {"119", 'W'}, // an older lower-case store
-        {"75", 'K'},       {"983041", 0xF0001}, {"268435578", 0x1000007A},         // an extended (function) key
-        {"abc", 'W'},      {"-5", 'W'},       {"1114112", 'W'},      {"268500000", 'W'},
-        {"99999999999999999999", 'W'}, {"4.5", 'W'}, {" 75 ", 'K'}, // no other slot has K
+        {"32", ' ', "32"},
+        {"9", '\t', "9"},
+        {"13", '\r', "13"},
+        {"27", 27, "27"},
+        {"8", 8, "8"},
+        {"0", 0, "0"},
+        {"", 'W', "87"},
+        {"abc", 'W', "87"},
+        {"69", 'E', "69"}, // Active keeps E as well
+        {"983041", BD_ModifierKeyHandler::shiftKeyCode, "983041"},
+        {"119", 'w', "119"}, // a lower-case letter: the panel answers to either case
+        {" 75 ", 'K', "75"},
+        {"268435578", 0x1000007A, "268435578"}, // an extended (function or cursor) key
+        // No key at all: the default.
+        {"-5", 'W', "87"},
+        {"4.5", 'W', "87"},
+        {"1114112", 'W', "87"},
+        {"268500000", 'W', "87"},
+        {"99999999999999999999", 'W', "87"},
+        {"1", 'W', "87"},     // a control character: JUCE reports the key's symbol instead
+        {"127", 'W', "87"},   // DEL: JUCE reports Delete as an extended code
+        {"55296", 'W', "87"}, // a UTF-16 surrogate
     };
 
+    const auto file = folder.file ("Solvrin.conf");
     for (auto& c : cases)
     {
-        SCOPED_TRACE (c.text);
+        SCOPED_TRACE (juce::String ("\"") + c.text + "\"");
         EXPECT_EQ (BD_ShortcutOverlay::keyCodeFromStoredText (c.text, 'W'), c.code);
 
         resetConfig();
-        front.setConfigValue ("shortcuts", "depth_up", c.text);
+        folder.storeConfig ("shortcuts", "depth_up", c.text);
+        TempDataFolder::dropStoreTree();
+        juce::MemoryBlock before;
+        ASSERT_TRUE (file.loadFileAsData (before));
+
         overlay = makeOverlay();
         EXPECT_EQ (key ("depth_up"), c.code);
-    }
-}
-
-TEST_F (ShortcutOverlay, AStoredCodeIsTakenAsTheSameKeyTypedOnTheSlotWouldBe)
-{
-    // Each code both ways: typed on the armed Depth-up slot (default W), and
-    // stored for that slot by an edited or imported file. Keys the overlay
-    // refuses or that only cancel stay off the slot either way, so no slot is
-    // left with a key that the panel cannot show.
-    const struct
-    {
-        const char* what;
-        int code;
-        int key; // of the slot afterwards
-    } cases[] = {
-        { "backspace clears", juce::KeyPress::backspaceKey, 0 },
-        { "delete clears", juce::KeyPress::deleteKey, 0 },
-        { "escape leaves the default", juce::KeyPress::escapeKey, 'W' },
-        { "tab refused", juce::KeyPress::tabKey, 'W' },
-        { "return refused", juce::KeyPress::returnKey, 'W' },
-        { "space refused", juce::KeyPress::spaceKey, 'W' },
-        { "a control character refused", 1, 'W' },
-        { "DEL refused", 127, 'W' },
-        { "a letter", 'K', 'K' },
-        { "a lower-case letter", 'k', 'K' },
-        { "a digit", '7', '7' },
-        { "a function key", juce::KeyPress::F5Key, juce::KeyPress::F5Key },
-    };
-
-    for (auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        resetConfig();
-        overlay = makeOverlay();
-        arm ("depth_up");
-        overlay->keyPressed (juce::KeyPress (c.code), overlay.get());
-        EXPECT_EQ (key ("depth_up"), c.key) << "typed";
-
-        resetConfig();
-        front.setConfigValue ("shortcuts", "depth_up", juce::String (c.code));
-        overlay = makeOverlay();
-        EXPECT_EQ (key ("depth_up"), c.key) << "stored";
-        EXPECT_NE (BD_ModifierKeyHandler::keyCodeToDisplayString (key ("depth_up")).trim(), "");
-    }
-}
-
-TEST_F (ShortcutOverlay, AKeyStoredForSeveralSlotsStaysOnOne)
-{
-    // The slot whose default the key is keeps it (a reset to the default is
-    // how the overlay itself puts a key on two slots), else the first slot in
-    // row order; the others are left without a key, as an assignment leaves them.
-    const juce::StringArray ids { "active", "delta", "depth_down", "depth_up", "freq_down",
-                                  "freq_up", "q_down", "q_up", "focus_listen" };
-    const struct
-    {
-        const char* what;
-        std::vector<std::pair<const char*, const char*>> stored;
-        std::vector<int> keys; // in the order of ids
-    } cases[] = {
-        { "E on all nine slots",
-          { { "active", "69" }, { "delta", "69" }, { "depth_down", "69" }, { "depth_up", "69" }, { "freq_down", "69" },
-            { "freq_up", "69" }, { "q_down", "69" }, { "q_up", "69" }, { "focus_listen", "69" } },
-          { 'E', 0, 0, 0, 0, 0, 0, 0, 0 } },
-        { "Alt given to Active, Focus Listen reset to Alt",
-          { { "active", "983042" }, { "focus_listen", "983042" } },
-          { 0, 'D', 'Q', 'W', 'Y', 'X', 'A', 'S', BD_ModifierKeyHandler::altKeyCode } },
-        { "Freq up on A, Q down at its default A", { { "freq_up", "65" } }, { 'E', 'D', 'Q', 'W', 'Y', 0, 'A', 'S', 0xF0002 } },
-        { "X on three slots, one of them its own", { { "depth_up", "88" }, { "freq_down", "120" } },
-          { 'E', 'D', 'Q', 0, 0, 'X', 'A', 'S', 0xF0002 } },
-        { "K on two slots, neither its own", { { "depth_up", "75" }, { "q_up", "107" } },
-          { 'E', 'D', 'Q', 'K', 'Y', 'X', 'A', 0, 0xF0002 } },
-        { "keys swapped: no key twice", { { "active", "68" }, { "delta", "69" }, { "depth_down", "87" }, { "depth_up", "81" } },
-          { 'D', 'E', 'W', 'Q', 'Y', 'X', 'A', 'S', 0xF0002 } },
-    };
-
-    for (auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        resetConfig();
-        for (auto& [id, text] : c.stored)
-            front.setConfigValue ("shortcuts", id, text);
-        overlay = makeOverlay();
-
-        for (int i = 0; i < ids.size(); ++i)
-            EXPECT_EQ (key (ids[i]), c.keys[(size_t) i]) << ids[i];
-
-        // The panel gets the same keys.
+        EXPECT_EQ (key ("active"), 'E');
         overlay->applyTo (keys);
-        for (int i = 0; i < ids.size(); ++i)
-            EXPECT_EQ (keys.getBindingKeyCode (ids[i]), c.keys[(size_t) i]) << ids[i];
-    }
+        EXPECT_EQ (keys.getBindingKeyCode ("depth_up"), c.code);
 
-    // One press of E then drives Active alone.
-    resetConfig();
-    for (auto& id : ids)
-        front.setConfigValue ("shortcuts", id, "69");
+        juce::MemoryBlock after;
+        ASSERT_TRUE (file.loadFileAsData (after));
+        EXPECT_TRUE (after == before) << "the load rewrote the file:\n" << after.toString();
+
+        arm ("q_up");
+        overlay->keyPressed (juce::KeyPress ('j'), overlay.get());
+        EXPECT_EQ (stored (front, "q_up"), "74");
+        EXPECT_EQ (stored (front, "depth_up"), c.storedAfter);
+    }
+}
+
+TEST_F (ShortcutOverlay, AResetMayLeaveAKeyOnTwoSlotsWhichTheNextLoadKeepsAndThePanelAnswersOnce)
+{
+    // D typed on Freq up takes it from Delta; Delta's reset gives it back
+    // without taking it from Freq up.
+    arm ("freq_up");
+    overlay->keyPressed (juce::KeyPress ('d'), overlay.get());
+    EXPECT_EQ (key ("delta"), 0);
+    overlay->slotMenuResult (1, 0, 1);
+    EXPECT_EQ (key ("delta"), 'D');
+    EXPECT_EQ (key ("freq_up"), 'D');
+    EXPECT_EQ (stored (front, "delta"), "68");
+    EXPECT_EQ (stored (front, "freq_up"), "68");
+
+    // The next load (from the file) keeps both, and leaves the file as it was.
+    TempDataFolder::dropStoreTree();
+    const auto file = folder.file ("Solvrin.conf");
+    juce::MemoryBlock before, after;
+    ASSERT_TRUE (file.loadFileAsData (before));
     overlay = makeOverlay();
+    EXPECT_EQ (key ("delta"), 'D');
+    EXPECT_EQ (key ("freq_up"), 'D');
+    ASSERT_TRUE (file.loadFileAsData (after));
+    EXPECT_TRUE (after == before);
+
+    // A change elsewhere stores both as they are.
+    arm ("q_up");
+    overlay->keyPressed (juce::KeyPress ('j'), overlay.get());
+    EXPECT_EQ (stored (front, "delta"), "68");
+    EXPECT_EQ (stored (front, "freq_up"), "68");
+
+    // The panel answers D with its first binding: Delta's toggle, not Freq's step.
     overlay->applyTo (keys);
-    keys.enabled = true;
-    set (BDP.depth, 5.0);
-    const double active = value (BDP.active), delta = value (BDP.delta), depth = value (BDP.depth);
-    press ('e');
+    keys.enabled = true; // as if Enable were on
+    EXPECT_EQ (keys.getBindingKeyCode ("delta"), 'D');
+    EXPECT_EQ (keys.getBindingKeyCode ("freq_up"), 'D');
+    const double delta = value (BDP.delta), freq = value (BDP.freq);
+    EXPECT_TRUE (press ('d'));
     releaseAll();
-    EXPECT_NE (value (BDP.active), active);
-    EXPECT_EQ (value (BDP.delta), delta);
-    EXPECT_EQ (value (BDP.depth), depth);
+    EXPECT_NE (value (BDP.delta), delta);
+    EXPECT_EQ (value (BDP.freq), freq);
 }
 
 TEST_F (ShortcutOverlay, RowSwitchAndSwitchTextsAreReadExactly)
@@ -505,6 +497,12 @@ TEST_F (ShortcutOverlay, PaintsItsRowsAndSlotsAtEveryScale)
         overlay->enabled = true;
         overlay->rows[3].enabled = false;
         overlay->selectSlot (2, 1);
+        // Keys that type nothing visible, by name: to look at in the picture.
+        overlay->rows[0].slots[0].keyCode = ' ';
+        overlay->rows[1].slots[0].keyCode = '\r';
+        overlay->rows[4].slots[0].keyCode = 8;
+        overlay->rows[4].slots[1].keyCode = '\t';
+        overlay->rows[5].slots[0].keyCode = 27;
         const auto image = render (*overlay);
 
         EXPECT_EQ (overlay->getWidth(), (int) (280 * scale));
@@ -529,5 +527,52 @@ TEST_F (ShortcutOverlay, PaintsItsRowsAndSlotsAtEveryScale)
         EXPECT_EQ (image.getPixelAt (2, 2), look.menuBackgroundColour);
 
         writePng (image, "shortcut_overlay_scale_" + juce::String (scale) + ".png");
+    }
+}
+
+TEST_F (ShortcutOverlay, EverySlotNamesItsKeyInFullInsideItsBoxAtEveryScale)
+{
+    using H = BD_ModifierKeyHandler;
+    const struct
+    {
+        int code;
+        const char* caption;
+    } cases[] = {
+        {' ', "Space"},        {'\t', "Tab"},  {'\r', "Return"},          {27, "Esc"},
+        {8, "Backspace"},      {'w', "W"},     {'7', "7"},                {'*', "*"},
+        {H::shiftKeyCode, "Shift"}, {H::altKeyCode, "Alt"}, {juce::KeyPress::F5Key, "-"}, {0, "-"},
+    };
+
+    for (float scale : {1.0f, 1.25f, 1.5f, 2.0f})
+    {
+        overlay = makeOverlay (scale);
+        for (auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.caption) + " at scale " + juce::String (scale));
+            EXPECT_EQ (H::keyCodeToDisplayString (c.code), c.caption);
+
+            overlay->rows[2].slots[1].keyCode = c.code; // Depth up
+            RecordingGraphicsContext recorder;
+            {
+                juce::Graphics g (recorder);
+                overlay->paint (g);
+            }
+            const auto box = overlay->slotAreas.at ({2, 1}).toFloat();
+            juce::String caption;
+            float height = 0.0f;
+            for (auto& op : recorder.opsOfKind (RecordingGraphicsContext::Kind::text))
+            {
+                if (! op.bounds.intersects (box))
+                    continue;
+                caption += op.text;
+                height = op.font.getHeight();
+                // The run starts inside the box, its baseline too (the
+                // recorder only estimates each glyph's width).
+                EXPECT_TRUE (box.contains (op.start)) << op.start.toString() << " in " << box.toString();
+            }
+            EXPECT_EQ (caption, c.caption) << "drawn: " << recorder.allText();
+            // Small enough to fit, large enough to read.
+            EXPECT_GE (height, 9.0f * scale);
+        }
     }
 }

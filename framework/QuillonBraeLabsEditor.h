@@ -209,7 +209,7 @@ public:
         naming the file ("Preset not created: the folder of Solvrin.conf is
         read-only."). */
     static juce::String describeFailedWrite (const WriteReport::Failure& failure);
-    /** The banner text for a product file that exists but cannot be read. */
+    /** The banner text for a configuration file that exists but cannot be read. */
     static juce::String describeUnreadableFile (const juce::File& file);
     /** Colour of the banners that tell of a configuration file trouble. */
     static juce::Colour storeTroubleColour() { return juce::Colour (0xffd04a1c); }
@@ -351,7 +351,7 @@ protected:
     /** Rebuilds the preset box's items from the parameter front. */
     void fillPresetBox();
 
-    /** Tells, in the banner, of a product file that cannot be read (once
+    /** Tells, in the banner, of a configuration file that cannot be read (once
         per process and file state) and of the newest write of this instance's
         files that failed since the editor's first tick. */
     void reportStoreTrouble();

@@ -8,6 +8,7 @@
 #include "DynamicHelpOverlay.h"
 #include "EditorServices.h"
 #include "InfoBanner.h"
+#include "LoadProblems.h"
 #include "OverwriteUserPresetOverlay.h"
 #include "ProductLinks.h"
 #include "SettingsOverlay.h"
@@ -126,7 +127,7 @@ void QuillonBraeLabsEditor::reportStoreTrouble()
         storeTroubleWatched = true;
     }
 
-    if (const auto unreadable = ConfigStore::takeUntoldLoadProblem(); unreadable != juce::File())
+    if (const auto unreadable = LoadProblems::takeUntold(); unreadable != juce::File())
     {
         showBanner (storeTroubleColour(), describeUnreadableFile (unreadable), {}, true, 0);
         return;

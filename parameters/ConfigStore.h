@@ -66,12 +66,6 @@ public:
         front, the preset file's). */
     WriteReport& getWriteReport() noexcept { return report; }
 
-    /** The product file when it exists but could not be loaded (not valid
-        XML, say) and this has not been asked for since it became so; an
-        empty file otherwise. So the first editor to ask tells the user once,
-        and again only after the file changed. */
-    static juce::File takeUntoldLoadProblem();
-
     //==============================================================================
     /** Sets a parameter's snap list, taken from the "snap" section when
         fromConfiguration and a value is stored there. */
@@ -90,12 +84,6 @@ public:
     static juce::CriticalSection file_guard;
     static std::atomic<int> config_root_revision;
     static juce::Time config_file_modification;
-    /** The product file that exists but did not load, or none. */
-    static juce::File load_problem;
-    /** The file, modification time and size of load_problem when it was last told. */
-    static juce::File load_problem_told_file;
-    static juce::Time load_problem_told_time;
-    static juce::int64 load_problem_told_size;
 
     juce::String config_file_name;
     juce::File config_file;

@@ -30,15 +30,21 @@ void ConfigStore::syncLocked()
         config_file.getLastModificationTime() == config_file_modification)
         return;
 
-    if (ParamManager::openConfig (config_file_name, config_file, config_root, true))
+    // Read into a tree of its own: a document of another kind is never taken
+    // for ours, where a later write would put our keys into it.
+    std::unique_ptr<juce::XmlElement> read;
+
+    if (ParamManager::openConfig (config_file_name, config_file, read, true))
     {
+        config_root = std::move (read);
         ++config_root_revision;
         config_file_modification = config_file.getLastModificationTime();
         LoadProblems::noteLoaded (config_file);
     }
-    else if (config_root == nullptr && config_file.existsAsFile())
+    else if (config_file.existsAsFile())
     {
         // Left as it is (it may hold the user's presets), and told once.
+        config_root.reset();
         LoadProblems::noteUnreadable (config_file);
     }
 }

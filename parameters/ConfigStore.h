@@ -19,7 +19,10 @@
     The tree, its revision counter and the remembered modification time are
     process-wide. Every changed value rewrites the whole file; before each
     write, and whenever no tree is loaded, the file is read again if its
-    modification time has moved.
+    modification time has moved. A file that exists but cannot be loaded (not
+    valid XML, or a document of another kind) gives no tree: it is left as it
+    is, noted in LoadProblems for the editor to tell, and every write is
+    refused until it loads again.
 
     Threads: the message thread, the thread that builds a processor and the
     thread on which the host prepares playback. Two process-wide re-entrant

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <set>
 
 class DynamicHelpOverlay;
@@ -207,17 +208,24 @@ public:
 
     void switchToInstance (QuillonBraeLabsAudioProcessor* instance);
 
-    /** Shows a notice across the toolbar. */
+    /** Shows a notice across the toolbar. While a trouble report is shown
+        the notice waits for it to be closed (the newest notice waiting). */
     void showBanner (juce::Colour colour, const juce::String& text, const juce::String& action, bool closeable,
                      int timeoutMs);
     /** Removes and deletes the shown banner, if any. */
     void removeBanner();
+    /** Shows a trouble report in the banner, where it stays until the user
+        closes it: a notice shown meanwhile, and any further trouble, wait
+        behind it. */
+    void showTrouble (const juce::String& text);
+    /** True while the banner shows a trouble report. */
+    bool isTroubleShown() const noexcept { return banner != nullptr && bannerIsTrouble; }
 
     /** The banner text for a write that failed: what was not done, and why,
         naming the file ("Preset not created: the folder of Solvrin.conf is
         read-only."). */
     static juce::String describeFailedWrite (const WriteReport::Failure& failure);
-    /** The banner text for a product file that exists but cannot be read. */
+    /** The banner text for a configuration file that exists but cannot be read. */
     static juce::String describeUnreadableFile (const juce::File& file);
     /** Colour of the banners that tell of a configuration file trouble. */
     static juce::Colour storeTroubleColour() { return juce::Colour (0xffd04a1c); }
@@ -359,13 +367,14 @@ protected:
     /** Rebuilds the preset box's items from the parameter front. */
     void fillPresetBox();
 
-    /** Tells, in the banner, of a product file that cannot be read (once
-        per process and file state) and of the newest write of this instance's
-        files that failed since the editor's first tick. */
+    /** Tells, in the banner, of a configuration file that cannot be read
+        (once per process and file state) and of every write of this
+        instance's files that failed and that no editor has shown yet, one at
+        a time, each staying until it is closed; then of a notice that waited
+        behind them. */
     void reportStoreTrouble();
 
-    /** The newest failed write told (or, before the first tick, none watched yet). */
-    std::uint64_t toldWriteSequence = 0;
+    /** The first trouble report has been looked for. */
     bool storeTroubleWatched = false;
 
     /** A time stored under "last_update_check" as a 64-bit number of at least 0. */
@@ -383,6 +392,27 @@ private:
     void startTimerThread (unsigned rate);
 
     QuillonBraeLabsAudioProcessor* qbrProcessor;
+
+    /** The banner's parts, kept for a notice that waits behind a trouble report. */
+    struct Notice
+    {
+        juce::Colour colour;
+        juce::String text, action;
+        bool closeable = true;
+        int timeoutMs = 0;
+    };
+
+    /** showBanner without waiting for a trouble report. */
+    void placeBanner (const Notice& notice);
+
+    bool bannerIsTrouble = false;
+    /** The notice shown now (when it is not trouble), and the one waiting behind a trouble report. */
+    Notice shownNotice;
+    std::optional<Notice> waitingNotice;
+    /** Trouble reports of the editor's own (a screenshot not saved) waiting behind the one shown. */
+    juce::StringArray waitingTrouble;
+    /** The stored failure the shown trouble report tells of, if it is one. */
+    std::optional<WriteReport::Failure> shownFailure;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillonBraeLabsEditor)
 };

@@ -8,6 +8,7 @@
 #include "DynamicHelpOverlay.h"
 #include "EditorServices.h"
 #include "InfoBanner.h"
+#include "LoadProblems.h"
 #include "OverwriteUserPresetOverlay.h"
 #include "ProductLinks.h"
 #include "SettingsOverlay.h"
@@ -75,12 +76,44 @@ void QuillonBraeLabsEditor::changeListenerCallback (juce::ChangeBroadcaster* sou
 void QuillonBraeLabsEditor::showBanner (juce::Colour colour, const juce::String& text, const juce::String& action,
                                         bool closeable, int timeoutMs)
 {
-    auto* next = new InfoBanner (colour, text, action, closeable, timeoutMs);
+    const Notice notice{colour, text, action, closeable, timeoutMs};
+
+    // A trouble report stays until it is closed; the newest notice follows it.
+    if (isTroubleShown())
+    {
+        waitingNotice = notice;
+        return;
+    }
+
+    placeBanner (notice);
+}
+
+void QuillonBraeLabsEditor::showTrouble (const juce::String& text)
+{
+    if (isTroubleShown())
+    {
+        if (text != banner->text && !waitingTrouble.contains (text))
+            waitingTrouble.add (text);
+        return;
+    }
+
+    // A notice it covers comes back once it is closed, unless a newer one waits.
+    if (banner != nullptr && !waitingNotice.has_value())
+        waitingNotice = shownNotice;
+
+    placeBanner ({storeTroubleColour(), text, {}, true, 0});
+    bannerIsTrouble = true;
+}
+
+void QuillonBraeLabsEditor::placeBanner (const Notice& notice)
+{
+    auto* next = new InfoBanner (notice.colour, notice.text, notice.action, notice.closeable, notice.timeoutMs);
     next->setBounds (0, 0, getWidth(), toolbarHeight);
 
     removeBanner();
 
     banner = next;
+    shownNotice = notice;
     banner->addChangeListener (this);
     banner->addActionListener (this);
     banner->setScale (scale);
@@ -118,29 +151,69 @@ juce::String QuillonBraeLabsEditor::describeUnreadableFile (const juce::File& fi
 
 void QuillonBraeLabsEditor::reportStoreTrouble()
 {
-    // What went wrong before the first tick (the writes of the editor's own
-    // construction, say) is not news: an unreadable file is told on its own.
+    WriteReport* reports[] = {&uberParamManager->getWriteReport(), &qbrProcessor->getGlobalParams().getWriteReport()};
+    const auto markTold = [&reports] (const std::function<bool (const WriteReport::Failure&)>& told)
+    {
+        for (auto* report : reports)
+            report->markTold (told);
+    };
+
+    // Writes refused before this editor's first tick (the processor's and the
+    // editor's own construction) because their file cannot be read: the
+    // file's own notice speaks for them, shown now or told before.
     if (!storeTroubleWatched)
     {
-        toldWriteSequence = WriteReport::currentSequence();
+        markTold ([] (const WriteReport::Failure& f)
+                  { return f.isRefusalOfUnreadableFile() && LoadProblems::isUnreadable (f.outcome.file); });
         storeTroubleWatched = true;
     }
 
-    if (const auto unreadable = ConfigStore::takeUntoldLoadProblem(); unreadable != juce::File())
+    if (isTroubleShown())
     {
-        showBanner (storeTroubleColour(), describeUnreadableFile (unreadable), {}, true, 0);
+        // The same trouble again says nothing the shown report does not.
+        if (shownFailure.has_value())
+            markTold ([shown = *shownFailure] (const WriteReport::Failure& f) { return f.isSameAs (shown); });
         return;
     }
 
-    const auto product = uberParamManager->getWriteReport().lastFailure();
-    const auto shared = qbrProcessor->getGlobalParams().getWriteReport().lastFailure();
-    const auto& newest = product.sequence >= shared.sequence ? product : shared;
+    shownFailure.reset();
 
-    if (newest.sequence <= toldWriteSequence)
+    if (!waitingTrouble.isEmpty())
+    {
+        const auto text = waitingTrouble[0];
+        waitingTrouble.remove (0);
+        showTrouble (text);
         return;
+    }
 
-    toldWriteSequence = newest.sequence;
-    showBanner (storeTroubleColour(), describeFailedWrite (newest), {}, true, 0);
+    if (const auto unreadable = LoadProblems::takeUntold(); unreadable != juce::File())
+    {
+        markTold ([unreadable] (const WriteReport::Failure& f)
+                  { return f.isRefusalOfUnreadableFile() && f.outcome.file == unreadable; });
+        showTrouble (describeUnreadableFile (unreadable));
+        return;
+    }
+
+    // The oldest failure of the instance first: each is told in its turn.
+    const auto product = reports[0]->oldestUntold();
+    const auto shared = reports[1]->oldestUntold();
+    const bool productFirst = product.sequence != 0 && (shared.sequence == 0 || product.sequence < shared.sequence);
+    const auto& oldest = productFirst ? product : shared;
+
+    if (oldest.sequence != 0)
+    {
+        markTold ([sequence = oldest.sequence] (const WriteReport::Failure& f) { return f.sequence == sequence; });
+        showTrouble (describeFailedWrite (oldest));
+        shownFailure = oldest;
+        return;
+    }
+
+    if (banner == nullptr && waitingNotice.has_value())
+    {
+        const auto notice = *waitingNotice;
+        waitingNotice.reset();
+        placeBanner (notice);
+    }
 }
 
 void QuillonBraeLabsEditor::removeBanner()
@@ -152,6 +225,7 @@ void QuillonBraeLabsEditor::removeBanner()
     banner->setLookAndFeel (nullptr);
     delete banner;
     banner = nullptr;
+    bannerIsTrouble = false;
 }
 
 void QuillonBraeLabsEditor::addDynamicHelpOverlay (DynamicHelpOverlay* overlay)

@@ -1,14 +1,12 @@
 #include "ConfigStore.h"
 
+#include "LoadProblems.h"
+
 std::unique_ptr<juce::XmlElement> ConfigStore::config_root;
 juce::CriticalSection ConfigStore::config_root_guard;
 juce::CriticalSection ConfigStore::file_guard;
 std::atomic<int> ConfigStore::config_root_revision{0};
 juce::Time ConfigStore::config_file_modification;
-juce::File ConfigStore::load_problem;
-juce::File ConfigStore::load_problem_told_file;
-juce::Time ConfigStore::load_problem_told_time;
-juce::int64 ConfigStore::load_problem_told_size = -1;
 
 ConfigStore::ConfigStore (ParamManager& paramsToUse, const juce::String& configFileName)
     : config_file_name (configFileName), config_file (ParamList::getConfigFileFullPath (configFileName)),
@@ -32,36 +30,23 @@ void ConfigStore::syncLocked()
         config_file.getLastModificationTime() == config_file_modification)
         return;
 
-    if (ParamManager::openConfig (config_file_name, config_file, config_root, true))
+    // Read into a tree of its own: a document of another kind is never taken
+    // for ours, where a later write would put our keys into it.
+    std::unique_ptr<juce::XmlElement> read;
+
+    if (ParamManager::openConfig (config_file_name, config_file, read, true))
     {
+        config_root = std::move (read);
         ++config_root_revision;
         config_file_modification = config_file.getLastModificationTime();
-        load_problem = juce::File();
+        LoadProblems::noteLoaded (config_file);
     }
-    else if (config_root == nullptr && config_file.existsAsFile())
+    else if (config_file.existsAsFile())
     {
         // Left as it is (it may hold the user's presets), and told once.
-        load_problem = config_file;
+        config_root.reset();
+        LoadProblems::noteUnreadable (config_file);
     }
-}
-
-juce::File ConfigStore::takeUntoldLoadProblem()
-{
-    const juce::ScopedLock rootLock (config_root_guard);
-
-    if (load_problem == juce::File() || !load_problem.existsAsFile())
-        return {};
-
-    const auto time = load_problem.getLastModificationTime();
-    const auto size = load_problem.getSize();
-
-    if (load_problem == load_problem_told_file && time == load_problem_told_time && size == load_problem_told_size)
-        return {};
-
-    load_problem_told_file = load_problem;
-    load_problem_told_time = time;
-    load_problem_told_size = size;
-    return load_problem;
 }
 
 bool ConfigStore::setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value)

@@ -19,7 +19,10 @@
     The tree, its revision counter and the remembered modification time are
     process-wide. Every changed value rewrites the whole file; before each
     write, and whenever no tree is loaded, the file is read again if its
-    modification time has moved.
+    modification time has moved. A file that exists but cannot be loaded (not
+    valid XML, or a document of another kind) gives no tree: it is left as it
+    is, noted in LoadProblems for the editor to tell, and every write is
+    refused until it loads again.
 
     Threads: the message thread, the thread that builds a processor and the
     thread on which the host prepares playback. Two process-wide re-entrant
@@ -66,12 +69,6 @@ public:
         front, the preset file's). */
     WriteReport& getWriteReport() noexcept { return report; }
 
-    /** The product file when it exists but could not be loaded (not valid
-        XML, say) and this has not been asked for since it became so; an
-        empty file otherwise. So the first editor to ask tells the user once,
-        and again only after the file changed. */
-    static juce::File takeUntoldLoadProblem();
-
     //==============================================================================
     /** Sets a parameter's snap list, taken from the "snap" section when
         fromConfiguration and a value is stored there. */
@@ -90,12 +87,6 @@ public:
     static juce::CriticalSection file_guard;
     static std::atomic<int> config_root_revision;
     static juce::Time config_file_modification;
-    /** The product file that exists but did not load, or none. */
-    static juce::File load_problem;
-    /** The file, modification time and size of load_problem when it was last told. */
-    static juce::File load_problem_told_file;
-    static juce::Time load_problem_told_time;
-    static juce::int64 load_problem_told_size;
 
     juce::String config_file_name;
     juce::File config_file;

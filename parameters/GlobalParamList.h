@@ -14,7 +14,10 @@
     the file when the user changes a preference (saveConfig) and every other
     instance notices the new modification time on its editor tick (idleCheck,
     which looks at the disk at most once a second) and reloads it. Saves merge
-    into the existing document, so elements of sibling plug-ins survive.
+    into the existing document, so elements of sibling plug-ins survive; a
+    file that cannot be read (or holds a document of another kind) is never
+    written over: it is noted for the editor to tell, and saves into it are
+    refused until it reads again.
 
     Runs on the thread that builds the processor and on the message thread;
     no lock. Loading and saving touch the disk and allocate.

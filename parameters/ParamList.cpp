@@ -1,6 +1,7 @@
 #include "ParamList.h"
 
 #include "ExternalXml.h"
+#include "LoadProblems.h"
 #include "OutsideText.h"
 #include "ParamManager.h"
 
@@ -178,10 +179,19 @@ ConfigFileWriter::Outcome ParamList::writeState (const juce::String& fileName, b
     std::unique_ptr<juce::XmlElement> root;
 
     if (merge && file.existsAsFile())
+    {
         root = ExternalXml::parse (file);
 
-    if (!isConfigRoot (root.get()))
+        // What cannot be read cannot be merged into, and replacing it would
+        // lose whatever it holds (the shared file holds other products'
+        // preferences too): it is left as it is.
+        if (!isConfigRoot (root.get()))
+            return ConfigFileWriter::diagnoseUnreadable (file);
+    }
+    else
+    {
         root = std::make_unique<juce::XmlElement> (ParamManager::XML_ROOT_TAG);
+    }
 
     saveState (*root);
 
@@ -201,7 +211,14 @@ void ParamList::loadState (const juce::String& fileName)
     }
 
     if (auto root = ExternalXml::parse (file); isConfigRoot (root.get()))
+    {
         loadState (*root);
+        LoadProblems::noteLoaded (file);
+    }
+    else
+    {
+        LoadProblems::noteUnreadable (file);
+    }
 }
 
 //==============================================================================

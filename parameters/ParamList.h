@@ -60,13 +60,16 @@ public:
     void loadState (const juce::XmlElement& root);
 
     /** Writes the list to the named file in the data folder, merging into its
-        document when asked and the document is ours; true when written. */
+        document when asked; true when written. A file that exists but cannot
+        be merged into (unreadable, or a document of another kind) is left as
+        it is and not written. */
     bool saveState (const juce::String& fileName, bool merge) const;
 
     /** saveState (fileName, merge), telling why the file was not written. */
     ConfigFileWriter::Outcome writeState (const juce::String& fileName, bool merge) const;
 
-    /** Reads the list from the named file, or creates the file with the current values. */
+    /** Reads the list from the named file, or creates the file with the
+        current values. A file that cannot be read is noted in LoadProblems. */
     void loadState (const juce::String& fileName);
 
     //==============================================================================

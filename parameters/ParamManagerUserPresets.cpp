@@ -8,6 +8,9 @@
 #include "ExternalXml.h"
 #include "XmlNumbers.h"
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace
 {
 constexpr const char* presetsTag = "presets";
@@ -44,6 +47,28 @@ bool isDeleted (const juce::XmlElement& entry)
 bool isPresetEntry (const juce::XmlElement& element)
 {
     return ExternalXml::hasName (element, presetTag);
+}
+
+/** Whether a file that does not show is really not there: the data folder
+    exists (made when missing, as a write would) and holds no such name. A
+    folder that cannot be made, or a file that cannot be looked for, may still
+    hold what the caller is about to count as gone. */
+ConfigFileWriter::Outcome confirmAbsent (const juce::File& file)
+{
+    const auto folder = file.getParentDirectory();
+
+    if (!folder.isDirectory())
+        folder.createDirectory();
+
+    if (!folder.isDirectory())
+        return ConfigFileWriter::folderUnavailable (file);
+
+    struct stat info = {};
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 && errno == ENOENT)
+        return {ConfigFileWriter::Fault::none, file};
+
+    return {ConfigFileWriter::Fault::fileUnreadable, file};
 }
 
 /** Writes the document and makes the configuration store re-read the file
@@ -251,9 +276,13 @@ bool ParamManager::deleteUserPreset (const juce::String& fileName, int index)
     auto doc = readDocument (fileName);
     lastFileOutcome = {ConfigFileWriter::Fault::none, doc.file};
 
-    // No file, or no document of ours: nothing is stored that a reader would find.
+    // No file, or no document of ours: nothing is stored that a reader would
+    // find. But a file the store cannot see is not shown as gone.
     if (!doc.file.exists())
-        return true;
+    {
+        lastFileOutcome = confirmAbsent (doc.file);
+        return lastFileOutcome.ok();
+    }
 
     if (doc.root == nullptr)
     {

@@ -6,13 +6,20 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 /**
     What one plug-in instance's writes of its files came to: the newest
-    failure, for the editor to tell the user. Each failure gets a number from
-    one process-wide sequence, so an editor that looks at several reports
-    (the configuration store's and the shared preferences') knows which
-    failure is the newest and which it has told already.
+    failure, and the failures no editor has shown yet, for the editor to tell
+    the user. Each failure gets a number from one process-wide sequence, so an
+    editor that looks at several reports (the configuration store's and the
+    shared preferences') tells them in the order they happened.
+
+    A failure stays untold, with the instance, until an editor shows it: one
+    that happened while no editor was open (the processor's own construction,
+    a host's doing) is shown by the next editor that opens. The same trouble
+    again (same action, fault and file) is one report, the newest.
 
     Written on the message thread, on the thread that builds a processor and
     (the update check) on the URL thread; a lock of its own. Not for the
@@ -36,7 +43,20 @@ public:
     {
         ConfigFileWriter::Outcome outcome;
         Action action = Action::setting;
-        std::uint64_t sequence = 0; ///< 0: no failure yet
+        std::uint64_t sequence = 0; ///< 0: no failure
+
+        /** The same trouble: same action, fault and file. */
+        bool isSameAs (const Failure& other) const noexcept
+        {
+            return action == other.action && outcome.fault == other.outcome.fault && outcome.file == other.outcome.file;
+        }
+
+        /** A write refused because the file there cannot be read. */
+        bool isRefusalOfUnreadableFile() const noexcept
+        {
+            return outcome.fault == ConfigFileWriter::Fault::fileUnreadable ||
+                   outcome.fault == ConfigFileWriter::Fault::foreignDocument;
+        }
     };
 
     /** Records a failed outcome (a successful one changes nothing); returns outcome.ok(). */
@@ -45,13 +65,19 @@ public:
     /** The newest failure recorded here; sequence 0 when there was none. */
     Failure lastFailure() const;
 
-    /** The newest failure of the process so far: an editor starts telling
-        failures after this one. */
-    static std::uint64_t currentSequence() noexcept { return sequence.load(); }
+    /** The oldest failure recorded here that no editor has shown; sequence 0 when there is none. */
+    Failure oldestUntold() const;
+
+    /** Marks as told (shown, or spoken for by another notice) every untold failure that `told` accepts. */
+    void markTold (const std::function<bool (const Failure&)>& told);
 
 private:
+    /** More untold troubles than this, all different, drop the oldest. */
+    static constexpr size_t maxUntold = 16;
+
     juce::CriticalSection lock;
     Failure last;
+    std::vector<Failure> untold; ///< oldest first
 
     static std::atomic<std::uint64_t> sequence;
 };

@@ -21,6 +21,7 @@
 #include "DesktopFolder.h"
 #include "DynamicHelpOverlay.h"
 #include "QuillonBraeLabsEditor.h"
+#include "ScreenshotFile.h"
 #include "Themes.h"
 
 #include <memory>
@@ -37,7 +38,8 @@
     echoes parameter changes into them, owns the editor's BD_UI_State poller,
     the brand look-and-feel of its menus and dialogs and the shared theme value,
     fixes the tick at 60 per second, puts "Shortcuts..." at the top of the
-    global context menu and saves screenshots to the desktop.
+    global context menu and saves screenshots to the desktop (telling, in the
+    banner, when one could not be saved).
 
     Message thread only. Menus and the right-click menu are asynchronous; their
     callbacks hold safe pointers and do nothing once the editor is gone.
@@ -271,7 +273,10 @@ public:
     void handleContextMenuClick (int id, juce::Component* source) override
     {
         if (id == screenshotMenuId)
-            saveScreenshot (DesktopFolder::locate());
+        {
+            if (const auto why = writeScreenshot (DesktopFolder::locate()).whyNot; why.isNotEmpty())
+                showTrouble ("Screenshot not saved: " + why + ".");
+        }
         else if (id == shortcutsMenuId)
             showShortcutDialog();
         else
@@ -315,26 +320,15 @@ public:
         name is taken) and returns the file; an empty File when nothing was written.
         The image goes to a temporary file first and is moved into place whole, so
         an existing file is never touched. */
-    juce::File saveScreenshot (const juce::File& folder)
+    juce::File saveScreenshot (const juce::File& folder) { return writeScreenshot (folder).file; }
+
+    /** saveScreenshot, telling why nothing was written, naming the folder. */
+    ScreenshotFile::Result writeScreenshot (const juce::File& folder)
     {
         const auto image = createComponentSnapshot (getLocalBounds(), true, 1.0f);
         const auto name = juce::String ("Solvrin") + "_screenshot_"
                           + juce::Time::getCurrentTime().formatted ("%Y-%m-%d_%H-%M-%S") + ".png";
-        const auto target = folder.getChildFile (name).getNonexistentSibling (true);
-
-        juce::TemporaryFile temp (target);
-        {
-            auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile(), 32768);
-            if (! stream->openedOk())
-                return {};
-            juce::PNGImageFormat png;
-            if (! png.writeImageToStream (image, *stream))
-                return {};
-            stream->flush();
-            if (stream->getStatus().failed())
-                return {};
-        }
-        return temp.overwriteTargetFileWithTemporary() ? target : juce::File();
+        return ScreenshotFile::write (image, folder, name);
     }
 
     //==============================================================================

@@ -99,20 +99,54 @@ TEST_F (TwoInstances, ADeletedFileStartsAgainFromAnEmptyTree)
     EXPECT_NE (root->getChildByName ("refreshRate"), nullptr);
 }
 
-TEST_F (TwoInstances, ACorruptFileGivesNoTreeAndIsLeftUntouched)
+TEST_F (TwoInstances, AFileThatIsNotOursGivesNoTreeAndIsLeftByteForByte)
 {
-    temp.dataFolder().createDirectory();
-    const juce::String garbage ("<QuillonBraeLabs><theme selected=\"Cla");
-    conf().replaceWithText (garbage);
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        bool loadedBefore; ///< a tree of ours was loaded before the file changed
+        ConfigFileWriter::Fault fault;
+    } cases[] = {
+        {"a cut document", "<QuillonBraeLabs><theme selected=\"Cla", false, ConfigFileWriter::Fault::fileUnreadable},
+        {"a document of another kind", "<?xml version=\"1.0\"?><html><body/></html>", false,
+         ConfigFileWriter::Fault::foreignDocument},
+        {"a document of another kind in place of ours", "<?xml version=\"1.0\"?><html><body/></html>", true,
+         ConfigFileWriter::Fault::foreignDocument},
+    };
 
-    juce::String out ("kept");
-    EXPECT_FALSE (a.getConfigValue ("theme", "selected", out));
-    EXPECT_EQ (out, "kept");
-    EXPECT_EQ (ConfigStore::config_root, nullptr);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempDataFolder::dropStoreTree();
+        temp.dataFolder().createDirectory();
+        conf().deleteFile();
 
-    a.setConfigValue ("theme", "selected", "Classic");
-    EXPECT_FALSE (b.getConfigValue ("theme", "selected", out));
-    EXPECT_EQ (conf().loadFileAsString(), garbage);
+        if (c.loadedBefore)
+        {
+            ASSERT_TRUE (a.setConfigValue ("theme", "selected", "Classic"));
+            conf().replaceWithText (c.text);
+            conf().setLastModificationTime (conf().getLastModificationTime() + juce::RelativeTime::seconds (5));
+        }
+        else
+        {
+            conf().replaceWithText (c.text);
+        }
+
+        juce::String out ("kept");
+        if (!c.loadedBefore)
+        {
+            EXPECT_FALSE (a.getConfigValue ("theme", "selected", out));
+        }
+
+        EXPECT_FALSE (a.setConfigValue ("theme", "selected", "Dark"));
+        EXPECT_EQ (a.getWriteReport().lastFailure().outcome.fault, c.fault);
+        EXPECT_EQ (a.getWriteReport().lastFailure().outcome.file, conf());
+        EXPECT_EQ (ConfigStore::config_root, nullptr);
+        EXPECT_FALSE (b.getConfigValue ("theme", "selected", out));
+        EXPECT_EQ (out, "kept");
+        EXPECT_EQ (conf().loadFileAsString(), c.text);
+    }
 }
 
 TEST_F (TwoInstances, ChangesFromOutsideAreSeenAfterTheTreeIsDroppedOrTheFileMoves)

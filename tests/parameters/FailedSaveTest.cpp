@@ -72,6 +72,33 @@ Shown shown (UberParamManager& front)
 
     return s;
 }
+
+/** While it lives the data folder cannot be reached: the folder, or its
+    parent, is moved aside and a regular file takes its place (root ignores
+    permissions, so a file in the way stands for a folder that cannot be
+    searched or a parent that cannot be written). What it held is put back
+    afterwards. */
+class UnreachableFolder
+{
+public:
+    explicit UnreachableFolder (const juce::File& folderToBlock)
+        : folder (folderToBlock), aside (folderToBlock.getSiblingFile (folderToBlock.getFileName() + ".aside"))
+    {
+        EXPECT_TRUE (folder.moveFileTo (aside));
+        EXPECT_TRUE (folder.replaceWithText ("in the way"));
+    }
+
+    ~UnreachableFolder()
+    {
+        folder.deleteFile();
+        aside.moveFileTo (folder);
+    }
+
+private:
+    juce::File folder, aside;
+
+    JUCE_DECLARE_NON_COPYABLE (UnreachableFolder)
+};
 } // namespace
 
 TEST (FailedSave, OnAFullDiskEverySaveLeavesThePresetsAsStoredAndIsReported)
@@ -191,5 +218,77 @@ TEST (FailedSave, WithoutADataFolderNothingIsShownAsSaved)
         juce::String theme ("<none>");
         after->getConfigValue ("theme", "selected", theme);
         EXPECT_EQ (theme, "<none>");
+    }
+}
+
+TEST (FailedSave, ADeleteOrRevertTheStoreCannotSeeIsReportedAndChangesNothing)
+{
+    struct Spoil
+    {
+        const char* what;
+        std::function<juce::File (TempDataFolder&)> folderToBlock;
+    };
+
+    const Spoil spoils[] = {
+        {"a regular file in the data folder's place", [] (TempDataFolder& t) { return t.dataFolder(); }},
+        {"the data folder moved away, its parent unreachable",
+         [] (TempDataFolder& t) { return t.dataFolder().getParentDirectory(); }},
+    };
+
+    struct Case
+    {
+        const char* what;
+        WriteReport::Action action;
+        std::function<bool (UberParamManager&)> act;
+    };
+
+    const Case cases[] = {
+        {"delete", WriteReport::Action::presetDelete,
+         [] (UberParamManager& f) { return f.deleteCurrentUserPreset(); }},
+        {"delete another by name", WriteReport::Action::presetDelete,
+         [] (UberParamManager& f) { return f.deleteUserPresetFromUI (7, "Second"); }},
+        {"revert default", WriteReport::Action::defaultRevert,
+         [] (UberParamManager& f) { return f.revertDefaultPresetFromUI(); }},
+    };
+
+    for (const auto& spoil : spoils)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (spoil.what) + ", " + c.what);
+            TempDataFolder temp;
+            FakeClock clock;
+
+            // Stored: a default of our own, "Kept" and "Second"; "Kept" is current.
+            auto front = buildFront();
+            auto& pm = front->getParamManager();
+            ASSERT_TRUE (front->setConfigValue ("theme", "selected", "Metal"));
+            front->changeParameterFromUI (BDP.depth, pm[BDP.depth]->logicalToNormalized (3.0));
+            ASSERT_TRUE (front->saveCurrentPresetAsDefaultFromUI());
+            ASSERT_TRUE (front->saveCurrentFactoryPresetAsUserFromUI (6, "Kept"));
+            ASSERT_TRUE (front->saveCurrentFactoryPresetAsUserFromUI (7, "Second"));
+            front->selectPresetFromUI (6);
+            const auto stored = readAfterRestart();
+            ASSERT_EQ (stored.names, (std::vector<juce::String>{"Default", "Kept", "Second", ""}));
+
+            const auto before = shown (*front);
+            const auto failuresBefore = front->getWriteReport().lastFailure().sequence;
+            bool result;
+            {
+                UnreachableFolder blocked (spoil.folderToBlock (temp));
+                result = c.act (*front);
+            }
+
+            EXPECT_FALSE (result);
+            EXPECT_TRUE (shown (*front) == before) << "the presets must show what the file holds";
+
+            const auto failure = front->getWriteReport().lastFailure();
+            EXPECT_GT (failure.sequence, failuresBefore);
+            EXPECT_EQ (failure.action, c.action);
+            EXPECT_EQ (failure.outcome.fault, ConfigFileWriter::Fault::folderUnavailable);
+            EXPECT_EQ (failure.outcome.file, temp.file ("Solvrin.conf"));
+
+            EXPECT_TRUE (readAfterRestart() == stored) << "the file is as it was";
+        }
     }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 /** One instance's shared preferences with a hand-driven clock. */
@@ -125,7 +127,7 @@ TEST (GlobalParamList, LooksAtTheFileAtMostOnceASecond)
     EXPECT_EQ (b.pref (GlobalParamList::checkForUpdate).getValueInt(), 1);
 }
 
-TEST (GlobalParamList, SavingKeepsSiblingElementsAndReplacesAForeignRoot)
+TEST (GlobalParamList, SavingKeepsSiblingElements)
 {
     TempDataFolder temp;
     temp.dataFolder().createDirectory();
@@ -134,16 +136,81 @@ TEST (GlobalParamList, SavingKeepsSiblingElementsAndReplacesAForeignRoot)
 
     Instance a (7);
     EXPECT_EQ (a.pref (GlobalParamList::id).getValueInt(), 555);
-    a.list.saveConfig();
+    EXPECT_TRUE (a.list.saveConfig());
     auto root = juce::parseXML (temp.file ("global.conf"));
     EXPECT_EQ (root->getNumChildElements(), 8);
     EXPECT_EQ (root->getChildByName ("siblingPref")->getAllSubText(), "yes");
+}
 
-    temp.file ("global.conf").replaceWithText ("<SomethingElse><siblingPref>yes</siblingPref></SomethingElse>");
-    a.list.saveConfig();
-    root = juce::parseXML (temp.file ("global.conf"));
-    EXPECT_EQ (root->getTagName(), "QuillonBraeLabs");
-    EXPECT_EQ (root->getNumChildElements(), 7);
+// The shared file holds the preferences of every product of the maker: one
+// that cannot be read is never written over, whatever is saved meanwhile, and
+// it is read again once it has been mended.
+TEST (GlobalParamList, AFileThatCannotBeReadIsKeptByteForByteAndEverySaveIsRefused)
+{
+    const std::string ours = "<QuillonBraeLabs><sliderMode>linear</sliderMode>"
+                             "<mouseSensitivity>150</mouseSensitivity>";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        ConfigFileWriter::Fault fault;
+    } cases[] = {
+        {"a U+0001 value", ours + "<siblingName>Mix\x01" "Bus</siblingName></QuillonBraeLabs>",
+         ConfigFileWriter::Fault::fileUnreadable},
+        {"a byte that is not UTF-8", ours + "<siblingName>Caf\xe9</siblingName></QuillonBraeLabs>",
+         ConfigFileWriter::Fault::fileUnreadable},
+        {"a cut end", ours + "<siblingName>Mix", ConfigFileWriter::Fault::fileUnreadable},
+        {"a foreign root element", "<OtherMaker><sliderMode>linear</sliderMode></OtherMaker>",
+         ConfigFileWriter::Fault::foreignDocument},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempDataFolder temp;
+        const auto file = temp.file ("global.conf");
+        temp.dataFolder().createDirectory();
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        const auto stored = [&]
+        {
+            juce::MemoryBlock bytes;
+            file.loadFileAsData (bytes);
+            return std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+        };
+
+        Instance a (7);
+        EXPECT_EQ (a.pref (GlobalParamList::sliderMode).getValueText(), "velocity") << "nothing is read";
+        EXPECT_EQ (a.pref (GlobalParamList::mouseSensitivity).getValueInt(), 100);
+
+        a.pref (GlobalParamList::mouseSensitivity).setLogicalValue (60.0, true);
+        EXPECT_FALSE (a.list.saveConfig());
+        const auto failure = a.list.getWriteReport().lastFailure();
+        EXPECT_EQ (failure.outcome.fault, c.fault);
+        EXPECT_EQ (failure.outcome.file, file);
+        EXPECT_EQ (failure.action, WriteReport::Action::setting);
+        EXPECT_EQ (stored(), c.bytes);
+
+        // Looked at again: still nothing read, nothing written, and the
+        // session keeps the preference the user chose.
+        touchLater (file);
+        a.now += 1000;
+        a.list.idleCheck();
+        EXPECT_EQ (stored(), c.bytes);
+        EXPECT_EQ (a.pref (GlobalParamList::mouseSensitivity).getValueInt(), 60);
+
+        // Mended by whoever broke it: read, and saved into again.
+        file.replaceWithText ("<QuillonBraeLabs><sliderMode>linear</sliderMode><sibling>kept</sibling>"
+                              "</QuillonBraeLabs>");
+        touchLater (file, 10);
+        a.now += 1000;
+        a.list.idleCheck();
+        EXPECT_EQ (a.pref (GlobalParamList::sliderMode).getValueText(), "linear");
+        EXPECT_TRUE (a.list.saveConfig());
+        const auto root = juce::parseXML (file);
+        ASSERT_NE (root, nullptr);
+        EXPECT_EQ (root->getChildByName ("sibling")->getAllSubText(), "kept");
+        EXPECT_EQ (root->getChildByName ("mouseSensitivity")->getAllSubText(), "60");
+    }
 }
 
 TEST (GlobalParamList, RefusesGeneralParametersAndIndicesOutsideTheList)

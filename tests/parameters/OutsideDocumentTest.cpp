@@ -65,7 +65,7 @@ TEST (OutsideDocuments, ConfigurationFileThatIsRefusedReadsAsUnreadable)
     }
 }
 
-TEST (OutsideDocuments, SharedPreferenceFileThatIsRefusedLeavesThePreferencesAndIsReplacedOnSave)
+TEST (OutsideDocuments, SharedPreferenceFileThatIsRefusedLeavesThePreferencesAndIsKeptOnSave)
 {
     for (const auto& h : hostileDocuments ("QuillonBraeLabs", "<mouseSensitivity>40</mouseSensitivity>"))
     {
@@ -79,10 +79,11 @@ TEST (OutsideDocuments, SharedPreferenceFileThatIsRefusedLeavesThePreferencesAnd
         list.setConfigFileName ("global.conf");
         EXPECT_EQ (list[1]->getValueText(), before) << h.what;
 
-        list.saveConfig();
-        const auto reread = ExternalXml::parse (temp.file ("global.conf"));
-        ASSERT_NE (reread, nullptr) << h.what;
-        EXPECT_NE (ExternalXml::findChild (*reread, "mouseSensitivity"), nullptr) << h.what;
+        EXPECT_FALSE (list.saveConfig()) << h.what;
+        juce::MemoryBlock kept;
+        temp.file ("global.conf").loadFileAsData (kept);
+        EXPECT_TRUE (std::string (static_cast<const char*> (kept.getData()), kept.getSize()) == h.text)
+            << h.what << ": the file is not as it was";
     }
 }
 

@@ -236,7 +236,7 @@ TEST (ParamList, SavingReplacesTheFileThroughATemporaryFile)
     EXPECT_EQ (temp.dataFolder().findChildFiles (juce::File::findFiles, false).size(), 1);
 }
 
-TEST (ParamList, MergeKeepsForeignContentAndReplacesAForeignRoot)
+TEST (ParamList, MergeKeepsForeignContentAndNeverReplacesADocumentItCannotRead)
 {
     TempDataFolder temp;
     temp.dataFolder().createDirectory();
@@ -255,8 +255,15 @@ TEST (ParamList, MergeKeepsForeignContentAndReplacesAForeignRoot)
     EXPECT_EQ (root->getChildByName ("sibling")->getAllSubText(), "42");
     EXPECT_NE (root->getChildByName ("sliderMode"), nullptr);
 
+    // A document that cannot be merged into is left as it is, unless the
+    // caller asked for a fresh file.
     file.replaceWithText ("<Other><sibling>42</sibling></Other>");
-    ASSERT_TRUE (list->saveState ("global.conf", true));
+    const auto outcome = list->writeState ("global.conf", true);
+    EXPECT_EQ (outcome.fault, ConfigFileWriter::Fault::foreignDocument);
+    EXPECT_EQ (outcome.file, file);
+    EXPECT_EQ (file.loadFileAsString(), "<Other><sibling>42</sibling></Other>");
+
+    ASSERT_TRUE (list->saveState ("global.conf", false));
     root = juce::parseXML (file);
     EXPECT_EQ (root->getTagName(), "QuillonBraeLabs");
     EXPECT_EQ (root->getNumChildElements(), 2);

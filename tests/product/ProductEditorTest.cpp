@@ -5,6 +5,7 @@
 #include "InfoBanner.h"
 #include "PluginProcessor.h"
 #include "parameters/TempDataFolder.h"
+#include "support/FullDisk.h"
 
 #include <gtest/gtest.h>
 #include "support/Await.h"
@@ -430,6 +431,57 @@ TEST_F (ProductEditorTest, ScreenshotsWithinOneSecondGetNamesOfTheirOwnAndWholeP
         EXPECT_EQ (image.getHeight(), editor->getHeight());
     }
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2); // no temporary left over
+}
+
+//==============================================================================
+TEST_F (ProductEditorTest, AScreenshotThatCannotBeWrittenIsToldNamingTheFolder)
+{
+    const auto desktop = home.home().getChildFile ("Desktop");
+    const auto userDirs = home.home().getChildFile (".config").getChildFile ("user-dirs.dirs");
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> prepare;
+        bool fullDisk;
+        const char* told;
+    };
+
+    const Case cases[] = {
+        {"no Desktop folder", [] {}, false, "Screenshot not saved: the folder ~/Desktop does not exist."},
+        {"a file in the Desktop folder's place", [&] { desktop.replaceWithText ("in the way"); }, false,
+         "Screenshot not saved: ~/Desktop is not a folder."},
+        {"XDG_DESKTOP_DIR naming a file, no Desktop folder",
+         [&]
+         {
+             home.home().getChildFile ("notes").replaceWithText ("not a folder");
+             userDirs.getParentDirectory().createDirectory();
+             userDirs.replaceWithText ("XDG_DESKTOP_DIR=\"$HOME/notes\"\n");
+         },
+         false, "Screenshot not saved: the folder ~/Desktop does not exist."},
+        {"a full disk", [&] { desktop.createDirectory(); }, true,
+         "Screenshot not saved: the disk is full or ~/Desktop can't be written."},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        desktop.deleteRecursively();
+        userDirs.deleteFile();
+        c.prepare();
+        const auto before = home.home().findChildFiles (juce::File::findFilesAndDirectories, true).size();
+
+        auto editor = makeEditor();
+        editor->removeBanner();
+        {
+            std::unique_ptr<FullDisk> full (c.fullDisk ? new FullDisk() : nullptr);
+            editor->handleContextMenuClick (SolvrinEditor::screenshotMenuId, editor.get());
+        }
+        ASSERT_TRUE (pumpUntil ([&] { return editor->banner != nullptr; }));
+        EXPECT_EQ (editor->banner->text, c.told);
+        EXPECT_EQ (home.home().findChildFiles (juce::File::findFilesAndDirectories, true).size(), before)
+            << "nothing written, nothing left behind";
+    }
 }
 
 //==============================================================================

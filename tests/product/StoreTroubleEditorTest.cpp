@@ -61,9 +61,38 @@ protected:
 } // namespace
 
 //==============================================================================
-TEST_F (StoreTroubleTest, EveryPresetSaveThatIsNotWrittenIsToldAndTheBoxShowsWhatIsStored)
+TEST_F (StoreTroubleTest, EveryPresetChangeThatIsNotStoredIsToldAndTheBoxShowsWhatIsStored)
 {
     storePresets();
+    ASSERT_TRUE (upm().saveCurrentFactoryPresetAsUserFromUI (7, "Second"));
+    upm().selectPresetFromUI (6);
+
+    // A full disk, and a data folder the store cannot reach: a regular file
+    // in its place (root ignores permissions, so this stands for a folder
+    // that cannot be searched, or one moved away below a read-only parent).
+    struct Spoil
+    {
+        const char* what;
+        juce::String why;
+        std::function<std::shared_ptr<void>()> start;
+    };
+
+    const Spoil spoils[] = {
+        {"a full disk", fullDisk, [] { return std::make_shared<FullDisk>(); }},
+        {"a file in the data folder's place", "the folder for Solvrin.conf can't be created.",
+         [this]
+         {
+             const auto folder = home.dataFolder(), aside = folder.getSiblingFile ("aside");
+             EXPECT_TRUE (folder.moveFileTo (aside));
+             EXPECT_TRUE (folder.replaceWithText ("in the way"));
+             return std::shared_ptr<void> (nullptr,
+                                           [folder, aside] (void*)
+                                           {
+                                               folder.deleteFile();
+                                               aside.moveFileTo (folder);
+                                           });
+         }},
+    };
 
     struct Case
     {
@@ -86,49 +115,52 @@ TEST_F (StoreTroubleTest, EveryPresetSaveThatIsNotWrittenIsToldAndTheBoxShowsWha
     ASSERT_EQ (editor->presetBox.getText(), "Kept");
     ASSERT_EQ (bannerText (*editor), "");
 
-    for (const auto& c : cases)
+    for (const auto& spoil : spoils)
     {
-        SCOPED_TRACE (c.what);
-        upm().changeParameterFromUI (BDP.depth, upm().getParamManager()[BDP.depth]->logicalToNormalized (9.0));
-        editor->removeBanner();
-
+        for (const auto& c : cases)
         {
-            FullDisk full;
-            editor->handleContextMenuClick (c.menuId, &editor->presetBox);
-            ASSERT_NE (editor->currentDialogOverlay, nullptr);
+            SCOPED_TRACE (juce::String (spoil.what) + ", " + c.what);
+            upm().changeParameterFromUI (BDP.depth, upm().getParamManager()[BDP.depth]->logicalToNormalized (9.0));
+            editor->removeBanner();
 
-            juce::Button* confirm = nullptr;
-            if (auto* add = dynamic_cast<AddUserPresetOverlay*> (editor->currentDialogOverlay))
             {
-                add->nameEditor.setText (c.typedName, false);
-                add->textEditorTextChanged (add->nameEditor);
-                confirm = &add->confirmButton;
+                const auto spoiled = spoil.start();
+                editor->handleContextMenuClick (c.menuId, &editor->presetBox);
+                ASSERT_NE (editor->currentDialogOverlay, nullptr);
+
+                juce::Button* confirm = nullptr;
+                if (auto* add = dynamic_cast<AddUserPresetOverlay*> (editor->currentDialogOverlay))
+                {
+                    add->nameEditor.setText (c.typedName, false);
+                    add->textEditorTextChanged (add->nameEditor);
+                    confirm = &add->confirmButton;
+                }
+                else if (auto* del = dynamic_cast<DeleteUserPresetOverlay*> (editor->currentDialogOverlay))
+                    confirm = &del->confirmButton;
+                else if (auto* def = dynamic_cast<OverwriteDefaultPresetOverlay*> (editor->currentDialogOverlay))
+                    confirm = &def->confirmButton;
+                else if (auto* rev = dynamic_cast<RevertDefaultPresetOverlay*> (editor->currentDialogOverlay))
+                    confirm = &rev->confirmButton;
+                ASSERT_NE (confirm, nullptr);
+                ASSERT_TRUE (confirm->isEnabled());
+
+                confirm->triggerClick();
+                ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
             }
-            else if (auto* del = dynamic_cast<DeleteUserPresetOverlay*> (editor->currentDialogOverlay))
-                confirm = &del->confirmButton;
-            else if (auto* def = dynamic_cast<OverwriteDefaultPresetOverlay*> (editor->currentDialogOverlay))
-                confirm = &def->confirmButton;
-            else if (auto* rev = dynamic_cast<RevertDefaultPresetOverlay*> (editor->currentDialogOverlay))
-                confirm = &rev->confirmButton;
-            ASSERT_NE (confirm, nullptr);
-            ASSERT_TRUE (confirm->isEnabled());
 
-            confirm->triggerClick();
-            ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+            EXPECT_EQ (bannerText (*editor), juce::String (c.told) + spoil.why);
+            EXPECT_EQ (editor->currentDialog, nullptr) << "the dialog closed as after any confirm";
+
+            // The box shows the stored preset under its stored name, still marked as changed.
+            ASSERT_TRUE (pumpUntil ([&] { return editor->presetBox.resetEnabled; }));
+            EXPECT_EQ (editor->presetBox.getText(), "Kept");
+            EXPECT_EQ (editor->presetBox.getSelectedId(), 7);
+            EXPECT_TRUE (editor->presetBox.deleteEnabled);
+            EXPECT_EQ (editor->presetBox.getNumItems(), 6 + 2) << "the factory presets, \"Kept\" and \"Second\"";
+
+            // What a restart reads is what was there before.
+            EXPECT_EQ (conf().loadFileAsString(), stored);
         }
-
-        EXPECT_EQ (bannerText (*editor), juce::String (c.told) + fullDisk);
-        EXPECT_EQ (editor->currentDialog, nullptr) << "the dialog closed as after any confirm";
-
-        // The box shows the stored preset under its stored name, still marked as changed.
-        ASSERT_TRUE (pumpUntil ([&] { return editor->presetBox.resetEnabled; }));
-        EXPECT_EQ (editor->presetBox.getText(), "Kept");
-        EXPECT_EQ (editor->presetBox.getSelectedId(), 7);
-        EXPECT_TRUE (editor->presetBox.deleteEnabled);
-        EXPECT_EQ (editor->presetBox.getNumItems(), 6 + 1) << "the factory presets and \"Kept\", nothing new";
-
-        // What a restart reads is what was there before.
-        EXPECT_EQ (conf().loadFileAsString(), stored);
     }
 }
 
@@ -167,35 +199,151 @@ TEST_F (StoreTroubleTest, ASettingThatIsNotWrittenIsToldWhateverFileItGoesTo)
 
 TEST_F (StoreTroubleTest, AnUnreadableFileIsToldOnceAndLeftAsItIs)
 {
-    // A file the reading gate refuses (the raw U+0001 an older writer put
-    // there), holding presets the user wants back once it is mended.
+    struct Case
+    {
+        const char* what;
+        const char* fileName;
+        std::string bytes;
+        const char* told;
+        std::function<bool (SolvrinProcessor&)> save; ///< a save the user starts meanwhile
+        const char* refused;
+    };
+
+    const auto createPreset = [] (SolvrinProcessor& p)
+    { return p.getUberParamManager().saveCurrentFactoryPresetAsUserFromUI (6, "Fresh"); };
+    const auto sharedSetting = [] (SolvrinProcessor& p) { return p.getGlobalParams().saveConfig(); };
+
+    const Case cases[] = {
+        // The raw U+0001 an older writer put there, in a file holding presets
+        // the user wants back once it is mended.
+        {"a product file the reading gate refuses", "Solvrin.conf",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QuillonBraeLabs><presets>"
+         "<preset _No_=\"1000\" _Name_=\"Mix\x01" "Bus\"/></presets></QuillonBraeLabs>\r\n",
+         "Solvrin.conf is not valid XML: it is kept as it is, but not used.", createPreset,
+         "Preset not created: Solvrin.conf is not valid XML, so it is left as it is."},
+        {"a product file holding another kind of document", "Solvrin.conf",
+         "<?xml version=\"1.0\"?><html><body/></html>",
+         "Solvrin.conf holds another kind of document: it is kept as it is, but not used.", createPreset,
+         "Preset not created: Solvrin.conf holds another kind of document, so it is left as it is."},
+        // Shared with the maker's other products, whose settings it holds too.
+        {"a shared file with a byte that is not UTF-8", "global.conf",
+         "<QuillonBraeLabs><sliderMode>linear</sliderMode><otherProductName>Caf\xe9</otherProductName>"
+         "</QuillonBraeLabs>",
+         "global.conf is not UTF-8 text: it is kept as it is, but not used.", sharedSetting,
+         "Setting not saved: global.conf is not UTF-8 text, so it is left as it is."},
+        {"a shared file with a cut end", "global.conf",
+         "<QuillonBraeLabs><sliderMode>linear</sliderMode><mouseSensitivity>150</mouse",
+         "global.conf is not valid XML: it is kept as it is, but not used.", sharedSetting,
+         "Setting not saved: global.conf is not valid XML, so it is left as it is."},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        processor.reset();
+        TempDataFolder::dropStoreTree();
+        home.dataFolder().deleteRecursively();
+        home.dataFolder().createDirectory();
+        const auto file = home.file (c.fileName);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        const auto kept = [&]
+        {
+            juce::MemoryBlock now;
+            file.loadFileAsData (now);
+            return std::string (static_cast<const char*> (now.getData()), now.getSize()) == c.bytes;
+        };
+        processor = std::make_unique<SolvrinProcessor>();
+
+        auto first = openEditor();
+        ASSERT_TRUE (pumpUntil ([&] { return bannerText (*first).isNotEmpty(); }));
+        EXPECT_EQ (bannerText (*first), c.told);
+        EXPECT_TRUE (kept()) << "from the first write on";
+
+        // A save meanwhile is refused and told, the file untouched.
+        first->removeBanner();
+        EXPECT_FALSE (c.save (*processor));
+        ASSERT_TRUE (pumpUntil ([&] { return bannerText (*first).isNotEmpty(); }));
+        EXPECT_EQ (bannerText (*first), c.refused);
+        EXPECT_EQ (first->presetBox.getText(), "Default");
+        first.reset();
+
+        // Told once: the next editor ticks on without a word about it.
+        auto second = openEditor();
+        const int ticks = second->tickCount;
+        ASSERT_TRUE (pumpUntil ([&] { return second->tickCount >= ticks + 5; }));
+        EXPECT_EQ (bannerText (*second), "");
+        EXPECT_TRUE (kept());
+    }
+}
+
+TEST_F (StoreTroubleTest, AFailureWhileNoEditorWasOpenIsShownWhenOneOpensAndOnlyThen)
+{
+    const juce::String settingNotSaved = "Setting not saved: " + fullDisk;
+
+    // The settings write of the processor's own construction (a first run:
+    // no settings stored yet), on a full disk.
     processor.reset();
     TempDataFolder::dropStoreTree();
-    home.dataFolder().createDirectory();
-    const juce::String broken ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QuillonBraeLabs><presets>"
-                               "<preset _No_=\"1000\" _Name_=\"Mix\x01" "Bus\"/></presets></QuillonBraeLabs>\r\n");
-    conf().replaceWithText (broken);
-    processor = std::make_unique<SolvrinProcessor>();
+    home.dataFolder().deleteRecursively();
+    {
+        FullDisk full;
+        processor = std::make_unique<SolvrinProcessor>();
+    }
 
-    auto first = openEditor();
-    ASSERT_TRUE (pumpUntil ([&] { return bannerText (*first).isNotEmpty(); }));
-    EXPECT_EQ (bannerText (*first), "Solvrin.conf is not valid XML: it is kept as it is, but not used.");
+    auto editor = openEditor();
+    ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+    EXPECT_EQ (bannerText (*editor), settingNotSaved);
+    editor.reset();
 
-    // A preset saved meanwhile is refused and told, the file untouched.
-    first->removeBanner();
-    EXPECT_FALSE (upm().saveCurrentFactoryPresetAsUserFromUI (6, "Fresh"));
-    ASSERT_TRUE (pumpUntil ([&] { return bannerText (*first).isNotEmpty(); }));
-    EXPECT_EQ (bannerText (*first),
-               "Preset not created: Solvrin.conf is not valid XML, so it is left as it is.");
-    EXPECT_EQ (first->presetBox.getText(), "Default");
-    first.reset();
+    // Shown once: the next editor has nothing to tell.
+    editor = openEditor();
+    const int ticks = editor->tickCount;
+    ASSERT_TRUE (pumpUntil ([&] { return editor->tickCount >= ticks + 5; }));
+    EXPECT_EQ (bannerText (*editor), "");
+    editor.reset();
 
-    // Told once: the next editor ticks on without a word about it.
-    auto second = openEditor();
-    const int ticks = second->tickCount;
-    ASSERT_TRUE (pumpUntil ([&] { return second->tickCount >= ticks + 5; }));
-    EXPECT_EQ (bannerText (*second), "");
-    EXPECT_EQ (conf().loadFileAsString(), broken);
+    // A preset stored while no editor is open (the host's own doing, say).
+    {
+        FullDisk full;
+        EXPECT_FALSE (upm().saveCurrentPresetAsDefaultFromUI());
+    }
+    editor = openEditor();
+    ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+    EXPECT_EQ (bannerText (*editor), "Default state not saved: " + fullDisk);
+}
+
+TEST_F (StoreTroubleTest, ATroubleReportStaysUntilClosedAndANoticeMeanwhileFollowsIt)
+{
+    processor->setPlayConfigDetails (2, 2, 48000.0, 256);
+    processor->prepareToPlay (48000.0, 256);
+    auto editor = openEditor();
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    const auto changeLatency = [&] (int quality)
+    {
+        upm().setParameterFromHost (BDP.oversampling,
+                                    upm().getParamManager()[BDP.oversampling]->logicalToNormalized (quality));
+        buffer.clear();
+        processor->processBlock (buffer, midi);
+    };
+
+    {
+        FullDisk full;
+        EXPECT_FALSE (upm().setConfigValue ("theme", "selected", "Copper"));
+    }
+    const auto trouble = "Setting not saved: " + fullDisk;
+    ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor) == trouble; }));
+
+    // The product's two-second latency notice, taken up by the editor's next tick.
+    changeLatency (2);
+    ASSERT_TRUE (processor->m_latencyChanged.load());
+    const auto latency = "Plugin latency changed to " + juce::String (processor->getLatencySamples()) + " samples.";
+    ASSERT_TRUE (pumpUntil ([&] { return !processor->m_latencyChanged.load(); }));
+    EXPECT_EQ (bannerText (*editor), trouble);
+
+    // Closed by the user: the notice that came meanwhile follows.
+    editor->banner->closeButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor) == latency; }));
 }
 
 //==============================================================================
@@ -213,14 +361,23 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
     WriteReport::Failure revert;
     revert.action = WriteReport::Action::defaultRevert;
     revert.outcome = {ConfigFileWriter::Fault::writeFailed, conf()};
+    WriteReport::Failure remove;
+    remove.action = WriteReport::Action::presetDelete;
+    remove.outcome = {ConfigFileWriter::Fault::folderUnavailable, conf()};
     const auto brokenConf = home.dataFolder().getChildFile ("broken").getChildFile ("Solvrin.conf");
     brokenConf.getParentDirectory().createDirectory();
     brokenConf.replaceWithText ("<QuillonBraeLabs>");
+    const auto brokenShared = brokenConf.getSiblingFile ("global.conf");
+    brokenShared.replaceWithData ("<QuillonBraeLabs>Caf\xe9</QuillonBraeLabs>", 39);
 
     const std::pair<const char*, juce::String> messages[] = {
         {"create", SolvrinEditor::describeFailedWrite (create)},
         {"revert", SolvrinEditor::describeFailedWrite (revert)},
+        {"delete", SolvrinEditor::describeFailedWrite (remove)},
         {"unreadable", SolvrinEditor::describeUnreadableFile (brokenConf)},
+        {"shared", SolvrinEditor::describeUnreadableFile (brokenShared)},
+        // As the screenshot entry tells a full disk (ProductEditorTest).
+        {"screenshot", "Screenshot not saved: the disk is full or ~/Desktop can't be written."},
     };
 
     for (const juce::String theme : {"Classic", "Nordic", "Copper"})

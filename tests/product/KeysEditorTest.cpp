@@ -5,9 +5,9 @@
 #include "PluginEditor.h"
 
 #include "BDPStruct.h"
-#include "HostKeys.h"
 #include "InfoBanner.h"
 #include "PluginProcessor.h"
+#include "ViewKeys.h"
 #include "processor/ProcessorRig.h"
 
 #include <gtest/gtest.h>
@@ -226,16 +226,18 @@ TEST_F (KeysEditor, KeysTheHostHandsTheViewReachThePanelAndTheRestGoBackToTheHos
                 enableKeys (*editor);
             setFromHost (BDP.depth, 4.0);
 
-            EXPECT_EQ (HostKeys::deliver (*editor, c.key), c.taken);
+            auto* view = ViewKeys::Receiver::of (*editor);
+            ASSERT_NE (view, nullptr);
+            EXPECT_EQ (view->viewKeyDown (c.key), c.taken);
             EXPECT_EQ (value (BDP.depth), c.depth);
-            EXPECT_EQ (HostKeys::release (*editor, c.key), c.taken) << "going up";
+            EXPECT_EQ (view->viewKeyUp (c.key), c.taken) << "going up";
         }
     }
 }
 
 TEST_F (KeysEditor, TheViewsKeysAreReadAsJuceReportsTheKeysOfItsWindows)
 {
-    namespace View = HostKeys::View;
+    namespace View = ViewKeys;
     using juce::KeyPress;
     const juce::ModifierKeys none, withShift (juce::ModifierKeys::shiftModifier),
         withCtrl (juce::ModifierKeys::ctrlModifier);
@@ -258,11 +260,11 @@ TEST_F (KeysEditor, TheViewsKeysAreReadAsJuceReportsTheKeysOfItsWindows)
     };
     for (auto& c : cases)
     {
-        const auto read = HostKeys::fromViewKey (c.character, c.virtualKey, c.modifiers);
+        const auto read = ViewKeys::decode (c.character, c.virtualKey, c.modifiers);
         EXPECT_EQ (read, c.expected) << read.getTextDescription() << " for " << c.character << "/" << c.virtualKey;
         EXPECT_EQ (read.getModifiers(), c.expected.getModifiers()) << c.expected.getTextDescription();
     }
-    EXPECT_FALSE (HostKeys::fromViewKey (0, View::shift, View::shiftKey).isValid()) << "Shift alone";
+    EXPECT_FALSE (ViewKeys::decode (0, View::shift, View::shiftKey).isValid()) << "Shift alone";
 }
 
 //==============================================================================

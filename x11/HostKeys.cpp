@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ScopedXErrorTrap.h"
+#include "TopLevelWindow.h"
 
 #if JUCE_LINUX || JUCE_BSD
 namespace
@@ -45,42 +46,6 @@ juce::Array<Modifier> modifiersOf (juce::ModifierKeys mods)
     return held;
 }
 
-/** The host's window around `window`: the first ancestor the window manager
-    manages (it carries WM_STATE), or without a window manager the outermost
-    ancestor below the root; 0 when the walk fails (a window gone meanwhile).
-    Inside a trap: every window on the way is another client's. */
-::Window hostWindowOf (::Display* display, ::Window window, ::Window& root)
-{
-    auto* x = juce::X11Symbols::getInstance();
-    const auto wmState = x->xInternAtom (display, "WM_STATE", True);
-    ::Window outermost = 0;
-    // The depth is bounded: a tree never nests this deep.
-    for (int depth = 0; window != 0 && depth < 64; ++depth)
-    {
-        ::Window parent = 0;
-        if (!queryParent (display, window, parent, root))
-            return 0;
-        if (parent == 0 || parent == root)
-            return outermost;
-        window = parent;
-        outermost = window;
-
-        if (wmState != None)
-        {
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            const auto status = x->xGetWindowProperty (display, window, wmState, 0, 0, False, AnyPropertyType, &type,
-                                                       &format, &items, &after, &data);
-            if (data != nullptr)
-                x->xFree (data);
-            if (status == Success && type != None)
-                return window;
-        }
-    }
-    return 0;
-}
 } // namespace
 #endif
 
@@ -94,8 +59,8 @@ bool HostKeys::handOnToHostWindow (juce::ComponentPeer& peer, const juce::KeyPre
 
     auto* x = juce::X11Symbols::getInstance();
     ScopedXErrorTrap trap (display);
-    ::Window root = 0;
-    const auto host = hostWindowOf (display, own, root);
+    const auto top = TopLevelWindow::of (display, own);
+    const auto host = top.host(), root = top.root;
     const auto keycode = x->xKeysymToKeycode (display, keySymOf (key.getKeyCode()));
     if (host == 0 || host == own || keycode == 0)
         return false;

@@ -6,28 +6,12 @@
 
 namespace
 {
-/** How many keys are being delivered (one inside another when a component's
-    key handling runs the message loop). */
-int deliveries = 0;
-
-/** Where the key being delivered started (while it is). */
-juce::Component* startedAt = nullptr;
-
-/** The codes of keys whose going down the editor took: their going up is its
-    too. Letters in upper case: Shift may go up first. */
-juce::Array<int> keysTaken;
-
+/** Letters in upper case: Shift may go up first. */
 int takenCode (const juce::KeyPress& key)
 {
     const auto code = key.getKeyCode();
     return code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code;
 }
-
-struct ScopedDelivery
-{
-    ScopedDelivery() { ++deliveries; }
-    ~ScopedDelivery() { --deliveries; }
-};
 
 /** Where a delivered key starts: the component of the editor that has the
     keys or had them last, else the editor; a modal component (an open menu, a
@@ -244,7 +228,7 @@ bool BD_KeyRouting::handOnToHost (const juce::KeyPress& key)
     uses the key or goes away. */
 template <typename Use> bool BD_KeyRouting::walk (Use&& use)
 {
-    const ScopedDelivery delivery;
+    const juce::ScopedValueSetter<int> delivery (deliveries, deliveries + 1);
     auto* target = keyTarget (editor);
     const juce::ScopedValueSetter<juce::Component*> start (startedAt, target);
     const bool inEditor = target == &editor || editor.isParentOf (target);

@@ -121,6 +121,17 @@ private:
     /** Keys handed on to the host's window that have not gone up yet. */
     juce::Array<juce::KeyPress> keysHandedOn;
 
+    /** How many keys are being delivered (one inside another when a
+        component's key handling runs the message loop). */
+    int deliveries = 0;
+
+    /** Where the key being delivered started (while it is). */
+    juce::Component* startedAt = nullptr;
+
+    /** The codes of keys whose going down the editor took: their going up is
+        its too. */
+    juce::Array<int> keysTaken;
+
     std::unique_ptr<FocusFollower> focusFollower;
     std::unique_ptr<WindowKeys> windowKeys;
 

@@ -235,6 +235,26 @@ TEST_F (KeysEditor, KeysTheHostHandsTheViewReachThePanelAndTheRestGoBackToTheHos
     }
 }
 
+// Two instances, each with its editor's view: a key one editor took going
+// down is that editor's going up, not the other's.
+TEST_F (KeysEditor, EachEditorAnswersForTheKeysItTookItself)
+{
+    SolvrinProcessor secondProcessor;
+    auto first = makeEditor();
+    SolvrinEditor second (&secondProcessor);
+    enableKeys (*first);
+    enableKeys (second);
+    auto* firstView = ViewKeys::Receiver::of (*first);
+    auto* secondView = ViewKeys::Receiver::of (second);
+    ASSERT_NE (firstView, nullptr);
+    ASSERT_NE (secondView, nullptr);
+
+    const juce::KeyPress w ('w');
+    EXPECT_TRUE (firstView->viewKeyDown (w)) << "W steps Depth in the first instance";
+    EXPECT_FALSE (secondView->viewKeyUp (w)) << "the second editor never took W";
+    EXPECT_TRUE (firstView->viewKeyUp (w)) << "the first editor took W going down";
+}
+
 TEST_F (KeysEditor, TheViewsKeysAreReadAsJuceReportsTheKeysOfItsWindows)
 {
     namespace View = ViewKeys;

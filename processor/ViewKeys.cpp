@@ -70,14 +70,17 @@ juce::KeyPress ViewKeys::decode (int character, int virtualKey, int modifiers)
     if (virtualKey >= f1 && virtualKey <= f12)
         return juce::KeyPress (juce::KeyPress::F1Key + (virtualKey - f1), mods, 0);
 
-    // A letter or digit given by its code alone (with Ctrl held, say): JUCE's
-    // windows report letters in lower case unless Shift is down.
-    if (virtualKey > firstAscii && virtualKey < firstAscii + 128)
+    // A digit or letter given by its virtual key alone (with Ctrl held, say):
+    // the SDK's helpers send '0'..'9' and 'A'..'Z' as firstAscii + (c - '0'),
+    // 'C' as 147. JUCE's windows report letters in lower case unless Shift is
+    // down.
+    if (virtualKey >= firstAscii)
     {
-        auto c = (juce::juce_wchar) (virtualKey - firstAscii);
-        if (c >= 'A' && c <= 'Z' && !mods.isShiftDown())
+        auto c = (juce::juce_wchar) (virtualKey - firstAscii + '0');
+        const bool digit = c >= '0' && c <= '9', letter = c >= 'A' && c <= 'Z';
+        if (letter && !mods.isShiftDown())
             c += 'a' - 'A';
-        if (c >= 0x20)
+        if (digit || letter)
             return juce::KeyPress ((int)c, mods, 0);
     }
     return {};

@@ -61,7 +61,7 @@ enum VirtualKey
     multiply, add, separator, subtract, decimal, divide,
     f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
     numLock, scroll, shift, control, alt,
-    firstAscii = 128 // then the upper-case ASCII letters and digits, offset by this
+    firstAscii = 128 // then '0'..'9' and 'A'..'Z' as firstAscii + (c - '0'), as the SDK's helpers send them
 };
 // clang-format on
 

@@ -519,7 +519,8 @@ public:
         shortcutOverlay.loadAll();
         applyShortcuts();
         product().mainComponent.onStepKey = [this] (int index) { flashKnobLabel (index); };
-        keyRouting.setPanel (&product().mainComponent);
+        keyRouting.setPanel (&product().mainComponent,
+                             [this] { return product().mainComponent.keyHandler.enabled; });
     }
 
     /** Copies the overlay's keys and switches into the panel. */

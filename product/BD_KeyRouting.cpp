@@ -3,6 +3,7 @@
 #include "BD_ModifierKeyHandler.h"
 #include "BD_WindowFocus.h"
 #include "HostKeys.h"
+#include "WindowPositions.h"
 
 namespace
 {
@@ -31,6 +32,21 @@ juce::Component* keyTarget (juce::Component& editor)
             target = modal;
     return target;
 }
+
+/** The X id of a peer's window. */
+unsigned long windowIdOf (juce::ComponentPeer& peer)
+{
+    return (unsigned long)(juce::pointer_sized_uint)peer.getNativeHandle();
+}
+
+/** The editor's own commands, which it catches on the host's window while
+    the pointer is over it: Ctrl+C and Ctrl+V, copy and paste of the state. */
+constexpr const char* commandLetters = "cv";
+
+/** How often the route is checked, and how many checks apart the host's
+    window around the editor's is looked for again. */
+constexpr int routeChecksPerSecond = 30;
+constexpr int checksBetweenWindowLookups = routeChecksPerSecond;
 } // namespace
 
 //==============================================================================
@@ -45,7 +61,11 @@ struct BD_KeyRouting::FocusFollower final : juce::FocusChangeListener
         juce::Desktop::getInstance().addFocusChangeListener (this);
     }
     ~FocusFollower() override { juce::Desktop::getInstance().removeFocusChangeListener (this); }
-    void globalFocusChanged (juce::Component*) override { routing.keepKeysOnPanel(); }
+    void globalFocusChanged (juce::Component*) override
+    {
+        routing.keepKeysOnPanel();
+        routing.route();
+    }
     BD_KeyRouting& routing;
 };
 
@@ -64,7 +84,10 @@ struct BD_KeyRouting::WindowKeys final : juce::KeyListener
     {
         if (passedTheEditor())
             return false;
-        return routing.deliver (key) || routing.handOnToHost (key);
+        if (routing.deliver (key))
+            return true;
+        routing.handOnToHost();
+        return false;
     }
 
     bool keyStateChanged (bool isKeyDown, juce::Component*) override
@@ -89,23 +112,32 @@ BD_KeyRouting::BD_KeyRouting (juce::Component& e, juce::KeyListener& commands)
     : ViewKeys::Receiver (e), editor (e), editorCommands (commands),
       focusFollower (std::make_unique<FocusFollower> (*this)), windowKeys (std::make_unique<WindowKeys> (*this))
 {
+    KeyEvents::follow();
+    editor.addMouseListener (this, true);
+    startTimerHz (routeChecksPerSecond);
 }
 
 BD_KeyRouting::~BD_KeyRouting()
 {
+    stopTimer();
+    editor.removeMouseListener (this);
     if (auto* top = windowTop.getComponent())
         top->removeKeyListener (windowKeys.get());
+    releaseKeysHandedOn();
+    letGoOfWindow();
 }
 
-void BD_KeyRouting::setPanel (juce::Component* panel)
+void BD_KeyRouting::setPanel (juce::Component* panel, std::function<bool()> controlOn)
 {
     keysPanel = panel;
+    keyboardControlOn = std::move (controlOn);
 }
 
 //==============================================================================
 void BD_KeyRouting::editorFocusGained()
 {
     keepKeysOnPanel();
+    route();
 }
 
 /** Came in: when the window is activated JUCE gives the keys to the first
@@ -113,15 +145,16 @@ void BD_KeyRouting::editorFocusGained()
     once, before the first key press is handled.
 
     Left: when a text field of the editor closed, the panel takes them; when
-    the host took them while the user works in the editor, the editor takes
-    them back (BD_WindowFocus::reclaimFromHost). This runs while JUCE handles
-    the loss, before an open menu could see the plug-in as inactive and
-    close. */
+    the host took them while the user works in a menu or value box of the
+    editor, the editor takes them back (BD_WindowFocus::reclaimFromHost). This
+    runs while JUCE handles the loss, before an open menu could see the
+    plug-in as inactive and close. */
 void BD_KeyRouting::editorFocusChanged()
 {
     keepKeysOnPanel();
     if (!editor.hasKeyboardFocus (true))
         BD_WindowFocus::reclaimFromHost (editor);
+    route();
 }
 
 void BD_KeyRouting::keepKeysOnPanel()
@@ -154,13 +187,104 @@ void BD_KeyRouting::keepKeysOnPanel()
         panel->grabKeyboardFocus();
 }
 
+bool BD_KeyRouting::editorWantsKeys() const
+{
+    if (keysPanel != nullptr && keyboardControlOn != nullptr && keyboardControlOn())
+        return true;
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (dynamic_cast<juce::TextEditor*> (focused) != nullptr && editor.isParentOf (focused))
+        return true;
+    return menuOrValueBoxOpen();
+}
+
+bool BD_KeyRouting::menuOrValueBoxOpen() const
+{
+    // A menu is a window of its own, which JUCE names "menu".
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    return modal != nullptr && (modal->getName() == "menu" || editor.isParentOf (modal));
+}
+
+void BD_KeyRouting::route()
+{
+    auto* peer = editor.getPeer();
+    const auto window = peer != nullptr ? windowIdOf (*peer) : 0ul;
+    if (window != routedWindow)
+    {
+        letGoOfWindow();
+        routedWindow = window;
+        keysSelected = true; // JUCE selects them when it makes a window
+        embedded = peer != nullptr && HostKeys::isEmbedded (*peer);
+    }
+    if (peer == nullptr || !embedded)
+        return;
+
+    KeyEvents::follow();
+    const bool wants = editorWantsKeys();
+    bool focused = HostKeys::hasFocus (*peer);
+    if (focused && !wants && HostKeys::giveFocusToHost (*peer))
+        focused = false;
+    if (!focused && menuOrValueBoxOpen() && BD_WindowFocus::reclaimFromHost (editor))
+        focused = true;
+
+    if (const bool select = focused || wants; select != keysSelected)
+    {
+        HostKeys::selectKeys (*peer, select);
+        keysSelected = select;
+    }
+
+    const bool pointerOver = editor.getLocalBounds().contains (WindowPositions::pointerRelativeTo (editor));
+    if (pointerOver != commandsGrabbed)
+    {
+        if (pointerOver)
+            HostKeys::grabCtrlKeys (*peer, commandLetters);
+        else
+            HostKeys::releaseCtrlKeys (window);
+        commandsGrabbed = pointerOver;
+    }
+}
+
+void BD_KeyRouting::letGoOfWindow()
+{
+    if (commandsGrabbed)
+        HostKeys::releaseCtrlKeys (routedWindow);
+    commandsGrabbed = false;
+
+    // A window that outlives the editor in it gets its keys back.
+    if (auto* peer = editor.getPeer(); peer != nullptr && windowIdOf (*peer) == routedWindow && !keysSelected)
+        HostKeys::selectKeys (*peer, true);
+    keysSelected = true;
+}
+
+void BD_KeyRouting::timerCallback()
+{
+    // Now and then the host's window around the editor's is looked for again:
+    // a host may move the editor's window into another of its windows.
+    if (++checks >= checksBetweenWindowLookups)
+    {
+        checks = 0;
+        if (auto* peer = editor.getPeer(); peer != nullptr && windowIdOf (*peer) == routedWindow)
+        {
+            embedded = HostKeys::isEmbedded (*peer);
+            if (commandsGrabbed)
+                HostKeys::grabCtrlKeys (*peer, commandLetters);
+        }
+    }
+    route();
+
+    // A host closes a plug-in's window by hiding it, or by taking the
+    // editor's window away: the keys handed on and still held go up there.
+    if (!keysHandedOn.isEmpty())
+        if (auto* peer = editor.getPeer(); peer == nullptr || !HostKeys::isViewable (*peer))
+            releaseKeysHandedOn();
+}
+
+//==============================================================================
 /** Neither the component that has the keys, nor the panel's shortcuts, nor
     the editor's own key commands used the key. Such a key is the host's
     (space to play, the host's own shortcuts) and goes on to the host's
-    window; one delivered while the editor's window does not have the keys
-    (deliver) is answered as not used instead, and goes on from where it came.
-    Not while a text field has the keys: what the user types there is the
-    field's. */
+    window; one delivered through the view (deliver) is answered as not used
+    instead, and goes on from where it came. Not while a text field has the
+    keys: what the user types there is the field's. */
 bool BD_KeyRouting::keyPressed (const juce::KeyPress& key)
 {
     // A delivered key comes here without passing the editor's key listener
@@ -175,7 +299,9 @@ bool BD_KeyRouting::keyPressed (const juce::KeyPress& key)
         return panel != nullptr && !startedInside (*panel) && panel->keyPressed (key);
     }
 
-    return !BD_ModifierKeyHandler::isTextEditorFocused() && handOnToHost (key);
+    if (!BD_ModifierKeyHandler::isTextEditorFocused())
+        handOnToHost();
+    return false;
 }
 
 /** A key handed on to the host's window goes up there too, once it is up. */
@@ -184,16 +310,57 @@ bool BD_KeyRouting::keyStateChanged (bool isKeyDown)
     if (isKeyDown || isDelivering())
         return false;
 
+    const auto key = KeyEvents::current();
+    if (!key.isValid() || key.isDown)
+        return false;
     for (int i = keysHandedOn.size(); --i >= 0;)
     {
-        const auto key = keysHandedOn.getReference (i);
-        if (juce::KeyPress::isKeyCurrentlyDown (key.getKeyCode()))
+        const auto handedOn = keysHandedOn.getReference (i);
+        if (handedOn.press.keycode != key.keycode)
             continue;
         keysHandedOn.remove (i);
-        if (auto* peer = editor.getPeer())
-            HostKeys::handOnToHostWindow (*peer, key, false);
+        if (!key.synthetic)
+            HostKeys::handOnTo (handedOn.hostWindow, key);
     }
     return false;
+}
+
+void BD_KeyRouting::handOnToHost()
+{
+    auto* peer = editor.getPeer();
+    const auto key = KeyEvents::current();
+    // A key another client sent (a host returning the keys it does not use)
+    // was the sender's already: it never goes back.
+    if (peer == nullptr || !key.isValid() || !key.isDown || key.synthetic)
+        return;
+    if (lastHandedOn.isDown && key.keycode == lastHandedOn.keycode && key.time == lastHandedOn.time)
+        return;
+
+    const auto host = HostKeys::handOn (*peer, key);
+    if (host == 0)
+        return;
+    lastHandedOn = key;
+
+    // A held key repeats; it goes up once.
+    for (auto& k : keysHandedOn)
+        if (k.press.keycode == key.keycode)
+            return;
+    keysHandedOn.add ({key, host});
+
+    // The key was the host's: when nothing in the editor wants the keys, the
+    // host has them from now on.
+    route();
+}
+
+void BD_KeyRouting::releaseKeysHandedOn()
+{
+    for (auto& k : keysHandedOn)
+    {
+        auto up = k.press;
+        up.isDown = false;
+        HostKeys::handOnTo (k.hostWindow, up);
+    }
+    keysHandedOn.clearQuick();
 }
 
 void BD_KeyRouting::parentHierarchyChanged()
@@ -206,20 +373,6 @@ void BD_KeyRouting::parentHierarchyChanged()
     windowTop = top != &editor ? top : nullptr;
     if (auto* now = windowTop.getComponent())
         now->addKeyListener (windowKeys.get());
-}
-
-bool BD_KeyRouting::handOnToHost (const juce::KeyPress& key)
-{
-    auto* peer = editor.getPeer();
-    if (peer == nullptr || !HostKeys::handOnToHostWindow (*peer, key, true))
-        return false;
-
-    // A held key repeats; it goes up once.
-    for (auto& k : keysHandedOn)
-        if (k.getKeyCode() == key.getKeyCode())
-            return true;
-    keysHandedOn.add (key);
-    return true;
 }
 
 //==============================================================================

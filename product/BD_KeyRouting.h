@@ -2,40 +2,57 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "KeyEvents.h"
 #include "ViewKeys.h"
 
+#include <functional>
+
 /**
-    Where the keys of one editor go: to the main panel while the editor has
-    them, through the editor when the host hands them to the view, and on to
-    the host's window when nothing in the editor uses them.
+    Where the keys of one editor go: to the main panel while the editor has a
+    use for them, to the host as they were typed while it has none, and
+    through the editor first when the host hands them to the view.
 
-    A key reaches the editor by one of three roads, and a key that nothing in
-    the editor uses goes on to the host:
+    A click on the editor gives the editor's own window the X keyboard focus
+    (JUCE takes it for every window clicked), and the X server then sends the
+    keys there, past the host. While nothing in the editor has a use for the
+    keys (keyboard control is off, no text field is being typed into, no menu
+    or value box of the editor is open) the editor gives the focus straight
+    back to the host's top-level window, and its own window selects no key
+    events meanwhile: every key then reaches the host as the X server
+    delivers it, in whatever toolkit the host is built on, with its keycode,
+    modifiers and lock keys as typed (GTK 3, reading its keys through XInput
+    2, takes no key that another client sends). The editor's own commands,
+    Ctrl+C and Ctrl+V (copy and paste of the state), it catches meanwhile
+    with passive grabs on the host's window while the pointer is over it.
 
-    - A click on the editor gives the editor's own window the X keyboard focus
-      (JUCE takes it for every window clicked), and the X server then sends the
-      keys there, past the host. JUCE hands them to the component that has the
-      keys and up through its parents; a key none of them used goes on to the
-      host's top-level window, where it would have gone had the host kept the
-      focus.
-    - A host that keeps the keyboard focus in its own window hands each key to
-      the editor's view (IPlugView::onKeyDown and onKeyUp, ViewKeys) and handles the key itself when the view answers
-   that the editor did not take it.
-    - While the host's window has the focus and the mouse is over the editor,
-      the X server sends the keys to the editor's window all the same (the
-      window under the mouse gets them when it lies inside the focused one),
-      but nothing in the editor has the keys, so JUCE hands them to no part of
-      it: they reach the top of the editor's window, where a key listener
-      walks them through the editor, and what it does not use goes on to the
-      host's window.
+    While the editor has a use for the keys it keeps them: JUCE hands each to
+    the component that has the keys and up through its parents, and a key none
+    of them used goes on to the host's window as an event of ours carrying the
+    keycode, state and time the X server gave it. Nothing tells whether the
+    host took such a key, so it never counts as used; a key that another
+    client sent to the editor's window (a host returning the keys it does not
+    use) is never handed on, so nothing bounces. A key handed on goes up at
+    the host when it goes up, or when the editor closes or its window is
+    hidden while it is held.
+
+    Two more roads lead keys into the editor. A host that keeps the keyboard
+    focus in its own window may hand each key to the editor's view
+    (IPlugView::onKeyDown and onKeyUp, ViewKeys): it is walked through the
+    editor (deliver, release), and the host handles it when the answer is
+    that the editor did not use it. And while the host's window has the focus,
+    the editor has a use for the keys and the pointer is over it, the X server
+    sends the keys to the editor's window when that lies inside the focused
+    one: they reach the top of the editor's window, where a key listener walks
+    them through the editor, and what it does not use goes on to the host.
 
     Inside the editor the main panel keeps the keys: its shortcut handling only
     hears key presses while it or one of its children has the keyboard focus.
 
     Owned by the editor (a member), which forwards its key and focus callbacks
-    here. Message thread only.
+    here; it follows the editor's mouse and checks the route on a timer of its
+    own. Message thread only.
 */
-class BD_KeyRouting final : public ViewKeys::Receiver
+class BD_KeyRouting final : public ViewKeys::Receiver, private juce::MouseListener, private juce::Timer
 {
 public:
     /** `editor` is the editor whose keys this routes; `editorCommands` is its
@@ -43,9 +60,9 @@ public:
     BD_KeyRouting (juce::Component& editor, juce::KeyListener& editorCommands);
     ~BD_KeyRouting() override;
 
-    /** The main panel, once its key bindings are wired; null while it is
-        being destroyed. */
-    void setPanel (juce::Component* panel);
+    /** The main panel, once its key bindings are wired, and whether its
+        keyboard control is on; null while the panel is being destroyed. */
+    void setPanel (juce::Component* panel, std::function<bool()> keyboardControlOn);
 
     //==============================================================================
     // The editor's callbacks, forwarded.
@@ -91,7 +108,16 @@ public:
     bool viewKeyDown (const juce::KeyPress& key) override { return deliver (key); }
     bool viewKeyUp (const juce::KeyPress& key) override { return release (key); }
 
+    /** Whether something in the editor has a use for the keys now: a text
+        field of the editor being typed into, a menu or value box of the
+        editor open, or the panel's keyboard control on. */
+    bool editorWantsKeys() const;
+
 private:
+    /** Whether a menu or a value box of the editor is open: they take the
+        keys the editor's window gets. */
+    bool menuOrValueBoxOpen() const;
+
     /** Key presses reach the panel's shortcut handling only while the panel or
         one of its children has the keyboard focus. So while the editor's
         window has the keys, the panel takes them wherever else in the editor
@@ -101,12 +127,32 @@ private:
         wired or once the panel is gone. */
     void keepKeysOnPanel();
 
+    /** Puts the keys where they belong now (see the class): gives the X focus
+        back to the host when the editor has no use for the keys, takes it
+        back for a menu or value box the editor opened, selects key events on
+        the editor's window only while it has the focus or a use for the keys,
+        and grabs the editor's own commands while the pointer is over it. */
+    void route();
+
     /** While a key is delivered: whether it started at `component` or inside
         it, so `component` has had it already. */
     bool startedInside (const juce::Component& component) const;
 
-    /** Sends a key on to the host's window; true when it went. */
-    bool handOnToHost (const juce::KeyPress& key);
+    /** Hands the key JUCE is handling (KeyEvents::current) on to the host's
+        window, as the X server sent it; not one that another client sent,
+        nor one handed on already. */
+    void handOnToHost();
+
+    /** Lets the keys handed on and still held go up at the host. */
+    void releaseKeysHandedOn();
+
+    /** Gives back what the editor grabbed and selected for its window. */
+    void letGoOfWindow();
+
+    void mouseDown (const juce::MouseEvent&) override { route(); }
+    void mouseEnter (const juce::MouseEvent&) override { route(); }
+    void mouseExit (const juce::MouseEvent&) override { route(); }
+    void timerCallback() override;
 
     template <typename Use> bool walk (Use&& use);
 
@@ -116,10 +162,28 @@ private:
     juce::Component& editor;
     juce::KeyListener& editorCommands;
     juce::Component::SafePointer<juce::Component> keysPanel;
+    std::function<bool()> keyboardControlOn;
     juce::Component::SafePointer<juce::Component> windowTop;
 
-    /** Keys handed on to the host's window that have not gone up yet. */
-    juce::Array<juce::KeyPress> keysHandedOn;
+    /** A key handed on to the host's window that has not gone up yet, and
+        the window it went to. */
+    struct HandedOn
+    {
+        KeyEvents::Event press;
+        unsigned long hostWindow = 0;
+    };
+    juce::Array<HandedOn> keysHandedOn;
+
+    /** The last key event handed on (a key JUCE hands the editor and its
+        window's top both goes on once). */
+    KeyEvents::Event lastHandedOn;
+
+    /** The editor's window as last routed (its X id), whether it is embedded
+        in a host's window, whether it selects key events and whether the
+        editor's commands are grabbed for it. */
+    unsigned long routedWindow = 0;
+    bool embedded = false, keysSelected = true, commandsGrabbed = false;
+    int checks = 0;
 
     /** How many keys are being delivered (one inside another when a
         component's key handling runs the message loop). */

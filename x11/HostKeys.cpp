@@ -4,113 +4,356 @@
 #include "HostKeys.h"
 #include "JuceX11.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include "ScopedXErrorTrap.h"
 #include "TopLevelWindow.h"
+
+#include <map>
+#include <vector>
 
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
-/** The X key symbol JUCE made the key code from (as its own
-    KeyPress::isKeyCurrentlyDown finds the key again). */
-KeySym keySymOf (int code)
+/** The host's top-level window around `own`; 0 when `own` is a top-level
+    window itself or the walk fails. Inside a trap. */
+::Window hostAround (::Display* display, ::Window own)
 {
-    constexpr int extended = 0x10000000; // JUCE's mark of a key code made from a special key's symbol
-    if ((code & extended) != 0)
-        return (KeySym)(0xff00 | (code & 0xff));
-    if (code == juce::KeyPress::tabKey || code == juce::KeyPress::returnKey || code == juce::KeyPress::escapeKey ||
-        code == juce::KeyPress::backspaceKey)
-        return (KeySym)(0xff00 | code);
-    if (code > 0xff)
-        return (KeySym)(0x01000000 | code); // a Unicode character's symbol
-    return (KeySym)code;
+    const auto host = TopLevelWindow::of (display, own).host();
+    return host != own ? host : 0;
 }
 
-/** The modifier keys held with a key: their symbols and state bits. */
-struct Modifier
+/** A modifier held with a key: its key and its bit in the state. */
+struct HeldModifier
 {
-    KeySym symbol;
-    unsigned int mask;
+    unsigned int keycode, mask;
 };
 
-juce::Array<Modifier> modifiersOf (juce::ModifierKeys mods)
+/** The modifiers in `state` that are held rather than locked (Shift,
+    Control, Alt, AltGr and the like; not Caps Lock or Num Lock), each with a
+    key that gives it. */
+std::vector<HeldModifier> heldModifiers (::Display* display, unsigned int state)
 {
-    juce::Array<Modifier> held;
-    if (mods.isShiftDown())
-        held.add ({XK_Shift_L, ShiftMask});
-    if (mods.isCtrlDown())
-        held.add ({XK_Control_L, ControlMask});
-    if (mods.isAltDown())
-        held.add ({XK_Alt_L, Mod1Mask});
+    std::vector<HeldModifier> held;
+    auto* x = juce::X11Symbols::getInstance();
+    auto* map = x->xGetModifierMapping (display);
+    if (map == nullptr)
+        return held;
+    for (int index = 0; index < 8; ++index)
+    {
+        const auto mask = 1u << index;
+        if ((state & mask) == 0 || mask == LockMask)
+            continue;
+        unsigned int keycode = 0;
+        bool locks = false;
+        for (int k = 0; k < map->max_keypermod; ++k)
+        {
+            const auto code = map->modifiermap[index * map->max_keypermod + k];
+            if (code == 0)
+                continue;
+            const auto symbol = x->xkbKeycodeToKeysym (display, code, 0, 0);
+            locks = locks || symbol == XK_Num_Lock || symbol == XK_Caps_Lock || symbol == XK_Scroll_Lock ||
+                    symbol == XK_Shift_Lock;
+            if (keycode == 0)
+                keycode = code;
+        }
+        if (keycode != 0 && !locks)
+            held.push_back ({keycode, mask});
+    }
+    x->xFreeModifiermap (map);
     return held;
 }
 
-} // namespace
-#endif
-
-bool HostKeys::handOnToHostWindow (juce::ComponentPeer& peer, const juce::KeyPress& key, bool isDown)
+//==============================================================================
+/** Xlib's passive key grabs, which JUCE does not load. */
+struct KeyGrabCalls
 {
-#if JUCE_LINUX || JUCE_BSD
+    decltype (&::XGrabKey) grab = nullptr;
+    decltype (&::XUngrabKey) ungrab = nullptr;
+};
+
+const KeyGrabCalls& keyGrabCalls()
+{
+    // The library JUCE loaded: opening it again shares it.
+    static juce::DynamicLibrary library ("libX11.so.6");
+    static const KeyGrabCalls calls{reinterpret_cast<decltype (&::XGrabKey)> (library.getFunction ("XGrabKey")),
+                                    reinterpret_cast<decltype (&::XUngrabKey)> (library.getFunction ("XUngrabKey"))};
+    return calls;
+}
+
+/** A grab of Ctrl with letters on a host's window, for an editor's window. */
+struct CtrlGrab
+{
+    ::Window own = 0;
+    std::string letters;
+};
+
+/** The grabs this module holds, by the host's window: the last editor to
+    grab a window holds it. */
+std::map<::Window, CtrlGrab>& ctrlGrabs()
+{
+    static std::map<::Window, CtrlGrab> grabs;
+    return grabs;
+}
+
+/** Grabs (or lets go of) Ctrl with each of `letters` and every combination
+    of the other modifiers on `host`. Inside a trap. */
+void setCtrlGrabs (::Display* display, ::Window host, const std::string& letters, bool grab)
+{
+    const auto& calls = keyGrabCalls();
+    if (calls.grab == nullptr || calls.ungrab == nullptr)
+        return;
+    auto* x = juce::X11Symbols::getInstance();
+    constexpr unsigned int others[] = {ShiftMask, LockMask, Mod1Mask, Mod2Mask, Mod3Mask, Mod4Mask, Mod5Mask};
+    for (const auto letter : letters)
+    {
+        const auto keycode = x->xKeysymToKeycode (display, (KeySym)(unsigned char)letter);
+        if (keycode == 0)
+            continue;
+        for (unsigned int combination = 0; combination < (1u << std::size (others)); ++combination)
+        {
+            unsigned int modifiers = ControlMask;
+            for (size_t i = 0; i < std::size (others); ++i)
+                if ((combination & (1u << i)) != 0)
+                    modifiers |= others[i];
+            if (grab)
+                calls.grab (display, keycode, modifiers, host, False, GrabModeAsync, GrabModeAsync);
+            else
+                calls.ungrab (display, keycode, modifiers, host);
+        }
+    }
+}
+
+/** Sends a key event with `key`'s time to `host`. Inside a trap. */
+void sendKey (::Display* display, ::Window host, const KeyEvents::Event& key, unsigned int keycode, bool down,
+              unsigned int state)
+{
+    auto* x = juce::X11Symbols::getInstance();
+    constexpr int keyPressEvent = 2; // X's KeyPress, whose name JUCE's KeyPress takes
+    XEvent event{};
+    auto& e = event.xkey;
+    e.type = down ? keyPressEvent : KeyRelease;
+    e.display = display;
+    e.window = host;
+    e.root = x->xDefaultRootWindow (display);
+    e.subwindow = None;
+    e.time = key.time;
+    e.x = e.y = e.x_root = e.y_root = 1;
+    e.state = state;
+    e.keycode = keycode;
+    e.same_screen = True;
+    x->xSendEvent (display, host, True, down ? KeyPressMask : KeyReleaseMask, &event);
+}
+} // namespace
+
+//==============================================================================
+unsigned long HostKeys::handOn (juce::ComponentPeer& peer, const KeyEvents::Event& key)
+{
     auto* display = juceDisplay();
     const auto own = windowOf (peer);
     if (display == nullptr || own == 0 || !key.isValid())
+        return 0;
+
+    const ScopedXErrorTrap trap (display);
+    const auto host = hostAround (display, own);
+    if (host == 0)
+        return 0;
+
+    const auto send = [&] (unsigned int keycode, bool down, unsigned int state)
+    { sendKey (display, host, key, keycode, down, state); };
+
+    if (!key.isDown)
+    {
+        send (key.keycode, false, key.state);
+        return host;
+    }
+
+    // The modifiers went down on the editor's window, not on the host's: a
+    // host that follows them by their own key events (as JUCE's windows do)
+    // hears them go down before the key and up after it. A key event's state
+    // is the state before it: a modifier's own bit comes with the events
+    // after its press, and with its release.
+    const auto held = heldModifiers (display, key.state);
+    auto state = key.state;
+    for (auto& m : held)
+        state &= ~m.mask;
+    for (auto& m : held)
+    {
+        send (m.keycode, true, state);
+        state |= m.mask;
+    }
+    send (key.keycode, true, key.state);
+    for (auto m = held.rbegin(); m != held.rend(); ++m)
+    {
+        send (m->keycode, false, state);
+        state &= ~m->mask;
+    }
+    return host;
+}
+
+void HostKeys::handOnTo (unsigned long hostWindow, const KeyEvents::Event& key)
+{
+    auto* display = juceDisplay();
+    if (display == nullptr || hostWindow == 0 || !key.isValid())
+        return;
+    const ScopedXErrorTrap trap (display);
+    sendKey (display, (::Window)hostWindow, key, key.keycode, key.isDown, key.state);
+}
+
+bool HostKeys::hasFocus (juce::ComponentPeer& peer)
+{
+    auto* display = juceDisplay();
+    const auto own = windowOf (peer);
+    if (display == nullptr || own == 0)
+        return false;
+    const ScopedXErrorTrap trap (display);
+    ::Window focused = None;
+    int revertTo = 0;
+    juce::X11Symbols::getInstance()->xGetInputFocus (display, &focused, &revertTo);
+    return focused == own;
+}
+
+bool HostKeys::giveFocusToHost (juce::ComponentPeer& peer)
+{
+    auto* display = juceDisplay();
+    const auto own = windowOf (peer);
+    if (display == nullptr || own == 0)
         return false;
 
     auto* x = juce::X11Symbols::getInstance();
     ScopedXErrorTrap trap (display);
-    const auto top = TopLevelWindow::of (display, own);
-    const auto host = top.host(), root = top.root;
-    const auto keycode = x->xKeysymToKeycode (display, keySymOf (key.getKeyCode()));
-    if (host == 0 || host == own || keycode == 0)
+    ::Window focused = None;
+    int revertTo = 0;
+    x->xGetInputFocus (display, &focused, &revertTo);
+    if (focused != own)
         return false;
-
-    const auto send = [&] (unsigned int code, bool down, unsigned int state)
-    {
-        constexpr int keyPressEvent = 2; // X's KeyPress, whose name JUCE's KeyPress takes
-        XEvent event{};
-        auto& e = event.xkey;
-        e.type = down ? keyPressEvent : KeyRelease;
-        e.display = display;
-        e.window = host;
-        e.root = root;
-        e.subwindow = None;
-        e.time = CurrentTime;
-        e.x = e.y = e.x_root = e.y_root = 1;
-        e.state = state;
-        e.keycode = code;
-        e.same_screen = True;
-        x->xSendEvent (display, host, True, down ? KeyPressMask : KeyReleaseMask, &event);
-    };
-
-    // The modifiers went down on the editor's window, not on the host's: a
-    // host that follows them by their own key events (as JUCE's windows do)
-    // hears them go down before the key and up after it.
-    const auto held = modifiersOf (key.getModifiers());
-    unsigned int state = 0;
-    for (auto& m : held)
-        state |= m.mask;
-    if (!isDown)
-    {
-        send (keycode, false, state);
-        return !trap.failed();
-    }
-
-    unsigned int down = 0;
-    for (auto& m : held)
-    {
-        send (x->xKeysymToKeycode (display, m.symbol), true, down);
-        down |= m.mask;
-    }
-    send (keycode, true, state);
-    for (int i = held.size(); --i >= 0;)
-    {
-        send (x->xKeysymToKeycode (display, held[i].symbol), false, down);
-        down &= ~held[i].mask;
-    }
+    const auto host = hostAround (display, own);
+    if (host == 0)
+        return false;
+    x->xSetInputFocus (display, host, RevertToParent, CurrentTime);
     return !trap.failed();
-#else
-    juce::ignoreUnused (peer, key, isDown);
-    return false;
-#endif
 }
+
+void HostKeys::selectKeys (juce::ComponentPeer& peer, bool select)
+{
+    auto* display = juceDisplay();
+    const auto own = windowOf (peer);
+    if (display == nullptr || own == 0)
+        return;
+
+    auto* x = juce::X11Symbols::getInstance();
+    const ScopedXErrorTrap trap (display);
+    XWindowAttributes attributes{};
+    if (x->xGetWindowAttributes (display, own, &attributes) == 0)
+        return;
+    const long keys = KeyPressMask | KeyReleaseMask;
+    const auto mask = select ? attributes.your_event_mask | keys : attributes.your_event_mask & ~keys;
+    if (mask != attributes.your_event_mask)
+        x->xSelectInput (display, own, mask);
+}
+
+void HostKeys::grabCtrlKeys (juce::ComponentPeer& peer, const char* letters)
+{
+    auto* display = juceDisplay();
+    const auto own = windowOf (peer);
+    if (display == nullptr || own == 0 || letters == nullptr)
+        return;
+
+    const ScopedXErrorTrap trap (display);
+    const auto host = hostAround (display, own);
+    auto& grabs = ctrlGrabs();
+
+    // What this window holds around a window it has left goes.
+    for (auto it = grabs.begin(); it != grabs.end();)
+    {
+        if (it->second.own == own && it->first != host)
+        {
+            setCtrlGrabs (display, it->first, it->second.letters, false);
+            KeyEvents::redirect (it->first, 0);
+            it = grabs.erase (it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    if (host == 0)
+        return;
+
+    auto& grab = grabs[host];
+    if (grab.own == own && grab.letters == letters)
+        return;
+    if (!grab.letters.empty())
+        setCtrlGrabs (display, host, grab.letters, false);
+    grab = {own, letters};
+    setCtrlGrabs (display, host, grab.letters, true);
+    KeyEvents::redirect (host, own);
+}
+
+void HostKeys::releaseCtrlKeys (unsigned long ownWindow)
+{
+    auto* display = juceDisplay();
+    if (display == nullptr || ownWindow == 0)
+        return;
+
+    const ScopedXErrorTrap trap (display);
+    auto& grabs = ctrlGrabs();
+    for (auto it = grabs.begin(); it != grabs.end();)
+    {
+        if (it->second.own == (::Window)ownWindow)
+        {
+            setCtrlGrabs (display, it->first, it->second.letters, false);
+            it = grabs.erase (it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+}
+
+bool HostKeys::isViewable (juce::ComponentPeer& peer)
+{
+    auto* display = juceDisplay();
+    const auto own = windowOf (peer);
+    if (display == nullptr || own == 0)
+        return false;
+    const ScopedXErrorTrap trap (display);
+    XWindowAttributes attributes{};
+    return juce::X11Symbols::getInstance()->xGetWindowAttributes (display, own, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+bool HostKeys::isEmbedded (juce::ComponentPeer& peer)
+{
+    auto* display = juceDisplay();
+    const auto own = windowOf (peer);
+    if (display == nullptr || own == 0)
+        return false;
+    const ScopedXErrorTrap trap (display);
+    return hostAround (display, own) != 0;
+}
+#else
+unsigned long HostKeys::handOn (juce::ComponentPeer&, const KeyEvents::Event&)
+{
+    return 0;
+}
+void HostKeys::handOnTo (unsigned long, const KeyEvents::Event&) {}
+bool HostKeys::hasFocus (juce::ComponentPeer&)
+{
+    return false;
+}
+bool HostKeys::giveFocusToHost (juce::ComponentPeer&)
+{
+    return false;
+}
+void HostKeys::selectKeys (juce::ComponentPeer&, bool) {}
+void HostKeys::grabCtrlKeys (juce::ComponentPeer&, const char*) {}
+void HostKeys::releaseCtrlKeys (unsigned long) {}
+bool HostKeys::isViewable (juce::ComponentPeer&)
+{
+    return false;
+}
+bool HostKeys::isEmbedded (juce::ComponentPeer&)
+{
+    return false;
+}
+#endif

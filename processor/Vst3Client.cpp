@@ -18,8 +18,8 @@
 // name declared here and defined after the client.
 
 #include "Vst3StateCheck.h"
-#include "HostKeys.h"
 #include "ScopedXErrorTrap.h"
+#include "ViewKeys.h"
 
 namespace Steinberg
 {
@@ -231,20 +231,20 @@ public:
         return withXErrorsTrapped ([&] { return inner->onWheel (distance); });
     }
     // The client's view takes no key the host hands it; here the editor gets
-    // each one, and the host hears whether the editor used it (HostKeys).
+    // each one, and the host hears whether the editor used it (ViewKeys).
     tresult PLUGIN_API onKeyDown (char16 key, int16 code, int16 modifiers) override
     {
-        auto* editor = processor != nullptr ? processor->getActiveEditor() : nullptr;
-        const auto press = HostKeys::fromViewKey (key, code, modifiers);
+        auto* receiver = editorKeys();
+        const auto press = ViewKeys::decode (key, code, modifiers);
         return withXErrorsTrapped ([&]
-            { return editor != nullptr && HostKeys::deliver (*editor, press) ? kResultTrue : kResultFalse; });
+            { return receiver != nullptr && receiver->viewKeyDown (press) ? kResultTrue : kResultFalse; });
     }
     tresult PLUGIN_API onKeyUp (char16 key, int16 code, int16 modifiers) override
     {
-        auto* editor = processor != nullptr ? processor->getActiveEditor() : nullptr;
-        const auto release = HostKeys::fromViewKey (key, code, modifiers);
+        auto* receiver = editorKeys();
+        const auto release = ViewKeys::decode (key, code, modifiers);
         return withXErrorsTrapped ([&]
-            { return editor != nullptr && HostKeys::release (*editor, release) ? kResultTrue : kResultFalse; });
+            { return receiver != nullptr && receiver->viewKeyUp (release) ? kResultTrue : kResultFalse; });
     }
     tresult PLUGIN_API getSize (ViewRect* size) override { return inner->getSize (size); }
     tresult PLUGIN_API onSize (ViewRect* newSize) override
@@ -265,6 +265,13 @@ public:
     }
 
 private:
+    /** What the editor of this view does with the keys the host hands it. */
+    ViewKeys::Receiver* editorKeys() const
+    {
+        auto* editor = processor != nullptr ? processor->getActiveEditor() : nullptr;
+        return editor != nullptr ? ViewKeys::Receiver::of (*editor) : nullptr;
+    }
+
     /** The host's frame with a run loop of this view's own. Its life is the
         view's; the client asks it for interfaces without releasing them, so it
         counts no references. */

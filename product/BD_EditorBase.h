@@ -3,8 +3,7 @@
 #include "BD_UI_State.h"
 #include "BD_WindowFocus.h"
 
-#include "BD_ModifierKeyHandler.h"
-#include "HostKeys.h"
+#include "BD_KeyRouting.h"
 
 #include "BDPStruct.h"
 
@@ -89,15 +88,10 @@ public:
         // Whatever rate was stored, a brand editor ticks 60 times per second.
         uberParamManager->setConfigValue ("refreshRate", "fps", "60");
         resetTimer (60);
-
-        juce::Desktop::getInstance().addFocusChangeListener (&focusFollower);
     }
 
     ~BD_EditorBase() override
     {
-        if (auto* top = windowTop.getComponent())
-            top->removeKeyListener (&windowKeys);
-        juce::Desktop::getInstance().removeFocusChangeListener (&focusFollower);
         bdHelpOverlay.reset();
         // The dialog windows go first: the shortcut window shows a member
         // overlay and both use the brand look-and-feel, which die after them.
@@ -132,120 +126,22 @@ public:
         QuillonBraeLabsEditor::mouseDown (e);
     }
 
-    void focusGained (juce::Component::FocusChangeType) override { keepKeysOnPanel(); }
+    void focusGained (juce::Component::FocusChangeType) override { keyRouting.editorFocusGained(); }
 
-    /** The keys came into the editor or left it.
+    /** The keys came into the editor or left it (BD_KeyRouting). */
+    void focusOfChildComponentChanged (juce::Component::FocusChangeType) override { keyRouting.editorFocusChanged(); }
 
-        Came in: when the window is activated JUCE gives them to the first
-        child that wants them (the preset box), and the panel takes them over
-        at once, before the first key press is handled.
-
-        Left: when a text field of the editor closed, the panel takes them;
-        when the host took them while the user works in the editor, the
-        editor takes them back (BD_WindowFocus::reclaimFromHost). This runs
-        while JUCE handles the loss, before an open menu could see the plug-in
-        as inactive and close. */
-    void focusOfChildComponentChanged (juce::Component::FocusChangeType) override
-    {
-        keepKeysOnPanel();
-        if (! hasKeyboardFocus (true))
-            BD_WindowFocus::reclaimFromHost (*this);
-    }
-
-    /** Key presses reach the panel's shortcut handling only while the panel or
-        one of its children has the keyboard focus. So while the editor's
-        window has the keys, the panel takes them wherever else in the editor
-        they went (or when they went nowhere), unless a text field has them:
-        the user is typing there. A value box open for typing keeps them too.
-        Nothing while a menu or dialog is modal, before the product editor has
-        wired the panel's keys (initShortcutOverlay) or once the panel is gone. */
-    void keepKeysOnPanel()
-    {
-        auto* panel = keysPanel.getComponent();
-        auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        if (panel == nullptr || dynamic_cast<juce::TextEditor*> (focused) != nullptr)
-            return;
-
-        const bool inEditor = focused != nullptr ? focused == this || isParentOf (focused)
-                                                 : BD_WindowFocus::isFocused (getPeer());
-        if (! inEditor)
-            return;
-
-        // When the window regains the keys, JUCE hands them back to the
-        // component that had them before it lost them: on a click that made
-        // the host's window take them for a moment, that is not the value box
-        // the same click opened.
-        if (auto* box = dynamic_cast<juce::Label*> (juce::Component::getCurrentlyModalComponent());
-            box != nullptr && isParentOf (box))
-        {
-            if (auto* field = box->getCurrentTextEditor())
-                field->grabKeyboardFocus();
-            return;
-        }
-
-        if (isCurrentlyBlockedByAnotherModalComponent())
-            return;
-        if (focused != panel && ! panel->isParentOf (focused))
-            panel->grabKeyboardFocus();
-    }
-
-    /** The last stop of a key in the editor: neither the component that has
-        the keys, nor the panel's shortcuts, nor the editor's own key commands
-        used it. Such a key is the host's (space to play, the host's own
-        shortcuts) and goes on to the host's window; one delivered while the
-        editor's window does not have the keys (HostKeys::deliver) is answered
-        as not used instead, and goes on from where it came. Not while a text
-        field has the keys: what the user types there is the field's. */
-    bool keyPressed (const juce::KeyPress& key) override
-    {
-        // A delivered key comes here without passing the editor's key listener
-        // first: its commands (copy, paste) get it now. And the panel may never
-        // have had the keys (a host that keeps them in its own window): its
-        // shortcuts get the key next, unless it started there.
-        if (HostKeys::isDelivering())
-        {
-            if (QuillonBraeLabsEditor::keyPressed (key, this))
-                return true;
-            auto* panel = keysPanel.getComponent();
-            return panel != nullptr && ! HostKeys::startedInside (*panel) && panel->keyPressed (key);
-        }
-
-        return ! BD_ModifierKeyHandler::isTextEditorFocused() && handOnToHost (key);
-    }
+    /** The last stop of a key in the editor (BD_KeyRouting). */
+    bool keyPressed (const juce::KeyPress& key) override { return keyRouting.keyPressed (key); }
     using QuillonBraeLabsEditor::keyPressed;
 
-    /** A key handed on to the host's window goes up there too, once it is up. */
-    bool keyStateChanged (bool isKeyDown) override
-    {
-        if (isKeyDown || HostKeys::isDelivering())
-            return false;
-
-        for (int i = keysHandedOn.size(); --i >= 0;)
-        {
-            const auto key = keysHandedOn.getReference (i);
-            if (juce::KeyPress::isKeyCurrentlyDown (key.getKeyCode()))
-                continue;
-            keysHandedOn.remove (i);
-            if (auto* peer = getPeer())
-                HostKeys::handOnToHostWindow (*peer, key, false);
-        }
-        return false;
-    }
+    bool keyStateChanged (bool isKeyDown) override { return keyRouting.keyStateChanged (isKeyDown); }
     using juce::KeyListener::keyStateChanged;
 
-    /** The window's top component (the host's wrapper around the editor)
-        hears the keys that reach the window without passing the editor. */
     void parentHierarchyChanged() override
     {
         QuillonBraeLabsEditor::parentHierarchyChanged();
-        auto* top = getTopLevelComponent();
-        if (top == windowTop.getComponent())
-            return;
-        if (auto* old = windowTop.getComponent())
-            old->removeKeyListener (&windowKeys);
-        windowTop = top != this ? top : nullptr;
-        if (auto* now = windowTop.getComponent())
-            now->addKeyListener (&windowKeys);
+        keyRouting.parentHierarchyChanged();
     }
 
     void sliderValueChanged (juce::Slider* s) override { QuillonBraeLabsEditor::sliderValueChanged (s); }
@@ -617,7 +513,8 @@ public:
         shortcutOverlay.loadAll();
         applyShortcuts();
         product().mainComponent.onStepKey = [this] (int index) { flashKnobLabel (index); };
-        keysPanel = &product().mainComponent;
+        keyRouting.setPanel (&product().mainComponent,
+                             [this] { return product().mainComponent.keyHandler.enabled; });
     }
 
     /** Copies the overlay's keys and switches into the panel. */
@@ -680,77 +577,8 @@ public:
     BD_ShortcutOverlay shortcutOverlay;
     std::unique_ptr<BD_HelpOverlay> bdHelpOverlay;
 
-private:
-    /** Hears every focus change of the process, from the message loop after
-        the change: also those inside the editor (the Tab key, JUCE handing the
-        keys back to the component that had them), which
-        focusOfChildComponentChanged does not hear. */
-    struct FocusFollower : juce::FocusChangeListener
-    {
-        explicit FocusFollower (BD_EditorBase& e) : editor (e) {}
-        void globalFocusChanged (juce::Component*) override { editor.keepKeysOnPanel(); }
-        BD_EditorBase& editor;
-    };
-    FocusFollower focusFollower { *this };
-
-    /** The panel that keeps the keys; empty until its keys are wired and
-        again while it is being destroyed. */
-    juce::Component::SafePointer<juce::Component> keysPanel;
-
-    /** Keys handed on to the host's window that have not gone up yet. */
-    juce::Array<juce::KeyPress> keysHandedOn;
-
-    /** Sends a key on to the host's window; true when it went. */
-    bool handOnToHost (const juce::KeyPress& key)
-    {
-        auto* peer = getPeer();
-        if (peer == nullptr || ! HostKeys::handOnToHostWindow (*peer, key, true))
-            return false;
-
-        // A held key repeats; it goes up once.
-        for (auto& k : keysHandedOn)
-            if (k.getKeyCode() == key.getKeyCode())
-                return true;
-        keysHandedOn.add (key);
-        return true;
-    }
-
-    /** The keys that reach the top of the editor's window without passing
-        the editor: nothing in the editor has the keys (the host's window has
-        the X focus), but the X server sends them to the window under the
-        mouse when it lies inside the focused one, as the editor's window lies
-        inside the host's. They go through the editor as if it had them, and
-        what it does not use goes on to the host's window. Keys that passed
-        the editor and were left there (a text field's) stay where they are. */
-    struct WindowKeys final : juce::KeyListener
-    {
-        explicit WindowKeys (BD_EditorBase& e) : editor (e) {}
-
-        bool keyPressed (const juce::KeyPress& key, juce::Component*) override
-        {
-            if (passedTheEditor())
-                return false;
-            return HostKeys::deliver (editor, key) || editor.handOnToHost (key);
-        }
-
-        bool keyStateChanged (bool isKeyDown, juce::Component*) override
-        {
-            if (isKeyDown || passedTheEditor())
-                return false;
-            HostKeys::release (editor, {});
-            return editor.keyStateChanged (false);
-        }
-
-        bool passedTheEditor() const
-        {
-            auto* focused = juce::Component::getCurrentlyFocusedComponent();
-            return focused == &editor || editor.isParentOf (focused) || HostKeys::isDelivering();
-        }
-
-        BD_EditorBase& editor;
-    };
-    WindowKeys windowKeys { *this };
-    juce::Component::SafePointer<juce::Component> windowTop;
+    /** Where the editor's keys go: the panel, the host (BD_KeyRouting). */
+    BD_KeyRouting keyRouting { *this, *this };
 
 protected:
     /** The brand menus are drawn at the editor's scale: they open on a button

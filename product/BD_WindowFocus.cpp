@@ -5,34 +5,17 @@
 #include "JuceX11.h"
 
 #include "ScopedXErrorTrap.h"
+#include "TopLevelWindow.h"
 
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
-/** The ancestor of `window` just below the root: the frame of its top-level
-    window under a reparenting window manager; 0 when it cannot be found. */
-::Window topLevelOf (::Display* display, ::Window window)
-{
-    // The depth is bounded: a tree never nests this deep, and a window that
-    // vanishes meanwhile ends the walk.
-    for (int depth = 0; window != 0 && depth < 64; ++depth)
-    {
-        ::Window root = 0, parent = 0;
-        if (!queryParent (display, window, parent, root))
-            return 0;
-        if (parent == 0 || parent == root)
-            return window;
-        window = parent;
-    }
-    return 0;
-}
-
 /** Both walks inside one trap: every window on the way may be another client's. */
 bool shareTopLevel (::Display* display, ::Window a, ::Window b)
 {
     const ScopedXErrorTrap trap (display);
-    const auto frame = topLevelOf (display, a);
-    return frame != 0 && frame == topLevelOf (display, b);
+    const auto frame = TopLevelWindow::of (display, a).frame;
+    return frame != 0 && frame == TopLevelWindow::of (display, b).frame;
 }
 } // namespace
 #endif

@@ -14,6 +14,7 @@ packages=(
     libgtest-dev googletest libbenchmark-dev
     fonts-open-sans fonts-font-awesome
     xvfb openbox xdotool x11-utils imagemagick xclip tesseract-ocr tesseract-ocr-eng
+    libgtk2.0-dev libgtk-3-dev qt6-base-dev x11-xkb-utils
     locales
 )
 

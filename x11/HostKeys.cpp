@@ -4,294 +4,356 @@
 #include "HostKeys.h"
 #include "JuceX11.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include "ScopedXErrorTrap.h"
+#include "TopLevelWindow.h"
 
-namespace
-{
-/** How many keys are being delivered (one inside another when a component's
-    key handling runs the message loop). */
-int deliveries = 0;
-
-/** The codes of keys whose going down the editor took: their going up is its
-    too. Letters in upper case: Shift may go up first. */
-juce::Array<int> keysTaken;
-
-int takenCode (const juce::KeyPress& key)
-{
-    const auto code = key.getKeyCode();
-    return code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code;
-}
-
-struct ScopedDelivery
-{
-    ScopedDelivery() { ++deliveries; }
-    ~ScopedDelivery() { --deliveries; }
-};
-
-/** Where a delivered key starts: the component of the editor that has the
-    keys or had them last, else the editor; a modal component (an open menu, a
-    value box) takes the keys for itself, as in JUCE's windows. */
-juce::Component* keyTarget (juce::Component& editor)
-{
-    auto* target = juce::Component::getCurrentlyFocusedComponent();
-    if (target == nullptr || !editor.isParentOf (target))
-    {
-        auto* peer = editor.getPeer();
-        target = peer != nullptr ? peer->getLastFocusedSubcomponent() : nullptr;
-        if (target == nullptr || !editor.isParentOf (target))
-            target = &editor;
-    }
-    if (target->isCurrentlyBlockedByAnotherModalComponent())
-        if (auto* modal = juce::Component::getCurrentlyModalComponent())
-            target = modal;
-    return target;
-}
-
-/** Runs `use` on the target and then on each of its parents up to the editor
-    (or, for a modal target outside the editor, up to its own top), until one
-    uses the key or goes away. */
-/** Where the key being delivered started (while it is). */
-juce::Component* startedAt = nullptr;
-
-template <typename Use> bool walk (juce::Component& editor, Use&& use)
-{
-    const ScopedDelivery delivery;
-    auto* target = keyTarget (editor);
-    const juce::ScopedValueSetter<juce::Component*> start (startedAt, target);
-    const bool inEditor = target == &editor || editor.isParentOf (target);
-    for (auto* c = target; c != nullptr; c = c->getParentComponent())
-    {
-        const juce::WeakReference<juce::Component> alive (c);
-        if (use (*c))
-            return true;
-        if (alive == nullptr || (inEditor && c == &editor))
-            return false;
-    }
-    return false;
-}
-} // namespace
-
-bool HostKeys::isDelivering()
-{
-    return deliveries > 0;
-}
-
-bool HostKeys::startedInside (const juce::Component& component)
-{
-    return startedAt != nullptr && (startedAt == &component || component.isParentOf (startedAt));
-}
-
-bool HostKeys::deliver (juce::Component& editor, const juce::KeyPress& key)
-{
-    if (!key.isValid() || !walk (editor, [&key] (juce::Component& c) { return c.keyPressed (key); }))
-        return false;
-    keysTaken.addIfNotAlreadyThere (takenCode (key));
-    return true;
-}
-
-bool HostKeys::release (juce::Component& editor, const juce::KeyPress& key)
-{
-    const bool used = walk (editor, [] (juce::Component& c) { return c.keyStateChanged (false); });
-    if (!key.isValid())
-        return used;
-    const bool taken = keysTaken.contains (takenCode (key));
-    keysTaken.removeFirstMatchingValue (takenCode (key));
-    return used || taken;
-}
-
-juce::KeyPress HostKeys::fromViewKey (int character, int virtualKey, int modifiers)
-{
-    using namespace View;
-    int flags = 0;
-    if ((modifiers & shiftKey) != 0)
-        flags |= juce::ModifierKeys::shiftModifier;
-    if ((modifiers & alternateKey) != 0)
-        flags |= juce::ModifierKeys::altModifier;
-    if ((modifiers & (commandKey | controlKey)) != 0)
-        flags |= juce::ModifierKeys::ctrlModifier;
-    const juce::ModifierKeys mods (flags);
-
-    // A character the key types: its code, as JUCE's windows report it.
-    if (character >= 0x20 && character != 0x7f)
-        return juce::KeyPress (character, mods, (juce::juce_wchar)character);
-
-    struct Named
-    {
-        int virtualKey, code;
-    };
-    static const Named named[] = {
-        {back, juce::KeyPress::backspaceKey},   {tab, juce::KeyPress::tabKey},
-        {returnKey, juce::KeyPress::returnKey}, {enter, juce::KeyPress::returnKey},
-        {escape, juce::KeyPress::escapeKey},    {space, juce::KeyPress::spaceKey},
-        {end, juce::KeyPress::endKey},          {home, juce::KeyPress::homeKey},
-        {left, juce::KeyPress::leftKey},        {up, juce::KeyPress::upKey},
-        {right, juce::KeyPress::rightKey},      {down, juce::KeyPress::downKey},
-        {pageUp, juce::KeyPress::pageUpKey},    {pageDown, juce::KeyPress::pageDownKey},
-        {insert, juce::KeyPress::insertKey},    {deleteKey, juce::KeyPress::deleteKey},
-        {numpad0, juce::KeyPress::numberPad0},
-    };
-    for (auto& n : named)
-        if (n.virtualKey == virtualKey)
-            return juce::KeyPress (n.code, mods, 0);
-
-    if (virtualKey > numpad0 && virtualKey <= numpad9)
-        return juce::KeyPress (juce::KeyPress::numberPad0 + (virtualKey - numpad0), mods, 0);
-    if (virtualKey >= f1 && virtualKey <= f12)
-        return juce::KeyPress (juce::KeyPress::F1Key + (virtualKey - f1), mods, 0);
-
-    // A letter or digit given by its code alone (with Ctrl held, say): JUCE's
-    // windows report letters in lower case unless Shift is down.
-    if (virtualKey > firstAscii && virtualKey < firstAscii + 128)
-    {
-        auto c = (juce::juce_wchar) (virtualKey - firstAscii);
-        if (c >= 'A' && c <= 'Z' && !mods.isShiftDown())
-            c += 'a' - 'A';
-        if (c >= 0x20)
-            return juce::KeyPress ((int)c, mods, 0);
-    }
-    return {};
-}
+#include <map>
+#include <vector>
 
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
-/** The X key symbol JUCE made the key code from (as its own
-    KeyPress::isKeyCurrentlyDown finds the key again). */
-KeySym keySymOf (int code)
+/** The host's top-level window around `own`; 0 when `own` is a top-level
+    window itself or the walk fails. Inside a trap. */
+::Window hostAround (::Display* display, ::Window own)
 {
-    constexpr int extended = 0x10000000; // JUCE's mark of a key code made from a special key's symbol
-    if ((code & extended) != 0)
-        return (KeySym)(0xff00 | (code & 0xff));
-    if (code == juce::KeyPress::tabKey || code == juce::KeyPress::returnKey || code == juce::KeyPress::escapeKey ||
-        code == juce::KeyPress::backspaceKey)
-        return (KeySym)(0xff00 | code);
-    if (code > 0xff)
-        return (KeySym)(0x01000000 | code); // a Unicode character's symbol
-    return (KeySym)code;
+    const auto host = TopLevelWindow::of (display, own).host();
+    return host != own ? host : 0;
 }
 
-/** The modifier keys held with a key: their symbols and state bits. */
-struct Modifier
+/** A modifier held with a key: its key and its bit in the state. */
+struct HeldModifier
 {
-    KeySym symbol;
-    unsigned int mask;
+    unsigned int keycode, mask;
 };
 
-juce::Array<Modifier> modifiersOf (juce::ModifierKeys mods)
+/** The modifiers in `state` that are held rather than locked (Shift,
+    Control, Alt, AltGr and the like; not Caps Lock or Num Lock), each with a
+    key that gives it. */
+std::vector<HeldModifier> heldModifiers (::Display* display, unsigned int state)
 {
-    juce::Array<Modifier> held;
-    if (mods.isShiftDown())
-        held.add ({XK_Shift_L, ShiftMask});
-    if (mods.isCtrlDown())
-        held.add ({XK_Control_L, ControlMask});
-    if (mods.isAltDown())
-        held.add ({XK_Alt_L, Mod1Mask});
+    std::vector<HeldModifier> held;
+    auto* x = juce::X11Symbols::getInstance();
+    auto* map = x->xGetModifierMapping (display);
+    if (map == nullptr)
+        return held;
+    for (int index = 0; index < 8; ++index)
+    {
+        const auto mask = 1u << index;
+        if ((state & mask) == 0 || mask == LockMask)
+            continue;
+        unsigned int keycode = 0;
+        bool locks = false;
+        for (int k = 0; k < map->max_keypermod; ++k)
+        {
+            const auto code = map->modifiermap[index * map->max_keypermod + k];
+            if (code == 0)
+                continue;
+            const auto symbol = x->xkbKeycodeToKeysym (display, code, 0, 0);
+            locks = locks || symbol == XK_Num_Lock || symbol == XK_Caps_Lock || symbol == XK_Scroll_Lock ||
+                    symbol == XK_Shift_Lock;
+            if (keycode == 0)
+                keycode = code;
+        }
+        if (keycode != 0 && !locks)
+            held.push_back ({keycode, mask});
+    }
+    x->xFreeModifiermap (map);
     return held;
 }
 
-/** The host's window around `window`: the first ancestor the window manager
-    manages (it carries WM_STATE), or without a window manager the outermost
-    ancestor below the root; 0 when the walk fails (a window gone meanwhile).
-    Inside a trap: every window on the way is another client's. */
-::Window hostWindowOf (::Display* display, ::Window window, ::Window& root)
+//==============================================================================
+/** Xlib's passive key grabs, which JUCE does not load. */
+struct KeyGrabCalls
 {
-    auto* x = juce::X11Symbols::getInstance();
-    const auto wmState = x->xInternAtom (display, "WM_STATE", True);
-    ::Window outermost = 0;
-    // The depth is bounded: a tree never nests this deep.
-    for (int depth = 0; window != 0 && depth < 64; ++depth)
-    {
-        ::Window parent = 0;
-        if (!queryParent (display, window, parent, root))
-            return 0;
-        if (parent == 0 || parent == root)
-            return outermost;
-        window = parent;
-        outermost = window;
+    decltype (&::XGrabKey) grab = nullptr;
+    decltype (&::XUngrabKey) ungrab = nullptr;
+};
 
-        if (wmState != None)
+const KeyGrabCalls& keyGrabCalls()
+{
+    // The library JUCE loaded: opening it again shares it.
+    static juce::DynamicLibrary library ("libX11.so.6");
+    static const KeyGrabCalls calls{reinterpret_cast<decltype (&::XGrabKey)> (library.getFunction ("XGrabKey")),
+                                    reinterpret_cast<decltype (&::XUngrabKey)> (library.getFunction ("XUngrabKey"))};
+    return calls;
+}
+
+/** A grab of Ctrl with letters on a host's window, for an editor's window. */
+struct CtrlGrab
+{
+    ::Window own = 0;
+    std::string letters;
+};
+
+/** The grabs this module holds, by the host's window: the last editor to
+    grab a window holds it. */
+std::map<::Window, CtrlGrab>& ctrlGrabs()
+{
+    static std::map<::Window, CtrlGrab> grabs;
+    return grabs;
+}
+
+/** Grabs (or lets go of) Ctrl with each of `letters` and every combination
+    of the other modifiers on `host`. Inside a trap. */
+void setCtrlGrabs (::Display* display, ::Window host, const std::string& letters, bool grab)
+{
+    const auto& calls = keyGrabCalls();
+    if (calls.grab == nullptr || calls.ungrab == nullptr)
+        return;
+    auto* x = juce::X11Symbols::getInstance();
+    constexpr unsigned int others[] = {ShiftMask, LockMask, Mod1Mask, Mod2Mask, Mod3Mask, Mod4Mask, Mod5Mask};
+    for (const auto letter : letters)
+    {
+        const auto keycode = x->xKeysymToKeycode (display, (KeySym)(unsigned char)letter);
+        if (keycode == 0)
+            continue;
+        for (unsigned int combination = 0; combination < (1u << std::size (others)); ++combination)
         {
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            const auto status = x->xGetWindowProperty (display, window, wmState, 0, 0, False, AnyPropertyType, &type,
-                                                       &format, &items, &after, &data);
-            if (data != nullptr)
-                x->xFree (data);
-            if (status == Success && type != None)
-                return window;
+            unsigned int modifiers = ControlMask;
+            for (size_t i = 0; i < std::size (others); ++i)
+                if ((combination & (1u << i)) != 0)
+                    modifiers |= others[i];
+            if (grab)
+                calls.grab (display, keycode, modifiers, host, False, GrabModeAsync, GrabModeAsync);
+            else
+                calls.ungrab (display, keycode, modifiers, host);
         }
     }
-    return 0;
+}
+
+/** Sends a key event with `key`'s time to `host`. Inside a trap. */
+void sendKey (::Display* display, ::Window host, const KeyEvents::Event& key, unsigned int keycode, bool down,
+              unsigned int state)
+{
+    auto* x = juce::X11Symbols::getInstance();
+    constexpr int keyPressEvent = 2; // X's KeyPress, whose name JUCE's KeyPress takes
+    XEvent event{};
+    auto& e = event.xkey;
+    e.type = down ? keyPressEvent : KeyRelease;
+    e.display = display;
+    e.window = host;
+    e.root = x->xDefaultRootWindow (display);
+    e.subwindow = None;
+    e.time = key.time;
+    e.x = e.y = e.x_root = e.y_root = 1;
+    e.state = state;
+    e.keycode = keycode;
+    e.same_screen = True;
+    x->xSendEvent (display, host, True, down ? KeyPressMask : KeyReleaseMask, &event);
 }
 } // namespace
-#endif
 
-bool HostKeys::handOnToHostWindow (juce::ComponentPeer& peer, const juce::KeyPress& key, bool isDown)
+//==============================================================================
+unsigned long HostKeys::handOn (juce::ComponentPeer& peer, const KeyEvents::Event& key)
 {
-#if JUCE_LINUX || JUCE_BSD
     auto* display = juceDisplay();
     const auto own = windowOf (peer);
     if (display == nullptr || own == 0 || !key.isValid())
+        return 0;
+
+    const ScopedXErrorTrap trap (display);
+    const auto host = hostAround (display, own);
+    if (host == 0)
+        return 0;
+
+    const auto send = [&] (unsigned int keycode, bool down, unsigned int state)
+    { sendKey (display, host, key, keycode, down, state); };
+
+    if (!key.isDown)
+    {
+        send (key.keycode, false, key.state);
+        return host;
+    }
+
+    // The modifiers went down on the editor's window, not on the host's: a
+    // host that follows them by their own key events (as JUCE's windows do)
+    // hears them go down before the key and up after it. A key event's state
+    // is the state before it: a modifier's own bit comes with the events
+    // after its press, and with its release.
+    const auto held = heldModifiers (display, key.state);
+    auto state = key.state;
+    for (auto& m : held)
+        state &= ~m.mask;
+    for (auto& m : held)
+    {
+        send (m.keycode, true, state);
+        state |= m.mask;
+    }
+    send (key.keycode, true, key.state);
+    for (auto m = held.rbegin(); m != held.rend(); ++m)
+    {
+        send (m->keycode, false, state);
+        state &= ~m->mask;
+    }
+    return host;
+}
+
+void HostKeys::handOnTo (unsigned long hostWindow, const KeyEvents::Event& key)
+{
+    auto* display = juceDisplay();
+    if (display == nullptr || hostWindow == 0 || !key.isValid())
+        return;
+    const ScopedXErrorTrap trap (display);
+    sendKey (display, (::Window)hostWindow, key, key.keycode, key.isDown, key.state);
+}
+
+bool HostKeys::hasFocus (juce::ComponentPeer& peer)
+{
+    auto* display = juceDisplay();
+    const auto own = windowOf (peer);
+    if (display == nullptr || own == 0)
+        return false;
+    const ScopedXErrorTrap trap (display);
+    ::Window focused = None;
+    int revertTo = 0;
+    juce::X11Symbols::getInstance()->xGetInputFocus (display, &focused, &revertTo);
+    return focused == own;
+}
+
+bool HostKeys::giveFocusToHost (juce::ComponentPeer& peer)
+{
+    auto* display = juceDisplay();
+    const auto own = windowOf (peer);
+    if (display == nullptr || own == 0)
         return false;
 
     auto* x = juce::X11Symbols::getInstance();
     ScopedXErrorTrap trap (display);
-    ::Window root = 0;
-    const auto host = hostWindowOf (display, own, root);
-    const auto keycode = x->xKeysymToKeycode (display, keySymOf (key.getKeyCode()));
-    if (host == 0 || host == own || keycode == 0)
+    ::Window focused = None;
+    int revertTo = 0;
+    x->xGetInputFocus (display, &focused, &revertTo);
+    if (focused != own)
         return false;
-
-    const auto send = [&] (unsigned int code, bool down, unsigned int state)
-    {
-        constexpr int keyPressEvent = 2; // X's KeyPress, whose name JUCE's KeyPress takes
-        XEvent event{};
-        auto& e = event.xkey;
-        e.type = down ? keyPressEvent : KeyRelease;
-        e.display = display;
-        e.window = host;
-        e.root = root;
-        e.subwindow = None;
-        e.time = CurrentTime;
-        e.x = e.y = e.x_root = e.y_root = 1;
-        e.state = state;
-        e.keycode = code;
-        e.same_screen = True;
-        x->xSendEvent (display, host, True, down ? KeyPressMask : KeyReleaseMask, &event);
-    };
-
-    // The modifiers went down on the editor's window, not on the host's: a
-    // host that follows them by their own key events (as JUCE's windows do)
-    // hears them go down before the key and up after it.
-    const auto held = modifiersOf (key.getModifiers());
-    unsigned int state = 0;
-    for (auto& m : held)
-        state |= m.mask;
-    if (!isDown)
-    {
-        send (keycode, false, state);
-        return !trap.failed();
-    }
-
-    unsigned int down = 0;
-    for (auto& m : held)
-    {
-        send (x->xKeysymToKeycode (display, m.symbol), true, down);
-        down |= m.mask;
-    }
-    send (keycode, true, state);
-    for (int i = held.size(); --i >= 0;)
-    {
-        send (x->xKeysymToKeycode (display, held[i].symbol), false, down);
-        down &= ~held[i].mask;
-    }
+    const auto host = hostAround (display, own);
+    if (host == 0)
+        return false;
+    x->xSetInputFocus (display, host, RevertToParent, CurrentTime);
     return !trap.failed();
-#else
-    juce::ignoreUnused (peer, key, isDown);
-    return false;
-#endif
 }
+
+void HostKeys::selectKeys (juce::ComponentPeer& peer, bool select)
+{
+    auto* display = juceDisplay();
+    const auto own = windowOf (peer);
+    if (display == nullptr || own == 0)
+        return;
+
+    auto* x = juce::X11Symbols::getInstance();
+    const ScopedXErrorTrap trap (display);
+    XWindowAttributes attributes{};
+    if (x->xGetWindowAttributes (display, own, &attributes) == 0)
+        return;
+    const long keys = KeyPressMask | KeyReleaseMask;
+    const auto mask = select ? attributes.your_event_mask | keys : attributes.your_event_mask & ~keys;
+    if (mask != attributes.your_event_mask)
+        x->xSelectInput (display, own, mask);
+}
+
+void HostKeys::grabCtrlKeys (juce::ComponentPeer& peer, const char* letters)
+{
+    auto* display = juceDisplay();
+    const auto own = windowOf (peer);
+    if (display == nullptr || own == 0 || letters == nullptr)
+        return;
+
+    const ScopedXErrorTrap trap (display);
+    const auto host = hostAround (display, own);
+    auto& grabs = ctrlGrabs();
+
+    // What this window holds around a window it has left goes.
+    for (auto it = grabs.begin(); it != grabs.end();)
+    {
+        if (it->second.own == own && it->first != host)
+        {
+            setCtrlGrabs (display, it->first, it->second.letters, false);
+            KeyEvents::redirect (it->first, 0);
+            it = grabs.erase (it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    if (host == 0)
+        return;
+
+    auto& grab = grabs[host];
+    if (grab.own == own && grab.letters == letters)
+        return;
+    if (!grab.letters.empty())
+        setCtrlGrabs (display, host, grab.letters, false);
+    grab = {own, letters};
+    setCtrlGrabs (display, host, grab.letters, true);
+    KeyEvents::redirect (host, own);
+}
+
+void HostKeys::releaseCtrlKeys (unsigned long ownWindow)
+{
+    auto* display = juceDisplay();
+    if (display == nullptr || ownWindow == 0)
+        return;
+
+    const ScopedXErrorTrap trap (display);
+    auto& grabs = ctrlGrabs();
+    for (auto it = grabs.begin(); it != grabs.end();)
+    {
+        if (it->second.own == (::Window)ownWindow)
+        {
+            setCtrlGrabs (display, it->first, it->second.letters, false);
+            it = grabs.erase (it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+}
+
+bool HostKeys::isViewable (juce::ComponentPeer& peer)
+{
+    auto* display = juceDisplay();
+    const auto own = windowOf (peer);
+    if (display == nullptr || own == 0)
+        return false;
+    const ScopedXErrorTrap trap (display);
+    XWindowAttributes attributes{};
+    return juce::X11Symbols::getInstance()->xGetWindowAttributes (display, own, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+bool HostKeys::isEmbedded (juce::ComponentPeer& peer)
+{
+    auto* display = juceDisplay();
+    const auto own = windowOf (peer);
+    if (display == nullptr || own == 0)
+        return false;
+    const ScopedXErrorTrap trap (display);
+    return hostAround (display, own) != 0;
+}
+#else
+unsigned long HostKeys::handOn (juce::ComponentPeer&, const KeyEvents::Event&)
+{
+    return 0;
+}
+void HostKeys::handOnTo (unsigned long, const KeyEvents::Event&) {}
+bool HostKeys::hasFocus (juce::ComponentPeer&)
+{
+    return false;
+}
+bool HostKeys::giveFocusToHost (juce::ComponentPeer&)
+{
+    return false;
+}
+void HostKeys::selectKeys (juce::ComponentPeer&, bool) {}
+void HostKeys::grabCtrlKeys (juce::ComponentPeer&, const char*) {}
+void HostKeys::releaseCtrlKeys (unsigned long) {}
+bool HostKeys::isViewable (juce::ComponentPeer&)
+{
+    return false;
+}
+bool HostKeys::isEmbedded (juce::ComponentPeer&)
+{
+    return false;
+}
+#endif

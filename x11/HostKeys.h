@@ -1,100 +1,78 @@
 #pragma once
 
-// Declared only: the VST3 client's translation unit includes this before
-// JUCE's modules, which it includes with settings of its own.
+#include "KeyEvents.h"
+
+// Declared only: JUCE's types are all this needs.
 namespace juce
 {
-class Component;
 class ComponentPeer;
-class KeyPress;
 } // namespace juce
 
 /**
-    The keys the editor has no use for go to the host.
+    The X side of an editor's keys and its host's window: the host's
+    top-level window around the editor's window (the one the window manager
+    manages), which gets the keys the editor has no use for.
 
-    A key reaches the editor by one of three roads, and a key that nothing in
-    the editor uses goes on to the host:
+    The keys reach a host as typed when the X server delivers them to the
+    host's window itself: every toolkit reads its own input so (GTK 3 through
+    XInput 2, which ignores key events other clients send), and each key keeps
+    its keycode, modifiers, lock keys and time. So the editor gives the X
+    keyboard focus back to the host's window when it has no use for the keys
+    (giveFocusToHost) and does not select key events on its window meanwhile
+    (selectKeys), so that keys pressed with the pointer over it pass on to the
+    windows around it. The few keys it does use then (copy and paste) it
+    catches with passive grabs on the host's window while the pointer is over
+    it (grabCtrlKeys). Only a key that reached the editor's window and that
+    nothing in the editor used is sent on (handOn), as an event of ours, which
+    is all X offers once a key has been delivered.
 
-    - A click on the editor gives the editor's own window the X keyboard focus
-      (JUCE takes it for every window clicked), and the X server then sends the
-      keys there, past the host. JUCE hands them to the component that has the
-      keys and up through its parents; handOnToHostWindow sends a key none of
-      them used on to the host's top-level window, where it would have gone had
-      the host kept the focus.
-    - A host that keeps the keyboard focus in its own window hands each key to
-      the editor's view (IPlugView::onKeyDown and onKeyUp) and handles the key
-      itself when the view answers that the editor did not take it.
-    - While the host's window has the focus and the mouse is over the editor,
-      the X server sends the keys to the editor's window all the same (the
-      window under the mouse gets them when it lies inside the focused one),
-      but nothing in the editor has the keys, so JUCE hands them to no part of
-      it. What the editor does not use of them goes on to the host's window.
-
-    On the last two roads deliver and release walk the key through the editor
-    as JUCE walks the keys of a window that has the focus, and tell whether
-    anything used it.
-
-    Message thread only.
+    Every request about a window of the host's is made inside a
+    ScopedXErrorTrap: the host may destroy it at any moment. Message thread
+    only. Without an X display nothing happens and the answers are false.
 */
 namespace HostKeys
 {
-/** True while deliver or release runs: the editor's window does not have the
-    keys, and the editor answers whether it used the key instead of handing
-    it on itself. */
-bool isDelivering();
+/** Sends the key `event` (as the X server sent it to the editor's window) on
+    to the host's top-level window around the peer's window with the same
+    keycode, state and time; going down, with the modifiers in its state going
+    down before it and up after it, for a host that follows them by their own
+    key events. Returns the host's window it went to, 0 when there is none.
+    Nothing tells whether the host took it: some toolkits ignore keys sent by
+    another client. */
+unsigned long handOn (juce::ComponentPeer& peer, const KeyEvents::Event& event);
 
-/** While a key is delivered: whether it started at `component` or inside
-    it, so `component` has had it already. */
-bool startedInside (const juce::Component& component);
+/** Sends `event` to `hostWindow` as handOn does: the going up of a key handed
+    on there, also once the editor's window is gone. */
+void handOnTo (unsigned long hostWindow, const KeyEvents::Event& event);
 
-/** Hands a key to the editor while its window does not have the keys: first
-    to the component of the editor that has them (or last had them, or else
-    the editor), then up through its parents to the editor, as JUCE does for
-    the keys of a window that has them; while a menu or another modal
-    component is up, to that one. True when one of them used the key. */
-bool deliver (juce::Component& editor, const juce::KeyPress& key);
+/** Whether the peer's own window has the X keyboard focus. */
+bool hasFocus (juce::ComponentPeer& peer);
 
-/** A key went up while the editor's window does not have the keys: the same
-    components hear of it (keyStateChanged). True when one of them used that,
-    or when the editor took `key` going down: its going up is then the
-    editor's too. `key` may be invalid where the key going up is not known. */
-bool release (juce::Component& editor, const juce::KeyPress& key);
+/** When the peer's own window has the X keyboard focus and lies inside a
+    host's top-level window, gives the focus to that window; true when it
+    did. */
+bool giveFocusToHost (juce::ComponentPeer& peer);
 
-/** A key as the VST3 view receives it (its character, its virtual key code
-    and its modifier flags, as IPlugView::onKeyDown has them) in JUCE's terms;
-    an invalid KeyPress for a key JUCE has no code for (a modifier alone, a
-    media key). */
-juce::KeyPress fromViewKey (int character, int virtualKey, int modifiers);
+/** Whether the peer's window selects key events: while it does not, the X
+    server passes keys pressed over it on to the windows around it, the
+    host's. JUCE selects them when it makes the window. */
+void selectKeys (juce::ComponentPeer& peer, bool select);
 
-/** Sends the key, going down or up, to the host's window around the peer's
-    window: the top-level window the window manager manages (or, without one,
-    the outermost window below the screen's root), as an X key event with the
-    key's modifiers. True when it was sent. */
-bool handOnToHostWindow (juce::ComponentPeer& peer, const juce::KeyPress& key, bool isDown);
+/** The letters in `letters` (lower case, "cv" say) pressed with Ctrl, and any
+    other modifiers, while the host's top-level window around the peer's has
+    the keyboard focus reach the peer's window (KeyEvents redirects them)
+    instead of the host's. A host's own grab of the same key wins. */
+void grabCtrlKeys (juce::ComponentPeer& peer, const char* letters);
 
-/** The VST3 view's virtual key codes and modifier flags this needs. */
-namespace View
-{
-    // clang-format off
-    enum VirtualKey
-    {
-        back = 1, tab, clear, returnKey, pause, escape, space, next, end, home,
-        left, up, right, down, pageUp, pageDown,
-        select, print, enter, snapshot, insert, deleteKey, help,
-        numpad0, numpad1, numpad2, numpad3, numpad4, numpad5, numpad6, numpad7, numpad8, numpad9,
-        multiply, add, separator, subtract, decimal, divide,
-        f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-        numLock, scroll, shift, control, alt,
-        firstAscii = 128 // then the upper-case ASCII letters and digits, offset by this
-    };
-    // clang-format on
+/** Gives back every key grabbed for the window `ownWindow` (also once it is
+    gone). */
+void releaseCtrlKeys (unsigned long ownWindow);
 
-    enum Modifier
-    {
-        shiftKey = 1 << 0,
-        alternateKey = 1 << 1,
-        commandKey = 1 << 2, // Ctrl outside macOS
-        controlKey = 1 << 3
-    };
-} // namespace View
+/** Whether the peer's window is shown on the screen (it and every window
+    around it mapped). */
+bool isViewable (juce::ComponentPeer& peer);
+
+/** Whether the peer's window lies inside a host's top-level window (it is
+    embedded), rather than being a top-level window itself. */
+bool isEmbedded (juce::ComponentPeer& peer);
 } // namespace HostKeys

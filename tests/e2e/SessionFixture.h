@@ -473,9 +473,15 @@ protected:
 
     juce::AudioProcessorParameter& param (int index) const { return hosted->param (index); }
 
-    /** Clicks the panel (clear of every control) and waits until the editor's
-        window has the keys. */
-    void clickPanelForKeys() { EXPECT_TRUE (hosted->clickForKeys (hosted->at (150, 200))); }
+    /** Clicks the panel (clear of every control) and waits until the editor
+        has handled the click and the keys are where it puts them: with the
+        editor while keyboard control is on, back with our host otherwise. */
+    void clickPanelForKeys()
+    {
+        const auto panel = hosted->at (150, 200);
+        EXPECT_TRUE (home.storedConfig ("shortcuts", "enabled") == "1" ? hosted->clickForKeys (panel)
+                                                                        : hosted->clickKeysBackToTheHost (panel));
+    }
 
     TempHome home;
     juce::File desktop = home.home().getChildFile ("Desktop");

@@ -245,8 +245,7 @@ TEST_F (SessionEndToEnd, SettingsAndHelp)
     // A click hides the tip, and it shows again while the mouse stays on Freq;
     // the knob under it does not take the click (Ctrl+C after it tells when
     // the editor has handled the click).
-    clickAt (freq);
-    EXPECT_TRUE (hosted->keysInEditor());
+    EXPECT_TRUE (hosted->clickEditor (freq));
     EXPECT_TRUE (hosted->keysHandled());
     EXPECT_EQ (param (Index::freq).getValue(), freqValue);
     EXPECT_TRUE (waitFor (besideFreq)) << "no tip after the click on Freq";

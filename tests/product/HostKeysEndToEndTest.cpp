@@ -127,7 +127,10 @@ TEST (HostKeysEndToEnd, KeysTheEditorDoesNotUseReachTheHostAfterAClickOnThePanel
         const auto depth = depthText (hosted).getDoubleValue();
         setClipboardText ("not copied");
 
-        ASSERT_TRUE (hosted.clickForKeys (hosted.at (150, 200)));
+        // With keyboard control off nothing in the editor has a use for the
+        // keys: it hands them back to the host's window at once.
+        const auto panel = hosted.at (150, 200);
+        ASSERT_TRUE (c.shortcuts ? hosted.clickForKeys (panel) : hosted.clickKeysBackToTheHost (panel));
         juce::StringArray words { "key" };
         words.addTokens (c.keys, " ", {});
         ASSERT_TRUE (xdo (words));
@@ -165,7 +168,7 @@ TEST (HostKeysEndToEnd, TheKeysStayWithTheHostWhenItTakesThemWithNothingOpenInTh
         const auto depth = depthText (hosted).getDoubleValue();
 
         // The mouse rests on the panel it clicked; then the host focuses its own window.
-        ASSERT_TRUE (hosted.clickForKeys (hosted.at (150, 200)));
+        ASSERT_TRUE (hosted.clickEditor (hosted.at (150, 200)));
         ASSERT_TRUE (xdo ({ "windowfocus", hostWindow }));
         EXPECT_TRUE (Await::keysWhere ("the host's own window " + hostWindow,
                                        [&] (const juce::String& focused) { return focused == hostWindow; }));

@@ -6,9 +6,9 @@
 
 #include "AddUserPresetOverlay.h"
 #include "BDPStruct.h"
-#include "HostKeys.h"
 #include "InfoBanner.h"
 #include "PluginProcessor.h"
+#include "ViewKeys.h"
 #include "processor/ProcessorRig.h"
 
 #include <gtest/gtest.h>
@@ -227,19 +227,53 @@ TEST_F (KeysEditor, KeysTheHostHandsTheViewReachThePanelAndTheRestGoBackToTheHos
                 enableKeys (*editor);
             setFromHost (BDP.depth, 4.0);
 
-            EXPECT_EQ (HostKeys::deliver (*editor, c.key), c.taken);
+            auto* view = ViewKeys::Receiver::of (*editor);
+            ASSERT_NE (view, nullptr);
+            EXPECT_EQ (view->viewKeyDown (c.key), c.taken);
             EXPECT_EQ (value (BDP.depth), c.depth);
-            EXPECT_EQ (HostKeys::release (*editor, c.key), c.taken) << "going up";
+            EXPECT_EQ (view->viewKeyUp (c.key), c.taken) << "going up";
         }
     }
 }
 
+// Two instances, each with its editor's view: a key one editor took going
+// down is that editor's going up, not the other's.
+TEST_F (KeysEditor, EachEditorAnswersForTheKeysItTookItself)
+{
+    SolvrinProcessor secondProcessor;
+    auto first = makeEditor();
+    SolvrinEditor second (&secondProcessor);
+    enableKeys (*first);
+    enableKeys (second);
+    auto* firstView = ViewKeys::Receiver::of (*first);
+    auto* secondView = ViewKeys::Receiver::of (second);
+    ASSERT_NE (firstView, nullptr);
+    ASSERT_NE (secondView, nullptr);
+
+    const juce::KeyPress w ('w');
+    EXPECT_TRUE (firstView->viewKeyDown (w)) << "W steps Depth in the first instance";
+    EXPECT_FALSE (secondView->viewKeyUp (w)) << "the second editor never took W";
+    EXPECT_TRUE (firstView->viewKeyUp (w)) << "the first editor took W going down";
+}
+
 TEST_F (KeysEditor, TheViewsKeysAreReadAsJuceReportsTheKeysOfItsWindows)
 {
-    namespace View = HostKeys::View;
+    namespace View = ViewKeys;
     using juce::KeyPress;
     const juce::ModifierKeys none, withShift (juce::ModifierKeys::shiftModifier),
         withCtrl (juce::ModifierKeys::ctrlModifier);
+
+    // The VST3 SDK's own helpers (CharToVirtualKeyCode, VirtualKeyCodeToChar)
+    // give '0'..'9' and 'A'..'Z' the virtual key 128 + (c - '0'): 'C' is 147.
+    const auto sdkKey = [] (char c) { return 128 + (c - 0x30); };
+
+    // A key as a failure message shows it: its code and modifiers.
+    const auto show = [] (const KeyPress& k)
+    {
+        return k.isValid() ? "code " + juce::String (k.getKeyCode()) + " \"" + k.getTextDescription() + "\""
+                           : juce::String ("no key");
+    };
+
     struct Case
     {
         int character, virtualKey, modifiers;
@@ -253,17 +287,44 @@ TEST_F (KeysEditor, TheViewsKeysAreReadAsJuceReportsTheKeysOfItsWindows)
         { 0, View::f5, 0, KeyPress (KeyPress::F5Key) },
         { 0, View::returnKey, 0, KeyPress (KeyPress::returnKey) },
         { 0, View::numpad0 + 3, 0, KeyPress (KeyPress::numberPad3) },
-        // A letter by its code alone, with Ctrl (a control character or none typed).
-        { 0, View::firstAscii + 'S', View::commandKey, KeyPress ('s', withCtrl, 0) },
-        { 0x13, View::firstAscii + 'S', View::commandKey, KeyPress ('s', withCtrl, 0) },
+        // A letter by its virtual key alone, with Ctrl (a control character or none typed).
+        { 0, sdkKey ('S'), View::commandKey, KeyPress ('s', withCtrl, 0) },
+        { 0x13, sdkKey ('S'), View::commandKey, KeyPress ('s', withCtrl, 0) },
+        { 0, sdkKey ('C'), View::commandKey, KeyPress ('c', withCtrl, 0) },
+        { 0, sdkKey ('V'), View::controlKey, KeyPress ('v', withCtrl, 0) },
+        { 0, sdkKey ('W'), View::shiftKey, KeyPress ('W', withShift, 0) },
     };
     for (auto& c : cases)
     {
-        const auto read = HostKeys::fromViewKey (c.character, c.virtualKey, c.modifiers);
-        EXPECT_EQ (read, c.expected) << read.getTextDescription() << " for " << c.character << "/" << c.virtualKey;
-        EXPECT_EQ (read.getModifiers(), c.expected.getModifiers()) << c.expected.getTextDescription();
+        const auto read = ViewKeys::decode (c.character, c.virtualKey, c.modifiers);
+        EXPECT_EQ (show (read), show (c.expected)) << "character " << c.character << ", virtual key " << c.virtualKey;
     }
-    EXPECT_FALSE (HostKeys::fromViewKey (0, View::shift, View::shiftKey).isValid()) << "Shift alone";
+
+    // Every digit and letter the SDK's helpers send by its virtual key alone:
+    // letters as JUCE's windows report them, in lower case unless Shift is down.
+    for (const char c : juce::String ("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+    {
+        const bool letter = c >= 'A' && c <= 'Z';
+        EXPECT_EQ (show (ViewKeys::decode (0, sdkKey (c), View::commandKey)),
+                   show (KeyPress (letter ? c + ('a' - 'A') : c, withCtrl, 0)))
+            << c << " with Ctrl, virtual key " << sdkKey (c);
+        EXPECT_EQ (show (ViewKeys::decode (0, sdkKey (c), View::shiftKey)), show (KeyPress (c, withShift, 0)))
+            << c << " with Shift, virtual key " << sdkKey (c);
+    }
+    EXPECT_FALSE (ViewKeys::decode (0, View::shift, View::shiftKey).isValid()) << "Shift alone";
+}
+
+// A host that passes Ctrl+C by its virtual key alone: the editor copies its
+// state and tells the host so, which then does not copy for itself.
+TEST_F (KeysEditor, CtrlCByItsVirtualKeyAloneCopiesTheState)
+{
+    auto editor = makeEditor();
+    juce::SystemClipboard::copyTextToClipboard ("not copied");
+    auto* view = ViewKeys::Receiver::of (*editor);
+    ASSERT_NE (view, nullptr);
+    EXPECT_TRUE (view->viewKeyDown (ViewKeys::decode (0, 128 + ('C' - 0x30), ViewKeys::commandKey)));
+    EXPECT_TRUE (juce::SystemClipboard::getTextFromClipboard().startsWith ("<Solvrin"))
+        << juce::SystemClipboard::getTextFromClipboard();
 }
 
 //==============================================================================

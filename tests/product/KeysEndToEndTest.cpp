@@ -66,7 +66,7 @@ TEST_F (KeysEndToEnd, EnabledInTheShortcutsDialogWRaisesDepthAndAltHoldsFocusLis
 
     // Keys are off by default: W over the panel does nothing.
     const auto panel = at (*a, 150, 200);
-    ASSERT_TRUE (a->clickForKeys (panel));
+    ASSERT_TRUE (a->clickKeysBackToTheHost (panel));
     xdo ("key w");
     ASSERT_TRUE (a->keysHandled());
     EXPECT_EQ (a->param (Index::depth).getText (a->param (Index::depth).getValue(), 20), depth0);

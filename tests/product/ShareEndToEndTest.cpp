@@ -64,7 +64,7 @@ TEST (ShareEndToEnd, CtrlVOfBytesThatAreNotUtf8ChangesNothing)
 
     // A code the editor wrote itself, then the knobs moved away from it: a
     // paste that went through would bring them back.
-    ASSERT_TRUE (hosted.clickForKeys (panel));
+    ASSERT_TRUE (hosted.clickKeysBackToTheHost (panel));
     ASSERT_TRUE (hosted.keysHandled());
     const auto code = clipboardText().toStdString();
     std::vector<float> moved;
@@ -111,7 +111,7 @@ TEST (ShareEndToEnd, CtrlVOfBytesThatAreNotUtf8ChangesNothing)
         };
         ASSERT_TRUE (Await::equals ("the bytes on the X clipboard", clipboardHex, hex));
 
-        ASSERT_TRUE (hosted.clickForKeys (panel));
+        ASSERT_TRUE (hosted.clickKeysBackToTheHost (panel));
         key ("ctrl+v");
         // Ctrl+C after it copies the state once the paste has been handled.
         ASSERT_TRUE (hosted.keysHandled());

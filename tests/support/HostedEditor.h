@@ -4,6 +4,7 @@
 #include "HostWindowEvents.h"
 #include "PluginHost.h"
 #include "support/Await.h"
+#include "support/WindowFocusWatch.h"
 
 #include <string>
 
@@ -89,12 +90,47 @@ struct HostedEditor
                                  { return own.isNotEmpty() && (focused == own || findWindows ("menu").contains (focused)); });
     }
 
+    /** Until the keys go back to our host's own window: to it or a window
+        inside it, not the editor's window (after a click on the editor, when
+        nothing in it has a use for the keys). */
+    ::testing::AssertionResult keysWithTheHost()
+    {
+        const auto own = editorWindowId();
+        const auto host = juce::String ((juce::int64) (juce::pointer_sized_int) window->getWindowHandle());
+        return Await::keysWhere ("our host's window " + host,
+                                 [&] (const juce::String& focused)
+                                 { return focused != own && Await::windowTree (host).contains (focused); });
+    }
+
     /** Clicks `p` of the screen (a place of the editor) and waits until the
-        keys go to the editor (keysInEditor). */
+        editor has handled the click: JUCE takes the X keyboard focus for the
+        editor's window with every click on it, so the window hears the focus
+        come in. */
+    ::testing::AssertionResult clickEditor (juce::Point<int> p, int button = 1)
+    {
+        WindowFocusWatch watch ((unsigned long) editorWindowId().getLargeIntValue());
+        clickAt (p, button);
+        return Await::until ("the X focus coming to the editor's window for the click", [&] { return watch.cameIn(); });
+    }
+
+    /** Clicks `p` of the screen (a place of the editor) and waits until the
+        keys go to the editor (keysInEditor): something in it has a use for
+        them (keyboard control on, a menu the click opened). */
     ::testing::AssertionResult clickForKeys (juce::Point<int> p, int button = 1)
     {
-        clickAt (p, button);
+        if (auto handled = clickEditor (p, button); ! handled)
+            return handled;
         return keysInEditor();
+    }
+
+    /** Clicks `p` of the screen (a place of the editor) and waits until the
+        editor has handed the keys back to our host's window (keysWithTheHost):
+        nothing in it has a use for them. */
+    ::testing::AssertionResult clickKeysBackToTheHost (juce::Point<int> p, int button = 1)
+    {
+        if (auto handled = clickEditor (p, button); ! handled)
+            return handled;
+        return keysWithTheHost();
     }
 
     /** Until the editor has handled every key sent to it so far, for a check

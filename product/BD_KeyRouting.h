@@ -1,0 +1,203 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "KeyEvents.h"
+#include "ViewKeys.h"
+
+#include <functional>
+
+/**
+    Where the keys of one editor go: to the main panel while the editor has a
+    use for them, to the host as they were typed while it has none, and
+    through the editor first when the host hands them to the view.
+
+    A click on the editor gives the editor's own window the X keyboard focus
+    (JUCE takes it for every window clicked), and the X server then sends the
+    keys there, past the host. While nothing in the editor has a use for the
+    keys (keyboard control is off, no text field is being typed into, no menu
+    or value box of the editor is open) the editor gives the focus straight
+    back to the host's top-level window, and its own window selects no key
+    events meanwhile: every key then reaches the host as the X server
+    delivers it, in whatever toolkit the host is built on, with its keycode,
+    modifiers and lock keys as typed (GTK 3, reading its keys through XInput
+    2, takes no key that another client sends). The editor's own commands,
+    Ctrl+C and Ctrl+V (copy and paste of the state), it catches meanwhile
+    with passive grabs on the host's window while the pointer is over it.
+
+    While the editor has a use for the keys it keeps them: JUCE hands each to
+    the component that has the keys and up through its parents, and a key none
+    of them used goes on to the host's window as an event of ours carrying the
+    keycode, state and time the X server gave it. Nothing tells whether the
+    host took such a key, so it never counts as used; a key that another
+    client sent to the editor's window (a host returning the keys it does not
+    use) is never handed on, so nothing bounces. A key handed on goes up at
+    the host when it goes up, or when the editor closes or its window is
+    hidden while it is held.
+
+    Two more roads lead keys into the editor. A host that keeps the keyboard
+    focus in its own window may hand each key to the editor's view
+    (IPlugView::onKeyDown and onKeyUp, ViewKeys): it is walked through the
+    editor (deliver, release), and the host handles it when the answer is
+    that the editor did not use it. And while the host's window has the focus,
+    the editor has a use for the keys and the pointer is over it, the X server
+    sends the keys to the editor's window when that lies inside the focused
+    one: they reach the top of the editor's window, where a key listener walks
+    them through the editor, and what it does not use goes on to the host.
+
+    Inside the editor the main panel keeps the keys: its shortcut handling only
+    hears key presses while it or one of its children has the keyboard focus.
+
+    Owned by the editor (a member), which forwards its key and focus callbacks
+    here; it follows the editor's mouse and checks the route on a timer of its
+    own. Message thread only.
+*/
+class BD_KeyRouting final : public ViewKeys::Receiver, private juce::MouseListener, private juce::Timer
+{
+public:
+    /** `editor` is the editor whose keys this routes; `editorCommands` is its
+        own key listener (the framework's copy and paste). */
+    BD_KeyRouting (juce::Component& editor, juce::KeyListener& editorCommands);
+    ~BD_KeyRouting() override;
+
+    /** The main panel, once its key bindings are wired, and whether its
+        keyboard control is on; null while the panel is being destroyed. */
+    void setPanel (juce::Component* panel, std::function<bool()> keyboardControlOn);
+
+    //==============================================================================
+    // The editor's callbacks, forwarded.
+
+    /** The editor gained the keyboard focus. */
+    void editorFocusGained();
+
+    /** The keys came into the editor or left it (the editor's
+        focusOfChildComponentChanged). */
+    void editorFocusChanged();
+
+    /** The editor's keyPressed: the last stop of a key in the editor. */
+    bool keyPressed (const juce::KeyPress& key);
+
+    /** The editor's keyStateChanged. */
+    bool keyStateChanged (bool isKeyDown);
+
+    /** The editor's parentHierarchyChanged: the window's top component hears
+        the keys that reach the window without passing the editor. */
+    void parentHierarchyChanged();
+
+    //==============================================================================
+    // The keys a host hands the view.
+
+    /** Hands a key to the editor while its window does not have the keys:
+        first to the component of the editor that has them (or last had them,
+        or else the editor), then up through its parents to the editor, as
+        JUCE does for the keys of a window that has them; while a menu or
+        another modal component is up, to that one. True when one of them used
+        the key. */
+    bool deliver (const juce::KeyPress& key);
+
+    /** A key went up while the editor's window does not have the keys: the
+        same components hear of it (keyStateChanged). True when one of them
+        used that, or when the editor took `key` going down: its going up is
+        then the editor's too. `key` may be invalid where the key going up is
+        not known. */
+    bool release (const juce::KeyPress& key);
+
+    /** True while deliver or release runs. */
+    bool isDelivering() const;
+
+    bool viewKeyDown (const juce::KeyPress& key) override { return deliver (key); }
+    bool viewKeyUp (const juce::KeyPress& key) override { return release (key); }
+
+    /** Whether something in the editor has a use for the keys now: a text
+        field of the editor being typed into, a menu or value box of the
+        editor open, or the panel's keyboard control on. */
+    bool editorWantsKeys() const;
+
+private:
+    /** Whether a menu or a value box of the editor is open: they take the
+        keys the editor's window gets. */
+    bool menuOrValueBoxOpen() const;
+
+    /** Key presses reach the panel's shortcut handling only while the panel or
+        one of its children has the keyboard focus. So while the editor's
+        window has the keys, the panel takes them wherever else in the editor
+        they went (or when they went nowhere), unless a text field has them:
+        the user is typing there. A value box open for typing keeps them too.
+        Nothing while a menu or dialog is modal, before the panel's keys are
+        wired or once the panel is gone. */
+    void keepKeysOnPanel();
+
+    /** Puts the keys where they belong now (see the class): gives the X focus
+        back to the host when the editor has no use for the keys, takes it
+        back for a menu or value box the editor opened, selects key events on
+        the editor's window only while it has the focus or a use for the keys,
+        and grabs the editor's own commands while the pointer is over it. */
+    void route();
+
+    /** While a key is delivered: whether it started at `component` or inside
+        it, so `component` has had it already. */
+    bool startedInside (const juce::Component& component) const;
+
+    /** Hands the key JUCE is handling (KeyEvents::current) on to the host's
+        window, as the X server sent it; not one that another client sent,
+        nor one handed on already. */
+    void handOnToHost();
+
+    /** Lets the keys handed on and still held go up at the host. */
+    void releaseKeysHandedOn();
+
+    /** Gives back what the editor grabbed and selected for its window. */
+    void letGoOfWindow();
+
+    void mouseDown (const juce::MouseEvent&) override { route(); }
+    void mouseEnter (const juce::MouseEvent&) override { route(); }
+    void mouseExit (const juce::MouseEvent&) override { route(); }
+    void timerCallback() override;
+
+    template <typename Use> bool walk (Use&& use);
+
+    struct FocusFollower;
+    struct WindowKeys;
+
+    juce::Component& editor;
+    juce::KeyListener& editorCommands;
+    juce::Component::SafePointer<juce::Component> keysPanel;
+    std::function<bool()> keyboardControlOn;
+    juce::Component::SafePointer<juce::Component> windowTop;
+
+    /** A key handed on to the host's window that has not gone up yet, and
+        the window it went to. */
+    struct HandedOn
+    {
+        KeyEvents::Event press;
+        unsigned long hostWindow = 0;
+    };
+    juce::Array<HandedOn> keysHandedOn;
+
+    /** The last key event handed on (a key JUCE hands the editor and its
+        window's top both goes on once). */
+    KeyEvents::Event lastHandedOn;
+
+    /** The editor's window as last routed (its X id), whether it is embedded
+        in a host's window, whether it selects key events and whether the
+        editor's commands are grabbed for it. */
+    unsigned long routedWindow = 0;
+    bool embedded = false, keysSelected = true, commandsGrabbed = false;
+    int checks = 0;
+
+    /** How many keys are being delivered (one inside another when a
+        component's key handling runs the message loop). */
+    int deliveries = 0;
+
+    /** Where the key being delivered started (while it is). */
+    juce::Component* startedAt = nullptr;
+
+    /** The codes of keys whose going down the editor took: their going up is
+        its too. */
+    juce::Array<int> keysTaken;
+
+    std::unique_ptr<FocusFollower> focusFollower;
+    std::unique_ptr<WindowKeys> windowKeys;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BD_KeyRouting)
+};

@@ -7,7 +7,11 @@
 #include "TestSignal.h"
 #include "support/TempHome.h"
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -69,6 +73,15 @@ namespace
 
         static inline std::unique_ptr<TempHome> home;
     };
+
+    /** Whether the host reads each of the given parameters as the given text. */
+    bool hostShows (juce::AudioPluginInstance& p, std::initializer_list<std::pair<int, const char*>> texts)
+    {
+        for (const auto& [index, text] : texts)
+            if (p.getParameters()[index]->getCurrentValueAsText() != text)
+                return false;
+        return true;
+    }
 
     const char* const parameterNames[] = { "Active", "Freq", "Q", "Depth", "Compensate", "Focus Listen",
                                            "Ch Mode", "Bypass Master", "Quality", "Delta",
@@ -148,6 +161,55 @@ TEST_F (Vst3Host, PresetsAreTheHostsPrograms)
     PluginHost::pumpUntil ([&] { return p->getParameters()[1]->getCurrentValueAsText() == "7000"; });
     EXPECT_EQ (p->getCurrentProgram(), 2);
     EXPECT_EQ (p->getParameters()[1]->getCurrentValueAsText(), "7000"); // Vocals: Freq 7 kHz
+}
+
+TEST_F (Vst3Host, AProgramChangeShowsThePresetToTheHostWithinTheHostsCallOnItsThread)
+{
+    // The host hears the preset's values before its call returns, on its own
+    // thread. A report that came later, from a thread of the plug-in's own,
+    // could cross the host's next change of a parameter the preset sets: the
+    // host then showed one value while the plug-in kept and stored the other.
+    auto p = load();
+    ASSERT_NE (p, nullptr);
+
+    struct Recorder final : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int index, float) override
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            if (std::this_thread::get_id() != hostThread || ! duringTheCall)
+                strays.push_back (index);
+            ++reports;
+        }
+        void parameterGestureChanged (int, bool) override {}
+
+        std::mutex mutex;
+        const std::thread::id hostThread = std::this_thread::get_id();
+        std::atomic<bool> duringTheCall { false };
+        std::vector<int> strays; // reported later or on another thread
+        int reports = 0;
+    } recorder;
+
+    for (int i = 0; i < 11; ++i)
+        p->getParameters()[i]->addListener (&recorder);
+
+    recorder.duringTheCall = true;
+    p->setCurrentProgram (3); // Drums
+    recorder.duringTheCall = false;
+
+    // What the preset changes: Freq, Q, Depth and Compensate.
+    auto showsDrums = [&] { return hostShows (*p, { { 1, "4000" }, { 2, "0.7" }, { 3, "8.0" }, { 4, "Off" } }); };
+    EXPECT_TRUE (showsDrums()) << "the host still shows the previous values when its call returns";
+
+    // A report that comes late still comes: wait for it, so it is seen.
+    PluginHost::pumpUntil (showsDrums);
+    for (int i = 0; i < 11; ++i)
+        p->getParameters()[i]->removeListener (&recorder);
+
+    const std::lock_guard<std::mutex> lock (recorder.mutex);
+    EXPECT_GE (recorder.reports, 4);
+    for (int index : recorder.strays)
+        ADD_FAILURE() << parameterNames[index] << " reached the host after its call returned or on another thread";
 }
 
 TEST_F (Vst3Host, LatencyFollowsQualityAndSampleRate)

@@ -281,12 +281,12 @@ TEST_F (Vst3Host, StateRestoresIntoAnotherInstanceAndGarbageResetsToDefaults)
 {
     auto a = load();
     ASSERT_NE (a, nullptr);
+    // The host changes two of the preset's values right after the program
+    // change and takes the state as soon as it shows them.
     a->setCurrentProgram (3); // Drums
-    PluginHost::pumpUntil ([&] { return a->getParameters()[1]->getCurrentValueAsText() == "4000"; });
-    PluginHost::pumpMessages (200); // the preset's values travel back and forth between host and plug-in
-    setParam (*a, 3, 0.6f); // Depth 12
-    setParam (*a, 6, 1.0f); // Ch Mode S
-    PluginHost::pumpMessages (200);
+    setParam (*a, 3, 0.6f);   // Depth 12
+    setParam (*a, 6, 1.0f);   // Ch Mode S
+    ASSERT_TRUE (PluginHost::pumpUntil ([&] { return hostShows (*a, { { 1, "4000" }, { 3, "12.0" }, { 6, "S" } }); }));
 
     juce::MemoryBlock state;
     a->getStateInformation (state);
@@ -449,9 +449,9 @@ TEST_F (Vst3Host, DamagedStateStreamsRestoreAsStoredOrAsDefaultsAndNeverCrash)
     // restored through the host's own state call and then processed.
     auto a = load();
     ASSERT_NE (a, nullptr);
-    a->setCurrentProgram (3);
-    setParam (*a, 3, 0.6f);
-    PluginHost::pumpMessages (100);
+    a->setCurrentProgram (3); // Drums
+    setParam (*a, 3, 0.6f);   // Depth 12
+    ASSERT_TRUE (PluginHost::pumpUntil ([&] { return hostShows (*a, { { 1, "4000" }, { 3, "12.0" } }); }));
     juce::MemoryBlock hostState;
     a->getStateInformation (hostState);
     const auto stream = componentStream (hostState);

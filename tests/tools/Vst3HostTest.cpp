@@ -7,9 +7,6 @@
 #include "TestSignal.h"
 #include "support/TempHome.h"
 
-#include <pluginterfaces/vst/ivstaudioprocessor.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
-
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -47,37 +44,6 @@ namespace
         {
             p.setPlayConfigDetails (channels, channels, rate, blockSize);
             p.prepareToPlay (rate, blockSize);
-        }
-
-        /** The latency the plug-in reports this moment, asked through its VST3
-            interface as a host asks it. */
-        static int reportedLatency (juce::AudioPluginInstance& p)
-        {
-            struct : juce::ExtensionsVisitor
-            {
-                void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-                Steinberg::Vst::IComponent* component = nullptr;
-            } visitor;
-            p.getExtensions (visitor);
-            auto* component = visitor.component;
-            Steinberg::Vst::IAudioProcessor* processor = nullptr;
-            if (component == nullptr
-                || component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, (void**) &processor)
-                       != Steinberg::kResultOk
-                || processor == nullptr)
-                return -1;
-            const auto latency = (int) processor->getLatencySamples();
-            processor->release();
-            return latency;
-        }
-
-        /** The latency as the host knows it, once it has heard what the plug-in
-            reports: the host reads the latency before the plug-in prepares, and
-            the plug-in announces the new one afterwards, asynchronously. */
-        static int hostLatency (juce::AudioPluginInstance& p)
-        {
-            PluginHost::pumpUntil ([&] { return p.getLatencySamples() == reportedLatency (p); });
-            return p.getLatencySamples();
         }
 
         /** Sets a parameter by its normalized value, as host automation does. */
@@ -260,7 +226,7 @@ TEST_F (Vst3Host, LatencyFollowsQualityAndSampleRate)
             ASSERT_NE (p, nullptr);
             setParam (*p, 8, (float) step / 2.0f);
             prepare (*p, row.rate);
-            EXPECT_EQ (hostLatency (*p), row.latency[step]) << row.rate << " Hz, step " << step;
+            EXPECT_EQ (PluginHost::awaitLatency (*p), row.latency[step]) << row.rate << " Hz, step " << step;
             p->releaseResources();
         }
 }
@@ -396,7 +362,7 @@ TEST_F (Vst3Host, HostBypassIsHeardAsTheDelayedDrySignal)
     setParam (*p, 3, 1.0f); // Depth 20: the effect is clearly audible
     setParam (*p, 8, 0.5f); // Quality Normal: latency 61
     prepare (*p, 44100.0);
-    const int latency = hostLatency (*p);
+    const int latency = PluginHost::awaitLatency (*p);
     ASSERT_EQ (latency, 61);
 
     p->getBypassParameter()->setValueNotifyingHost (1.0f);

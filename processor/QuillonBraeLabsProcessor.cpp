@@ -80,7 +80,6 @@ QuillonBraeLabsAudioProcessor::~QuillonBraeLabsAudioProcessor()
 
     delete reaperExtensions.exchange (nullptr);
 
-    hostValueNotifier.cancelPendingUpdate();
     juce::AudioProcessor::setPlayHead (nullptr);
     playHead.store (nullptr);
 }
@@ -177,8 +176,12 @@ void QuillonBraeLabsAudioProcessor::setCurrentProgram (int index)
     uberParamManager.selectPresetFromHost (index);
     deliverImmediately();
     // Tell the host the preset's values, so its automation lanes and generic
-    // views do not keep showing the previous ones.
-    hostValueNotifier.triggerAsyncUpdate();
+    // views do not keep showing the previous ones: now, on the host's thread,
+    // before its call returns. A report sent later from another thread (a
+    // VST3 plug-in on Linux runs its messages on a thread of its own until an
+    // editor opens) could cross the host's next change of the same parameter:
+    // the host then shows one value while the plug-in keeps and stores another.
+    sendChangedValuesToHost();
 }
 
 const juce::String QuillonBraeLabsAudioProcessor::getProgramName (int index)

@@ -118,22 +118,6 @@ public:
         std::atomic<juce::AudioPlayHead*> hostPlayHead;
     };
 
-    /**
-        Sends the values of parameters whose host bit is set, later, on the
-        message thread: the VST3 client ignores value reports made while it is
-        itself inside a parameter change (a host program change arrives that way).
-    */
-    class HostValueNotifier : public juce::AsyncUpdater
-    {
-    public:
-        explicit HostValueNotifier (QuillonBraeLabsAudioProcessor& owner) : processor (owner) {}
-        ~HostValueNotifier() override { cancelPendingUpdate(); }
-        void handleAsyncUpdate() override { processor.sendChangedValuesToHost(); }
-
-    private:
-        QuillonBraeLabsAudioProcessor& processor;
-    };
-
     //==============================================================================
     QuillonBraeLabsAudioProcessor (ParamManager* manager, int numDataSlots, int ignoredCount,
                                    std::initializer_list<DataInterface::MeterInfo> meterList,
@@ -310,7 +294,6 @@ private:
     const std::unique_ptr<QuillonBraeLabsAudioPlayHead> ownPlayHead =
         std::make_unique<QuillonBraeLabsAudioPlayHead> (*this, nullptr);
     std::atomic<QuillonBraeLabsAudioPlayHead*> playHead { nullptr };
-    HostValueNotifier hostValueNotifier { *this };
     std::atomic<bool> hostBypass { false };
     int numBands = 0;
     bool instanceSwitched = false;

@@ -3,7 +3,8 @@
 // swaps them). JUCE's sources are used as they are; what changes is what the
 // factory creates: a subclass of the client's component that checks every
 // state stream before the client reads it, and on Linux a subclass of the
-// client's edit controller whose views each see a run loop of their own.
+// client's edit controller whose views each see a run loop of their own and
+// which tells the host a program change's values on the host's thread.
 //
 // The client's reading of the VST2-compatible stream ('VstW' header,
 // 'CcnK'/'FBCh' bank, 'VST3' preset file, "JUCEPrivateData" trailer) trusts
@@ -372,8 +373,24 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ViewWithOwnRunLoop)
 };
 
-/** The client's edit controller, its editor views each behind a frame of its own. */
-class RunLoopPerViewEditController final : public JuceVST3EditController
+/** The client's edit controller as Linux hosts need it: its editor views each
+    behind a frame of its own, and the values a host program change sets told
+    to the host within the host's call.
+
+    The client hands the processor's value reports straight to the host
+    (performEdit) only on JUCE's message thread, and keeps reports from any
+    other thread for the next audio block. On Linux, JUCE's message thread is
+    a thread of the module's own until an editor opens, so the host's own
+    thread is another thread: what the processor reports while the host
+    changes the program (the program parameter, set through this controller)
+    would wait for a block that a stopped host may never process, and a report
+    sent later from the module's thread could cross the host's next change of
+    the same parameter, leaving the host showing one value and the plug-in
+    storing another. Such reports are delivered here instead, on the host's
+    thread, before its call returns, as the client delivers them on its
+    message thread. The client's echo of a change the host made itself is
+    still the client's to drop. Host message thread only. */
+class LinuxEditController final : public JuceVST3EditController
 {
 public:
     using JuceVST3EditController::JuceVST3EditController;
@@ -383,11 +400,41 @@ public:
         auto* view = JuceVST3EditController::createView (name);
         return view != nullptr ? new ViewWithOwnRunLoop (view, getPluginInstance()) : nullptr;
     }
+
+    tresult PLUGIN_API setParamNormalized (Vst::ParamID tag, Vst::ParamValue value) override
+    {
+        const auto* param = parameters.getParameter (tag);
+        const bool programChange =
+            param != nullptr && (param->getInfo().flags & Vst::ParameterInfo::kIsProgramChange) != 0;
+        const ScopedValueSetter<bool> during (hostProgramChangeOnThisThread,
+                                              hostProgramChangeOnThisThread || programChange);
+        return JuceVST3EditController::setParamNormalized (tag, value);
+    }
+
+    void audioProcessorParameterChanged (AudioProcessor* processor, int index, float newValue) override
+    {
+        if (!hostProgramChangeOnThisThread || inParameterChangedCallback)
+        {
+            JuceVST3EditController::audioProcessorParameterChanged (processor, index, newValue);
+            return;
+        }
+
+        // The controller lists the processor's parameters in the processor's order.
+        if (auto* param = parameters.getParameterByIndex (index))
+        {
+            const auto id = param->getInfo().id;
+            EditController::setParamNormalized (id, newValue);
+            performEdit (id, newValue);
+        }
+    }
+
+private:
+    static inline thread_local bool hostProgramChangeOnThisThread = false;
 };
 
 static Steinberg::FUnknown* createControllerInstance (Steinberg::Vst::IHostApplication* host)
 {
-    return static_cast<Vst::IEditController*> (new RunLoopPerViewEditController (host));
+    return static_cast<Vst::IEditController*> (new LinuxEditController (host));
 }
 #endif
 } // namespace juce

@@ -7,7 +7,11 @@
 #include "TestSignal.h"
 #include "support/TempHome.h"
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -40,7 +44,6 @@ namespace
         {
             p.setPlayConfigDetails (channels, channels, rate, blockSize);
             p.prepareToPlay (rate, blockSize);
-            PluginHost::pumpMessages();
         }
 
         /** Sets a parameter by its normalized value, as host automation does. */
@@ -69,6 +72,15 @@ namespace
 
         static inline std::unique_ptr<TempHome> home;
     };
+
+    /** Whether the host reads each of the given parameters as the given text. */
+    bool hostShows (juce::AudioPluginInstance& p, std::initializer_list<std::pair<int, const char*>> texts)
+    {
+        for (const auto& [index, text] : texts)
+            if (p.getParameters()[index]->getCurrentValueAsText() != text)
+                return false;
+        return true;
+    }
 
     const char* const parameterNames[] = { "Active", "Freq", "Q", "Depth", "Compensate", "Focus Listen",
                                            "Ch Mode", "Bypass Master", "Quality", "Delta",
@@ -150,6 +162,55 @@ TEST_F (Vst3Host, PresetsAreTheHostsPrograms)
     EXPECT_EQ (p->getParameters()[1]->getCurrentValueAsText(), "7000"); // Vocals: Freq 7 kHz
 }
 
+TEST_F (Vst3Host, AProgramChangeShowsThePresetToTheHostWithinTheHostsCallOnItsThread)
+{
+    // The host hears the preset's values before its call returns, on its own
+    // thread. A report that came later, from a thread of the plug-in's own,
+    // could cross the host's next change of a parameter the preset sets: the
+    // host then showed one value while the plug-in kept and stored the other.
+    auto p = load();
+    ASSERT_NE (p, nullptr);
+
+    struct Recorder final : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int index, float) override
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            if (std::this_thread::get_id() != hostThread || ! duringTheCall)
+                strays.push_back (index);
+            ++reports;
+        }
+        void parameterGestureChanged (int, bool) override {}
+
+        std::mutex mutex;
+        const std::thread::id hostThread = std::this_thread::get_id();
+        std::atomic<bool> duringTheCall { false };
+        std::vector<int> strays; // reported later or on another thread
+        int reports = 0;
+    } recorder;
+
+    for (int i = 0; i < 11; ++i)
+        p->getParameters()[i]->addListener (&recorder);
+
+    recorder.duringTheCall = true;
+    p->setCurrentProgram (3); // Drums
+    recorder.duringTheCall = false;
+
+    // What the preset changes: Freq, Q, Depth and Compensate.
+    auto showsDrums = [&] { return hostShows (*p, { { 1, "4000" }, { 2, "0.7" }, { 3, "8.0" }, { 4, "Off" } }); };
+    EXPECT_TRUE (showsDrums()) << "the host still shows the previous values when its call returns";
+
+    // A report that comes late still comes: wait for it, so it is seen.
+    PluginHost::pumpUntil (showsDrums);
+    for (int i = 0; i < 11; ++i)
+        p->getParameters()[i]->removeListener (&recorder);
+
+    const std::lock_guard<std::mutex> lock (recorder.mutex);
+    EXPECT_GE (recorder.reports, 4);
+    for (int index : recorder.strays)
+        ADD_FAILURE() << parameterNames[index] << " reached the host after its call returned or on another thread";
+}
+
 TEST_F (Vst3Host, LatencyFollowsQualityAndSampleRate)
 {
     const struct
@@ -165,7 +226,7 @@ TEST_F (Vst3Host, LatencyFollowsQualityAndSampleRate)
             ASSERT_NE (p, nullptr);
             setParam (*p, 8, (float) step / 2.0f);
             prepare (*p, row.rate);
-            EXPECT_EQ (p->getLatencySamples(), row.latency[step]) << row.rate << " Hz, step " << step;
+            EXPECT_EQ (PluginHost::awaitLatency (*p), row.latency[step]) << row.rate << " Hz, step " << step;
             p->releaseResources();
         }
 }
@@ -219,12 +280,12 @@ TEST_F (Vst3Host, StateRestoresIntoAnotherInstanceAndGarbageResetsToDefaults)
 {
     auto a = load();
     ASSERT_NE (a, nullptr);
+    // The host changes two of the preset's values right after the program
+    // change and takes the state as soon as it shows them.
     a->setCurrentProgram (3); // Drums
-    PluginHost::pumpUntil ([&] { return a->getParameters()[1]->getCurrentValueAsText() == "4000"; });
-    PluginHost::pumpMessages (200); // the preset's values travel back and forth between host and plug-in
-    setParam (*a, 3, 0.6f); // Depth 12
-    setParam (*a, 6, 1.0f); // Ch Mode S
-    PluginHost::pumpMessages (200);
+    setParam (*a, 3, 0.6f);   // Depth 12
+    setParam (*a, 6, 1.0f);   // Ch Mode S
+    ASSERT_TRUE (PluginHost::pumpUntil ([&] { return hostShows (*a, { { 1, "4000" }, { 3, "12.0" }, { 6, "S" } }); }));
 
     juce::MemoryBlock state;
     a->getStateInformation (state);
@@ -301,7 +362,7 @@ TEST_F (Vst3Host, HostBypassIsHeardAsTheDelayedDrySignal)
     setParam (*p, 3, 1.0f); // Depth 20: the effect is clearly audible
     setParam (*p, 8, 0.5f); // Quality Normal: latency 61
     prepare (*p, 44100.0);
-    const int latency = p->getLatencySamples();
+    const int latency = PluginHost::awaitLatency (*p);
     ASSERT_EQ (latency, 61);
 
     p->getBypassParameter()->setValueNotifyingHost (1.0f);
@@ -387,9 +448,9 @@ TEST_F (Vst3Host, DamagedStateStreamsRestoreAsStoredOrAsDefaultsAndNeverCrash)
     // restored through the host's own state call and then processed.
     auto a = load();
     ASSERT_NE (a, nullptr);
-    a->setCurrentProgram (3);
-    setParam (*a, 3, 0.6f);
-    PluginHost::pumpMessages (100);
+    a->setCurrentProgram (3); // Drums
+    setParam (*a, 3, 0.6f);   // Depth 12
+    ASSERT_TRUE (PluginHost::pumpUntil ([&] { return hostShows (*a, { { 1, "4000" }, { 3, "12.0" } }); }));
     juce::MemoryBlock hostState;
     a->getStateInformation (hostState);
     const auto stream = componentStream (hostState);

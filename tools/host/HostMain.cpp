@@ -202,7 +202,7 @@ int main (int argc, char** argv)
 
     plugin->setPlayConfigDetails (channels, channels, rate, o.block);
     plugin->prepareToPlay (rate, o.block);
-    PluginHost::pumpMessages();
+    PluginHost::awaitLatency (*plugin); // the alignment of the reduction figures below
 
     if (o.screenshot.isNotEmpty() || o.editor)
     {

@@ -1,5 +1,8 @@
 #include "PluginHost.h"
 
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+
 juce::File PluginHost::defaultBundle()
 {
     const auto fromEnv = juce::SystemStats::getEnvironmentVariable ("SOLVRIN_VST3", {});
@@ -52,4 +55,31 @@ bool PluginHost::pumpUntil (const std::function<bool()>& done, int timeoutMillis
     while (! done() && juce::Time::getMillisecondCounter() < end)
         pumpMessages (10);
     return done();
+}
+
+int PluginHost::reportedLatency (juce::AudioPluginInstance& plugin)
+{
+    struct : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin.getExtensions (visitor);
+
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    if (visitor.component == nullptr
+        || visitor.component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, (void**) &processor)
+               != Steinberg::kResultOk
+        || processor == nullptr)
+        return -1;
+
+    const auto latency = (int) processor->getLatencySamples();
+    processor->release();
+    return latency;
+}
+
+int PluginHost::awaitLatency (juce::AudioPluginInstance& plugin)
+{
+    pumpUntil ([&] { return plugin.getLatencySamples() == reportedLatency (plugin); });
+    return plugin.getLatencySamples();
 }

@@ -32,4 +32,13 @@ struct PluginHost
         The default time only ends a hang: a loaded machine lags by seconds,
         and a wait that succeeds costs no more than its result takes. */
     static bool pumpUntil (const std::function<bool()>& done, int timeoutMilliseconds = 30000);
+
+    /** The latency the plug-in reports this moment, asked through its VST3
+        interface as a host asks it; -1 when it cannot be asked. */
+    static int reportedLatency (juce::AudioPluginInstance& plugin);
+
+    /** The latency as JUCE's hosting knows it, once it has heard what the
+        plug-in reports. JUCE reads the latency before the plug-in prepares;
+        the plug-in announces the new one afterwards, through messages. */
+    static int awaitLatency (juce::AudioPluginInstance& plugin);
 };

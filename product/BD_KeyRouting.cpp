@@ -4,6 +4,7 @@
 #include "BD_WindowFocus.h"
 #include "HostKeys.h"
 #include "WindowPositions.h"
+#include "XKeyboardFocus.h"
 
 namespace
 {
@@ -220,7 +221,7 @@ void BD_KeyRouting::route()
 
     KeyEvents::follow();
     const bool wants = editorWantsKeys();
-    bool focused = HostKeys::hasFocus (*peer);
+    bool focused = XKeyboardFocus::isOn (*peer);
     if (focused && !wants && HostKeys::giveFocusToHost (*peer))
         focused = false;
     if (!focused && menuOrValueBoxOpen() && BD_WindowFocus::reclaimFromHost (editor))
@@ -274,7 +275,7 @@ void BD_KeyRouting::timerCallback()
     // A host closes a plug-in's window by hiding it, or by taking the
     // editor's window away: the keys handed on and still held go up there.
     if (!keysHandedOn.isEmpty())
-        if (auto* peer = editor.getPeer(); peer == nullptr || !HostKeys::isViewable (*peer))
+        if (!WindowPositions::isViewable (editor))
             releaseKeysHandedOn();
 }
 

@@ -198,19 +198,6 @@ void HostKeys::handOnTo (unsigned long hostWindow, const KeyEvents::Event& key)
     sendKey (display, (::Window)hostWindow, key, key.keycode, key.isDown, key.state);
 }
 
-bool HostKeys::hasFocus (juce::ComponentPeer& peer)
-{
-    auto* display = juceDisplay();
-    const auto own = windowOf (peer);
-    if (display == nullptr || own == 0)
-        return false;
-    const ScopedXErrorTrap trap (display);
-    ::Window focused = None;
-    int revertTo = 0;
-    juce::X11Symbols::getInstance()->xGetInputFocus (display, &focused, &revertTo);
-    return focused == own;
-}
-
 bool HostKeys::giveFocusToHost (juce::ComponentPeer& peer)
 {
     auto* display = juceDisplay();
@@ -310,18 +297,6 @@ void HostKeys::releaseCtrlKeys (unsigned long ownWindow)
     }
 }
 
-bool HostKeys::isViewable (juce::ComponentPeer& peer)
-{
-    auto* display = juceDisplay();
-    const auto own = windowOf (peer);
-    if (display == nullptr || own == 0)
-        return false;
-    const ScopedXErrorTrap trap (display);
-    XWindowAttributes attributes{};
-    return juce::X11Symbols::getInstance()->xGetWindowAttributes (display, own, &attributes) != 0 &&
-           attributes.map_state == IsViewable;
-}
-
 bool HostKeys::isEmbedded (juce::ComponentPeer& peer)
 {
     auto* display = juceDisplay();
@@ -337,10 +312,6 @@ unsigned long HostKeys::handOn (juce::ComponentPeer&, const KeyEvents::Event&)
     return 0;
 }
 void HostKeys::handOnTo (unsigned long, const KeyEvents::Event&) {}
-bool HostKeys::hasFocus (juce::ComponentPeer&)
-{
-    return false;
-}
 bool HostKeys::giveFocusToHost (juce::ComponentPeer&)
 {
     return false;
@@ -348,10 +319,6 @@ bool HostKeys::giveFocusToHost (juce::ComponentPeer&)
 void HostKeys::selectKeys (juce::ComponentPeer&, bool) {}
 void HostKeys::grabCtrlKeys (juce::ComponentPeer&, const char*) {}
 void HostKeys::releaseCtrlKeys (unsigned long) {}
-bool HostKeys::isViewable (juce::ComponentPeer&)
-{
-    return false;
-}
 bool HostKeys::isEmbedded (juce::ComponentPeer&)
 {
     return false;

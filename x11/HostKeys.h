@@ -45,9 +45,6 @@ unsigned long handOn (juce::ComponentPeer& peer, const KeyEvents::Event& event);
     on there, also once the editor's window is gone. */
 void handOnTo (unsigned long hostWindow, const KeyEvents::Event& event);
 
-/** Whether the peer's own window has the X keyboard focus. */
-bool hasFocus (juce::ComponentPeer& peer);
-
 /** When the peer's own window has the X keyboard focus and lies inside a
     host's top-level window, gives the focus to that window; true when it
     did. */
@@ -67,10 +64,6 @@ void grabCtrlKeys (juce::ComponentPeer& peer, const char* letters);
 /** Gives back every key grabbed for the window `ownWindow` (also once it is
     gone). */
 void releaseCtrlKeys (unsigned long ownWindow);
-
-/** Whether the peer's window is shown on the screen (it and every window
-    around it mapped). */
-bool isViewable (juce::ComponentPeer& peer);
 
 /** Whether the peer's window lies inside a host's top-level window (it is
     embedded), rather than being a top-level window itself. */

@@ -6,6 +6,37 @@
 
 #include "ScopedXErrorTrap.h"
 
+#if JUCE_LINUX || JUCE_BSD
+namespace
+{
+/** The window that holds the X keyboard focus: None, PointerRoot or a
+    window. Call inside a ScopedXErrorTrap. */
+::Window focusedWindow (::Display* display)
+{
+    ::Window focused = None;
+    int revertTo = 0;
+    juce::X11Symbols::getInstance()->xGetInputFocus (display, &focused, &revertTo);
+    return focused;
+}
+} // namespace
+#endif
+
+bool XKeyboardFocus::isOn (const juce::ComponentPeer& peer)
+{
+#if JUCE_LINUX || JUCE_BSD
+    auto* display = juceDisplay();
+    const auto own = windowOf (peer);
+    if (display == nullptr || own == 0)
+        return false;
+
+    const ScopedXErrorTrap trap (display);
+    return focusedWindow (display) == own;
+#else
+    juce::ignoreUnused (peer);
+    return false;
+#endif
+}
+
 bool XKeyboardFocus::isIn (const juce::ComponentPeer& peer)
 {
 #if JUCE_LINUX || JUCE_BSD
@@ -15,9 +46,7 @@ bool XKeyboardFocus::isIn (const juce::ComponentPeer& peer)
         return false;
 
     const ScopedXErrorTrap trap (display);
-    ::Window focused = None;
-    int revertTo = 0;
-    juce::X11Symbols::getInstance()->xGetInputFocus (display, &focused, &revertTo);
+    auto focused = focusedWindow (display);
 
     // From the focused window up towards the root. The depth is bounded: a
     // tree never nests this deep, and a window that vanishes meanwhile ends

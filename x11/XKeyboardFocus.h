@@ -23,6 +23,10 @@
 */
 namespace XKeyboardFocus
 {
+/** Whether the X keyboard focus is on the peer's own window; false without
+    an X display. */
+bool isOn (const juce::ComponentPeer& peer);
+
 /** Whether the X keyboard focus is on the peer's window or a window inside
     it; false without an X display. */
 bool isIn (const juce::ComponentPeer& peer);

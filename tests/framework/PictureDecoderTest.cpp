@@ -245,16 +245,7 @@ TEST (PictureDecoder, ReadsOfAPngOnlyWhatMakesItsPicture)
 {
     using PictureFixtures::pngOfRows;
     using Chunks = std::vector<std::pair<const char*, juce::MemoryBlock>>;
-    const auto bytesOf = [] (std::initializer_list<int> values)
-    {
-        juce::MemoryBlock block;
-        for (const auto v : values)
-        {
-            const auto byte = (juce::uint8) v;
-            block.append (&byte, 1);
-        }
-        return block;
-    };
+    using PictureFixtures::bytesOf;
     const auto be32 = [&] (juce::uint32 v)
     { return bytesOf ({ (int) (v >> 24), (int) (v >> 16), (int) (v >> 8), (int) v }); };
     const juce::MemoryBlock greyRow = bytesOf ({ 128, 128, 128, 128 });
@@ -431,16 +422,7 @@ TEST (PictureDecoder, CountsAJpegsScansAsLibjpegComesToThem)
 {
     // Between two scans, bytes that libjpeg passes over on its way to the
     // next marker, or that it skips as a segment's content.
-    const auto bytesOf = [] (std::initializer_list<int> values)
-    {
-        juce::MemoryBlock block;
-        for (const auto v : values)
-        {
-            const auto byte = (juce::uint8) v;
-            block.append (&byte, 1);
-        }
-        return block;
-    };
+    using PictureFixtures::bytesOf;
     const auto allowed = PictureFixtures::manyScanJpeg (64, 48, true, PictureDecoder::maxJpegScans);
     const auto oneMore = PictureFixtures::manyScanJpeg (64, 48, true, PictureDecoder::maxJpegScans + 1);
     const auto lastScan = PictureFixtures::scansOf (allowed).back();

@@ -14,6 +14,18 @@
 /** Pictures as a server would send them, for the fetcher's and the URL image's tests. */
 namespace PictureFixtures
 {
+/** The bytes given, each value taken as one byte. */
+inline juce::MemoryBlock bytesOf (std::initializer_list<int> values)
+{
+    juce::MemoryBlock block;
+    for (const auto v : values)
+    {
+        const auto byte = (juce::uint8) v;
+        block.append (&byte, 1);
+    }
+    return block;
+}
+
 inline juce::MemoryBlock encoded (juce::ImageFileFormat&& format, const juce::Image& picture)
 {
     juce::MemoryOutputStream out;

@@ -73,6 +73,17 @@ Shown shown (UberParamManager& front)
     return s;
 }
 
+/** Stores a theme, a default of our own (Depth 3) and "Kept" in the first
+    user slot. */
+void storeADefaultAndKept (UberParamManager& front)
+{
+    auto& pm = front.getParamManager();
+    ASSERT_TRUE (front.setConfigValue ("theme", "selected", "Metal"));
+    front.changeParameterFromUI (BDP.depth, pm[BDP.depth]->logicalToNormalized (3.0));
+    ASSERT_TRUE (front.saveCurrentPresetAsDefaultFromUI());
+    ASSERT_TRUE (front.saveCurrentFactoryPresetAsUserFromUI (6, "Kept"));
+}
+
 /** While it lives the data folder cannot be reached: the folder, or its
     parent, is moved aside and a regular file takes its place (root ignores
     permissions, so a file in the way stands for a folder that cannot be
@@ -136,10 +147,7 @@ TEST (FailedSave, OnAFullDiskEverySaveLeavesThePresetsAsStoredAndIsReported)
         // Stored: "Kept" in the first user slot, a default of our own, a theme.
         auto front = buildFront();
         auto& pm = front->getParamManager();
-        ASSERT_TRUE (front->setConfigValue ("theme", "selected", "Metal"));
-        front->changeParameterFromUI (BDP.depth, pm[BDP.depth]->logicalToNormalized (3.0));
-        ASSERT_TRUE (front->saveCurrentPresetAsDefaultFromUI());
-        ASSERT_TRUE (front->saveCurrentFactoryPresetAsUserFromUI (6, "Kept"));
+        ASSERT_NO_FATAL_FAILURE (storeADefaultAndKept (*front));
         front->changeParameterFromUI (BDP.depth, pm[BDP.depth]->logicalToNormalized (7.0));
         const auto stored = readAfterRestart();
         ASSERT_EQ (stored.names, (std::vector<juce::String>{"Default", "Kept", "", ""}));
@@ -261,11 +269,7 @@ TEST (FailedSave, ADeleteOrRevertTheStoreCannotSeeIsReportedAndChangesNothing)
 
             // Stored: a default of our own, "Kept" and "Second"; "Kept" is current.
             auto front = buildFront();
-            auto& pm = front->getParamManager();
-            ASSERT_TRUE (front->setConfigValue ("theme", "selected", "Metal"));
-            front->changeParameterFromUI (BDP.depth, pm[BDP.depth]->logicalToNormalized (3.0));
-            ASSERT_TRUE (front->saveCurrentPresetAsDefaultFromUI());
-            ASSERT_TRUE (front->saveCurrentFactoryPresetAsUserFromUI (6, "Kept"));
+            ASSERT_NO_FATAL_FAILURE (storeADefaultAndKept (*front));
             ASSERT_TRUE (front->saveCurrentFactoryPresetAsUserFromUI (7, "Second"));
             front->selectPresetFromUI (6);
             const auto stored = readAfterRestart();

@@ -71,26 +71,13 @@ TEST_F (KeysEndToEnd, EnabledInTheShortcutsDialogWRaisesDepthAndAltHoldsFocusLis
     ASSERT_TRUE (a->keysHandled());
     EXPECT_EQ (a->param (Index::depth).getText (a->param (Index::depth).getValue(), 20), depth0);
 
-    // Right click on the panel, "Shortcuts..." is the first entry.
-    clickAt (panel, 3);
-    ASSERT_TRUE (Await::menu()) << "after a right click on the panel";
-    clickAt (panel + juce::Point<int> (30, 10));
-    juce::String dialog;
-    juce::Rectangle<int> g;
-    ASSERT_TRUE (Await::placedWindow ("Shortcuts", &dialog, &g));
-    // The content is the bottom 350 pixels; Active's slot sits at (199, 71) in it.
-    const auto content = g.withTrimmedTop (g.getHeight() - 350);
-    const auto slot = juce::Rectangle<int> (185, 60, 30, 24) + content.getPosition();
-    juce::Image opened;
-    ASSERT_TRUE (Await::screen ("the Shortcuts dialog painted", screensDir(), "shortcuts_dialog_scale_1",
-                                [&] (const juce::Image& shot, juce::String& seen)
-                                {
-                                    opened = shot;
-                                    // Light grey text on the dark panel once painted.
-                                    const auto most = Await::brightest (shot, content);
-                                    seen = "its brightest pixel at " + juce::String (most, 2);
-                                    return most > 0.6f;
-                                }));
+    DesktopSession::ShortcutsDialog shortcuts;
+    ASSERT_TRUE (shortcuts.open (panel, screensDir(), "shortcuts_dialog_scale_1"));
+    const auto& dialog = shortcuts.title;
+    const auto& g = shortcuts.window;
+    const auto& content = shortcuts.content;
+    const auto& opened = shortcuts.opened;
+    const auto slot = shortcuts.activeSlot;
 
     // Enable's check box sits at (21, 29) in the content.
     clickAt (content.getPosition() + juce::Point<int> (21, 29));

@@ -24,29 +24,15 @@ TEST (ShortcutsEndToEnd, SpacePressedOnAnArmedSlotBecomesItsKeyAndTogglesActiveO
     HostedEditor hosted ({ 40, 60 });
     ASSERT_TRUE (hosted.isOpen()) << hosted.error;
 
-    // Right click on the panel, "Shortcuts..." is the first entry.
     const auto panel = hosted.at (150, 200);
-    clickAt (panel, 3);
-    ASSERT_TRUE (Await::menu()) << "after a right click on the panel";
-    clickAt (panel + juce::Point<int> (30, 10));
-    juce::String dialog;
-    juce::Rectangle<int> g;
-    ASSERT_TRUE (Await::placedWindow ("Shortcuts", &dialog, &g));
-
-    // The content is the bottom 350 pixels; Active's slot sits at (199, 71) in it.
-    const auto content = g.withTrimmedTop (g.getHeight() - 350);
-    const auto slot = juce::Rectangle<int> (185, 60, 30, 24) + content.getPosition();
+    ShortcutsDialog shortcuts;
+    ASSERT_TRUE (shortcuts.open (panel, screensDir(), "shortcuts_dialog_opened"));
+    const auto& dialog = shortcuts.title;
+    const auto& g = shortcuts.window;
+    const auto& opened = shortcuts.opened;
+    const auto slot = shortcuts.activeSlot;
     const auto inside = slot.reduced (4);
-    juce::Image opened, armed;
-    ASSERT_TRUE (Await::screen ("the Shortcuts dialog painted", screensDir(), "shortcuts_dialog_opened",
-                                [&] (const juce::Image& shot, juce::String& seen)
-                                {
-                                    opened = shot;
-                                    // Light grey text on the dark panel once painted.
-                                    const auto most = Await::brightest (shot, content);
-                                    seen = "its brightest pixel at " + juce::String (most, 2);
-                                    return most > 0.6f;
-                                }));
+    juce::Image armed;
 
     // A click arms the slot ("..." in place of E), and the keys go to the dialog.
     clickAt (slot.getCentre() + juce::Point<int> (-1, -1));

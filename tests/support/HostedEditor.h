@@ -159,6 +159,8 @@ struct HostedEditor
             window->clearContentComponent();
         if (plugin != nullptr && editor != nullptr)
             plugin->editorBeingDeleted (editor);
+        if (editor != nullptr)
+            HostWindowEvents::settle();
         delete editor;
         editor = nullptr;
     }
@@ -198,6 +200,41 @@ struct HostedEditor
     std::unique_ptr<juce::DocumentWindow> window;
 
     JUCE_DECLARE_NON_COPYABLE (HostedEditor)
+};
+
+/** The Shortcuts dialog, opened from the panel's context menu. */
+struct ShortcutsDialog
+{
+    juce::String title;             ///< the dialog window's title
+    juce::Rectangle<int> window;    ///< the whole window, title bar included
+    juce::Rectangle<int> content;   ///< its content: the bottom 350 pixels
+    juce::Rectangle<int> activeSlot; ///< the key slot of Active
+    juce::Image opened;             ///< the screen once the dialog painted
+
+    /** Right click at `panel`, "Shortcuts..." (the menu's first entry), then
+        waits for the dialog placed and painted; the screen goes to `shots`
+        as `shotName`. */
+    ::testing::AssertionResult open (juce::Point<int> panel, const juce::File& shots, const juce::String& shotName)
+    {
+        clickAt (panel, 3);
+        if (!Await::menu())
+            return ::testing::AssertionFailure() << "no menu after a right click on the panel";
+        clickAt (panel + juce::Point<int> (30, 10));
+        if (!Await::placedWindow ("Shortcuts", &title, &window))
+            return ::testing::AssertionFailure() << "no Shortcuts dialog placed";
+
+        content = window.withTrimmedTop (window.getHeight() - 350);
+        activeSlot = juce::Rectangle<int> (185, 60, 30, 24) + content.getPosition();
+        return Await::screen ("the Shortcuts dialog painted", shots, shotName,
+                              [&] (const juce::Image& shot, juce::String& seen)
+                              {
+                                  opened = shot;
+                                  // Light grey text on the dark panel once painted.
+                                  const auto most = Await::brightest (shot, content);
+                                  seen = "its brightest pixel at " + juce::String (most, 2);
+                                  return most > 0.6f;
+                              });
+    }
 };
 
 /** A live parameter as the plug-in stores it in its state (attribute of the

@@ -21,6 +21,13 @@ public:
     HostWindowEvents() { startTimer (10); }
     ~HostWindowEvents() override { stopTimer(); }
 
+    /** Handles every X event the server has sent the host so far, and runs
+        every message their handling posts. Call it before deleting a
+        plug-in's editor: JUCE's embedding of the plug-in's window answers a
+        resize of it with a message that points at the embedding itself, and
+        such a message run after the editor is gone runs on freed memory. */
+    static void settle();
+
 private:
     void timerCallback() override;
 

@@ -469,10 +469,11 @@ TEST_F (ProductEditorTest, AScreenshotThatCannotBeWrittenIsToldNamingTheFolder)
         desktop.deleteRecursively();
         userDirs.deleteFile();
         c.prepare();
-        const auto before = home.home().findChildFiles (juce::File::findFilesAndDirectories, true).size();
 
+        // The first editor of the process writes its settings into the home.
         auto editor = makeEditor();
         editor->removeBanner();
+        const auto before = home.home().findChildFiles (juce::File::findFilesAndDirectories, true).size();
         {
             std::unique_ptr<FullDisk> full (c.fullDisk ? new FullDisk() : nullptr);
             editor->handleContextMenuClick (SolvrinEditor::screenshotMenuId, editor.get());

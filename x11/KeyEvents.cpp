@@ -32,6 +32,14 @@ decltype (&::XUngrabKeyboard) ungrabKeyboard()
     return call;
 }
 
+/** Whether the key of `keycode` is a modifier or lock key (Shift, Ctrl,
+    Alt, AltGr, Super, Caps Lock, Num Lock...). */
+bool isModifierKey (::Display* display, unsigned int keycode)
+{
+    const auto sym = juce::X11Symbols::getInstance()->xkbKeycodeToKeysym (display, (KeyCode)keycode, 0, 0);
+    return IsModifierKey (sym);
+}
+
 int nextEvent (::Display* display, XEvent* event)
 {
     const auto result = juceNextEvent (display, event);
@@ -45,6 +53,20 @@ int nextEvent (::Display* display, XEvent* event)
     auto& key = event->xkey;
     if (const auto found = redirections().find (key.window); found != redirections().end())
     {
+        // A modifier going down or up while the grab holds the keyboard (Ctrl
+        // let go before the C of Ctrl+C) would never reach the host, which may
+        // follow the modifiers by their own events, as JUCE does: it would
+        // take every later key for one typed with Ctrl. It goes on there too.
+        // (The host's window may be gone: the error comes back inside the
+        // trap around the module's event handling.)
+        if (isModifierKey (display, key.keycode))
+        {
+            auto copy = *event;
+            juce::X11Symbols::getInstance()->xSendEvent (display, key.window, False,
+                                                         event->type == keyPressEvent ? KeyPressMask : KeyReleaseMask,
+                                                         &copy);
+        }
+
         key.window = found->second;
         key.subwindow = None;
 

@@ -143,6 +143,31 @@ TEST (HostKeysEndToEnd, KeysTheEditorDoesNotUseReachTheHostAfterAClickOnThePanel
     }
 }
 
+// Ctrl let go before the C of Ctrl+C over the editor: the editor's grab of
+// Ctrl+C holds the keyboard while C is down, so Ctrl going up comes to the
+// editor. The host must hear it too, or it takes every later key for one
+// typed with Ctrl (a JUCE host follows the modifiers by their own events).
+TEST (HostKeysEndToEnd, CtrlLetGoBeforeTheCOfCtrlCGoesUpAtTheHostToo)
+{
+    TempHome home;
+    HostedEditor hosted ({ 40, 60 });
+    ASSERT_TRUE (hosted.isOpen()) << hosted.error;
+    HostKeyRecorder host (hosted);
+    setClipboardText ("not copied");
+    ASSERT_TRUE (hosted.clickKeysBackToTheHost (hosted.at (150, 200)));
+
+    // At once, before the editor has read the press of C.
+    ASSERT_TRUE (xdo ({ "keydown", "--delay", "0", "ctrl", "keydown", "--delay", "0", "c", "keyup", "--delay", "0",
+                        "ctrl", "keyup", "--delay", "0", "c" }));
+    ASSERT_TRUE (Await::until ("the editor's state on the clipboard",
+                               [] { return clipboardText().startsWith ("<Solvrin"); },
+                               [] { return "the clipboard holds " + clipboardText().substring (0, 40); }));
+    EXPECT_TRUE (Await::until ("the host hearing Ctrl go up",
+                               [] { return ! juce::ModifierKeys::currentModifiers.isCtrlDown(); }));
+    ASSERT_TRUE (xdo ({ "key", "F12" }));
+    EXPECT_EQ (host.until ("F12"), juce::String ("F12"));
+}
+
 TEST (HostKeysEndToEnd, TheKeysStayWithTheHostWhenItTakesThemWithNothingOpenInTheEditor)
 {
     struct Case

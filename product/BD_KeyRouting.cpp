@@ -198,6 +198,14 @@ bool BD_KeyRouting::editorWantsKeys() const
     return menuOrValueBoxOpen();
 }
 
+bool BD_KeyRouting::dialogOpen()
+{
+    // A modal window of its own that is not a menu: the name dialogs, the
+    // settings and the shortcut windows, an alert.
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    return modal != nullptr && modal->isOnDesktop() && modal->getName() != "menu";
+}
+
 bool BD_KeyRouting::menuOrValueBoxOpen() const
 {
     // A menu is a window of its own, which JUCE names "menu".
@@ -222,7 +230,13 @@ void BD_KeyRouting::route()
     KeyEvents::follow();
     const bool wants = editorWantsKeys();
     bool focused = XKeyboardFocus::isOn (*peer);
-    if (focused && !wants && HostKeys::giveFocusToHost (*peer))
+    // Not while a dialog is up: the window manager is about to give it the
+    // focus (a dialog opened from a menu shows while the menu's closing puts
+    // the focus back on the editor's window), and the focus given to the host
+    // now, at the server's present time, would outdate its request, so the
+    // dialog would never get the keys and the name typed into it would go to
+    // the host.
+    if (focused && !wants && !dialogOpen() && HostKeys::giveFocusToHost (*peer))
         focused = false;
     if (!focused && menuOrValueBoxOpen() && BD_WindowFocus::reclaimFromHost (editor))
         focused = true;

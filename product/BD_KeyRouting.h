@@ -118,6 +118,10 @@ private:
         keys the editor's window gets. */
     bool menuOrValueBoxOpen() const;
 
+    /** Whether a dialog window is open (modal, on the desktop, not a menu):
+        the window manager gives it the keys when it shows it. */
+    static bool dialogOpen();
+
     /** Key presses reach the panel's shortcut handling only while the panel or
         one of its children has the keyboard focus. So while the editor's
         window has the keys, the panel takes them wherever else in the editor

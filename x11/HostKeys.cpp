@@ -215,6 +215,14 @@ bool HostKeys::giveFocusToHost (juce::ComponentPeer& peer)
     const auto host = hostAround (display, own);
     if (host == 0)
         return false;
+    // At the server's present time, not the time of the click or key that
+    // led here: the focus taken back was given to the editor's window at the
+    // server's present time too (JUCE stamps its own requests with no user's
+    // time, and a closing menu's window hands the focus back as it goes), so
+    // any earlier time stamp would be ignored and the keys would stay with
+    // the editor. It also makes a window manager's activation stamped with an
+    // earlier time stale, so the routing makes no request while a dialog of
+    // the editor's waits for that activation.
     x->xSetInputFocus (display, host, RevertToParent, CurrentTime);
     return !trap.failed();
 }

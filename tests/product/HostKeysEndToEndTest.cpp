@@ -1,11 +1,13 @@
 // The built Solvrin.vst3 in our VST3 host, driven by xdotool: the keys the
 // editor has no use for reach the host, whose own key handling writes down
 // every key that reaches its window; the keys the panel does use stay with it,
-// also right after an item is picked from one of the editor's menus.
+// also right after an item is picked from one of the editor's menus, and a
+// name dialog opened from a menu gets what is typed.
 
 #include "support/HostedEditor.h"
 #include "support/ScreenText.h"
 #include "support/TempHome.h"
+#include "support/TimedFocus.h"
 
 #include <gtest/gtest.h>
 
@@ -252,4 +254,69 @@ TEST (HostKeysEndToEnd, AfterAnItemIsPickedFromAMenuTheKeysGoBackToThePanel)
         EXPECT_TRUE (Await::equals ("Depth", [&] { return depthText (hosted).getDoubleValue(); }, before + 1.0))
             << "the keys are with " << Await::keyboardFocus();
     }
+}
+
+/** A name dialog opened from the preset box's menu, with keyboard control off,
+    and the window manager late to activate it: when the menu closes, the X
+    focus sits on the editor's window for a moment (set here, stamped with the
+    time T, as the menu's closing leaves it), the editor looks at its keys
+    while it does, and only then does the window manager activate the dialog,
+    with the time stamp T of what opened it. A focus the editor moved to the
+    host's window meanwhile would be newer than T, the X server would ignore
+    the activation and the name would go to the host. */
+TEST (HostKeysEndToEnd, ANameDialogOpenedFromAMenuGetsTheNameTypedEvenWhenTheWindowManagerActivatesItLate)
+{
+    TempHome home;
+    HostedEditor hosted ({ 40, 60 });
+    ASSERT_TRUE (hosted.isOpen()) << hosted.error;
+    HostKeyRecorder host (hosted);
+    const auto editorWindow = (unsigned long) hosted.editorWindowId().getLargeIntValue();
+    ASSERT_NE (editorWindow, 0ul);
+
+    // The preset box's own menu (a right click), its item clicked with the mouse.
+    ASSERT_TRUE (hosted.clickForKeys (hosted.at (170, 14), 3));
+    ASSERT_TRUE (clickMenuItem ("Save As New Global User Preset..."));
+    juce::String dialogId;
+    ASSERT_TRUE (Await::placedWindow ("CREATE USER PRESET", &dialogId));
+    const auto dialog = (unsigned long) dialogId.getLargeIntValue();
+
+    // The editor has seen the dialog up and the keys away from its window:
+    // its window selects no keys.
+    TimedFocus wm;
+    ASSERT_TRUE (Await::until ("the editor's window selecting no keys while the dialog is up",
+                               [&] { return ! wm.keysSelected (editorWindow); }));
+
+    // The focus on the editor's window at T, the server's clock past T before
+    // the editor (on this thread) can look.
+    const auto t = wm.serverTime();
+    wm.focus (editorWindow, t);
+    ASSERT_EQ (wm.focused(), editorWindow);
+    wm.waitPast (t);
+
+    // Until the editor has looked: it either moved the focus away or, keeping
+    // it, selects the keys of its window again.
+    ASSERT_TRUE (Await::until ("the editor to look at its keys with the focus on its window",
+                               [&] { return wm.focused() != editorWindow || wm.keysSelected (editorWindow); },
+                               [&] { return "the focus on " + juce::String (wm.focused()); }));
+
+    // The window manager's activation, stamped T.
+    wm.focus (dialog, t);
+    EXPECT_TRUE (Await::keysIn (dialogId, "the dialog's window " + dialogId));
+
+    const juce::String name ("Late Name");
+    ASSERT_TRUE (xdo ({ "type", name }));
+    key ("Return");
+    EXPECT_TRUE (Await::noWindow ("CREATE USER PRESET"));
+    const auto stored = [&]
+    {
+        juce::Array<juce::File> files;
+        home.dataFolder().findChildFiles (files, juce::File::findFiles, true);
+        for (auto& f : files)
+            if (f.loadFileAsString().contains ("\"" + name + "\""))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE (Await::until ("a user preset stored as \"" + name + "\"", stored,
+                               [&] { return "the host has " + host.keys.joinIntoString (", "); }));
+    EXPECT_TRUE (host.keys.isEmpty()) << "the host heard " << host.keys.joinIntoString (", ");
 }

@@ -40,7 +40,9 @@ TEST (XKeyboardFocus, TellsWhetherTheFocusIsOnThePeersWindowOrInsideIt)
         [&] { return other.isViewable (juceWindow.window()) && other.isViewable (inside) && other.isViewable (elsewhere); }));
     // A window manager done with them leaves the focus where it is put.
     if (other.hasWindowManager())
+    {
         ASSERT_TRUE (other.syncWithWindowManager());
+    }
 
     struct Case
     {

@@ -121,6 +121,7 @@ BD_KeyRouting::BD_KeyRouting (juce::Component& e, juce::KeyListener& commands)
 BD_KeyRouting::~BD_KeyRouting()
 {
     stopTimer();
+    cancelPendingUpdate();
     editor.removeMouseListener (this);
     if (auto* top = windowTop.getComponent())
         top->removeKeyListener (windowKeys.get());
@@ -236,7 +237,7 @@ void BD_KeyRouting::route()
     // now, at the server's present time, would outdate its request, so the
     // dialog would never get the keys and the name typed into it would go to
     // the host.
-    if (focused && !wants && !dialogOpen() && HostKeys::giveFocusToHost (*peer))
+    if (focused && !wants && !dialogOpen() && !rightClickUnderWay() && HostKeys::giveFocusToHost (*peer))
         focused = false;
     if (!focused && menuOrValueBoxOpen() && BD_WindowFocus::reclaimFromHost (editor))
         focused = true;
@@ -256,6 +257,29 @@ void BD_KeyRouting::route()
             HostKeys::releaseCtrlKeys (window);
         commandsGrabbed = pointerOver;
     }
+}
+
+bool BD_KeyRouting::rightClickUnderWay()
+{
+    // JUCE notes the buttons as it handles their presses and releases, before
+    // the components hear of them.
+    if (juce::ModifierKeys::currentModifiers.isRightButtonDown())
+    {
+        rightClickSettling = true;
+        cancelPendingUpdate();
+        return true;
+    }
+    // The release has been handled: what the click posted (its menu) is in
+    // the message queue ahead of an update posted now.
+    if (rightClickSettling && !isUpdatePending())
+        triggerAsyncUpdate();
+    return rightClickSettling;
+}
+
+void BD_KeyRouting::handleAsyncUpdate()
+{
+    rightClickSettling = false;
+    route();
 }
 
 void BD_KeyRouting::letGoOfWindow()

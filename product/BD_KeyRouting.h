@@ -52,7 +52,10 @@
     here; it follows the editor's mouse and checks the route on a timer of its
     own. Message thread only.
 */
-class BD_KeyRouting final : public ViewKeys::Receiver, private juce::MouseListener, private juce::Timer
+class BD_KeyRouting final : public ViewKeys::Receiver,
+                            private juce::MouseListener,
+                            private juce::Timer,
+                            private juce::AsyncUpdater
 {
 public:
     /** `editor` is the editor whose keys this routes; `editorCommands` is its
@@ -138,6 +141,21 @@ private:
         and grabs the editor's own commands while the pointer is over it. */
     void route();
 
+    /** Whether a right click on the editor is under way: its button is down,
+        or it went up and what the click posted (the menu it opens) has not
+        all run yet. Until then the editor's window keeps the focus JUCE took
+        for it: were it given to the host before the menu is up, the editor
+        would take it back only then, JUCE would hand it on to the menu's own
+        window, and when the host took the focus from there no component of
+        the editor would lose the keys, so nothing would take them back
+        before the menu closed itself for the plug-in being in the
+        background. A left click gives the keys back at once, as JUCE's note
+        of the plug-in being in front (its tooltips) needs. */
+    bool rightClickUnderWay();
+
+    /** What the last right click posted has run: the route is checked again. */
+    void handleAsyncUpdate() override;
+
     /** While a key is delivered: whether it started at `component` or inside
         it, so `component` has had it already. */
     bool startedInside (const juce::Component& component) const;
@@ -154,6 +172,7 @@ private:
     void letGoOfWindow();
 
     void mouseDown (const juce::MouseEvent&) override { route(); }
+    void mouseUp (const juce::MouseEvent&) override { route(); }
     void mouseEnter (const juce::MouseEvent&) override { route(); }
     void mouseExit (const juce::MouseEvent&) override { route(); }
     void timerCallback() override;
@@ -187,6 +206,10 @@ private:
         editor's commands are grabbed for it. */
     unsigned long routedWindow = 0;
     bool embedded = false, keysSelected = true, commandsGrabbed = false;
+
+    /** A right button was down at a route and the click has not settled
+        since (rightClickUnderWay). */
+    bool rightClickSettling = false;
     int checks = 0;
 
     /** How many keys are being delivered (one inside another when a

@@ -9,14 +9,35 @@
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
-/** The window that holds the X keyboard focus: None, PointerRoot or a
-    window. Call inside a ScopedXErrorTrap. */
-::Window focusedWindow (::Display* display)
+/** Whether the X keyboard focus is on the peer's window or on a window at
+    most `levels` - 1 levels inside it. The depth is bounded: a tree never
+    nests as deep as the walk may go, and a window that vanishes meanwhile
+    ends the walk. */
+bool focusWithin (const juce::ComponentPeer& peer, int levels)
 {
+    auto* display = juceDisplay();
+    const auto own = windowOf (peer);
+    if (display == nullptr || own == 0)
+        return false;
+
+    const ScopedXErrorTrap trap (display);
     ::Window focused = None;
     int revertTo = 0;
     juce::X11Symbols::getInstance()->xGetInputFocus (display, &focused, &revertTo);
-    return focused;
+
+    // From the focused window up towards the root.
+    for (int depth = 0; depth < levels && focused != None && focused != PointerRoot; ++depth)
+    {
+        if (focused == own)
+            return true;
+        if (depth + 1 == levels)
+            return false;
+        ::Window parent = 0, root = 0;
+        if (!queryParent (display, focused, parent, root) || parent == root)
+            return false;
+        focused = parent;
+    }
+    return false;
 }
 } // namespace
 #endif
@@ -24,13 +45,7 @@ namespace
 bool XKeyboardFocus::isOn (const juce::ComponentPeer& peer)
 {
 #if JUCE_LINUX || JUCE_BSD
-    auto* display = juceDisplay();
-    const auto own = windowOf (peer);
-    if (display == nullptr || own == 0)
-        return false;
-
-    const ScopedXErrorTrap trap (display);
-    return focusedWindow (display) == own;
+    return focusWithin (peer, 1);
 #else
     juce::ignoreUnused (peer);
     return false;
@@ -40,27 +55,7 @@ bool XKeyboardFocus::isOn (const juce::ComponentPeer& peer)
 bool XKeyboardFocus::isIn (const juce::ComponentPeer& peer)
 {
 #if JUCE_LINUX || JUCE_BSD
-    auto* display = juceDisplay();
-    const auto own = windowOf (peer);
-    if (display == nullptr || own == 0)
-        return false;
-
-    const ScopedXErrorTrap trap (display);
-    auto focused = focusedWindow (display);
-
-    // From the focused window up towards the root. The depth is bounded: a
-    // tree never nests this deep, and a window that vanishes meanwhile ends
-    // the walk.
-    for (int depth = 0; depth < 64 && focused != None && focused != PointerRoot; ++depth)
-    {
-        if (focused == own)
-            return true;
-        ::Window parent = 0, root = 0;
-        if (!queryParent (display, focused, parent, root) || parent == root)
-            return false;
-        focused = parent;
-    }
-    return false;
+    return focusWithin (peer, 64);
 #else
     juce::ignoreUnused (peer);
     return false;

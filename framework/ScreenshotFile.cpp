@@ -1,5 +1,6 @@
 #include "ScreenshotFile.h"
 
+#include "LocalDataFileSystem.h"
 #include "ParamList.h"
 
 ScreenshotFile::Result ScreenshotFile::write (const juce::Image& image, const juce::File& folder,
@@ -28,7 +29,13 @@ ScreenshotFile::Result ScreenshotFile::write (const juce::Image& image, const ju
         return {{}, "the disk is full or " + where + " can't be written"};
     };
 
-    const auto target = folder.getChildFile (name).getNonexistentSibling (true);
+    // The name is one plain segment of the folder, never a path of its own.
+    const auto child = LocalDataFileSystem::plainChild (folder, name);
+    const auto target = child != juce::File() ? child.getNonexistentSibling (true) : juce::File();
+
+    if (target.getParentDirectory() != folder)
+        return {{}, "the picture's name is not a plain file name"};
+
     const juce::TemporaryFile temp (target);
 
     {

@@ -1,4 +1,5 @@
 #include "DesktopFolder.h"
+#include "ScreenshotFile.h"
 #include "support/BadUtf8.h"
 #include "support/TempHome.h"
 
@@ -62,5 +63,31 @@ TEST (DesktopFolder, AUserDirsFileThatIsNotUtf8IsNotBelieved)
             ASSERT_TRUE (file.replaceWithData (content.data(), content.size()));
             EXPECT_EQ (DesktopFolder::locate().getFullPathName(), home.getChildFile ("Desktop").getFullPathName());
         }
+    }
+}
+
+// The picture's name is one plain segment of the desktop folder: a name that
+// JUCE would read as a path of its own ("~", "..", "/") writes nothing
+// outside, and one that only starts with "~" is a file of that name there.
+TEST (ScreenshotFile, WritesOnlyInsideItsFolderUnderItsPlainName)
+{
+    TempHome temp;
+    const auto desktop = temp.home().getChildFile ("Desktop");
+    ASSERT_TRUE (desktop.createDirectory());
+    juce::Image picture (juce::Image::RGB, 4, 4, true);
+
+    const auto tilde = ScreenshotFile::write (picture, desktop, "~shot.png");
+    EXPECT_EQ (tilde.file, juce::File (desktop.getFullPathName() + "/~shot.png"));
+    EXPECT_TRUE (tilde.file.existsAsFile());
+
+    for (const auto* name : {"../outside.png", "/tmp/outside.png", "..", ""})
+    {
+        SCOPED_TRACE (name);
+        const auto before = temp.home().findChildFiles (juce::File::findFilesAndDirectories, true).size();
+        const auto refused = ScreenshotFile::write (picture, desktop, name);
+        EXPECT_EQ (refused.file, juce::File());
+        EXPECT_TRUE (refused.whyNot.isNotEmpty()) << "a refusal says why";
+        EXPECT_EQ (temp.home().findChildFiles (juce::File::findFilesAndDirectories, true).size(), before);
+        EXPECT_FALSE (juce::File ("/tmp/outside.png").exists());
     }
 }

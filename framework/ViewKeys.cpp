@@ -2,33 +2,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <map>
-
-namespace
+ViewKeys::Receiver* ViewKeys::Receiver::of (juce::Component& editor)
 {
-/** The receivers by the editor they serve. */
-std::map<const juce::Component*, ViewKeys::Receiver*>& receivers()
-{
-    static std::map<const juce::Component*, ViewKeys::Receiver*> map;
-    return map;
-}
-} // namespace
-
-ViewKeys::Receiver::Receiver (const juce::Component& editor) : owner (editor)
-{
-    receivers()[&owner] = this;
-}
-
-ViewKeys::Receiver::~Receiver()
-{
-    if (auto found = receivers().find (&owner); found != receivers().end() && found->second == this)
-        receivers().erase (found);
-}
-
-ViewKeys::Receiver* ViewKeys::Receiver::of (const juce::Component& editor)
-{
-    const auto found = receivers().find (&editor);
-    return found != receivers().end() ? found->second : nullptr;
+    auto* keysEditor = dynamic_cast<Editor*> (&editor);
+    auto* receiver = keysEditor != nullptr ? keysEditor->getViewKeys() : nullptr;
+    // An editor answers for the keys of its own view only.
+    return receiver != nullptr && &receiver->served == &editor ? receiver : nullptr;
 }
 
 juce::KeyPress ViewKeys::decode (int character, int virtualKey, int modifiers)

@@ -41,8 +41,9 @@ get_target_property(_vst3_client_sources juce_audio_plugin_client_VST3 INTERFACE
 list(FILTER _vst3_client_sources EXCLUDE REGEX "/juce_audio_plugin_client_VST3\\.cpp$")
 set_target_properties(juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${_vst3_client_sources}")
 target_sources(Solvrin_VST3 PRIVATE ${PROJECT_SOURCE_DIR}/processor/Vst3Client.cpp)
-# It runs the module's event handling with X errors trapped.
-target_link_libraries(Solvrin_VST3 PRIVATE solvrin_x11)
+# It runs the module's event handling with X errors trapped, and subclasses
+# the client's own classes (JuceInternals.h).
+target_link_libraries(Solvrin_VST3 PRIVATE solvrin_x11 solvrin_juce_internals)
 
 target_link_libraries(Solvrin
     PRIVATE

@@ -2,6 +2,8 @@
 
 #include "BinaryData.h"
 #include "FontManager.h"
+// The depth walk reads text exactly as JUCE 7.0.5's JSON parser does.
+#include "JuceInternals.h"
 #include "OutsideText.h"
 #include "OverlayMessageBoxes.h"
 #include "ParamList.h"

@@ -50,6 +50,10 @@ static Steinberg::FUnknown* createControllerInstance (Steinberg::Vst::IHostAppli
 #undef createComponentInstance
 #undef createControllerInstance
 
+// What follows subclasses the client's own classes, calls their members and
+// relies on their order of parameters: written against this JUCE's client.
+#include "JuceInternals.h"
+
 #if JucePlugin_Build_VST3
 
 // The VST3 interfaces are COM-style: their objects go away through their

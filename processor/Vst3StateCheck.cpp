@@ -1,5 +1,8 @@
 #include "Vst3StateCheck.h"
 
+// The check follows the reading of JUCE 7.0.5's VST3 client field by field.
+#include "JuceInternals.h"
+
 #include <cstring>
 
 namespace

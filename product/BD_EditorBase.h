@@ -22,6 +22,7 @@
 #include "QuillonBraeLabsEditor.h"
 #include "ScreenshotFile.h"
 #include "Themes.h"
+#include "ViewKeys.h"
 
 #include <memory>
 #include <vector>
@@ -40,11 +41,17 @@
     global context menu and saves screenshots to the desktop (telling, in the
     banner, when one could not be saved).
 
+    The keys a host hands the editor's view go through its key routing
+    (ViewKeys::Editor).
+
     Message thread only. Menus and the right-click menu are asynchronous; their
     callbacks hold safe pointers and do nothing once the editor is gone.
 */
 template <typename T>
-class BD_EditorBase : public QuillonBraeLabsEditor, public BD_UI_State::Listener, public juce::Value::Listener
+class BD_EditorBase : public QuillonBraeLabsEditor,
+                      public BD_UI_State::Listener,
+                      public juce::Value::Listener,
+                      public ViewKeys::Editor
 {
 public:
     /** A rectangle of the editor explained by the framework help overlay. */
@@ -143,6 +150,9 @@ public:
         QuillonBraeLabsEditor::parentHierarchyChanged();
         keyRouting.parentHierarchyChanged();
     }
+
+    /** The keys the host hands the editor's view (BD_KeyRouting). */
+    ViewKeys::Receiver* getViewKeys() override { return &keyRouting; }
 
     void sliderValueChanged (juce::Slider* s) override { QuillonBraeLabsEditor::sliderValueChanged (s); }
     void comboBoxChanged (juce::ComboBox* c) override { QuillonBraeLabsEditor::comboBoxChanged (c); }

@@ -3,6 +3,7 @@
 #include "BD_ModifierKeyHandler.h"
 #include "BD_WindowFocus.h"
 #include "HostKeys.h"
+#include "JuceInternals.h"
 #include "WindowPositions.h"
 #include "XKeyboardFocus.h"
 

@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 #include "support/Await.h"
+#include "support/XTestClient.h"
+
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+#undef KeyPress
 
 namespace
 {
@@ -37,6 +42,29 @@ juce::Component* menuWindow()
     if (auto open = Await::until ("a pop-up menu", [] { return menuWindow() != nullptr; }); ! open)
         return open;
     return Await::shown (*menuWindow(), screens(), name);
+}
+
+/** The virtual key the VST3 SDK's own helpers (CharToVirtualKeyCode,
+    VirtualKeyCodeToChar) give '0'..'9' and 'A'..'Z': 128 + (c - '0'), so 'C'
+    is 147. */
+int sdkKey (char c)
+{
+    return ViewKeys::firstAscii + (c - '0');
+}
+
+/** Whether Num Lock is on, as the X server's keyboard has it. */
+bool numLockLocked (Display* display)
+{
+    XkbStateRec state {};
+    return XkbGetState (display, XkbUseCoreKbd, &state) == Success
+           && (state.locked_mods & XkbKeysymToModifiers (display, XK_Num_Lock)) != 0;
+}
+
+/** A key as a failure message shows it: its code and modifiers. */
+juce::String show (const juce::KeyPress& k)
+{
+    return k.isValid() ? "code " + juce::String (k.getKeyCode()) + " \"" + k.getTextDescription() + "\""
+                       : juce::String ("no key");
 }
 
 /** Closes the open menus and waits until they are gone and the messages their
@@ -263,17 +291,6 @@ TEST_F (KeysEditor, TheViewsKeysAreReadAsJuceReportsTheKeysOfItsWindows)
     const juce::ModifierKeys none, withShift (juce::ModifierKeys::shiftModifier),
         withCtrl (juce::ModifierKeys::ctrlModifier);
 
-    // The VST3 SDK's own helpers (CharToVirtualKeyCode, VirtualKeyCodeToChar)
-    // give '0'..'9' and 'A'..'Z' the virtual key 128 + (c - '0'): 'C' is 147.
-    const auto sdkKey = [] (char c) { return 128 + (c - 0x30); };
-
-    // A key as a failure message shows it: its code and modifiers.
-    const auto show = [] (const KeyPress& k)
-    {
-        return k.isValid() ? "code " + juce::String (k.getKeyCode()) + " \"" + k.getTextDescription() + "\""
-                           : juce::String ("no key");
-    };
-
     struct Case
     {
         int character, virtualKey, modifiers;
@@ -286,12 +303,17 @@ TEST_F (KeysEditor, TheViewsKeysAreReadAsJuceReportsTheKeysOfItsWindows)
         { 0, View::home, 0, KeyPress (KeyPress::homeKey) },
         { 0, View::f5, 0, KeyPress (KeyPress::F5Key) },
         { 0, View::returnKey, 0, KeyPress (KeyPress::returnKey) },
-        { 0, View::numpad0 + 3, 0, KeyPress (KeyPress::numberPad3) },
+        // The keypad's digits as the main row's (its typed keys: below).
+        { 0, View::numpad0 + 3, 0, KeyPress ('3', none, '3') },
+        // Its decimal key types what the layout puts there: the host says which.
+        { ',', View::decimal, 0, KeyPress (',', none, ',') },
         // A letter by its virtual key alone, with Ctrl (a control character or none typed).
         { 0, sdkKey ('S'), View::commandKey, KeyPress ('s', withCtrl, 0) },
         { 0x13, sdkKey ('S'), View::commandKey, KeyPress ('s', withCtrl, 0) },
         { 0, sdkKey ('C'), View::commandKey, KeyPress ('c', withCtrl, 0) },
-        { 0, sdkKey ('V'), View::controlKey, KeyPress ('v', withCtrl, 0) },
+        // The view's control flag is the Super key off macOS, which JUCE's
+        // windows do not report: Super+V is a V there.
+        { 0, sdkKey ('V'), View::controlKey, KeyPress ('v', none, 0) },
         { 0, sdkKey ('W'), View::shiftKey, KeyPress ('W', withShift, 0) },
     };
     for (auto& c : cases)
@@ -322,9 +344,156 @@ TEST_F (KeysEditor, CtrlCByItsVirtualKeyAloneCopiesTheState)
     juce::SystemClipboard::copyTextToClipboard ("not copied");
     auto* view = ViewKeys::Receiver::of (*editor);
     ASSERT_NE (view, nullptr);
-    EXPECT_TRUE (view->viewKeyDown (ViewKeys::decode (0, 128 + ('C' - 0x30), ViewKeys::commandKey)));
+    EXPECT_TRUE (view->viewKeyDown (ViewKeys::decode (0, sdkKey ('C'), ViewKeys::commandKey)));
     EXPECT_TRUE (juce::SystemClipboard::getTextFromClipboard().startsWith ("<Solvrin"))
         << juce::SystemClipboard::getTextFromClipboard();
+}
+
+// The keys a host hands the view are the keys typed into a window of JUCE's:
+// each is typed with the X server's keyboard into such a window (xdotool,
+// Num Lock on, as the view's keypad codes mean the keypad's digits), and the
+// view's key must read as what that window reports.
+TEST_F (KeysEditor, TheViewsKeypadSuperAndCtrlKeysReadAsAWindowOfJucesReportsThemTyped)
+{
+    namespace View = ViewKeys;
+
+    struct Recorder final : juce::Component
+    {
+        Recorder() { setWantsKeyboardFocus (true); }
+        bool keyPressed (const juce::KeyPress& k) override
+        {
+            keys.add (k);
+            return true;
+        }
+        juce::Array<juce::KeyPress> keys;
+    };
+    Recorder window;
+    window.setBounds (60, 60, 200, 100);
+    window.addToDesktop (juce::ComponentPeer::windowHasDropShadow);
+    window.setVisible (true);
+    ASSERT_TRUE (Await::activate (window));
+    window.grabKeyboardFocus();
+    ASSERT_TRUE (Await::focus (window, "the recording window"));
+
+    // Num Lock on for the keypad's digits; put back as it was at the end.
+    XTestClient x;
+    const auto numLockOn = [&] { return numLockLocked (x.display); };
+    const bool numLockWasOn = numLockOn();
+    if (! numLockWasOn)
+    {
+        DesktopSession::xdo ({ "key", "Num_Lock" });
+        ASSERT_TRUE (Await::until ("Num Lock on", numLockOn));
+    }
+
+    struct Case
+    {
+        juce::StringArray typed; // with Num Lock on the keypad's first keys give digits: KP_End is 1
+        int character, virtualKey, modifiers;
+    };
+    const Case cases[] = {
+        { { "KP_Insert" }, 0, View::numpad0, 0 },
+        { { "KP_End" }, 0, View::numpad1, 0 },
+        { { "KP_Begin" }, 0, View::numpad5, 0 },
+        { { "KP_Prior" }, '9', View::numpad9, 0 },
+        { { "ctrl+KP_Up" }, 0, View::numpad8, View::commandKey },
+        { { "KP_Delete" }, 0, View::decimal, 0 },
+        { { "KP_Add" }, 0, View::add, 0 },
+        { { "KP_Subtract" }, 0, View::subtract, 0 },
+        { { "KP_Subtract" }, '-', View::subtract, 0 },
+        { { "KP_Multiply" }, 0, View::multiply, 0 },
+        { { "KP_Divide" }, 0, View::divide, 0 },
+        { { "super+c" }, 0, sdkKey ('C'), View::controlKey },
+        { { "super+v" }, 'v', 0, View::controlKey },
+        { { "ctrl+c" }, 0, sdkKey ('C'), View::commandKey },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE ("typed " + c.typed.joinIntoString (" ") + ", character " + juce::String (c.character)
+                      + ", virtual key " + juce::String (c.virtualKey));
+        // The key, then F12 to tell when the window has had it.
+        window.keys.clearQuick();
+        auto words = juce::StringArray ("key");
+        words.addArray (c.typed);
+        words.add ("F12");
+        ASSERT_TRUE (DesktopSession::xdo (words));
+        ASSERT_TRUE (Await::until (
+            "the window's report of F12", [&] { return window.keys.contains (juce::KeyPress (juce::KeyPress::F12Key)); },
+            [&] { return juce::String (window.keys.size()) + " keys reported"; }));
+        ASSERT_EQ (window.keys.size(), 2) << "one key, then F12";
+        EXPECT_EQ (show (ViewKeys::decode (c.character, c.virtualKey, c.modifiers)), show (window.keys[0]));
+    }
+
+    if (! numLockWasOn)
+    {
+        DesktopSession::xdo ({ "key", "Num_Lock" });
+        EXPECT_TRUE (Await::until ("Num Lock off", [&] { return ! numLockOn(); }));
+    }
+}
+
+// Handed to the view, keys act as the same keys typed into the editor do.
+TEST_F (KeysEditor, KeysHandedToTheViewActAsTheSameKeysTypedIntoTheEditor)
+{
+    namespace View = ViewKeys;
+    auto editor = makeEditor();
+    auto* view = ViewKeys::Receiver::of (*editor);
+    ASSERT_NE (view, nullptr);
+
+    // Super+C and Super+V (the view's control flag) are C and V: with the keys
+    // off they neither copy nor paste the state, and the host hears that the
+    // editor did not use them.
+    setFromHost (BDP.depth, 10.0);
+    editor->copy();
+    const auto state = juce::SystemClipboard::getTextFromClipboard();
+    ASSERT_TRUE (state.startsWith ("<Solvrin")) << state;
+    setFromHost (BDP.depth, 4.0);
+    struct Super
+    {
+        int character, virtualKey;
+    };
+    for (auto& c : { Super { 0, sdkKey ('V') }, Super { 'v', 0 } })
+    {
+        SCOPED_TRACE ("Super+V as character " + juce::String (c.character) + ", virtual key " + juce::String (c.virtualKey));
+        const auto key = ViewKeys::decode (c.character, c.virtualKey, View::controlKey);
+        EXPECT_FALSE (view->viewKeyDown (key));
+        EXPECT_FALSE (view->viewKeyUp (key));
+        EXPECT_EQ (value (BDP.depth), 4.0) << "nothing pasted";
+    }
+    juce::SystemClipboard::copyTextToClipboard ("not copied");
+    for (auto& c : { Super { 0, sdkKey ('C') }, Super { 'c', 0 } })
+    {
+        SCOPED_TRACE ("Super+C as character " + juce::String (c.character) + ", virtual key " + juce::String (c.virtualKey));
+        EXPECT_FALSE (view->viewKeyDown (ViewKeys::decode (c.character, c.virtualKey, View::controlKey)));
+        EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "not copied");
+    }
+
+    // A key of the keypad given to Depth up in the Shortcuts dialog, as JUCE's
+    // windows report it, steps Depth when the host hands the view that key.
+    enableKeys (*editor);
+    struct Keypad
+    {
+        juce::KeyPress recorded;
+        int character, virtualKey;
+    };
+    const Keypad keypad[] = {
+        { juce::KeyPress ('8', {}, '8'), 0, View::numpad8 },
+        { juce::KeyPress ('+', {}, '+'), 0, View::add },
+        { juce::KeyPress (0xad, {}, '-'), 0, View::subtract },
+        { juce::KeyPress (0xad, {}, '-'), '-', View::subtract },
+    };
+    for (auto& k : keypad)
+    {
+        SCOPED_TRACE ("recorded " + show (k.recorded) + ", handed as character " + juce::String (k.character)
+                      + ", virtual key " + juce::String (k.virtualKey));
+        auto& overlay = editor->shortcutOverlay;
+        overlay.selectSlot (2, 1); // depth_up
+        overlay.keyPressed (k.recorded, &overlay);
+        ASSERT_EQ (editor->mainComponent.keyHandler.getBindingKeyCode ("depth_up"), k.recorded.getKeyCode());
+        setFromHost (BDP.depth, 4.0);
+        const auto key = ViewKeys::decode (k.character, k.virtualKey, 0);
+        EXPECT_TRUE (view->viewKeyDown (key));
+        EXPECT_TRUE (view->viewKeyUp (key));
+        EXPECT_EQ (value (BDP.depth), 5.0);
+    }
 }
 
 //==============================================================================

@@ -27,10 +27,17 @@ struct HostedEditor
             return;
         }
 
-        window = std::make_unique<juce::DocumentWindow> (title, juce::Colours::black, 0, true);
+        // The window goes on the desktop at the editor's size, as a host makes
+        // its plug-in window: made there first, it would be made at JUCE's
+        // least window size (128 x 128) and resized to the editor's before it
+        // shows, and on a busy machine JUCE may hear of the first size from
+        // the X server after it asked for the second, and shrink the window
+        // and the editor in it to 128 x 128 until the second arrives.
+        window = std::make_unique<juce::DocumentWindow> (title, juce::Colours::black, 0, false);
         window->setUsingNativeTitleBar (true);
         window->setContentNonOwned (editor, true);
         window->setTopLeftPosition (topLeft.x, topLeft.y);
+        window->addToDesktop();
         window->setVisible (true);
         if (auto result = waitUntilShown(); ! result)
             error = result.message();

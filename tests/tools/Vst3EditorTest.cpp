@@ -7,6 +7,7 @@
 
 #include "support/HostedEditor.h"
 #include "support/TempHome.h"
+#include "support/XTestClient.h"
 
 namespace
 {
@@ -20,6 +21,41 @@ int chMode (juce::AudioPluginInstance& p)
 } // namespace
 
 using namespace DesktopSession;
+
+// Our host's window is only ever given the size of the editor it shows. A
+// size it asked the X server for before the editor's (JUCE's least window
+// size, 128 x 128, for a window made on the desktop before its content) comes
+// back from the server after the editor's on a busy machine, and the window
+// and the editor in it take it until the editor's arrives: a host's editor
+// read 128 x 128 right after it opened. Every size the server gives the
+// window before the window manager frames it is watched from a client of the
+// test's own.
+TEST (Vst3Editor, OurHostsWindowIsOnlyEverGivenItsEditorsSize)
+{
+    TempHome home;
+    XTestClient x;
+    XSelectInput (x.display, x.root(), SubstructureNotifyMask);
+    XSync (x.display, False);
+
+    HostedEditor hosted ({ 60, 60 });
+    ASSERT_TRUE (hosted.isOpen()) << hosted.error;
+    const auto id = (::Window) (juce::pointer_sized_uint) hosted.window->getWindowHandle();
+    const auto editorSize = juce::String (hosted.editor->getWidth()) + " x " + juce::String (hosted.editor->getHeight());
+    EXPECT_EQ (editorSize, "544 x 295");
+
+    XSync (x.display, False);
+    juce::StringArray sizes;
+    while (XPending (x.display) > 0)
+    {
+        XEvent event {};
+        XNextEvent (x.display, &event);
+        if (event.type == ConfigureNotify && event.xconfigure.window == id)
+            sizes.add (juce::String (event.xconfigure.width) + " x " + juce::String (event.xconfigure.height));
+    }
+    ASSERT_FALSE (sizes.isEmpty()) << "no size given to the window";
+    for (auto& size : sizes)
+        EXPECT_EQ (size, editorSize) << "sizes given: " << sizes.joinIntoString (", ");
+}
 
 TEST (Vst3Editor, TheMouseAndTheHostDriveThePluginThroughItsEditor)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Declared only: the VST3 client's translation unit includes this before
+// Declared only: the VST3 client's translation unit includes this beside
 // JUCE's modules, which it includes with settings of its own.
 namespace juce
 {
@@ -14,22 +14,24 @@ class KeyPress;
     each key to the view and handles it itself when the view answers that the
     editor did not use it.
 
+    The VST3 client asks the processor's active editor for its Receiver
+    (Receiver::of): an editor whose view takes keys is a ViewKeys::Editor.
+
     Message thread only (the host calls the view there).
 */
 namespace ViewKeys
 {
 /** A key as the view receives it (its character, its virtual key code and
-    its modifier flags, as IPlugView::onKeyDown has them) in JUCE's terms; an
-    invalid KeyPress for a key JUCE has no code for (a modifier alone, a media
-    key). */
+    its modifier flags, as IPlugView::onKeyDown has them) in JUCE's terms, as
+    JUCE reports the same key typed into a window of its own; an invalid
+    KeyPress for a key JUCE has no code for (a modifier alone, a media key). */
 juce::KeyPress decode (int character, int virtualKey, int modifiers);
 
-/** What an editor does with the keys its view is handed. It is found by the
-    editor component it serves (of), for as long as it lives. */
+/** What an editor does with the keys its view is handed. */
 class Receiver
 {
 public:
-    virtual ~Receiver();
+    virtual ~Receiver() = default;
 
     /** A key went down: true when the editor used it. */
     virtual bool viewKeyDown (const juce::KeyPress& key) = 0;
@@ -37,20 +39,36 @@ public:
     /** A key went up: true when the editor used it (or its going down). */
     virtual bool viewKeyUp (const juce::KeyPress& key) = 0;
 
-    /** The receiver serving `editor`; null when there is none. */
-    static Receiver* of (const juce::Component& editor);
+    /** The receiver serving `editor`: the one it gives as a ViewKeys::Editor;
+        null when it is none, or gives none. */
+    static Receiver* of (juce::Component& editor);
 
 protected:
-    explicit Receiver (const juce::Component& editor);
+    /** `editor` is the editor whose view's keys this receives; that editor
+        gives it out (Editor::getViewKeys). */
+    explicit Receiver (const juce::Component& editor) : served (editor) {}
 
 private:
-    const juce::Component& owner;
+    const juce::Component& served;
 
     Receiver (const Receiver&) = delete;
     Receiver& operator= (const Receiver&) = delete;
 };
 
-/** The view's virtual key codes and modifier flags this needs. */
+/** An editor whose view takes the keys the host hands it: the VST3 client
+    finds it by a dynamic_cast of the processor's active editor. */
+class Editor
+{
+public:
+    virtual ~Editor() = default;
+
+    /** What this editor does with the keys its view is handed; null while it
+        takes none. */
+    virtual Receiver* getViewKeys() = 0;
+};
+
+/** The view's virtual key codes and modifier flags this needs (the VST3
+    SDK's VirtualKeyCodes and KeyModifier). */
 // clang-format off
 enum VirtualKey
 {
@@ -69,7 +87,7 @@ enum Modifier
 {
     shiftKey = 1 << 0,
     alternateKey = 1 << 1,
-    commandKey = 1 << 2, // Ctrl outside macOS
-    controlKey = 1 << 3
+    commandKey = 1 << 2, // Windows: Ctrl; macOS: Cmd. So Ctrl everywhere but macOS.
+    controlKey = 1 << 3  // Windows: the Windows key; macOS: Ctrl. So the Super key here.
 };
 } // namespace ViewKeys

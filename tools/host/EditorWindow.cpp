@@ -12,12 +12,17 @@ class HostWindow : public juce::DocumentWindow
 {
 public:
     explicit HostWindow (juce::AudioProcessorEditor* editor)
-        : juce::DocumentWindow ("Solvrin", juce::Colours::black, juce::DocumentWindow::closeButton, true)
+        : juce::DocumentWindow ("Solvrin", juce::Colours::black, juce::DocumentWindow::closeButton, false)
     {
+        // Made off the desktop and put there at the editor's size: a window
+        // made there first starts at JUCE's least size (128 x 128), and on a
+        // busy machine JUCE may hear of that size from the X server after it
+        // asked for the editor's, shrinking the editor until the second comes.
         setUsingNativeTitleBar (true);
         setContentOwned (editor, true);
         setResizable (false, false);
         centreWithSize (getWidth(), getHeight());
+        addToDesktop();
         setVisible (true);
     }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -59,21 +60,29 @@ Body readBounded (juce::WebInputStream& in, int limit, juce::MemoryBlock& out)
 /** Calls `expire` on a thread of its own when `ms` have passed before it is
     destroyed. libcurl's own time-outs bound only the connection and a reply
     that stops flowing: one that drips a few bytes at a time would hold the
-    fetch for as long as it drips. */
+    fetch for as long as it drips. (Where no thread can be started, the fetch
+    goes on with libcurl's time-outs alone: nothing is thrown on the fetch
+    thread.) */
 class ExchangeDeadline
 {
 public:
     ExchangeDeadline (int ms, std::function<void()> expire)
-        : watcher ([this, ms, expire = std::move (expire)]
-                   {
-                       std::unique_lock<std::mutex> lock (mutex);
-                       if (!ended.wait_for (lock, std::chrono::milliseconds (ms), [this] { return over; }))
-                       {
-                           lock.unlock();
-                           expire();
-                       }
-                   })
     {
+        try
+        {
+            watcher = std::thread ([this, ms, expire = std::move (expire)]
+                                   {
+                                       std::unique_lock<std::mutex> lock (mutex);
+                                       if (!ended.wait_for (lock, std::chrono::milliseconds (ms), [this] { return over; }))
+                                       {
+                                           lock.unlock();
+                                           expire();
+                                       }
+                                   });
+        }
+        catch (const std::system_error&)
+        {
+        }
     }
 
     ~ExchangeDeadline()
@@ -83,14 +92,14 @@ public:
             over = true;
         }
         ended.notify_all();
-        watcher.join();
+        if (watcher.joinable())
+            watcher.join();
     }
 
 private:
     std::mutex mutex;
     std::condition_variable ended;
     bool over = false;
-    // Last: it starts once the rest is built.
     std::thread watcher;
 
     JUCE_DECLARE_NON_COPYABLE (ExchangeDeadline)

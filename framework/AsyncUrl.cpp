@@ -5,15 +5,19 @@
 #include "WebAddress.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace
 {
 /** Larger pictures than this are not read. */
 constexpr int maxImageBytes = 16 * 1024 * 1024;
-/** Time allowed to connect, and for data to keep flowing. */
-constexpr int timeoutMs = 10000;
 /** Most redirects followed for one fetch. */
 constexpr int maxRedirects = 5;
 
@@ -30,20 +34,76 @@ struct ProgressRelay : juce::WebInputStream::Listener
     AsyncUrl& fetcher;
 };
 
-/** Reads at most `limit` bytes; false when the stream holds more. */
-bool readBounded (juce::InputStream& in, int limit, juce::MemoryBlock& out)
+/** How reading a reply's body ended. */
+enum class Body
+{
+    whole,
+    tooLong,
+    broken ///< the stream ended in an error: cut off, stopped, or stalled
+};
+
+/** Reads at most `limit` bytes of the body. */
+Body readBounded (juce::WebInputStream& in, int limit, juce::MemoryBlock& out)
 {
     char buffer[4096];
     for (;;)
     {
         const int n = in.read (buffer, (int) sizeof (buffer));
         if (n <= 0)
-            return true;
+            return in.isError() ? Body::broken : Body::whole;
         if ((int) out.getSize() + n > limit)
-            return false;
+            return Body::tooLong;
         out.append (buffer, (size_t) n);
     }
 }
+
+/** Calls `expire` on a thread of its own when `ms` have passed before it is
+    destroyed. libcurl's own time-outs bound only the connection and a reply
+    that stops flowing: one that drips a few bytes at a time would hold the
+    fetch for as long as it drips. (Where no thread can be started, the fetch
+    goes on with libcurl's time-outs alone: nothing is thrown on the fetch
+    thread.) */
+class ExchangeDeadline
+{
+public:
+    ExchangeDeadline (int ms, std::function<void()> expire)
+    {
+        try
+        {
+            watcher = std::thread ([this, ms, expire = std::move (expire)]
+                                   {
+                                       std::unique_lock<std::mutex> lock (mutex);
+                                       if (!ended.wait_for (lock, std::chrono::milliseconds (ms), [this] { return over; }))
+                                       {
+                                           lock.unlock();
+                                           expire();
+                                       }
+                                   });
+        }
+        catch (const std::system_error&)
+        {
+        }
+    }
+
+    ~ExchangeDeadline()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            over = true;
+        }
+        ended.notify_all();
+        if (watcher.joinable())
+            watcher.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool over = false;
+    std::thread watcher;
+
+    JUCE_DECLARE_NON_COPYABLE (ExchangeDeadline)
+};
 juce::Image toImage (const PictureDecoder::Pixels& pixels)
 {
     const int width = pixels.size.width;
@@ -193,7 +253,7 @@ bool AsyncUrl::isLibcurlAvailable()
 std::unique_ptr<juce::WebInputStream> AsyncUrl::openStream (const juce::URL& target)
 {
     const juce::ScopedLock sl (streamLock);
-    if (abort || threadShouldExit())
+    if (abort || threadShouldExit() || expired)
         return {};
 
     // Redirects are ours to follow (connect()).
@@ -254,48 +314,85 @@ std::unique_ptr<juce::WebInputStream> AsyncUrl::connect()
     }
 }
 
-bool AsyncUrl::fetchText()
+void AsyncUrl::expire()
 {
-    resultText.clear();
+    expired = true;
+    const juce::ScopedLock sl (streamLock);
+    if (openedStream != nullptr)
+        openedStream->cancel();
+}
 
-    // No stream: cancelled, or no reply (reported with status 0).
+bool AsyncUrl::exchange (int limit, juce::MemoryBlock& body)
+{
+    fault = Fault::none;
+    expired = false;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    // libcurl's own time-outs run out at the deadline or later.
+    const auto timeIsUp = [&] { return expired || juce::Time::getMillisecondCounterHiRes() - started >= timeoutMs; };
+    const ExchangeDeadline deadline (timeoutMs, [this] { expire(); });
+
+    // No stream: cancelled, or no reply (reported with status 0). A stream
+    // that found no server has status 0 too.
     auto stream = connect();
-    if (stream == nullptr)
-        return !abort;
-
-    if (httpStatus == 200)
+    if (stream == nullptr || httpStatus == 0)
     {
-        // The body is outside bytes: what is not UTF-8 reaches the listeners
-        // as U+FFFD, never as bytes JUCE's string walks would read past.
-        juce::MemoryBlock body;
-        if (readBounded (*stream, maxTextBytes, body))
-            resultText = OutsideText::decodeForDisplay (static_cast<const char*> (body.getData()), body.getSize());
+        if (stream != nullptr)
+            closeStream (stream);
+        fault = timeIsUp() ? Fault::timedOut : Fault::noReply;
+        return !abort;
     }
+
+    if (httpStatus != 200)
+        fault = Fault::httpStatus;
+    else
+        switch (readBounded (*stream, limit, body))
+        {
+            case Body::whole:
+                fault = body.isEmpty() ? Fault::httpStatus : Fault::none;
+                break;
+            case Body::tooLong:
+                fault = Fault::tooLong;
+                break;
+            case Body::broken:
+                fault = timeIsUp() ? Fault::timedOut : Fault::cutShort;
+                break;
+        }
+
+    // Only a whole reply is one: part of one may read as another answer.
+    if (fault != Fault::none)
+        body.reset();
 
     closeStream (stream);
     return !abort;
 }
 
+bool AsyncUrl::fetchText()
+{
+    resultText.clear();
+
+    juce::MemoryBlock body;
+    if (!exchange (maxTextBytes, body))
+        return false;
+
+    // The body is outside bytes: what is not UTF-8 reaches the listeners
+    // as U+FFFD, never as bytes JUCE's string walks would read past.
+    if (fault == Fault::none)
+        resultText = OutsideText::decodeForDisplay (static_cast<const char*> (body.getData()), body.getSize());
+    return true;
+}
+
 bool AsyncUrl::fetchImage (juce::Image& result)
 {
-    // No stream: cancelled, or no reply (reported with status 0).
-    auto stream = connect();
-    if (stream == nullptr)
-        return !abort;
-
     juce::MemoryBlock data;
-    if (httpStatus == 200 && !readBounded (*stream, maxImageBytes, data))
-        data.reset();
-
-    closeStream (stream);
-    if (abort)
+    if (!exchange (maxImageBytes, data))
         return false;
+    if (fault != Fault::none)
+        return true;
 
     // A cancel or retire ends the decode too.
     const auto stopRequested = [this] { return !decodeMayGoOn(); };
-    if (httpStatus == 200)
-        if (const auto pixels = PictureDecoder::decode (data.getData(), data.getSize(), stopRequested))
-            result = toImage (*pixels);
+    if (const auto pixels = PictureDecoder::decode (data.getData(), data.getSize(), stopRequested))
+        result = toImage (*pixels);
     return !abort;
 }
 

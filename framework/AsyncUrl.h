@@ -17,9 +17,11 @@
     loopback host to a loopback host (WebAddress::mayRedirect): never to plain
     http elsewhere, nor to file or ftp. A redirect not followed is the reply.
     Only a 200 is an answer; any other reply is a fault with its status, its
-    page unread. A fetch gives up when no connection is made, or no data
-    flows, within 10 s; a text longer than the byte limit is not read further
-    and counts as no usable text.
+    page unread. The whole exchange (connecting, redirects, reading the reply)
+    has one deadline, 10 s unless set: a reply that has not ended by then is
+    stopped, however steadily it drips. A text longer than the byte limit is
+    not read further, and a reply that broke off or was stopped is not taken
+    for a whole one: both count as no usable text, and getFault() tells which.
 
     A request while a fetch runs is dropped, not queued. cancel() ends a
     running fetch without a callback: it stops the stream from another thread,
@@ -53,7 +55,8 @@ public:
             that PictureDecoder could decode. */
         virtual void asyncUrlImageResult (AsyncUrl*, const juce::Image& image) {}
         /** A text fetch gave no usable text; `status` is the HTTP status as a
-            decimal number, "0" when no HTTP reply arrived. */
+            decimal number, "0" when no HTTP reply arrived. The fetcher's
+            getFault() tells what happened. */
         virtual void asyncUrlFault (AsyncUrl*, const juce::String& status) {}
         /** Upload progress (bytes sent / total), on the fetch thread without the lock. */
         virtual void asyncUrlProgress (AsyncUrl*, float fraction) {}
@@ -91,6 +94,26 @@ public:
     /** Longest text accepted, in bytes (64 KiB unless set); a longer body is
         dropped and reported as a fault with its status. */
     void setMaxTextBytes (int bytes) { maxTextBytes = juce::jmax (1, bytes); }
+
+    /** Time allowed for the whole exchange of a fetch, from connecting to the
+        last byte of the reply (10 s unless set). Set it while no fetch runs. */
+    void setTimeout (int ms) { timeoutMs = juce::jmax (1, ms); }
+    int getTimeout() const { return timeoutMs; }
+
+    /** Why the last fetch gave no usable reply. */
+    enum class Fault
+    {
+        none,       ///< a whole reply arrived (or no fetch has ended yet)
+        noReply,    ///< no HTTP reply: no transport, no connection (status 0)
+        httpStatus, ///< a reply other than a 200, or a 200 without a body
+        tooLong,    ///< a 200 whose body is longer than the byte limit
+        cutShort,   ///< the reply broke off before its end
+        timedOut    ///< the exchange had not ended when its time was up
+    };
+
+    /** The last fetch's fault. Read it in a listener's callback, or while no
+        fetch runs. */
+    Fault getFault() const { return fault; }
 
     /** The HTTP status of the last fetch (-1 until its thread begins). */
     int getStatus() const { return httpStatus; }
@@ -131,7 +154,7 @@ private:
     bool fetchText();
     bool fetchImage (juce::Image& result);
     /** Opens `target` as a GET stream registered for cancel(), following no
-        redirect; null when cancelled. */
+        redirect; null when cancelled or when the deadline has passed. */
     std::unique_ptr<juce::WebInputStream> openStream (const juce::URL& target);
     /** Connects to the URL and follows its redirects, one at a time and each
         only where WebAddress::mayRedirect allows, at most 5. Returns the open
@@ -140,6 +163,14 @@ private:
         other than http(s), no connection. */
     std::unique_ptr<juce::WebInputStream> connect();
     void closeStream (std::unique_ptr<juce::WebInputStream>& stream);
+    /** Connects and reads the reply's body into `body` when the status is
+        200 (at most `limit` bytes), all within the deadline; sets `fault`.
+        Returns false when cancelled. */
+    bool exchange (int limit, juce::MemoryBlock& body);
+    /** The deadline's end: stops the stream as cancel() does, without
+        cancelling, so the fetch ends and is reported as timed out. Called on
+        the deadline's own thread. */
+    void expire();
 
     juce::ListenerList<Listener> listeners;
     int mode = textMode;
@@ -149,6 +180,10 @@ private:
     std::atomic<bool> abort { false };
 
     int maxTextBytes = 65536;
+    int timeoutMs = 10000;
+    Fault fault = Fault::none;
+    /** Set when the deadline of the running exchange has passed. */
+    std::atomic<bool> expired { false };
 
     /** Guards `openedStream`, the stream cancel() may stop from the message thread. */
     juce::CriticalSection streamLock;

@@ -272,8 +272,10 @@ public:
     void removeUpdateLookupListener (UpdateLookupListener* l) { updateLookupListeners.removeFirstMatchingValue (l); }
 
     UpdateLookup getUpdateLookupState() const { return updateLookup; }
-    /** After a failed lookup "http error status: N" (N = 0 when no HTTP reply
-        arrived), else empty. The settings views put "Can't check update, " before it. */
+    /** After a failed lookup why it failed: "http error status: N" (N = 0 when
+        no HTTP reply arrived), "the reply was too long", "the reply was cut
+        short" or "the update service did not answer in time"; else empty. The
+        settings views put "Can't check update, " before it. */
     juce::String getUpdateLookupFault() const { return lastUpdateFault; }
     /** The stored newest version when it is a dotted version, else empty. */
     juce::String getStoredLatestVersion() const;
@@ -327,7 +329,7 @@ public:
         service address. Only a count: the settings views hear of each end
         through UpdateLookupListener. */
     int updateLookupsFinished = 0;
-    /** The last finished lookup's fault ("http error status: N"); empty after a reply. */
+    /** The last finished lookup's fault (getUpdateLookupFault); empty after a reply. */
     juce::String lastUpdateFault;
     TimerThread timerThread;
     AsyncUrl asyncUrl;

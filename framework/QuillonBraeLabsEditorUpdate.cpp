@@ -11,6 +11,21 @@
 namespace
 {
 const char* const section = "last_update_check";
+
+/** Why a lookup failed, as the settings views show it after "Can't check update, ". */
+juce::String describeFault (AsyncUrl::Fault fault, const juce::String& status)
+{
+    switch (fault)
+    {
+        case AsyncUrl::Fault::tooLong: return "the reply was too long";
+        case AsyncUrl::Fault::cutShort: return "the reply was cut short";
+        case AsyncUrl::Fault::timedOut: return "the update service did not answer in time";
+        case AsyncUrl::Fault::none:
+        case AsyncUrl::Fault::noReply:
+        case AsyncUrl::Fault::httpStatus: break;
+    }
+    return "http error status: " + status;
+}
 } // namespace
 
 void QuillonBraeLabsEditor::checkProductUpdateExists (bool force)
@@ -61,9 +76,10 @@ void QuillonBraeLabsEditor::asyncUrlResult (AsyncUrl*, const juce::String& text)
     finishUpdateLookup (UpdateLookup::stored, {});
 }
 
-void QuillonBraeLabsEditor::asyncUrlFault (AsyncUrl*, const juce::String& status)
+void QuillonBraeLabsEditor::asyncUrlFault (AsyncUrl* fetcher, const juce::String& status)
 {
-    finishUpdateLookup (UpdateLookup::failed, "http error status: " + status);
+    const auto fault = fetcher != nullptr ? fetcher->getFault() : AsyncUrl::Fault::httpStatus;
+    finishUpdateLookup (UpdateLookup::failed, describeFault (fault, status));
 }
 
 void QuillonBraeLabsEditor::refreshLocalProductUpdateInfo()

@@ -180,8 +180,7 @@ public:
     {
         if (id == screenshotMenuId)
         {
-            if (const auto why = writeScreenshot (DesktopFolder::locate()).whyNot; why.isNotEmpty())
-                showTrouble ("Screenshot not saved: " + why + ".");
+            tellScreenshot (DesktopFolder::find());
         }
         else if (id == shortcutsMenuId)
             showShortcutDialog();
@@ -227,6 +226,14 @@ public:
         The image goes to a temporary file first and is moved into place whole, so
         an existing file is never touched. */
     juce::File saveScreenshot (const juce::File& folder) { return writeScreenshot (folder).file; }
+
+    /** Writes a screenshot into the desktop and tells the user when it could
+        not be written, or when it went elsewhere than the desktop the user set. */
+    void tellScreenshot (const DesktopFolder::Location& desktop)
+    {
+        if (const auto told = ScreenshotFile::report (desktop, writeScreenshot (desktop.folder)); told.isNotEmpty())
+            showTrouble (told);
+    }
 
     /** saveScreenshot, telling why nothing was written, naming the folder. */
     ScreenshotFile::Result writeScreenshot (const juce::File& folder)

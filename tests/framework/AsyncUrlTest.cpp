@@ -92,6 +92,105 @@ TEST_F (AsyncUrlTest, ReportsBodyOrStatusAsTheReplyDeserves)
     EXPECT_TRUE (listener.allOffMessageThread);
 }
 
+/** A fault as a failure message shows it. */
+static const char* nameOf (AsyncUrl::Fault fault)
+{
+    switch (fault)
+    {
+        case AsyncUrl::Fault::none: return "none";
+        case AsyncUrl::Fault::noReply: return "no reply";
+        case AsyncUrl::Fault::httpStatus: return "http status";
+        case AsyncUrl::Fault::tooLong: return "too long";
+        case AsyncUrl::Fault::cutShort: return "cut short";
+        case AsyncUrl::Fault::timedOut: return "timed out";
+    }
+    return "?";
+}
+
+TEST_F (AsyncUrlTest, OnlyAWholeReplyWithinTheLimitIsTakenAndTheFaultSaysWhatHappened)
+{
+    // The fetcher's own limit, 64 KiB.
+    constexpr int limit = 65536;
+    const auto atTheLimit = Reply::oversized (limit, "1.5.0");
+    struct Case
+    {
+        const char* name;
+        Reply reply;
+        juce::String expected;
+        AsyncUrl::Fault fault;
+    };
+    const Case cases[] = {
+        {"exactly the limit", atTheLimit, "result " + atTheLimit.body, AsyncUrl::Fault::none},
+        {"one byte beyond the limit", Reply::oversized (limit + 1, "1.5.0"), "fault 200", AsyncUrl::Fault::tooLong},
+        // What came before the break reads as another version.
+        {"a version broken off", Reply::text ("1.4.1").cutAfter (3), "fault 200", AsyncUrl::Fault::cutShort},
+        {"a page broken off in its middle", Reply::oversized (5000, "1.5.0").cutAfter (2500), "fault 200",
+         AsyncUrl::Fault::cutShort},
+        {"an empty 200", Reply::text (""), "fault 200", AsyncUrl::Fault::httpStatus},
+        {"a 404", Reply::text ("1.5.0", 404), "fault 404", AsyncUrl::Fault::httpStatus},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        listener.events.clear();
+        server.setReply ("/api/version.php", c.reply);
+        fetchText (server.url ("/api/version.php"));
+        ASSERT_EQ (listener.events.size(), 1);
+        EXPECT_EQ (listener.events[0].substring (0, 40).toStdString(), c.expected.substring (0, 40).toStdString());
+        EXPECT_EQ (listener.events[0].length(), c.expected.length());
+        EXPECT_STREQ (nameOf (fetcher->getFault()), nameOf (c.fault));
+    }
+
+    // Nothing listening is no reply at all.
+    juce::URL closed;
+    {
+        LoopbackHttpServer gone;
+        closed = gone.url ("/api/version.php");
+    }
+    fetchText (closed);
+    EXPECT_STREQ (nameOf (fetcher->getFault()), nameOf (AsyncUrl::Fault::noReply));
+}
+
+TEST_F (AsyncUrlTest, AnExchangeThatHasNotEndedByItsDeadlineIsStoppedAndToldAsTimedOut)
+{
+    // 64 KiB at 200 bytes a second: more than five minutes were it let run,
+    // and fast enough that libcurl never finds the stream stalled.
+    const auto drip = Reply::oversized (65536, "1.5.0").drippedBy (20, 100);
+    // Noise, so that it does not pack into a few bytes.
+    juce::Image noise (juce::Image::ARGB, 64, 64, false);
+    juce::Random random (48);
+    for (int y = 0; y < noise.getHeight(); ++y)
+        for (int x = 0; x < noise.getWidth(); ++x)
+            noise.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt()));
+    const auto picture = PictureFixtures::pngOf (noise);
+    struct Case
+    {
+        const char* name;
+        Reply reply;
+        bool image;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a text that drips", drip, false, "fault 200"},
+        {"a reply whose head never comes", Reply::text ("1.5.0").delayedBy (10 * 60000), false, "fault 0"},
+        {"a picture that drips", Reply::binary (picture).drippedBy (20, 100), true, "no image"},
+    };
+
+    // A short deadline of its own; the outcome is awaited, not timed.
+    fetcher->setTimeout (1000);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        listener.events.clear();
+        server.setReply ("/slow", c.reply);
+        ASSERT_TRUE (c.image ? fetcher->retrieveImage (server.url ("/slow")) : fetcher->retrieveFullText (server.url ("/slow")));
+        ASSERT_TRUE (pumpUntil ([this] { return !fetcher->isFetching(); })) << "the fetch thread is still held";
+        EXPECT_EQ (listener.events.joinIntoString (", ").toStdString(), c.expected);
+        EXPECT_STREQ (nameOf (fetcher->getFault()), nameOf (AsyncUrl::Fault::timedOut));
+    }
+}
+
 TEST_F (AsyncUrlTest, FollowsOnlyRedirectsThatKeepToHttpsOrToLoopbackAndTakesOnlyA200)
 {
     // Stands for a host elsewhere: the fetcher knows loopback only as

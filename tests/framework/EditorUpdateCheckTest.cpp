@@ -99,6 +99,49 @@ TEST_F (EditorUpdateCheckTest, StoresOnlyADottedVersionAndComparesItWithTheRunni
     }
 }
 
+TEST_F (EditorUpdateCheckTest, AReplyTooLongBrokenOffOrTooSlowIsToldAsWhatHappened)
+{
+    // The editor reads at most 256 bytes of a reply; blanks around a version
+    // do not count against it.
+    const auto padded = [] (int bytes) { return Reply::text ("1.4.1" + juce::String::repeatedString (" ", bytes - 5)); };
+    struct Case
+    {
+        const char* name;
+        Reply reply;
+        int timeoutMs; // 0: the editor's own
+        Lookup outcome;
+        const char* fault;
+        const char* storedVersion; // "1.0.0": left as it was
+    };
+    const Case cases[] = {
+        {"a version padded to the most read", padded (256), 0, Lookup::stored, "", "1.4.1"},
+        {"one byte more", padded (257), 0, Lookup::failed, "the reply was too long", "1.0.0"},
+        {"a version broken off", Reply::text ("1.4.1").cutAfter (3), 0, Lookup::failed, "the reply was cut short",
+         "1.0.0"},
+        // 25 s to the end, were it let run; the lookup has one second.
+        {"a version that drips", padded (256).drippedBy (1, 100), 1000, Lookup::failed,
+         "the update service did not answer in time", "1.0.0"},
+    };
+
+    auto editor = makeEditor();
+    const auto ownTimeout = editor->asyncUrl.getTimeout();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        server.reset();
+        server.setReply ("/api/version.php", c.reply);
+        storeConfig ("last_update_check", "version", "1.0.0");
+        editor->asyncUrl.setTimeout (c.timeoutMs > 0 ? c.timeoutMs : ownTimeout);
+
+        editor->checkProductUpdateExists (true);
+        ASSERT_TRUE (finished (*editor));
+
+        EXPECT_EQ (editor->getUpdateLookupState(), c.outcome);
+        EXPECT_EQ (editor->getUpdateLookupFault().toStdString(), c.fault);
+        EXPECT_EQ (config ("last_update_check", "version").toStdString(), c.storedVersion);
+    }
+}
+
 TEST_F (EditorUpdateCheckTest, AReplyThatIsNotUtf8IsNotUsableAndStoresNothing)
 {
     auto editor = makeEditor();

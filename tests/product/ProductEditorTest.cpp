@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 #include "support/Await.h"
 
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include "support/MessagePump.h"
 
 // The product editor as a host shows it: one processor, editors made and
@@ -438,6 +440,12 @@ TEST_F (ProductEditorTest, AScreenshotThatCannotBeWrittenIsToldNamingTheFolder)
 {
     const auto desktop = home.home().getChildFile ("Desktop");
     const auto userDirs = home.home().getChildFile (".config").getChildFile ("user-dirs.dirs");
+    const auto setDesktop = [&] (const char* path)
+    {
+        userDirs.getParentDirectory().createDirectory();
+        userDirs.replaceWithText ("XDG_DESKTOP_DIR=\"" + juce::String (path) + "\"\n");
+    };
+    const auto schreibtisch = home.home().getFullPathName() + "/Schreibtisch";
 
     struct Case
     {
@@ -445,28 +453,53 @@ TEST_F (ProductEditorTest, AScreenshotThatCannotBeWrittenIsToldNamingTheFolder)
         std::function<void()> prepare;
         bool fullDisk;
         const char* told;
+        int written;
     };
 
     const Case cases[] = {
-        {"no Desktop folder", [] {}, false, "Screenshot not saved: the folder ~/Desktop does not exist."},
+        {"no Desktop folder", [] {}, false, "Screenshot not saved: the folder ~/Desktop does not exist.", 0},
         {"a file in the Desktop folder's place", [&] { desktop.replaceWithText ("in the way"); }, false,
-         "Screenshot not saved: ~/Desktop is not a folder."},
+         "Screenshot not saved: ~/Desktop is not a folder.", 0},
         {"XDG_DESKTOP_DIR naming a file, no Desktop folder",
          [&]
          {
              home.home().getChildFile ("notes").replaceWithText ("not a folder");
-             userDirs.getParentDirectory().createDirectory();
-             userDirs.replaceWithText ("XDG_DESKTOP_DIR=\"$HOME/notes\"\n");
+             setDesktop ("$HOME/notes");
          },
-         false, "Screenshot not saved: the folder ~/Desktop does not exist."},
+         false,
+         "Screenshot not saved: ~/notes is not a folder.", 0},
+        {"XDG_DESKTOP_DIR naming a link to nothing, no Desktop folder",
+         [&]
+         {
+             ::symlink ((schreibtisch + "-gone").toRawUTF8(), schreibtisch.toRawUTF8());
+             setDesktop ("$HOME/Schreibtisch");
+         },
+         false,
+         "Screenshot not saved: the folder ~/Schreibtisch is a broken link.", 0},
+        {"XDG_DESKTOP_DIR naming a pipe, a Desktop folder",
+         [&]
+         {
+             ::mkfifo (schreibtisch.toRawUTF8(), 0600);
+             desktop.createDirectory();
+             setDesktop ("$HOME/Schreibtisch");
+         },
+         false, "Screenshot saved in ~/Desktop, as ~/Schreibtisch is not a folder.", 1},
+        {"XDG_DESKTOP_DIR naming a missing folder, a Desktop folder",
+         [&]
+         {
+             desktop.createDirectory();
+             setDesktop ("$HOME/Schreibtisch");
+         },
+         false, "Screenshot saved in ~/Desktop, as ~/Schreibtisch does not exist.", 1},
         {"a full disk", [&] { desktop.createDirectory(); }, true,
-         "Screenshot not saved: the disk is full or ~/Desktop can't be written."},
+         "Screenshot not saved: the disk is full or ~/Desktop can't be written.", 0},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         desktop.deleteRecursively();
+        ::unlink (schreibtisch.toRawUTF8());
         userDirs.deleteFile();
         c.prepare();
 
@@ -480,8 +513,9 @@ TEST_F (ProductEditorTest, AScreenshotThatCannotBeWrittenIsToldNamingTheFolder)
         }
         ASSERT_TRUE (pumpUntil ([&] { return editor->banner != nullptr; }));
         EXPECT_EQ (editor->banner->text, c.told);
-        EXPECT_EQ (home.home().findChildFiles (juce::File::findFilesAndDirectories, true).size(), before)
-            << "nothing written, nothing left behind";
+        EXPECT_EQ (home.home().findChildFiles (juce::File::findFilesAndDirectories, true).size(), before + c.written)
+            << "nothing left behind";
+        EXPECT_EQ (desktop.findChildFiles (juce::File::findFiles, false, "Solvrin_screenshot_*.png").size(), c.written);
     }
 }
 

@@ -279,6 +279,14 @@ TEST_F (SettingsSectionsTest, CheckForUpdatesWaitsForTheLookupAndShowsItsOutcome
     ASSERT_TRUE (settle());
     EXPECT_EQ (updates.statusText.getText(), "Can't check update, http error status: 404");
 
+    // A reply too long to be a version is told as one.
+    server.setReply ("/api/version.php", Reply::text ("1.5.0" + juce::String::repeatedString (" ", 300)));
+    updates.checkButton.triggerClick();
+    const juce::String tooLong ("Can't check update, the reply was too long");
+    pumpUntil ([&] { return updates.statusText.getText() == tooLong; });
+    EXPECT_EQ (updates.statusText.getText(), tooLong);
+    ASSERT_TRUE (settle());
+
     // A slow reply keeps "Searching..." until it is there, then shows the new
     // version. The server holds it until the status has been read.
     server.setReply ("/api/version.php", Reply::text ("1.5.0").delayedBy (MessagePump::generousMs));

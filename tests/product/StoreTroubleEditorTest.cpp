@@ -7,7 +7,9 @@
 #include "InfoBanner.h"
 #include "OverwriteDefaultPresetOverlay.h"
 #include "PluginProcessor.h"
+#include "ParamList.h"
 #include "RevertDefaultPresetOverlay.h"
+#include "ScreenshotFile.h"
 #include "ShownEditor.h"
 #include "parameters/TempDataFolder.h"
 
@@ -370,6 +372,7 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
     const auto brokenShared = brokenConf.getSiblingFile ("global.conf");
     brokenShared.replaceWithData ("<QuillonBraeLabs>Caf\xe9</QuillonBraeLabs>", 39);
 
+    const auto desktop = ParamList::getUserHomeDirectory().getChildFile ("Desktop");
     const std::pair<const char*, juce::String> messages[] = {
         {"create", SolvrinEditor::describeFailedWrite (create)},
         {"revert", SolvrinEditor::describeFailedWrite (revert)},
@@ -378,6 +381,10 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
         {"shared", SolvrinEditor::describeUnreadableFile (brokenShared)},
         // As the screenshot entry tells a full disk (ProductEditorTest).
         {"screenshot", "Screenshot not saved: the disk is full or ~/Desktop can't be written."},
+        {"screenshot_search", "Screenshot not saved: the folder ~/Desktop is not accessible."},
+        // A desktop set in user-dirs.dirs passed over, as ScreenshotFile tells it.
+        {"screenshot_passed", ScreenshotFile::report ({desktop, "~/Schreibtisch", "is a broken link"}, {desktop, {}})},
+        {"screenshot_set", ScreenshotFile::report ({desktop, "~/Schreibtisch", "is not accessible"}, {{}, "-"})},
     };
 
     for (const juce::String theme : {"Classic", "Nordic", "Copper"})

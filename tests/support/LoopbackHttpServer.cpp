@@ -190,6 +190,23 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& connection)
 
     juce::MemoryBlock out;
     out.append (head.toRawUTF8(), head.getNumBytesAsUTF8());
-    out.append (body.getData(), body.getSize());
-    writeAll (connection, out);
+    const auto toSend = reply.cutAfterBytes >= 0 ? juce::jmin ((size_t) reply.cutAfterBytes, body.getSize())
+                                                 : body.getSize();
+    if (reply.dripBytes <= 0)
+    {
+        out.append (body.getData(), toSend);
+        writeAll (connection, out);
+        return;
+    }
+
+    if (!writeAll (connection, out))
+        return;
+    for (size_t sent = 0; sent < toSend; sent += (size_t) reply.dripBytes)
+    {
+        if (sent > 0 && !pause (connection, reply.dripMs))
+            return;
+        const auto n = juce::jmin ((size_t) reply.dripBytes, toSend - sent);
+        if (!writeAll (connection, juce::MemoryBlock (static_cast<const char*> (body.getData()) + sent, n)))
+            return;
+    }
 }

@@ -12,8 +12,10 @@
     A tiny HTTP/1.1 responder for tests, listening on 127.0.0.1 (or another
     address of the loopback interface) on a port the system picks. Each path
     (the query is ignored) answers with a scripted reply: a status, a body, an
-    optional Location header and an optional delay before anything is sent. A body is text, or bytes as they stand (a
-    picture). Unscripted paths answer 404 with an empty body.
+    optional Location header and an optional delay before anything is sent. A
+    body is text, or bytes as they stand (a picture); it may drip (a few bytes
+    at a time, with pauses) or break off before its end. Unscripted paths
+    answer 404 with an empty body.
     Every reply closes its connection, so a client follows a redirect on a new
     one.
 
@@ -41,6 +43,12 @@ public:
         /** Sent instead of `body` when not empty. (Not a juce::MemoryBlock:
             JUCE 7 copy-assigns an empty one through memcpy with null.) */
         std::vector<char> bytes;
+        /** When above 0, the body goes out this many bytes at a time, `dripMs` apart. */
+        int dripBytes = 0;
+        int dripMs = 0;
+        /** When 0 or more, the connection ends after this many bytes of the
+            body, though its Content-Length announces all of it. */
+        int cutAfterBytes = -1;
 
         static Reply text (const juce::String& body, int status = 200) { return {status, body, {}, 0, {}}; }
         static Reply binary (const juce::MemoryBlock& data, int status = 200)
@@ -58,6 +66,21 @@ public:
         {
             auto r = *this;
             r.delayMs = ms;
+            return r;
+        }
+        /** This reply with its body sent `count` bytes at a time, `everyMs` apart. */
+        Reply drippedBy (int count, int everyMs) const
+        {
+            auto r = *this;
+            r.dripBytes = count;
+            r.dripMs = everyMs;
+            return r;
+        }
+        /** This reply breaking off after `count` bytes of its body. */
+        Reply cutAfter (int count) const
+        {
+            auto r = *this;
+            r.cutAfterBytes = count;
             return r;
         }
     };

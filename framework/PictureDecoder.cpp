@@ -355,21 +355,27 @@ juce::int64 blocksOfOutput (const jpeg_decompress_struct& info)
 struct JpegWork
 {
     PictureDecoder::Size size;
+    /** Arithmetic coding: libjpeg decodes it a decision at a time, several
+        times the work of a Huffman-coded block, and more the larger the
+        coefficients, so that a block count says little of it. Pictures on
+        the web are Huffman-coded; these are refused. */
+    bool arithmetic = false;
     int scans = 0;
     /** Blocks gone over: by each scan, then by making the pixels. */
     juce::int64 blocks = 0;
 
-    bool isBounded() const
+    bool mayDecode() const
     {
-        return size.isDecodable() && scans <= PictureDecoder::maxJpegScans && blocks <= PictureDecoder::maxJpegBlocks;
+        return size.isDecodable() && !arithmetic && scans <= PictureDecoder::maxJpegScans
+               && blocks <= PictureDecoder::maxJpegBlocks;
     }
 };
 
 /** The work libjpeg knows of once it has read a JPEG's header: its first
-    scan, and making the pixels. */
+    scan, and making the pixels. The frame header tells the coding. */
 JpegWork workOfHeader (const jpeg_decompress_struct& info)
 {
-    return { sized (info.image_width, info.image_height), 1,
+    return { sized (info.image_width, info.image_height), info.arith_code != FALSE, 1,
              blocksOfScan (info, info.cur_comp_info, info.comps_in_scan) + blocksOfOutput (info) };
 }
 
@@ -481,7 +487,7 @@ struct JpegWatch
                            * blocksOfScan (*info, info->cur_comp_info, info->comps_in_scan);
             work.scans = info->input_scan_number;
         }
-        if (!work.isBounded() || stopAsked (*watch->stopRequested))
+        if (!work.mayDecode() || stopAsked (*watch->stopRequested))
             jumpBack (common);
     }
 };
@@ -505,12 +511,14 @@ bool decodeJpeg (const Bytes& b, PictureDecoder::Pixels& out, const PictureDecod
 
     startJpegRead (info, errors, b);
     jpeg_read_header (&info, TRUE);
-    // The size is checked before jpeg_start_decompress, which allocates the
-    // coefficients of the whole picture when it has several scans.
-    bool complete = (int) info.image_width == out.size.width && (int) info.image_height == out.size.height;
+    // The size and coding are checked before jpeg_start_decompress, which
+    // allocates the coefficients of the whole picture when it has several
+    // scans.
+    watch.work = workOfHeader (info);
+    bool complete = (int) info.image_width == out.size.width && (int) info.image_height == out.size.height
+                    && watch.work.mayDecode();
     if (complete)
     {
-        watch.work = workOfHeader (info);
         info.progress = &watch.manager;
         info.out_color_space = jpegArgbSpace;
         jpeg_start_decompress (&info);
@@ -556,7 +564,7 @@ std::optional<PictureDecoder::Pixels> PictureDecoder::decode (const void* data, 
         size = readPngSize (b);
     else if (isJpeg (b))
     {
-        if (const auto work = readJpegWork (b); work.has_value() && work->isBounded())
+        if (const auto work = readJpegWork (b); work.has_value() && work->mayDecode())
             size = work->size;
     }
     if (!size.has_value() || !size->isDecodable())

@@ -22,8 +22,11 @@
     work is bounded too, by what the picture needs: of a JPEG, the work of
     every scan (each goes over every block of its components) is counted from
     the scan headers before any is decoded, and a JPEG of more than
-    maxJpegScans scans or maxJpegBlocks blocks gone over is refused; of a PNG
-    libpng sees only the chunks that make the picture (no text, which it would
+    maxJpegScans scans or maxJpegBlocks blocks gone over is refused, as is
+    one whose frame header says it is arithmetic-coded (libjpeg decodes that
+    a decision at a time, several times the work of a block, more the larger
+    its coefficients; pictures on the web are Huffman-coded). Of a PNG libpng
+    sees only the chunks that make the picture (no text, which it would
     inflate), and only when its image data, however cut short, ends with the
     picture. The largest picture then decodes, or is refused, in about a
     second. A decode asks its stop request as it goes, so a cancelled fetch

@@ -326,6 +326,20 @@ int asksBeforeStopping (const juce::MemoryBlock& bytes)
     return asked;
 }
 
+/** The marker of a JPEG's frame header (SOF0 to SOF15), found segment by
+    segment from the start; none when there is none. */
+int frameMarkerOf (const juce::MemoryBlock& jpeg)
+{
+    const auto* b = static_cast<const juce::uint8*> (jpeg.getData());
+    for (size_t pos = 2; pos + 4 <= jpeg.getSize() && b[pos] == 0xff; pos += 2 + (size_t) ((b[pos + 2] << 8) | b[pos + 3]))
+    {
+        const int marker = b[pos + 1];
+        if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc)
+            return marker;
+    }
+    return 0;
+}
+
 /** `jpeg` with `bytes` inserted right after the data of its scan number
     `scan` (from 0), before the marker that follows. */
 juce::MemoryBlock withBytesAfterScan (const juce::MemoryBlock& jpeg, int scan, const juce::MemoryBlock& bytes)
@@ -479,4 +493,41 @@ TEST (PictureDecoder, BoundsTheImageDataOfAPngCutInsideItsChunkAsOfAWholeChunk)
                                               }).has_value());
         EXPECT_LE (cutAsks, wholeAsks) << "more of the cut chunk was read or inflated than of the whole one";
     }
+}
+
+TEST (PictureDecoder, RefusesAnArithmeticCodedJpegFromItsFrameHeaderBeforeDecodingAny)
+{
+    // libjpeg decodes arithmetic coding a decision at a time: the largest
+    // picture at the block bound, a few hundred bytes, took seconds, and
+    // large coefficients take many decisions each. Its Huffman-coded twin of
+    // each case is decoded as ever.
+    using PictureFixtures::jpegOfBlocks;
+    JBLOCK shades {};
+    for (const int k : { 0, 1, 8, 9, 17, 63 })
+        shades[k] = (JCOEF) (k % 2 == 0 ? 40 - k : k - 30);
+    const std::vector<jpeg_scan_info> script = { { 1, { 0 }, 0, 0, 0, 1 },
+                                                 { 1, { 0 }, 1, 63, 0, 1 },
+                                                 { 1, { 0 }, 0, 0, 1, 0 },
+                                                 { 1, { 0 }, 1, 63, 1, 0 } };
+    struct Case
+    {
+        const char* name;
+        std::function<juce::MemoryBlock (bool arithmetic)> jpeg;
+    };
+    const Case cases[] = {
+        {"sequential, grey", [&] (bool a) { return jpegOfBlocks (64, 48, true, shades, a); }},
+        {"sequential, colour", [&] (bool a) { return jpegOfBlocks (64, 48, false, shades, a); }},
+        {"progressive, grey", [&] (bool a) { return jpegOfBlocks (64, 48, true, shades, a, script); }},
+        {"the largest grey picture refined to the block bound", PictureFixtures::refinedToTheBlockBound},
+    };
+    for (const auto& c : cases)
+        for (const bool arithmetic : { false, true })
+        {
+            SCOPED_TRACE (juce::String (c.name) + (arithmetic ? ", arithmetic" : ", Huffman"));
+            const auto jpeg = c.jpeg (arithmetic);
+            // The frame header says how the picture is coded: SOF9 and
+            // SOF10 for arithmetic coding, SOF0 and SOF2 for Huffman.
+            ASSERT_EQ (frameMarkerOf (jpeg) >= 0xc9, arithmetic);
+            EXPECT_EQ (asksBeforeStopping (jpeg) > 0, !arithmetic);
+        }
 }

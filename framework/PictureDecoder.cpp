@@ -7,6 +7,7 @@
 #include <limits>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -304,12 +305,24 @@ struct JpegErrors
 
 void keepQuiet (j_common_ptr) {}
 
+/** libjpeg warns and goes on when the data of a scan runs out before its
+    blocks do, making the rest of them from zeros. In the first scan that
+    leaves blocks of the picture drawn from nothing (grey): no picture. Any
+    other warning passes. */
+void onWarning (j_common_ptr common, int level)
+{
+    if (level < 0 && common->err->msg_code == JWRN_HIT_MARKER
+        && reinterpret_cast<j_decompress_ptr> (common)->input_scan_number <= 1)
+        jumpBack (common);
+}
+
 /** A decompressor that reads `b` and jumps back to `errors.jump` on any
-    error. */
+    error, or on the first scan's data running short. */
 void startJpegRead (jpeg_decompress_struct& info, JpegErrors& errors, const Bytes& b)
 {
     info.err = jpeg_std_error (&errors.manager);
     errors.manager.error_exit = jumpBack;
+    errors.manager.emit_message = onWarning;
     errors.manager.output_message = keepQuiet;
     jpeg_create_decompress (&info);
     jpeg_mem_src (&info, b.data, (unsigned long) b.size);
@@ -351,6 +364,41 @@ juce::int64 blocksOfOutput (const jpeg_decompress_struct& info)
     return blocks;
 }
 
+/** The bytes of a JPEG that libjpeg has not read yet. */
+Bytes unread (const jpeg_decompress_struct& info)
+{
+    return { info.src->next_input_byte, info.src->bytes_in_buffer };
+}
+
+/** Whether the entropy-coded data of a scan, at the start of `b`, is there:
+    at least one byte of it (every scan codes at least one block), ended by a
+    marker other than a restart. Not so for a JPEG cut right after its first
+    scan header or inside that scan's data, of which libjpeg would make the
+    blocks that are missing from zeros: a whole grey picture out of a
+    hundred bytes. */
+bool hasScanData (const Bytes& b)
+{
+    bool data = false;
+    for (size_t pos = 0; b.has (pos, 1);)
+    {
+        if (b.at (pos++) != 0xff)
+        {
+            data = true;
+            continue;
+        }
+        while (b.has (pos, 1) && b.at (pos) == 0xff) // fill bytes
+            ++pos;
+        if (!b.has (pos, 1))
+            return false;
+        const int next = b.at (pos++);
+        if (next == 0) // a data byte FF
+            data = true;
+        else if (next < 0xd0 || next > 0xd7) // not a restart
+            return data;
+    }
+    return false;
+}
+
 /** What decoding a JPEG will ask of libjpeg. */
 struct JpegWork
 {
@@ -360,13 +408,14 @@ struct JpegWork
         coefficients, so that a block count says little of it. Pictures on
         the web are Huffman-coded; these are refused. */
     bool arithmetic = false;
+    bool firstScanData = false;
     int scans = 0;
     /** Blocks gone over: by each scan, then by making the pixels. */
     juce::int64 blocks = 0;
 
     bool mayDecode() const
     {
-        return size.isDecodable() && !arithmetic && scans <= PictureDecoder::maxJpegScans
+        return size.isDecodable() && !arithmetic && firstScanData && scans <= PictureDecoder::maxJpegScans
                && blocks <= PictureDecoder::maxJpegBlocks;
     }
 };
@@ -375,7 +424,7 @@ struct JpegWork
     scan, and making the pixels. The frame header tells the coding. */
 JpegWork workOfHeader (const jpeg_decompress_struct& info)
 {
-    return { sized (info.image_width, info.image_height), info.arith_code != FALSE, 1,
+    return { sized (info.image_width, info.image_height), info.arith_code != FALSE, hasScanData (unread (info)), 1,
              blocksOfScan (info, info.cur_comp_info, info.comps_in_scan) + blocksOfOutput (info) };
 }
 
@@ -391,7 +440,7 @@ JpegWork workOfHeader (const jpeg_decompress_struct& info)
     damaged scan header), beyond which libjpeg does no work. */
 void addLaterScans (const jpeg_decompress_struct& info, JpegWork& work)
 {
-    const Bytes b { info.src->next_input_byte, info.src->bytes_in_buffer };
+    const Bytes b = unread (info);
     size_t pos = 0;
     for (;;)
     {

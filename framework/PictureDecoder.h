@@ -25,12 +25,15 @@
     maxJpegScans scans or maxJpegBlocks blocks gone over is refused, as is
     one whose frame header says it is arithmetic-coded (libjpeg decodes that
     a decision at a time, several times the work of a block, more the larger
-    its coefficients; pictures on the web are Huffman-coded). Of a PNG libpng
-    sees only the chunks that make the picture (no text, which it would
-    inflate), and only when its image data, however cut short, ends with the
-    picture. The largest picture then decodes, or is refused, in about a
-    second. A decode asks its stop request as it goes, so a cancelled fetch
-    need not wait for it.
+    its coefficients; pictures on the web are Huffman-coded). A JPEG with
+    less than one whole scan of data is no picture and is refused: the data
+    of its first scan must be there and end in a marker before libjpeg starts,
+    and must not run out before that scan's blocks do. Of a PNG libpng sees
+    only the chunks that make the picture (no text, which it would inflate),
+    and only when its image data, however cut short, ends with the picture.
+    The largest picture then decodes, or is refused, in about a second. A
+    decode asks its stop request as it goes, so a cancelled fetch need not
+    wait for it.
 
     GUI-free, so that the fuzz target needs no graphics module. Any thread;
     decode() allocates the pixels.

@@ -367,7 +367,7 @@ TEST (PictureDecoder, RefusesAJpegWhoseFrameLibjpegFindsBehindAStrayFF00BeforeSt
     {
         SCOPED_TRACE (c.side);
         const auto jpeg = PictureFixtures::jpegWithHiddenFrame (c.side);
-        ASSERT_EQ (jpeg.getSize(), 160u);
+        ASSERT_EQ (jpeg.getSize(), 170u);
 
         const auto size = PictureDecoder::readSize (jpeg.getData(), jpeg.getSize());
         ASSERT_TRUE (size.has_value());
@@ -376,7 +376,7 @@ TEST (PictureDecoder, RefusesAJpegWhoseFrameLibjpegFindsBehindAStrayFF00BeforeSt
 
         if (c.decodes)
         {
-            // The picture's data is missing: libjpeg makes it mid-grey.
+            // The data of a mid-grey picture of this size.
             const auto pixels = PictureDecoder::decode (jpeg.getData(), jpeg.getSize());
             EXPECT_TRUE (pixels.has_value() && pixels->argb[0] == 0xff808080u);
         }
@@ -531,3 +531,93 @@ TEST (PictureDecoder, RefusesAnArithmeticCodedJpegFromItsFrameHeaderBeforeDecodi
             EXPECT_EQ (asksBeforeStopping (jpeg) > 0, !arithmetic);
         }
 }
+
+namespace
+{
+/** The first `numBytes` bytes of `jpeg`, then `tail`. */
+juce::MemoryBlock cutAt (const juce::MemoryBlock& jpeg, size_t numBytes, const juce::MemoryBlock& tail = {})
+{
+    juce::MemoryBlock cut (jpeg.getData(), numBytes);
+    cut.append (tail.getData(), tail.getSize());
+    return cut;
+}
+
+/** Where the header of a JPEG's first scan ends and its data begins. */
+size_t firstScanDataOf (const juce::MemoryBlock& jpeg)
+{
+    const auto* b = static_cast<const juce::uint8*> (jpeg.getData());
+    size_t pos = 2;
+    while (b[pos + 1] != 0xda)
+        pos += 2 + (size_t) ((b[pos + 2] << 8) | b[pos + 3]);
+    return pos + 2 + (size_t) ((b[pos + 2] << 8) | b[pos + 3]);
+}
+
+/** Whether a decode gives a picture, and how often it asked whether to stop. */
+std::pair<bool, int> decodeCountingAsks (const juce::MemoryBlock& bytes)
+{
+    int asked = 0;
+    const auto pixels = PictureDecoder::decode (bytes.getData(), bytes.getSize(), [&]
+                                                {
+                                                    ++asked;
+                                                    return false;
+                                                });
+    return { pixels.has_value(), asked };
+}
+} // namespace
+
+TEST (PictureDecoder, RefusesAJpegWithLessThanOneWholeScanOfData)
+{
+    // libjpeg makes the blocks a scan's data does not reach from zeros: a
+    // JPEG cut right after its first scan header came out as a whole grey
+    // picture. The first scan's data must be there and end in a marker, and
+    // must not run out before the scan's blocks do; later scans of a
+    // progressive picture may be missing, as of one still arriving.
+    using PictureFixtures::bytesOf;
+    using PictureFixtures::scansOf;
+    const auto endOfImage = bytesOf ({ 0xff, 0xd9 });
+    const JBLOCK flat {};
+    const auto largest = PictureFixtures::jpegOfBlocks (4096, 4096, true, flat, false, { { 1, { 0 }, 0, 0, 0, 0 } });
+    const auto picture = noise (64, 48, 12);
+    const auto progressive = PictureFixtures::libjpegOf (64, 48, false, coloursOf (picture));
+    const auto baseline = PictureFixtures::libjpegOf (64, 48, false, coloursOf (picture), false);
+    const auto largestData = firstScanDataOf (largest);
+    const auto progressiveData = firstScanDataOf (progressive);
+    const auto baselineData = firstScanDataOf (baseline);
+    const auto progressiveScans = scansOf (progressive);
+    const auto baselineEnd = scansOf (baseline).at (0).end;
+    ASSERT_LT (largestData, 200u);
+
+    constexpr int decodes = -1;
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        int mostAsks; // of the stop request before the refusal; 0: refused before libjpeg starts
+    };
+    const Case cases[] = {
+        {"the largest grey picture, cut right after its first scan header", cutAt (largest, largestData), 0},
+        {"the same with the end of the picture after it", cutAt (largest, largestData, endOfImage), 0},
+        // libjpeg gives up at the first row of blocks of the first scan.
+        {"the same with a byte of the scan's data before the end", cutAt (largest, largestData, bytesOf ({ 0, 0xff, 0xd9 })), 1},
+        {"progressive, cut inside its first scan", cutAt (progressive, (progressiveData + progressiveScans[0].end) / 2), 0},
+        {"progressive, cut right after its first scan's data", cutAt (progressive, progressiveScans[0].end), 0},
+        {"baseline, cut inside its scan", cutAt (baseline, (baselineData + baselineEnd) / 2), 0},
+        {"baseline, cut right before its end marker", cutAt (baseline, baselineEnd), 0},
+        {"baseline, cut inside its scan, then the end of the picture",
+         cutAt (baseline, (baselineData + baselineEnd) / 2, endOfImage), 48 / 2 + 8},
+        {"progressive, cut inside its second scan", cutAt (progressive, progressiveScans[1].end - 1), decodes},
+        {"progressive, whole", progressive, decodes},
+        {"baseline, whole", baseline, decodes},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto [decoded, asks] = decodeCountingAsks (c.bytes);
+        EXPECT_EQ (decoded, c.mostAsks == decodes);
+        if (c.mostAsks != decodes)
+        {
+            EXPECT_LE (asks, c.mostAsks);
+        }
+    }
+}
+

@@ -342,8 +342,10 @@ inline juce::MemoryBlock jpegOfBlocks (int width, int height, bool grey, const J
 
 /** A progressive JPEG of one component whose frame claims `side` x `side`
     pixels, behind a stray FF 00 (which libjpeg passes over) and followed by a
-    comment that holds a frame header of 8 x 8 pixels; then the tables and the
-    header of a first DC scan, whose data is missing. 160 bytes. */
+    comment that holds a frame header of 8 x 8 pixels; then the tables and a
+    first DC scan whose data is that of a mid-grey picture of 64 x 64 pixels
+    (a DC difference of zero, one bit, for each of its 64 blocks), and the end
+    of the picture. 170 bytes. */
 inline juce::MemoryBlock jpegWithHiddenFrame (int side)
 {
     const auto hi = (juce::uint8) (side >> 8), lo = (juce::uint8) side;
@@ -365,6 +367,8 @@ inline juce::MemoryBlock jpegWithHiddenFrame (int side)
     }
     const juce::uint8 dcScan[] = { 0xff, 0xda, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00 }; // SOS: DC first
     bytes.insert (bytes.end(), dcScan, dcScan + sizeof (dcScan));
+    bytes.insert (bytes.end(), 64 / 8, 0);
+    bytes.insert (bytes.end(), { 0xff, 0xd9 }); // EOI
     return { bytes.data(), bytes.size() };
 }
 

@@ -216,9 +216,9 @@ std::optional<std::vector<juce::uint8>> pngToRead (const Bytes& b, const Picture
 }
 
 /** The bytes libpng reads, through a stdio stream (libpng's simplified
-    reader takes no other) whose every read first asks whether to stop. libpng
-    reads at most 8 KiB of image data at a time. A stop is a read error, which
-    the reader reports as a failure. */
+    reader takes no other) that reads them 8 KiB at a time, each read first
+    asking whether to stop. A stop is a read error, which the reader reports
+    as a failure. */
 struct PngSource
 {
     const std::vector<juce::uint8>& bytes;
@@ -250,8 +250,9 @@ bool decodePng (const Bytes& b, PictureDecoder::Pixels& out, const PictureDecode
     auto* file = fopencookie (&source, "r", io);
     if (file == nullptr)
         return false;
-    // Unbuffered: each of libpng's reads asks.
-    std::setvbuf (file, nullptr, _IONBF, 0);
+    // Read 8 KiB at a time, each read asking. Unbuffered, glibc would read
+    // a stream of these functions a byte at a time, a call and an ask each.
+    std::setvbuf (file, nullptr, _IOFBF, 8192);
 
     png_image image {};
     image.version = PNG_IMAGE_VERSION;

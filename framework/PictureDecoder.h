@@ -85,8 +85,9 @@ public:
     static constexpr juce::int64 maxJpegBlocks = 32 * (4096 / 8) * (4096 / 8);
 
     /** Asked again and again while a picture is decoded, on the decoding
-        thread (for each row of blocks of each JPEG scan, each read of at most
-        8 KiB of a PNG, each 64 KiB of its inflated image data, each row);
+        thread (for each row of blocks of each JPEG scan; each chunk of a
+        PNG, each read of 8 KiB of it by libpng, each 64 KiB of its image data
+        inflated; each row);
         once it answers true, the decode ends at once and gives nothing. Called
         from inside libjpeg and libpng, so it must not throw. */
     using StopRequest = std::function<bool()>;

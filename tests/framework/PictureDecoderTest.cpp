@@ -621,3 +621,15 @@ TEST (PictureDecoder, RefusesAJpegWithLessThanOneWholeScanOfData)
     }
 }
 
+TEST (PictureDecoder, ReadsAPngAPieceAtATimeNotAByteAtATime)
+{
+    // Each read libpng makes asks whether to stop: a call and an ask for
+    // every byte of a picture of megabytes was a fifth of its decode.
+    const auto png = PictureFixtures::libpngOf (noise (512, 512, 13, true), false);
+    ASSERT_GT (png.getSize(), (size_t) 512 * 1024);
+    const auto [decoded, asks] = decodeCountingAsks (png);
+    EXPECT_TRUE (decoded);
+    // A few asks for each chunk of image data (libpng writes 8 KiB ones),
+    // then one for each row.
+    EXPECT_LT (asks, (int) (512 + png.getSize() / 1024));
+}

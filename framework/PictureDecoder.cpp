@@ -85,6 +85,25 @@ bool isPictureChunk (const juce::uint8* type)
     return false;
 }
 
+/** The bits of each pixel of a PNG, as its header gives its depth and
+    colour type; none for a PNG cut inside its header. */
+int pngBitsPerPixel (const Bytes& b)
+{
+    if (!b.has (24, 2))
+        return 0;
+    const int depth = juce::jmin (b.at (24), 16);
+    const int colourType = b.at (25);
+    const int channels = colourType == 0 || colourType == 3 ? 1 : colourType == 2 ? 3 : colourType == 4 ? 2 : 4;
+    return channels * depth;
+}
+
+/** Whether the image data of a PNG of a decodable size, filter bytes left
+    aside, is within maxPngImageBytes. */
+bool pngImageDataIsBounded (const Bytes& b, PictureDecoder::Size size)
+{
+    return (juce::int64) size.width * size.height * pngBitsPerPixel (b) <= PictureDecoder::maxPngImageBytes * 8;
+}
+
 /** How many bytes the image data of a PNG inflates to: every row of the
     picture (of each pass, when interlaced) with its filter byte. None for a
     PNG cut inside its header. */
@@ -95,12 +114,10 @@ juce::int64 pngImageDataSize (const Bytes& b)
 
     const auto width = (png_uint_32) b.bigEndian32 (16);
     const auto height = (png_uint_32) b.bigEndian32 (20);
-    const int depth = juce::jmin (b.at (24), 16);
-    const int colourType = b.at (25);
-    const int channels = colourType == 0 || colourType == 3 ? 1 : colourType == 2 ? 3 : colourType == 4 ? 2 : 4;
+    const int bits = pngBitsPerPixel (b);
     const auto rows = [&] (juce::int64 columns, juce::int64 count)
     {
-        return columns > 0 && count > 0 ? count * (1 + (columns * channels * depth + 7) / 8) : 0;
+        return columns > 0 && count > 0 ? count * (1 + (columns * bits + 7) / 8) : 0;
     };
 
     if (b.at (28) == 0)
@@ -617,7 +634,7 @@ std::optional<PictureDecoder::Pixels> PictureDecoder::decode (const void* data, 
         if (const auto work = readJpegWork (b); work.has_value() && work->mayDecode())
             size = work->size;
     }
-    if (!size.has_value() || !size->isDecodable())
+    if (!size.has_value() || !size->isDecodable() || (isPng (b) && !pngImageDataIsBounded (b, *size)))
         return {};
 
     Pixels pixels { *size, std::vector<juce::uint32> ((size_t) size->width * (size_t) size->height) };

@@ -30,10 +30,10 @@
     of its first scan must be there and end in a marker before libjpeg starts,
     and must not run out before that scan's blocks do. Of a PNG libpng sees
     only the chunks that make the picture (no text, which it would inflate),
-    and only when its image data, however cut short, ends with the picture.
-    The largest picture then decodes, or is refused, in about a second. A
-    decode asks its stop request as it goes, so a cancelled fetch need not
-    wait for it.
+    and only when its image data, however cut short, ends with the picture;
+    that data may hold at most maxPngImageBytes. The largest picture then
+    decodes, or is refused, in about a second. A decode asks its stop request
+    as it goes, so a cancelled fetch need not wait for it.
 
     GUI-free, so that the fuzz target needs no graphics module. Any thread;
     decode() allocates the pixels.
@@ -52,6 +52,13 @@ public:
 
     /** Most pixels a picture may have: 4096 x 4096 (64 MiB decoded). */
     static constexpr juce::int64 maxPixels = 4096 * 4096;
+
+    /** Most bytes the image data of a PNG may hold, its filter bytes left
+        aside: that of the largest picture of 8-bit RGBA (32 bits a pixel).
+        libpng inflates and unfilters every byte of it, so a picture of 16
+        bits a channel, twice the bytes for each pixel and twice the work,
+        may have half as many pixels. */
+    static constexpr juce::int64 maxPngImageBytes = maxPixels * 4;
 
     /** The size a PNG's or JPEG's header claims; empty when the data is
         neither, ends before its size or, of a JPEG, before the header of its

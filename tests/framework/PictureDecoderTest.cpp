@@ -621,6 +621,34 @@ TEST (PictureDecoder, RefusesAJpegWithLessThanOneWholeScanOfData)
     }
 }
 
+TEST (PictureDecoder, RefusesAPngOfMoreImageDataThanTheLargestPictureOf8BitRgba)
+{
+    // libpng inflates and unfilters every byte of the image data: at 16 bits
+    // a channel the largest picture has twice the bytes, and took twice the
+    // time, of the largest one of 8 bits.
+    struct Case
+    {
+        const char* name;
+        int width, height, depth, colourType;
+        bool started;
+    };
+    const Case cases[] = {
+        {"8-bit RGBA, the largest picture", 4096, 4096, 8, 6, true},
+        {"16-bit grey and alpha, the largest picture", 4096, 4096, 16, 4, true},
+        {"16-bit RGBA, 2896 x 2896", 2896, 2896, 16, 6, true},
+        {"16-bit RGBA, 2896 x 2897", 2896, 2897, 16, 6, false},
+        {"16-bit RGBA, the largest picture", 4096, 4096, 16, 6, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const int channels = c.colourType == 6 ? 4 : 2;
+        const juce::MemoryBlock row ((size_t) (c.width * channels * c.depth / 8), true);
+        const auto png = PictureFixtures::pngOfRows (c.width, c.height, c.depth, c.colourType, row);
+        EXPECT_EQ (asksBeforeStopping (png) > 0, c.started);
+    }
+}
+
 TEST (PictureDecoder, ReadsAPngAPieceAtATimeNotAByteAtATime)
 {
     // Each read libpng makes asks whether to stop: a call and an ask for

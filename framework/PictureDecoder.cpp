@@ -426,6 +426,7 @@ struct JpegWork
         coefficients, so that a block count says little of it. Pictures on
         the web are Huffman-coded; these are refused. */
     bool arithmetic = false;
+    /** Whether the data of the first scan is there (hasScanData). */
     bool firstScanData = false;
     int scans = 0;
     /** Blocks gone over: by each scan, then by making the pixels. */

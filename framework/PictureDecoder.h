@@ -94,9 +94,9 @@ public:
     /** Asked again and again while a picture is decoded, on the decoding
         thread (for each row of blocks of each JPEG scan; each chunk of a
         PNG, each read of 8 KiB of it by libpng, each 64 KiB of its image data
-        inflated; each row);
-        once it answers true, the decode ends at once and gives nothing. Called
-        from inside libjpeg and libpng, so it must not throw. */
+        inflated; each row); once it answers true, the decode ends at once and
+        gives nothing. Called from inside libjpeg and libpng, so it must not
+        throw. */
     using StopRequest = std::function<bool()>;
 
     /** Decodes a PNG or JPEG of a decodable size; empty when it is anything

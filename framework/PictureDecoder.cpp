@@ -7,6 +7,7 @@
 #include <limits>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -84,6 +85,25 @@ bool isPictureChunk (const juce::uint8* type)
     return false;
 }
 
+/** The bits of each pixel of a PNG, as its header gives its depth and
+    colour type; none for a PNG cut inside its header. */
+int pngBitsPerPixel (const Bytes& b)
+{
+    if (!b.has (24, 2))
+        return 0;
+    const int depth = juce::jmin (b.at (24), 16);
+    const int colourType = b.at (25);
+    const int channels = colourType == 0 || colourType == 3 ? 1 : colourType == 2 ? 3 : colourType == 4 ? 2 : 4;
+    return channels * depth;
+}
+
+/** Whether the image data of a PNG of a decodable size, filter bytes left
+    aside, is within maxPngImageBytes. */
+bool pngImageDataIsBounded (const Bytes& b, PictureDecoder::Size size)
+{
+    return (juce::int64) size.width * size.height * pngBitsPerPixel (b) <= PictureDecoder::maxPngImageBytes * 8;
+}
+
 /** How many bytes the image data of a PNG inflates to: every row of the
     picture (of each pass, when interlaced) with its filter byte. None for a
     PNG cut inside its header. */
@@ -94,12 +114,10 @@ juce::int64 pngImageDataSize (const Bytes& b)
 
     const auto width = (png_uint_32) b.bigEndian32 (16);
     const auto height = (png_uint_32) b.bigEndian32 (20);
-    const int depth = juce::jmin (b.at (24), 16);
-    const int colourType = b.at (25);
-    const int channels = colourType == 0 || colourType == 3 ? 1 : colourType == 2 ? 3 : colourType == 4 ? 2 : 4;
+    const int bits = pngBitsPerPixel (b);
     const auto rows = [&] (juce::int64 columns, juce::int64 count)
     {
-        return columns > 0 && count > 0 ? count * (1 + (columns * channels * depth + 7) / 8) : 0;
+        return columns > 0 && count > 0 ? count * (1 + (columns * bits + 7) / 8) : 0;
     };
 
     if (b.at (28) == 0)
@@ -215,9 +233,9 @@ std::optional<std::vector<juce::uint8>> pngToRead (const Bytes& b, const Picture
 }
 
 /** The bytes libpng reads, through a stdio stream (libpng's simplified
-    reader takes no other) whose every read first asks whether to stop. libpng
-    reads at most 8 KiB of image data at a time. A stop is a read error, which
-    the reader reports as a failure. */
+    reader takes no other) that reads them 8 KiB at a time, each read first
+    asking whether to stop. A stop is a read error, which the reader reports
+    as a failure. */
 struct PngSource
 {
     const std::vector<juce::uint8>& bytes;
@@ -249,8 +267,9 @@ bool decodePng (const Bytes& b, PictureDecoder::Pixels& out, const PictureDecode
     auto* file = fopencookie (&source, "r", io);
     if (file == nullptr)
         return false;
-    // Unbuffered: each of libpng's reads asks.
-    std::setvbuf (file, nullptr, _IONBF, 0);
+    // Read 8 KiB at a time, each read asking. Unbuffered, glibc would read
+    // a stream of these functions a byte at a time, a call and an ask each.
+    std::setvbuf (file, nullptr, _IOFBF, 8192);
 
     png_image image {};
     image.version = PNG_IMAGE_VERSION;
@@ -304,12 +323,24 @@ struct JpegErrors
 
 void keepQuiet (j_common_ptr) {}
 
+/** libjpeg warns and goes on when the data of a scan runs out before its
+    blocks do, making the rest of them from zeros. In the first scan that
+    leaves blocks of the picture drawn from nothing (grey): no picture. Any
+    other warning passes. */
+void onWarning (j_common_ptr common, int level)
+{
+    if (level < 0 && common->err->msg_code == JWRN_HIT_MARKER
+        && reinterpret_cast<j_decompress_ptr> (common)->input_scan_number <= 1)
+        jumpBack (common);
+}
+
 /** A decompressor that reads `b` and jumps back to `errors.jump` on any
-    error. */
+    error, or on the first scan's data running short. */
 void startJpegRead (jpeg_decompress_struct& info, JpegErrors& errors, const Bytes& b)
 {
     info.err = jpeg_std_error (&errors.manager);
     errors.manager.error_exit = jumpBack;
+    errors.manager.emit_message = onWarning;
     errors.manager.output_message = keepQuiet;
     jpeg_create_decompress (&info);
     jpeg_mem_src (&info, b.data, (unsigned long) b.size);
@@ -351,25 +382,68 @@ juce::int64 blocksOfOutput (const jpeg_decompress_struct& info)
     return blocks;
 }
 
+/** The bytes of a JPEG that libjpeg has not read yet. */
+Bytes unread (const jpeg_decompress_struct& info)
+{
+    return { info.src->next_input_byte, info.src->bytes_in_buffer };
+}
+
+/** Whether the entropy-coded data of a scan, at the start of `b`, is there:
+    at least one byte of it (every scan codes at least one block), ended by a
+    marker other than a restart. Not so for a JPEG cut right after its first
+    scan header or inside that scan's data, of which libjpeg would make the
+    blocks that are missing from zeros: a whole grey picture out of a
+    hundred bytes. */
+bool hasScanData (const Bytes& b)
+{
+    bool data = false;
+    for (size_t pos = 0; b.has (pos, 1);)
+    {
+        if (b.at (pos++) != 0xff)
+        {
+            data = true;
+            continue;
+        }
+        while (b.has (pos, 1) && b.at (pos) == 0xff) // fill bytes
+            ++pos;
+        if (!b.has (pos, 1))
+            return false;
+        const int next = b.at (pos++);
+        if (next == 0) // a data byte FF
+            data = true;
+        else if (next < 0xd0 || next > 0xd7) // not a restart
+            return data;
+    }
+    return false;
+}
+
 /** What decoding a JPEG will ask of libjpeg. */
 struct JpegWork
 {
     PictureDecoder::Size size;
+    /** Arithmetic coding: libjpeg decodes it a decision at a time, several
+        times the work of a Huffman-coded block, and more the larger the
+        coefficients, so that a block count says little of it. Pictures on
+        the web are Huffman-coded; these are refused. */
+    bool arithmetic = false;
+    /** Whether the data of the first scan is there (hasScanData). */
+    bool firstScanData = false;
     int scans = 0;
     /** Blocks gone over: by each scan, then by making the pixels. */
     juce::int64 blocks = 0;
 
-    bool isBounded() const
+    bool mayDecode() const
     {
-        return size.isDecodable() && scans <= PictureDecoder::maxJpegScans && blocks <= PictureDecoder::maxJpegBlocks;
+        return size.isDecodable() && !arithmetic && firstScanData && scans <= PictureDecoder::maxJpegScans
+               && blocks <= PictureDecoder::maxJpegBlocks;
     }
 };
 
 /** The work libjpeg knows of once it has read a JPEG's header: its first
-    scan, and making the pixels. */
+    scan, and making the pixels. The frame header tells the coding. */
 JpegWork workOfHeader (const jpeg_decompress_struct& info)
 {
-    return { sized (info.image_width, info.image_height), 1,
+    return { sized (info.image_width, info.image_height), info.arith_code != FALSE, hasScanData (unread (info)), 1,
              blocksOfScan (info, info.cur_comp_info, info.comps_in_scan) + blocksOfOutput (info) };
 }
 
@@ -385,7 +459,7 @@ JpegWork workOfHeader (const jpeg_decompress_struct& info)
     damaged scan header), beyond which libjpeg does no work. */
 void addLaterScans (const jpeg_decompress_struct& info, JpegWork& work)
 {
-    const Bytes b { info.src->next_input_byte, info.src->bytes_in_buffer };
+    const Bytes b = unread (info);
     size_t pos = 0;
     for (;;)
     {
@@ -481,7 +555,7 @@ struct JpegWatch
                            * blocksOfScan (*info, info->cur_comp_info, info->comps_in_scan);
             work.scans = info->input_scan_number;
         }
-        if (!work.isBounded() || stopAsked (*watch->stopRequested))
+        if (!work.mayDecode() || stopAsked (*watch->stopRequested))
             jumpBack (common);
     }
 };
@@ -505,12 +579,14 @@ bool decodeJpeg (const Bytes& b, PictureDecoder::Pixels& out, const PictureDecod
 
     startJpegRead (info, errors, b);
     jpeg_read_header (&info, TRUE);
-    // The size is checked before jpeg_start_decompress, which allocates the
-    // coefficients of the whole picture when it has several scans.
-    bool complete = (int) info.image_width == out.size.width && (int) info.image_height == out.size.height;
+    // The size and coding are checked before jpeg_start_decompress, which
+    // allocates the coefficients of the whole picture when it has several
+    // scans.
+    watch.work = workOfHeader (info);
+    bool complete = (int) info.image_width == out.size.width && (int) info.image_height == out.size.height
+                    && watch.work.mayDecode();
     if (complete)
     {
-        watch.work = workOfHeader (info);
         info.progress = &watch.manager;
         info.out_color_space = jpegArgbSpace;
         jpeg_start_decompress (&info);
@@ -556,10 +632,10 @@ std::optional<PictureDecoder::Pixels> PictureDecoder::decode (const void* data, 
         size = readPngSize (b);
     else if (isJpeg (b))
     {
-        if (const auto work = readJpegWork (b); work.has_value() && work->isBounded())
+        if (const auto work = readJpegWork (b); work.has_value() && work->mayDecode())
             size = work->size;
     }
-    if (!size.has_value() || !size->isDecodable())
+    if (!size.has_value() || !size->isDecodable() || (isPng (b) && !pngImageDataIsBounded (b, *size)))
         return {};
 
     Pixels pixels { *size, std::vector<juce::uint32> ((size_t) size->width * (size_t) size->height) };

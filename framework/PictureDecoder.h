@@ -22,12 +22,18 @@
     work is bounded too, by what the picture needs: of a JPEG, the work of
     every scan (each goes over every block of its components) is counted from
     the scan headers before any is decoded, and a JPEG of more than
-    maxJpegScans scans or maxJpegBlocks blocks gone over is refused; of a PNG
-    libpng sees only the chunks that make the picture (no text, which it would
-    inflate), and only when its image data, however cut short, ends with the
-    picture. The largest picture then decodes, or is refused, in about a
-    second. A decode asks its stop request as it goes, so a cancelled fetch
-    need not wait for it.
+    maxJpegScans scans or maxJpegBlocks blocks gone over is refused, as is
+    one whose frame header says it is arithmetic-coded (libjpeg decodes that
+    a decision at a time, several times the work of a block, more the larger
+    its coefficients; pictures on the web are Huffman-coded). A JPEG with
+    less than one whole scan of data is no picture and is refused: the data
+    of its first scan must be there and end in a marker before libjpeg starts,
+    and must not run out before that scan's blocks do. Of a PNG libpng sees
+    only the chunks that make the picture (no text, which it would inflate),
+    and only when its image data, however cut short, ends with the picture;
+    that data may hold at most maxPngImageBytes. The largest picture then
+    decodes, or is refused, in about a second. A decode asks its stop request
+    as it goes, so a cancelled fetch need not wait for it.
 
     GUI-free, so that the fuzz target needs no graphics module. Any thread;
     decode() allocates the pixels.
@@ -46,6 +52,13 @@ public:
 
     /** Most pixels a picture may have: 4096 x 4096 (64 MiB decoded). */
     static constexpr juce::int64 maxPixels = 4096 * 4096;
+
+    /** Most bytes the image data of a PNG may hold, its filter bytes left
+        aside: that of the largest picture of 8-bit RGBA (32 bits a pixel).
+        libpng inflates and unfilters every byte of it, so a picture of 16
+        bits a channel, twice the bytes for each pixel and twice the work,
+        may have half as many pixels. */
+    static constexpr juce::int64 maxPngImageBytes = maxPixels * 4;
 
     /** The size a PNG's or JPEG's header claims; empty when the data is
         neither, ends before its size or, of a JPEG, before the header of its
@@ -79,10 +92,11 @@ public:
     static constexpr juce::int64 maxJpegBlocks = 32 * (4096 / 8) * (4096 / 8);
 
     /** Asked again and again while a picture is decoded, on the decoding
-        thread (for each row of blocks of each JPEG scan, each read of at most
-        8 KiB of a PNG, each 64 KiB of its inflated image data, each row);
-        once it answers true, the decode ends at once and gives nothing. Called
-        from inside libjpeg and libpng, so it must not throw. */
+        thread (for each row of blocks of each JPEG scan; each chunk of a
+        PNG, each read of 8 KiB of it by libpng, each 64 KiB of its image data
+        inflated; each row); once it answers true, the decode ends at once and
+        gives nothing. Called from inside libjpeg and libpng, so it must not
+        throw. */
     using StopRequest = std::function<bool()>;
 
     /** Decodes a PNG or JPEG of a decodable size; empty when it is anything

@@ -326,6 +326,20 @@ int asksBeforeStopping (const juce::MemoryBlock& bytes)
     return asked;
 }
 
+/** The marker of a JPEG's frame header (SOF0 to SOF15), found segment by
+    segment from the start; none when there is none. */
+int frameMarkerOf (const juce::MemoryBlock& jpeg)
+{
+    const auto* b = static_cast<const juce::uint8*> (jpeg.getData());
+    for (size_t pos = 2; pos + 4 <= jpeg.getSize() && b[pos] == 0xff; pos += 2 + (size_t) ((b[pos + 2] << 8) | b[pos + 3]))
+    {
+        const int marker = b[pos + 1];
+        if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc)
+            return marker;
+    }
+    return 0;
+}
+
 /** `jpeg` with `bytes` inserted right after the data of its scan number
     `scan` (from 0), before the marker that follows. */
 juce::MemoryBlock withBytesAfterScan (const juce::MemoryBlock& jpeg, int scan, const juce::MemoryBlock& bytes)
@@ -353,7 +367,7 @@ TEST (PictureDecoder, RefusesAJpegWhoseFrameLibjpegFindsBehindAStrayFF00BeforeSt
     {
         SCOPED_TRACE (c.side);
         const auto jpeg = PictureFixtures::jpegWithHiddenFrame (c.side);
-        ASSERT_EQ (jpeg.getSize(), 160u);
+        ASSERT_EQ (jpeg.getSize(), 170u);
 
         const auto size = PictureDecoder::readSize (jpeg.getData(), jpeg.getSize());
         ASSERT_TRUE (size.has_value());
@@ -362,7 +376,7 @@ TEST (PictureDecoder, RefusesAJpegWhoseFrameLibjpegFindsBehindAStrayFF00BeforeSt
 
         if (c.decodes)
         {
-            // The picture's data is missing: libjpeg makes it mid-grey.
+            // The data of a mid-grey picture of this size.
             const auto pixels = PictureDecoder::decode (jpeg.getData(), jpeg.getSize());
             EXPECT_TRUE (pixels.has_value() && pixels->argb[0] == 0xff808080u);
         }
@@ -479,4 +493,171 @@ TEST (PictureDecoder, BoundsTheImageDataOfAPngCutInsideItsChunkAsOfAWholeChunk)
                                               }).has_value());
         EXPECT_LE (cutAsks, wholeAsks) << "more of the cut chunk was read or inflated than of the whole one";
     }
+}
+
+TEST (PictureDecoder, RefusesAnArithmeticCodedJpegFromItsFrameHeaderBeforeDecodingAny)
+{
+    // libjpeg decodes arithmetic coding a decision at a time: the largest
+    // picture at the block bound, a few hundred bytes, took seconds, and
+    // large coefficients take many decisions each. Its Huffman-coded twin of
+    // each case is decoded as ever.
+    using PictureFixtures::jpegOfBlocks;
+    JBLOCK shades {};
+    for (const int k : { 0, 1, 8, 9, 17, 63 })
+        shades[k] = (JCOEF) (k % 2 == 0 ? 40 - k : k - 30);
+    const std::vector<jpeg_scan_info> script = { { 1, { 0 }, 0, 0, 0, 1 },
+                                                 { 1, { 0 }, 1, 63, 0, 1 },
+                                                 { 1, { 0 }, 0, 0, 1, 0 },
+                                                 { 1, { 0 }, 1, 63, 1, 0 } };
+    struct Case
+    {
+        const char* name;
+        std::function<juce::MemoryBlock (bool arithmetic)> jpeg;
+    };
+    const Case cases[] = {
+        {"sequential, grey", [&] (bool a) { return jpegOfBlocks (64, 48, true, shades, a); }},
+        {"sequential, colour", [&] (bool a) { return jpegOfBlocks (64, 48, false, shades, a); }},
+        {"progressive, grey", [&] (bool a) { return jpegOfBlocks (64, 48, true, shades, a, script); }},
+        {"the largest grey picture refined to the block bound", PictureFixtures::refinedToTheBlockBound},
+    };
+    for (const auto& c : cases)
+        for (const bool arithmetic : { false, true })
+        {
+            SCOPED_TRACE (juce::String (c.name) + (arithmetic ? ", arithmetic" : ", Huffman"));
+            const auto jpeg = c.jpeg (arithmetic);
+            // The frame header says how the picture is coded: SOF9 and
+            // SOF10 for arithmetic coding, SOF0 and SOF2 for Huffman.
+            ASSERT_EQ (frameMarkerOf (jpeg) >= 0xc9, arithmetic);
+            EXPECT_EQ (asksBeforeStopping (jpeg) > 0, !arithmetic);
+        }
+}
+
+namespace
+{
+/** The first `numBytes` bytes of `jpeg`, then `tail`. */
+juce::MemoryBlock cutAt (const juce::MemoryBlock& jpeg, size_t numBytes, const juce::MemoryBlock& tail = {})
+{
+    juce::MemoryBlock cut (jpeg.getData(), numBytes);
+    cut.append (tail.getData(), tail.getSize());
+    return cut;
+}
+
+/** Where the header of a JPEG's first scan ends and its data begins. */
+size_t firstScanDataOf (const juce::MemoryBlock& jpeg)
+{
+    const auto* b = static_cast<const juce::uint8*> (jpeg.getData());
+    size_t pos = 2;
+    while (b[pos + 1] != 0xda)
+        pos += 2 + (size_t) ((b[pos + 2] << 8) | b[pos + 3]);
+    return pos + 2 + (size_t) ((b[pos + 2] << 8) | b[pos + 3]);
+}
+
+/** Whether a decode gives a picture, and how often it asked whether to stop. */
+std::pair<bool, int> decodeCountingAsks (const juce::MemoryBlock& bytes)
+{
+    int asked = 0;
+    const auto pixels = PictureDecoder::decode (bytes.getData(), bytes.getSize(), [&]
+                                                {
+                                                    ++asked;
+                                                    return false;
+                                                });
+    return { pixels.has_value(), asked };
+}
+} // namespace
+
+TEST (PictureDecoder, RefusesAJpegWithLessThanOneWholeScanOfData)
+{
+    // libjpeg makes the blocks a scan's data does not reach from zeros: a
+    // JPEG cut right after its first scan header came out as a whole grey
+    // picture. The first scan's data must be there and end in a marker, and
+    // must not run out before the scan's blocks do; later scans of a
+    // progressive picture may be missing, as of one still arriving.
+    using PictureFixtures::bytesOf;
+    using PictureFixtures::scansOf;
+    const auto endOfImage = bytesOf ({ 0xff, 0xd9 });
+    const JBLOCK flat {};
+    const auto largest = PictureFixtures::jpegOfBlocks (4096, 4096, true, flat, false, { { 1, { 0 }, 0, 0, 0, 0 } });
+    const auto picture = noise (64, 48, 12);
+    const auto progressive = PictureFixtures::libjpegOf (64, 48, false, coloursOf (picture));
+    const auto baseline = PictureFixtures::libjpegOf (64, 48, false, coloursOf (picture), false);
+    const auto largestData = firstScanDataOf (largest);
+    const auto progressiveData = firstScanDataOf (progressive);
+    const auto baselineData = firstScanDataOf (baseline);
+    const auto progressiveScans = scansOf (progressive);
+    const auto baselineEnd = scansOf (baseline).at (0).end;
+    ASSERT_LT (largestData, 200u);
+
+    constexpr int decodes = -1;
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        int mostAsks; // of the stop request before the refusal; 0: refused before libjpeg starts
+    };
+    const Case cases[] = {
+        {"the largest grey picture, cut right after its first scan header", cutAt (largest, largestData), 0},
+        {"the same with the end of the picture after it", cutAt (largest, largestData, endOfImage), 0},
+        // libjpeg gives up at the first row of blocks of the first scan.
+        {"the same with a byte of the scan's data before the end", cutAt (largest, largestData, bytesOf ({ 0, 0xff, 0xd9 })), 1},
+        {"progressive, cut inside its first scan", cutAt (progressive, (progressiveData + progressiveScans[0].end) / 2), 0},
+        {"progressive, cut right after its first scan's data", cutAt (progressive, progressiveScans[0].end), 0},
+        {"baseline, cut inside its scan", cutAt (baseline, (baselineData + baselineEnd) / 2), 0},
+        {"baseline, cut right before its end marker", cutAt (baseline, baselineEnd), 0},
+        {"baseline, cut inside its scan, then the end of the picture",
+         cutAt (baseline, (baselineData + baselineEnd) / 2, endOfImage), 48 / 2 + 8},
+        {"progressive, cut inside its second scan", cutAt (progressive, progressiveScans[1].end - 1), decodes},
+        {"progressive, whole", progressive, decodes},
+        {"baseline, whole", baseline, decodes},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto [decoded, asks] = decodeCountingAsks (c.bytes);
+        EXPECT_EQ (decoded, c.mostAsks == decodes);
+        if (c.mostAsks != decodes)
+        {
+            EXPECT_LE (asks, c.mostAsks);
+        }
+    }
+}
+
+TEST (PictureDecoder, RefusesAPngOfMoreImageDataThanTheLargestPictureOf8BitRgba)
+{
+    // libpng inflates and unfilters every byte of the image data: at 16 bits
+    // a channel the largest picture has twice the bytes, and took twice the
+    // time, of the largest one of 8 bits.
+    struct Case
+    {
+        const char* name;
+        int width, height, depth, colourType;
+        bool started;
+    };
+    const Case cases[] = {
+        {"8-bit RGBA, the largest picture", 4096, 4096, 8, 6, true},
+        {"16-bit grey and alpha, the largest picture", 4096, 4096, 16, 4, true},
+        {"16-bit RGBA, 2896 x 2896", 2896, 2896, 16, 6, true},
+        {"16-bit RGBA, 2896 x 2897", 2896, 2897, 16, 6, false},
+        {"16-bit RGBA, the largest picture", 4096, 4096, 16, 6, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const int channels = c.colourType == 6 ? 4 : 2;
+        const juce::MemoryBlock row ((size_t) (c.width * channels * c.depth / 8), true);
+        const auto png = PictureFixtures::pngOfRows (c.width, c.height, c.depth, c.colourType, row);
+        EXPECT_EQ (asksBeforeStopping (png) > 0, c.started);
+    }
+}
+
+TEST (PictureDecoder, ReadsAPngAPieceAtATimeNotAByteAtATime)
+{
+    // Each read libpng makes asks whether to stop: a call and an ask for
+    // every byte of a picture of megabytes was a fifth of its decode.
+    const auto png = PictureFixtures::libpngOf (noise (512, 512, 13, true), false);
+    ASSERT_GT (png.getSize(), (size_t) 512 * 1024);
+    const auto [decoded, asks] = decodeCountingAsks (png);
+    EXPECT_TRUE (decoded);
+    // A few asks for each chunk of image data (libpng writes 8 KiB ones),
+    // then one for each row.
+    EXPECT_LT (asks, (int) (512 + png.getSize() / 1024));
 }

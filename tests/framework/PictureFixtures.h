@@ -278,10 +278,74 @@ inline juce::MemoryBlock libjpegOf (int width, int height, bool grey,
     return result;
 }
 
+/** A JPEG of `width` x `height` pixels written from its coefficients rather
+    than its pixels: every block holds `block` (natural order, over
+    quantisation tables of ones). One component when `grey`, else three
+    (YCbCr, not subsampled). Progressive with `script` when one is given, else
+    sequential; arithmetic-coded when `arithmetic`, else Huffman-coded (tables
+    made for the picture). libjpeg writes what it is given, so a picture can
+    hold coefficients no photograph would. */
+inline juce::MemoryBlock jpegOfBlocks (int width, int height, bool grey, const JBLOCK& block, bool arithmetic,
+                                       const std::vector<jpeg_scan_info>& script = {})
+{
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error (&errors); // a fixture's own mistake ends the test binary
+    jpeg_create_compress (&info);
+
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest (&info, &buffer, &size);
+
+    info.image_width = (JDIMENSION) width;
+    info.image_height = (JDIMENSION) height;
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults (&info);
+    info.write_JFIF_header = FALSE;
+    info.arith_code = arithmetic ? TRUE : FALSE;
+    info.optimize_coding = arithmetic ? FALSE : TRUE;
+    const std::vector<unsigned int> ones (DCTSIZE2, 1);
+    for (int table = 0; table < 2; ++table)
+        jpeg_add_quant_table (&info, table, ones.data(), 100, TRUE);
+    for (int c = 0; c < info.num_components; ++c)
+        info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    if (!script.empty())
+    {
+        info.scan_info = script.data();
+        info.num_scans = (int) script.size();
+    }
+
+    const auto columns = (JDIMENSION) (width + DCTSIZE - 1) / DCTSIZE;
+    const auto rows = (JDIMENSION) (height + DCTSIZE - 1) / DCTSIZE;
+    auto* common = reinterpret_cast<j_common_ptr> (&info);
+    jvirt_barray_ptr coefficients[3] {};
+    for (int c = 0; c < info.num_components; ++c)
+        coefficients[c] = info.mem->request_virt_barray (common, JPOOL_IMAGE, TRUE, columns, rows, 1);
+    info.mem->realize_virt_arrays (common);
+    for (int c = 0; c < info.num_components; ++c)
+        for (JDIMENSION row = 0; row < rows; ++row)
+        {
+            auto* blocks = info.mem->access_virt_barray (common, coefficients[c], row, 1, TRUE)[0];
+            for (JDIMENSION column = 0; column < columns; ++column)
+                std::memcpy (blocks[column], block, sizeof (JBLOCK));
+        }
+
+    jpeg_write_coefficients (&info, coefficients);
+    jpeg_finish_compress (&info);
+    jpeg_destroy_compress (&info);
+
+    juce::MemoryBlock result (buffer, size);
+    std::free (buffer);
+    return result;
+}
+
 /** A progressive JPEG of one component whose frame claims `side` x `side`
     pixels, behind a stray FF 00 (which libjpeg passes over) and followed by a
-    comment that holds a frame header of 8 x 8 pixels; then the tables and the
-    header of a first DC scan, whose data is missing. 160 bytes. */
+    comment that holds a frame header of 8 x 8 pixels; then the tables and a
+    first DC scan whose data is that of a mid-grey picture of 64 x 64 pixels
+    (a DC difference of zero, one bit, for each of its 64 blocks), and the end
+    of the picture. 170 bytes. */
 inline juce::MemoryBlock jpegWithHiddenFrame (int side)
 {
     const auto hi = (juce::uint8) (side >> 8), lo = (juce::uint8) side;
@@ -303,6 +367,8 @@ inline juce::MemoryBlock jpegWithHiddenFrame (int side)
     }
     const juce::uint8 dcScan[] = { 0xff, 0xda, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00 }; // SOS: DC first
     bytes.insert (bytes.end(), dcScan, dcScan + sizeof (dcScan));
+    bytes.insert (bytes.end(), 64 / 8, 0);
+    bytes.insert (bytes.end(), { 0xff, 0xd9 }); // EOI
     return { bytes.data(), bytes.size() };
 }
 
@@ -327,7 +393,7 @@ inline std::vector<JpegScan> scansOf (const juce::MemoryBlock& jpeg)
         if (marker != 0xda)
         {
             pos = segmentEnd;
-            if (marker >= 0xc0 && marker <= 0xc2) // the frame header
+            if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc) // the frame header
                 groupStart = pos;
             continue;
         }
@@ -354,6 +420,22 @@ inline juce::MemoryBlock withRepeatedScan (const juce::MemoryBlock& jpeg, int sc
         result.write (b + s.begin, s.end - s.begin);
     result.write (b + s.end, jpeg.getSize() - s.end);
     return result.getMemoryBlock();
+}
+
+/** The largest grey picture, progressive, each of whose blocks holds 2 in its
+    last coefficient: a scan for the DC, one for the high bit of the last
+    coefficient and one that refines it, that one then repeated 28 times more,
+    so that the 31 scans and the making of the pixels go over as many blocks
+    as a JPEG may (32 passes over the picture's blocks). Arithmetic-coded when
+    `arithmetic` (a few hundred bytes), else Huffman-coded. */
+inline juce::MemoryBlock refinedToTheBlockBound (bool arithmetic)
+{
+    JBLOCK block {};
+    block[DCTSIZE2 - 1] = 2;
+    const std::vector<jpeg_scan_info> script = { { 1, { 0 }, 0, 0, 0, 0 },
+                                                 { 1, { 0 }, DCTSIZE2 - 1, DCTSIZE2 - 1, 0, 1 },
+                                                 { 1, { 0 }, DCTSIZE2 - 1, DCTSIZE2 - 1, 1, 0 } };
+    return withRepeatedScan (jpegOfBlocks (4096, 4096, true, block, arithmetic, script), 2, 28);
 }
 
 /** A progressive JPEG of `width` x `height` mid-grey pixels (one component

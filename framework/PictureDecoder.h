@@ -31,8 +31,10 @@
     and must not run out before that scan's blocks do. Of a PNG libpng sees
     only the chunks that make the picture (no text, which it would inflate),
     and only when its image data, however cut short, ends with the picture;
-    that data may hold at most maxPngImageBytes. The largest picture then
-    decodes, or is refused, in about a second. A decode asks its stop request
+    that data may hold at most maxPngImageBytes. The costliest picture admitted
+    then takes about a second of decoding (a first touch of its up to 180 MiB
+    of fresh memory comes on top, more on a busy machine), and a refused one
+    costs next to nothing. A decode asks its stop request
     as it goes, so a cancelled fetch need not wait for it.
 
     GUI-free, so that the fuzz target needs no graphics module. Any thread;

@@ -3,6 +3,8 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "WindowPositions.h"
 #include "JuceX11.h"
+
+#include "HostWindowWatch.h"
 #include "ScopedXErrorTrap.h"
 
 #include <limits>
@@ -35,6 +37,18 @@ juce::Point<int> WindowPositions::pointerRelativeTo (const juce::Component& comp
     return component.getLocalPoint (&peer->getComponent(), inWindow).roundToInt();
 }
 
+bool WindowPositions::isPointerOver (const juce::Component& component)
+{
+    if (auto* peer = component.getPeer(); peer != nullptr && juceDisplay() != nullptr)
+        if (auto* watch = HostWindowWatch::of (windowOf (*peer)))
+        {
+            auto& top = peer->getComponent();
+            if (top.getLocalArea (&component, component.getLocalBounds()) == top.getLocalBounds())
+                return watch->pointerInside();
+        }
+    return component.getLocalBounds().contains (pointerRelativeTo (component));
+}
+
 juce::Point<int> WindowPositions::screenPositionOf (const juce::Component& component)
 {
     auto* display = juceDisplay();
@@ -44,8 +58,15 @@ juce::Point<int> WindowPositions::screenPositionOf (const juce::Component& compo
 
     auto* x = juce::X11Symbols::getInstance();
     int screenX = 0, screenY = 0;
-    ::Window child = 0;
+    if (auto* watch = HostWindowWatch::of (windowOf (*peer)))
     {
+        // Followed from the events of the windows on the way: nothing to ask.
+        screenX = watch->screenPosition().x;
+        screenY = watch->screenPosition().y;
+    }
+    else
+    {
+        ::Window child = 0;
         juce::XWindowSystemUtilities::ScopedXLock lock;
         if (!x->xTranslateCoordinates (display, windowOf (*peer), x->xDefaultRootWindow (display), 0, 0, &screenX,
                                        &screenY, &child))
@@ -54,12 +75,25 @@ juce::Point<int> WindowPositions::screenPositionOf (const juce::Component& compo
     const auto window = juce::Point<float> ((float)screenX, (float)screenY) / peer->getPlatformScaleFactor();
     return (window + peer->getComponent().getLocalPoint (&component, juce::Point<float>())).roundToInt();
 }
+juce::Rectangle<int> WindowPositions::screenBoundsOf (const juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    if (peer == nullptr)
+        return component.getScreenBounds();
+    // Its size as it shows in its window (a transform of the editor's included).
+    const auto inWindow = peer->getComponent().getLocalArea (&component, component.getLocalBounds());
+    return inWindow.withPosition (screenPositionOf (component));
+}
+
 bool WindowPositions::isViewable (const juce::Component& component)
 {
     auto* display = juceDisplay();
     auto* peer = component.getPeer();
     if (display == nullptr || peer == nullptr)
         return component.isShowing();
+
+    if (auto* watch = HostWindowWatch::of (windowOf (*peer)))
+        return watch->isViewable(); // followed from the events of the windows on the way
 
     // The host may destroy its window around ours, and ours with it, at any
     // moment: then it is not on the screen either.
@@ -73,6 +107,11 @@ bool WindowPositions::isViewable (const juce::Component& component)
 juce::Point<int> WindowPositions::pointerRelativeTo (const juce::Component& component)
 {
     return component.getMouseXYRelative();
+}
+
+bool WindowPositions::isPointerOver (const juce::Component& component)
+{
+    return component.getLocalBounds().contains (pointerRelativeTo (component));
 }
 
 juce::Point<int> WindowPositions::screenPositionOf (const juce::Component& component)

@@ -22,8 +22,19 @@ namespace WindowPositions
 /** Where the pointer is, in the component's coordinates. */
 juce::Point<int> pointerRelativeTo (const juce::Component& component);
 
+/** Whether the pointer is over the component (pointerRelativeTo lies in
+    its bounds). For a component that fills a window whose events are
+    followed (HostWindowWatch: an editor in its host's window) that is
+    whether the pointer is in the window, as the X server says, and nothing
+    is asked; there a window lying over it (a menu) keeps the pointer off it. */
+bool isPointerOver (const juce::Component& component);
+
 /** Where the component's top-left corner lies on the screen. */
 juce::Point<int> screenPositionOf (const juce::Component& component);
+
+/** Where the component lies on the screen, as getScreenBounds() would tell
+    were JUCE's screen position of its window right. */
+juce::Rectangle<int> screenBoundsOf (const juce::Component& component);
 
 /** Whether the component's window is on the screen: it and every window
     around it mapped. A host may hide the window it embeds the editor's in

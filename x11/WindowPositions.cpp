@@ -75,16 +75,6 @@ juce::Point<int> WindowPositions::screenPositionOf (const juce::Component& compo
     const auto window = juce::Point<float> ((float)screenX, (float)screenY) / peer->getPlatformScaleFactor();
     return (window + peer->getComponent().getLocalPoint (&component, juce::Point<float>())).roundToInt();
 }
-juce::Rectangle<int> WindowPositions::screenBoundsOf (const juce::Component& component)
-{
-    auto* peer = component.getPeer();
-    if (peer == nullptr)
-        return component.getScreenBounds();
-    // Its size as it shows in its window (a transform of the editor's included).
-    const auto inWindow = peer->getComponent().getLocalArea (&component, component.getLocalBounds());
-    return inWindow.withPosition (screenPositionOf (component));
-}
-
 bool WindowPositions::isViewable (const juce::Component& component)
 {
     auto* display = juceDisplay();

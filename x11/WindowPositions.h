@@ -32,10 +32,6 @@ bool isPointerOver (const juce::Component& component);
 /** Where the component's top-left corner lies on the screen. */
 juce::Point<int> screenPositionOf (const juce::Component& component);
 
-/** Where the component lies on the screen, as getScreenBounds() would tell
-    were JUCE's screen position of its window right. */
-juce::Rectangle<int> screenBoundsOf (const juce::Component& component);
-
 /** Whether the component's window is on the screen: it and every window
     around it mapped. A host may hide the window it embeds the editor's in
     without a word to the plug-in, so JUCE still shows the editor. */

@@ -194,7 +194,8 @@ bool QuillonBraeLabsEditor::hitTest (int x, int y)
 
 void QuillonBraeLabsEditor::releaseMouseOfHiddenWindow()
 {
-    if (MouseRelease::isHeldInside (*this) && !(isShowing() && WindowPositions::isViewable (*this)))
+    if (MouseRelease::isHeldInside (*this)
+        && !(WindowPositions::isShowing (*this) && WindowPositions::isViewable (*this)))
         MouseRelease::releaseInside (*this);
 }
 

@@ -75,6 +75,18 @@ juce::Point<int> WindowPositions::screenPositionOf (const juce::Component& compo
     const auto window = juce::Point<float> ((float)screenX, (float)screenY) / peer->getPlatformScaleFactor();
     return (window + peer->getComponent().getLocalPoint (&component, juce::Point<float>())).roundToInt();
 }
+bool WindowPositions::isShowing (const juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    auto* watch = peer != nullptr && juceDisplay() != nullptr ? HostWindowWatch::of (windowOf (*peer)) : nullptr;
+    if (watch == nullptr || watch->host() == 0)
+        return component.isShowing();
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+        if (!c->isVisible())
+            return false;
+    return true;
+}
+
 bool WindowPositions::isViewable (const juce::Component& component)
 {
     auto* display = juceDisplay();
@@ -97,6 +109,11 @@ bool WindowPositions::isViewable (const juce::Component& component)
 juce::Point<int> WindowPositions::pointerRelativeTo (const juce::Component& component)
 {
     return component.getMouseXYRelative();
+}
+
+bool WindowPositions::isShowing (const juce::Component& component)
+{
+    return component.isShowing();
 }
 
 bool WindowPositions::isPointerOver (const juce::Component& component)

@@ -32,6 +32,12 @@ bool isPointerOver (const juce::Component& component);
 /** Where the component's top-left corner lies on the screen. */
 juce::Point<int> screenPositionOf (const juce::Component& component);
 
+/** Component::isShowing, without asking the X server for a window that
+    lies inside a host's (HostWindowWatch follows it): such a window is never
+    minimised itself (the window manager minimises the host's window), so
+    JUCE's question of the server, asked on every call, tells nothing there. */
+bool isShowing (const juce::Component& component);
+
 /** Whether the component's window is on the screen: it and every window
     around it mapped. A host may hide the window it embeds the editor's in
     without a word to the plug-in, so JUCE still shows the editor. */

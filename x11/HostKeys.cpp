@@ -5,6 +5,7 @@
 #include "JuceX11.h"
 
 #include "ScopedXErrorTrap.h"
+#include "XlibCalls.h"
 
 #include <map>
 #include <string>
@@ -47,29 +48,13 @@ std::vector<HeldModifier> heldModifiers (::Display* display, unsigned int state)
 }
 
 //==============================================================================
-/** Xlib's passive key grabs, which JUCE does not load. */
-struct KeyGrabCalls
-{
-    decltype (&::XGrabKey) grab = nullptr;
-    decltype (&::XUngrabKey) ungrab = nullptr;
-};
-
-const KeyGrabCalls& keyGrabCalls()
-{
-    // The library JUCE loaded: opening it again shares it.
-    static juce::DynamicLibrary library ("libX11.so.6");
-    static const KeyGrabCalls calls{reinterpret_cast<decltype (&::XGrabKey)> (library.getFunction ("XGrabKey")),
-                                    reinterpret_cast<decltype (&::XUngrabKey)> (library.getFunction ("XUngrabKey"))};
-    return calls;
-}
-
 /** Grabs (or lets go of) Ctrl with each of `letters` on `host`: Ctrl alone,
     in every state of the lock keys (their bits are part of a key's state),
     and with nothing else held beside it. Inside a trap. */
 void setCtrlGrabs (::Display* display, ::Window host, const std::string& letters, bool grab)
 {
-    const auto& calls = keyGrabCalls();
-    if (calls.grab == nullptr || calls.ungrab == nullptr)
+    const auto& calls = XlibCalls::get();
+    if (calls.grabKey == nullptr || calls.ungrabKey == nullptr)
         return;
     auto* x = juce::X11Symbols::getInstance();
     std::vector<unsigned int> locks;
@@ -89,9 +74,9 @@ void setCtrlGrabs (::Display* display, ::Window host, const std::string& letters
                 if ((combination & (1u << i)) != 0)
                     modifiers |= locks[i];
             if (grab)
-                calls.grab (display, keycode, modifiers, host, False, GrabModeAsync, GrabModeAsync);
+                calls.grabKey (display, keycode, modifiers, host, False, GrabModeAsync, GrabModeAsync);
             else
-                calls.ungrab (display, keycode, modifiers, host);
+                calls.ungrabKey (display, keycode, modifiers, host);
         }
     }
 }

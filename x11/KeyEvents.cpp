@@ -4,6 +4,8 @@
 #include "KeyEvents.h"
 #include "JuceX11.h"
 
+#include "XlibCalls.h"
+
 #include <vector>
 
 #if JUCE_LINUX || JUCE_BSD
@@ -23,9 +25,22 @@ std::vector<KeyEvents::Reader*>& readers()
     return list;
 }
 
+/** How deep the calls of nextEvent are on this thread: a watch of JUCE's
+    Xlib calls (a test's) may wrap this one and be wrapped by it again when it
+    is followed anew, so that the two would call each other for ever. */
+thread_local int depth = 0;
+
 int nextEvent (::Display* display, XEvent* event)
 {
+    // Inside the outer call of its own: the event is read from Xlib itself,
+    // and heard there.
+    if (depth > 0)
+        if (auto* read = XlibCalls::get().nextEvent)
+            return read (display, event);
+
+    ++depth;
     const auto result = juceNextEvent (display, event);
+    --depth;
 
     // A copy: a reader may add or remove readers as it hears the event.
     const auto hearing = readers();

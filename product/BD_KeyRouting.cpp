@@ -380,11 +380,21 @@ void BD_KeyRouting::windowChanged (HostWindowWatch::Change change)
         route();
 }
 
-void BD_KeyRouting::clickBegan()
+/** A right click posts the menu it opens: until that is up the editor's
+    window keeps the focus JUCE took for it, as the menu takes the keys from
+    there. A left click that opens a menu (the toolbar's open theirs on the
+    press) has it open by now, so the keys stay for the menu; one that opens
+    nothing gives the keys back to the host at once, before JUCE has heard
+    its window take them: JUCE then still takes the plug-in for the one in
+    front (its tooltips show only then). */
+void BD_KeyRouting::clickBegan (bool rightButton)
 {
-    clickUnderWay = true;
-    clickReleased = false;
-    cancelPendingUpdate();
+    if (rightButton)
+    {
+        clickUnderWay = true;
+        clickReleased = false;
+        cancelPendingUpdate();
+    }
     catchUp.ask();
     route();
 }

@@ -53,11 +53,12 @@
     Where the keys go is decided by what happened, as the X server tells it
     (HostWindowWatch: the focus coming to the editor's window or leaving it,
     the pointer entering or leaving it, the window reparented, shown or
-    hidden), never by looking now and then. A click on the editor keeps the
-    keys JUCE took for it until the click is over (its release handled and
-    what it posted run, the menu it opened up): the window manager and the
-    host answer the same click by activating the host's window, and on a busy
-    machine that answer comes after JUCE's. Then, while the editor has a use
+    hidden), never by looking now and then. A right click on the editor
+    keeps the keys JUCE took for it until the click is over (its release
+    handled and what it posted run, the menu it opened up); a left click that
+    opens a menu has it open as it is handled. The window manager and the
+    host answer a click by activating the host's window, and on a busy
+    machine that answer comes after JUCE's. So while the editor has a use
     for the keys (keyboard control on, a text field of its own, its menu or
     value box), it holds them until the window manager has caught up with the
     click (WindowManagerCatchUp), taking them back at once from an activation
@@ -181,8 +182,10 @@ private:
     /** The focus and the menus' windows: every event JUCE reads. */
     void eventRead (_XEvent& event) override;
 
-    /** A click on the editor began: it keeps the keys until it is over. */
-    void clickBegan();
+    /** A button went down on the editor: the window manager is asked when
+        it has caught up with it; a right click keeps the keys until it is
+        over (clickUnderWay). */
+    void clickBegan (bool rightButton);
 
     /** What the last click posted has run: the route is checked again. */
     void handleAsyncUpdate() override;
@@ -202,7 +205,7 @@ private:
     /** Gives back what the editor grabbed and selected for its window. */
     void letGoOfWindow();
 
-    void mouseDown (const juce::MouseEvent&) override { clickBegan(); }
+    void mouseDown (const juce::MouseEvent& e) override { clickBegan (e.mods.isRightButtonDown()); }
     void mouseUp (const juce::MouseEvent&) override { timerCallback(); }
     void timerCallback() override;
 
@@ -256,7 +259,7 @@ private:
     };
     Uses uses;
 
-    /** A button went down on the editor and the click is not over
+    /** A right button went down on the editor and the click is not over
         (clickBegan); its release has been seen (the messages it posted are
         awaited). */
     bool clickUnderWay = false, clickReleased = false;

@@ -25,22 +25,9 @@ std::vector<KeyEvents::Reader*>& readers()
     return list;
 }
 
-/** How deep the calls of nextEvent are on this thread: a watch of JUCE's
-    Xlib calls (a test's) may wrap this one and be wrapped by it again when it
-    is followed anew, so that the two would call each other for ever. */
-thread_local int depth = 0;
-
 int nextEvent (::Display* display, XEvent* event)
 {
-    // Inside the outer call of its own: the event is read from Xlib itself,
-    // and heard there.
-    if (depth > 0)
-        if (auto* read = XlibCalls::get().nextEvent)
-            return read (display, event);
-
-    ++depth;
     const auto result = juceNextEvent (display, event);
-    --depth;
 
     // A copy: a reader may add or remove readers as it hears the event.
     const auto hearing = readers();
@@ -70,10 +57,13 @@ int nextEvent (::Display* display, XEvent* event)
 
 void KeyEvents::follow()
 {
-    if (juceDisplay() == nullptr)
-        return;
     auto* x = juce::X11Symbols::getInstanceWithoutCreating();
-    if (x == nullptr || x->xNextEvent == &nextEvent)
+    // Only over Xlib's own function: anything else there is this watch, or
+    // a watch of JUCE's calls (a test's) that hands each call on to what it
+    // found there, this one included; wrapped in turn, the two would call
+    // each other, and its end would leave this one calling it.
+    const auto xlib = XlibCalls::get().nextEvent;
+    if (x == nullptr || xlib == nullptr || x->xNextEvent != xlib)
         return;
     juceNextEvent = x->xNextEvent;
     x->xNextEvent = &nextEvent;

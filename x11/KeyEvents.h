@@ -52,7 +52,9 @@ struct Reader
 };
 
 /** Starts following JUCE's reading of its events (again, after JUCE's window
-    system was made anew); does nothing while JUCE has no display. */
+    system was made anew); does nothing before JUCE has loaded Xlib, nor
+    while something else watches JUCE's reading (it follows that watch's
+    end). */
 void follow();
 
 /** The key event JUCE is handling now: the event it read last, when that was

@@ -8,7 +8,8 @@
 /**
     The Xlib functions the X layer calls beside JUCE's table of them
     (X11Symbols): the passive key grabs, which JUCE does not load, and
-    XNextEvent itself, which JUCE's table may hand to a watch of its calls.
+    XNextEvent itself, to tell JUCE's table holding it from one holding a
+    watch of its calls.
     From the library JUCE loaded (opening it again shares it), opened once
     for the module. A function the library lacks is null.
 */

@@ -10,6 +10,7 @@
 #include "EditInstanceNameOverlay.h"
 #include "EditorServices.h"
 #include "JuceX11.h"
+#include "KeyEvents.h"
 #include "MouseRelease.h"
 #include "OverwriteDefaultPresetOverlay.h"
 #include "OverwriteUserPresetOverlay.h"
@@ -30,11 +31,18 @@ int boundIndex (juce::Slider* slider)
     return -1;
 }
 
-/** X11 reports letters in lower case (Ctrl+C arrives as 'c'): compare letters without case. */
+/** Ctrl and the letter, nothing else held beside Ctrl: Ctrl+Shift+C,
+    Ctrl+Alt+C or Super+Ctrl+C are shortcuts of the host's, whose keys reach
+    the editor where it holds the keys, and must not copy over the
+    clipboard. Super and AltGr, which JUCE's key leaves out, are read from the
+    X key event being handled. X11 reports letters in lower case (Ctrl+C
+    arrives as 'c'): compare letters without case. */
 bool isCtrlLetter (const juce::KeyPress& key, juce::juce_wchar letter)
 {
-    return key.getModifiers().isCtrlDown()
-           && juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) == letter;
+    const auto modifiers = key.getModifiers();
+    return modifiers.isCtrlDown() && !modifiers.isShiftDown() && !modifiers.isAltDown()
+           && juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) == letter
+           && !KeyEvents::heldBesideCtrl();
 }
 } // namespace
 
@@ -186,7 +194,8 @@ bool QuillonBraeLabsEditor::hitTest (int x, int y)
 
 void QuillonBraeLabsEditor::releaseMouseOfHiddenWindow()
 {
-    if (MouseRelease::isHeldInside (*this) && !(isShowing() && WindowPositions::isViewable (*this)))
+    if (MouseRelease::isHeldInside (*this)
+        && !(WindowPositions::isShowing (*this) && WindowPositions::isViewable (*this)))
         MouseRelease::releaseInside (*this);
 }
 

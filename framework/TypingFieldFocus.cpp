@@ -1,18 +1,65 @@
+// The X11 declarations of JUCE's window system: the focus events of the
+// dialog's window. This file asks for them before anything includes the
+// module.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "TypingFieldFocus.h"
+#include "JuceX11.h"
 
+#include "KeyEvents.h"
 #include "QueuedWindowEvents.h"
 #include "XKeyboardFocus.h"
 
-TypingFieldFocus::TypingFieldFocus (juce::Component& window, juce::TextEditor& typingField)
-    : dialogWindow (window), field (&typingField)
+/** Hears the focus come to the dialog's window, and looks once JUCE has
+    handled that. */
+struct TypingFieldFocus::FocusEvents final : private KeyEvents::Reader, private juce::AsyncUpdater
 {
-    startTimer (intervalMs);
+    explicit FocusEvents (TypingFieldFocus& f) : owner (f)
+    {
+        KeyEvents::addReader (*this);
+        // The focus may have come before the dialog made this.
+        triggerAsyncUpdate();
+    }
+
+    ~FocusEvents() override
+    {
+        cancelPendingUpdate();
+        KeyEvents::removeReader (*this);
+    }
+
+    void eventRead (_XEvent& e) override
+    {
+#if JUCE_LINUX || JUCE_BSD
+        const auto& event = reinterpret_cast<const XEvent&> (e);
+        auto* peer = owner.dialogWindow.getPeer();
+        if (event.type == FocusIn && peer != nullptr && event.xfocus.window == windowOf (*peer))
+            triggerAsyncUpdate();
+#else
+        juce::ignoreUnused (e);
+#endif
+    }
+
+    void handleAsyncUpdate() override
+    {
+        if (owner.keysInside())
+            return; // the usual state: nothing to ask the server
+
+        // The question of the server reads what came in meanwhile into
+        // Xlib's queue, where JUCE would not hear of it until some other
+        // event of its windows arrives: it is handed to JUCE last, as JUCE's
+        // handlers may delete the dialog, and this with it.
+        owner.check();
+        QueuedWindowEvents::dispatch();
+    }
+
+    TypingFieldFocus& owner;
+};
+
+TypingFieldFocus::TypingFieldFocus (juce::Component& window, juce::TextEditor& typingField)
+    : dialogWindow (window), field (&typingField), focusEvents (std::make_unique<FocusEvents> (*this))
+{
 }
 
-TypingFieldFocus::~TypingFieldFocus()
-{
-    stopTimer();
-}
+TypingFieldFocus::~TypingFieldFocus() = default;
 
 bool TypingFieldFocus::keysInside() const
 {
@@ -33,24 +80,4 @@ bool TypingFieldFocus::check()
 
     field->grabKeyboardFocus();
     return field != nullptr && field->hasKeyboardFocus (false);
-}
-
-void TypingFieldFocus::timerCallback()
-{
-    if (keysInside())
-        return; // the usual state: nothing to ask the server
-
-    // JUCE first hears what waits for it in Xlib's queue, where a question of
-    // the server asked on the message thread may have read the window's
-    // focus-in: its own handling then gives the field the keys. JUCE's
-    // handlers may delete the dialog, and this with it.
-    const juce::Component::SafePointer<juce::Component> window (&dialogWindow);
-    QueuedWindowEvents::dispatch();
-    if (window == nullptr)
-        return;
-
-    check();
-    // The question itself reads what came in meanwhile into that queue. Last,
-    // for the same reason as above.
-    QueuedWindowEvents::dispatch();
 }

@@ -69,7 +69,7 @@ int BD_DialogWindow::getDesktopWindowStyleFlags() const
 
 void BD_DialogWindow::timerCallback()
 {
-    if (owner == nullptr || !owner->isShowing())
+    if (owner == nullptr || !WindowPositions::isShowing (*owner))
     {
         if (isCurrentlyModal (false))
             exitModalState (0);

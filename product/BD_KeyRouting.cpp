@@ -1,10 +1,14 @@
+// The X11 declarations of JUCE's window system: the route reads the focus
+// events JUCE reads. This file asks for them before anything includes the
+// module.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "BD_KeyRouting.h"
+#include "JuceX11.h"
 
 #include "BD_ModifierKeyHandler.h"
 #include "BD_WindowFocus.h"
 #include "HostKeys.h"
 #include "JuceInternals.h"
-#include "WindowPositions.h"
 #include "XKeyboardFocus.h"
 
 namespace
@@ -35,20 +39,42 @@ juce::Component* keyTarget (juce::Component& editor)
     return target;
 }
 
-/** The X id of a peer's window. */
-unsigned long windowIdOf (juce::ComponentPeer& peer)
+/** The X window of a component's peer, 0 without one. */
+unsigned long peerWindow (const juce::Component& c)
 {
-    return (unsigned long)(juce::pointer_sized_uint)peer.getNativeHandle();
+    auto* peer = c.getPeer();
+    return peer != nullptr ? (unsigned long) windowOf (*peer) : 0ul;
+}
+
+/** The menu window of the module's (JUCE names its menu windows "menu") whose X window is `window`. */
+juce::Component* menuWindow (unsigned long window)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && peerWindow (*c) == window)
+            return c;
+    return nullptr;
+}
+
+/** Whether the pointer is over one of the module's menus that shows. */
+bool pointerOverAMenu()
+{
+    const auto mouse = juce::Desktop::getMousePosition();
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isShowing())
+            if (c->getScreenBounds().contains (mouse))
+                return true;
+    return false;
 }
 
 /** The editor's own commands, which it catches on the host's window while
-    the pointer is over it: Ctrl+C and Ctrl+V, copy and paste of the state. */
+    the pointer is in its window: Ctrl+C and Ctrl+V, copy and paste of the state. */
 constexpr const char* commandLetters = "cv";
 
-/** How often the route is checked, and how many checks apart the host's
-    window around the editor's is looked for again. */
-constexpr int routeChecksPerSecond = 30;
-constexpr int checksBetweenWindowLookups = routeChecksPerSecond;
+/** How often the editor's own state (keyboard control, menus, dialogs) is
+    looked at; that asks the X server nothing. */
+constexpr int checksPerSecond = 30;
 } // namespace
 
 //==============================================================================
@@ -112,17 +138,19 @@ struct BD_KeyRouting::WindowKeys final : juce::KeyListener
 //==============================================================================
 BD_KeyRouting::BD_KeyRouting (juce::Component& e, juce::KeyListener& commands)
     : ViewKeys::Receiver (e), editor (e), editorCommands (commands),
+      watch ([this] (HostWindowWatch::Change change) { windowChanged (change); }), catchUp ([this] { route(); }),
       focusFollower (std::make_unique<FocusFollower> (*this)), windowKeys (std::make_unique<WindowKeys> (*this))
 {
-    KeyEvents::follow();
+    KeyEvents::addReader (*this);
     editor.addMouseListener (this, true);
-    startTimerHz (routeChecksPerSecond);
+    startTimerHz (checksPerSecond);
 }
 
 BD_KeyRouting::~BD_KeyRouting()
 {
     stopTimer();
     cancelPendingUpdate();
+    KeyEvents::removeReader (*this);
     editor.removeMouseListener (this);
     if (auto* top = windowTop.getComponent())
         top->removeKeyListener (windowKeys.get());
@@ -149,9 +177,9 @@ void BD_KeyRouting::editorFocusGained()
 
     Left: when a text field of the editor closed, the panel takes them; when
     the host took them while the user works in a menu or value box of the
-    editor, the editor takes them back (BD_WindowFocus::reclaimFromHost). This
-    runs while JUCE handles the loss, before an open menu could see the
-    plug-in as inactive and close. */
+    editor, the editor takes them back (BD_WindowFocus::reclaimFromHost): the
+    route takes them back before JUCE hears of the loss (focusLeft), this is
+    where JUCE heard of one all the same. */
 void BD_KeyRouting::editorFocusChanged()
 {
     keepKeysOnPanel();
@@ -168,7 +196,7 @@ void BD_KeyRouting::keepKeysOnPanel()
         return;
 
     const bool inEditor = focused != nullptr ? focused == &editor || editor.isParentOf (focused)
-                                             : BD_WindowFocus::isFocused (editor.getPeer());
+                                             : watch.hasFocus();
     if (!inEditor)
         return;
 
@@ -215,107 +243,199 @@ bool BD_KeyRouting::menuOrValueBoxOpen() const
     return modal != nullptr && (modal->getName() == "menu" || editor.isParentOf (modal));
 }
 
+//==============================================================================
 void BD_KeyRouting::route()
 {
     auto* peer = editor.getPeer();
-    const auto window = peer != nullptr ? windowIdOf (*peer) : 0ul;
+    watch.watch (peer);
+    const auto window = watch.window();
     if (window != routedWindow)
     {
         letGoOfWindow();
         routedWindow = window;
         keysSelected = true; // JUCE selects them when it makes a window
-        embedded = peer != nullptr && HostKeys::isEmbedded (*peer);
+        focusedWindow = watch.hasFocus() ? window : 0ul;
+        focusAsked = false;
     }
-    if (peer == nullptr || !embedded)
-        return;
 
-    KeyEvents::follow();
-    const bool wants = editorWantsKeys();
-    bool focused = XKeyboardFocus::isOn (*peer);
+    const auto before = uses;
+    uses = {editorWantsKeys(), dialogOpen(), menuOrValueBoxOpen()};
+    const auto host = watch.host();
+    if (peer == nullptr || host == 0)
+    {
+        if (grabbedOn != 0)
+            HostKeys::releaseCtrlKeys (window);
+        grabbedOn = 0;
+        return;
+    }
+
     // Not while a dialog is up: the window manager is about to give it the
     // focus (a dialog opened from a menu shows while the menu's closing puts
     // the focus back on the editor's window), and the focus given to the host
     // now, at the server's present time, would outdate its request, so the
     // dialog would never get the keys and the name typed into it would go to
-    // the host.
-    if (focused && !wants && !dialogOpen() && !rightClickUnderWay() && HostKeys::giveFocusToHost (*peer))
-        focused = false;
-    if (!focused && menuOrValueBoxOpen() && BD_WindowFocus::reclaimFromHost (editor))
-        focused = true;
+    // the host. Nor while a click is under way: the menu it opens takes the
+    // keys from the editor's window.
+    if (watch.hasFocus() && !uses.wants && !uses.dialog && !clickUnderWay)
+    {
+        if (!focusAsked)
+            HostKeys::giveFocusTo (host);
+        focusAsked = true; // until the window's focus changes
+    }
+    // A menu or value box opened while none of the module's windows has the
+    // keys (the host took them as it came up) takes them back.
+    else if (uses.menu && !before.menu && focusedWindow == 0 && !watch.hasFocus())
+    {
+        BD_WindowFocus::reclaimFromHost (editor);
+    }
 
-    if (const bool select = focused || wants; select != keysSelected)
+    if (const bool select = watch.hasFocus() || uses.wants; select != keysSelected)
     {
         HostKeys::selectKeys (*peer, select);
         keysSelected = select;
     }
 
-    const bool pointerOver = editor.getLocalBounds().contains (WindowPositions::pointerRelativeTo (editor));
-    if (pointerOver != commandsGrabbed)
+    // Copy and paste are the editor's only while the pointer is in its
+    // window: not once it is hidden, nor under a window over it.
+    if (const auto target = watch.pointerInside() ? host : 0ul; target != grabbedOn)
     {
-        if (pointerOver)
-            HostKeys::grabCtrlKeys (*peer, commandLetters);
+        if (target != 0)
+            HostKeys::grabCtrlKeys (window, target, commandLetters);
         else
             HostKeys::releaseCtrlKeys (window);
-        commandsGrabbed = pointerOver;
+        grabbedOn = target;
     }
 }
 
-bool BD_KeyRouting::rightClickUnderWay()
+bool BD_KeyRouting::holdsKeys() const
 {
-    // JUCE notes the buttons as it handles their presses and releases, before
-    // the components hear of them.
-    if (juce::ModifierKeys::currentModifiers.isRightButtonDown())
-    {
-        rightClickSettling = true;
-        cancelPendingUpdate();
+    if (!watch.pointerInside() && !(uses.menu && pointerOverAMenu()))
+        return false;
+    if (clickUnderWay || uses.menu)
         return true;
+    // Until the window manager has caught up with the click: its activation
+    // of the host's window answers the click, it is not the user's.
+    return catchUp.isWaiting() && uses.wants;
+}
+
+void BD_KeyRouting::focusLeft (unsigned long window)
+{
+    const auto host = watch.host();
+    if (host == 0 || !holdsKeys())
+        return;
+    // Only from the host's part of the editor's top-level window: a dialog,
+    // another program the user went to, keeps them.
+    if (!XKeyboardFocus::isWithin (host))
+        return;
+    HostKeys::giveFocusTo (window);
+    // The host may answer the window manager later still.
+    if (catchUp.isWaiting())
+        catchUp.ask();
+}
+
+void BD_KeyRouting::eventRead (_XEvent& e)
+{
+    const auto& event = reinterpret_cast<const XEvent&> (e);
+    if (event.type != FocusIn && event.type != FocusOut)
+        return;
+    const auto& f = event.xfocus;
+    if (f.mode == NotifyGrab || f.mode == NotifyUngrab || f.detail > NotifyNonlinearVirtual)
+        return;
+    const auto window = (unsigned long) f.window;
+    if (window == 0 || (window != routedWindow && menuWindow (window) == nullptr))
+        return;
+
+    if (event.type == FocusIn)
+    {
+        focusedWindow = window;
     }
-    // The release has been handled: what the click posted (its menu) is in
-    // the message queue ahead of an update posted now.
-    if (rightClickSettling && !isUpdatePending())
-        triggerAsyncUpdate();
-    return rightClickSettling;
+    else if (f.detail != NotifyInferior)
+    {
+        if (focusedWindow == window)
+            focusedWindow = 0;
+        // Before JUCE handles the loss: taken back now, JUCE finds the keys
+        // still there and an open menu stays open.
+        focusLeft (window);
+    }
+}
+
+void BD_KeyRouting::windowChanged (HostWindowWatch::Change change)
+{
+    switch (change)
+    {
+        case HostWindowWatch::Change::focus:
+            focusAsked = false;
+            break;
+        case HostWindowWatch::Change::viewable:
+            // A host closes a plug-in's window by hiding it: the keys handed
+            // on and still held go up there.
+            if (!watch.isViewable())
+                releaseKeysHandedOn();
+            break;
+        case HostWindowWatch::Change::crossing:
+        case HostWindowWatch::Change::reparented:
+        case HostWindowWatch::Change::moved:
+            break;
+    }
+    if (change != HostWindowWatch::Change::moved)
+        route();
+}
+
+/** A right click posts the menu it opens: until that is up the editor's
+    window keeps the focus JUCE took for it, as the menu takes the keys from
+    there. A left click that opens a menu (the toolbar's open theirs on the
+    press) has it open by now, so the keys stay for the menu; one that opens
+    nothing gives the keys back to the host at once, before JUCE has heard
+    its window take them: JUCE then still takes the plug-in for the one in
+    front (its tooltips show only then). */
+void BD_KeyRouting::clickBegan (bool rightButton)
+{
+    if (rightButton)
+    {
+        clickUnderWay = true;
+        clickReleased = false;
+        cancelPendingUpdate();
+    }
+    catchUp.ask();
+    route();
 }
 
 void BD_KeyRouting::handleAsyncUpdate()
 {
-    rightClickSettling = false;
+    clickUnderWay = clickReleased = false;
     route();
 }
 
 void BD_KeyRouting::letGoOfWindow()
 {
-    if (commandsGrabbed)
+    if (grabbedOn != 0)
         HostKeys::releaseCtrlKeys (routedWindow);
-    commandsGrabbed = false;
+    grabbedOn = 0;
 
     // A window that outlives the editor in it gets its keys back.
-    if (auto* peer = editor.getPeer(); peer != nullptr && windowIdOf (*peer) == routedWindow && !keysSelected)
+    if (auto* peer = editor.getPeer(); peer != nullptr && peerWindow (editor) == routedWindow && !keysSelected)
         HostKeys::selectKeys (*peer, true);
     keysSelected = true;
 }
 
 void BD_KeyRouting::timerCallback()
 {
-    // Now and then the host's window around the editor's is looked for again:
-    // a host may move the editor's window into another of its windows.
-    if (++checks >= checksBetweenWindowLookups)
-    {
-        checks = 0;
-        if (auto* peer = editor.getPeer(); peer != nullptr && windowIdOf (*peer) == routedWindow)
-        {
-            embedded = HostKeys::isEmbedded (*peer);
-            if (commandsGrabbed)
-                HostKeys::grabCtrlKeys (*peer, commandLetters);
-        }
-    }
-    route();
+    // Again after JUCE's window system was made anew, or a test's watch of
+    // JUCE's Xlib calls ended.
+    KeyEvents::follow();
 
-    // A host closes a plug-in's window by hiding it, or by taking the
-    // editor's window away: the keys handed on and still held go up there.
-    if (!keysHandedOn.isEmpty())
-        if (!WindowPositions::isViewable (editor))
-            releaseKeysHandedOn();
+    // The click is over once its button is up (its release may have gone to
+    // a menu it opened) and what the release posted has run.
+    if (clickUnderWay && !clickReleased && !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+    {
+        clickReleased = true;
+        triggerAsyncUpdate();
+    }
+
+    // The editor's own state: keyboard control switched, a menu, value box
+    // or dialog opened or closed, the editor put into a window.
+    if (peerWindow (editor) != routedWindow || Uses{editorWantsKeys(), dialogOpen(), menuOrValueBoxOpen()} != uses)
+        route();
 }
 
 //==============================================================================
@@ -376,9 +496,10 @@ void BD_KeyRouting::handOnToHost()
     if (lastHandedOn.isDown && key.keycode == lastHandedOn.keycode && key.time == lastHandedOn.time)
         return;
 
-    const auto host = HostKeys::handOn (*peer, key);
+    const auto host = watch.host();
     if (host == 0)
         return;
+    HostKeys::handOn (host, key);
     lastHandedOn = key;
 
     // A held key repeats; it goes up once.

@@ -2,8 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "HostWindowWatch.h"
 #include "KeyEvents.h"
 #include "ViewKeys.h"
+#include "WindowManagerCatchUp.h"
 
 #include <functional>
 
@@ -48,14 +50,33 @@
     Inside the editor the main panel keeps the keys: its shortcut handling only
     hears key presses while it or one of its children has the keyboard focus.
 
+    Where the keys go is decided by what happened, as the X server tells it
+    (HostWindowWatch: the focus coming to the editor's window or leaving it,
+    the pointer entering or leaving it, the window reparented, shown or
+    hidden), never by looking now and then. A right click on the editor
+    keeps the keys JUCE took for it until the click is over (its release
+    handled and what it posted run, the menu it opened up); a left click that
+    opens a menu has it open as it is handled. The window manager and the
+    host answer a click by activating the host's window, and on a busy
+    machine that answer comes after JUCE's. So while the editor has a use
+    for the keys (keyboard control on, a text field of its own, its menu or
+    value box), it holds them until the window manager has caught up with the
+    click (WindowManagerCatchUp), taking them back at once from an activation
+    of the host's window that arrives meanwhile; a menu or value box keeps
+    them as long as it is open and the pointer is on it or on the editor.
+    Otherwise the host has them. The editor's own state (keyboard control
+    switched, a menu or dialog opened or closed) is looked at on a timer that
+    asks the X server nothing; the route makes requests only when what it
+    decides changes.
+
     Owned by the editor (a member), which forwards its key and focus callbacks
-    here; it follows the editor's mouse and checks the route on a timer of its
-    own. Message thread only.
+    here; it follows the editor's mouse. Message thread only.
 */
 class BD_KeyRouting final : public ViewKeys::Receiver,
                             private juce::MouseListener,
                             private juce::Timer,
-                            private juce::AsyncUpdater
+                            private juce::AsyncUpdater,
+                            private KeyEvents::Reader
 {
 public:
     /** `editor` is the editor whose keys this routes; `editorCommands` is its
@@ -136,24 +157,37 @@ private:
 
     /** Puts the keys where they belong now (see the class): gives the X focus
         back to the host when the editor has no use for the keys, takes it
-        back for a menu or value box the editor opened, selects key events on
-        the editor's window only while it has the focus or a use for the keys,
-        and grabs the editor's own commands while the pointer is over it. */
+        back for a menu or value box the editor opened that lost it, selects
+        key events on the editor's window only while it has the focus or a use
+        for the keys, and grabs the editor's own commands while the pointer is
+        in its window. Asks the X server nothing: it acts on what the watch
+        has heard, and makes a request only where that differs from what it
+        did last. */
     void route();
 
-    /** Whether a right click on the editor is under way: its button is down,
-        or it went up and what the click posted (the menu it opens) has not
-        all run yet. Until then the editor's window keeps the focus JUCE took
-        for it: were it given to the host before the menu is up, the editor
-        would take it back only then, JUCE would hand it on to the menu's own
-        window, and when the host took the focus from there no component of
-        the editor would lose the keys, so nothing would take them back
-        before the menu closed itself for the plug-in being in the
-        background. A left click gives the keys back at once, as JUCE's note
-        of the plug-in being in front (its tooltips) needs. */
-    bool rightClickUnderWay();
+    /** Whether the editor holds the keys now against a window of the host's
+        taking them (see the class). */
+    bool holdsKeys() const;
 
-    /** What the last right click posted has run: the route is checked again. */
+    /** A window of the module lost the X keyboard focus (`window`, the
+        editor's own or one of its menus'), before JUCE handles the loss:
+        when the editor holds the keys and they went to the host's part of its
+        top-level window, they go back to `window` at once, so JUCE never
+        sees them gone (an open menu would close). */
+    void focusLeft (unsigned long window);
+
+    /** The watch heard something change. */
+    void windowChanged (HostWindowWatch::Change change);
+
+    /** The focus and the menus' windows: every event JUCE reads. */
+    void eventRead (_XEvent& event) override;
+
+    /** A button went down on the editor: the window manager is asked when
+        it has caught up with it; a right click keeps the keys until it is
+        over (clickUnderWay). */
+    void clickBegan (bool rightButton);
+
+    /** What the last click posted has run: the route is checked again. */
     void handleAsyncUpdate() override;
 
     /** While a key is delivered: whether it started at `component` or inside
@@ -171,10 +205,8 @@ private:
     /** Gives back what the editor grabbed and selected for its window. */
     void letGoOfWindow();
 
-    void mouseDown (const juce::MouseEvent&) override { route(); }
-    void mouseUp (const juce::MouseEvent&) override { route(); }
-    void mouseEnter (const juce::MouseEvent&) override { route(); }
-    void mouseExit (const juce::MouseEvent&) override { route(); }
+    void mouseDown (const juce::MouseEvent& e) override { clickBegan (e.mods.isRightButtonDown()); }
+    void mouseUp (const juce::MouseEvent&) override { timerCallback(); }
     void timerCallback() override;
 
     template <typename Use> bool walk (Use&& use);
@@ -201,16 +233,40 @@ private:
         window's top both goes on once). */
     KeyEvents::Event lastHandedOn;
 
-    /** The editor's window as last routed (its X id), whether it is embedded
-        in a host's window, whether it selects key events and whether the
-        editor's commands are grabbed for it. */
-    unsigned long routedWindow = 0;
-    bool embedded = false, keysSelected = true, commandsGrabbed = false;
+    /** The editor's window as the X server tells of it. */
+    HostWindowWatch watch;
 
-    /** A right button was down at a route and the click has not settled
-        since (rightClickUnderWay). */
-    bool rightClickSettling = false;
-    int checks = 0;
+    /** Whether the window manager has caught up with the last click. */
+    WindowManagerCatchUp catchUp;
+
+    /** What the route did last: the editor's window it routed, whether it
+        selects key events and the host window its commands are grabbed on
+        (0: none). */
+    unsigned long routedWindow = 0;
+    bool keysSelected = true;
+    unsigned long grabbedOn = 0;
+
+    /** The focus was given to the host's window and the editor's window has
+        not heard it go yet. */
+    bool focusAsked = false;
+
+    /** The editor's own state as the route last saw it: whether it has a use
+        for the keys, a dialog is up, a menu or value box is open. */
+    struct Uses
+    {
+        bool wants = false, dialog = false, menu = false;
+        bool operator!= (const Uses& o) const { return wants != o.wants || dialog != o.dialog || menu != o.menu; }
+    };
+    Uses uses;
+
+    /** A right button went down on the editor and the click is not over
+        (clickBegan); its release has been seen (the messages it posted are
+        awaited). */
+    bool clickUnderWay = false, clickReleased = false;
+
+    /** The window of the module that has the X keyboard focus as its events
+        tell (the editor's or a menu's), 0 for none of them. */
+    unsigned long focusedWindow = 0;
 
     /** How many keys are being delivered (one inside another when a
         component's key handling runs the message loop). */

@@ -10,7 +10,6 @@
 #include "BD_Slider.h"
 #include "BetterSlider.h"
 #include "QuillonBraeLabsEditor.h"
-#include "RealtimeModifiers.h"
 #include "UberParamManager.h"
 
 #include <functional>
@@ -136,8 +135,11 @@ public:
     void focusTrackingTick()
     {
         const auto state = BD_ModifierKeyHandler::panelFocusOf (*this, dragging);
+        // Shift and Alt as JUCE follows them from the events of its windows:
+        // the hold keys need no mouse button, so nothing is asked of the X
+        // server on every tick.
         if (keyHandler.paramManager != nullptr && keyHandler.processor != nullptr)
-            keyHandler.trackModifiers (state.over, state.noText, RealtimeModifiers::now());
+            keyHandler.trackModifiers (state.over, state.noText, juce::ModifierKeys::currentModifiers);
 
         const bool target = BD_ModifierKeyHandler::focusFrameTarget (keyHandler.enabled, dialogOpen, visualizeFocus,
                                                                      mouseFocus, state.focused, state.over);

@@ -401,7 +401,7 @@ BD_ModifierKeyHandler::PanelFocus BD_ModifierKeyHandler::panelFocusOf (const juc
     state.focused = panel.hasKeyboardFocus (true) && state.noText;
 
     if (auto* parent = panel.getParentComponent())
-        state.over = parent->getLocalBounds().contains (WindowPositions::pointerRelativeTo (*parent)) || dragging;
+        state.over = WindowPositions::isPointerOver (*parent) || dragging;
     else
         state.over = dragging;
     return state;

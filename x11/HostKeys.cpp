@@ -5,22 +5,15 @@
 #include "JuceX11.h"
 
 #include "ScopedXErrorTrap.h"
-#include "TopLevelWindow.h"
+#include "XlibCalls.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
-/** The host's top-level window around `own`; 0 when `own` is a top-level
-    window itself or the walk fails. Inside a trap. */
-::Window hostAround (::Display* display, ::Window own)
-{
-    const auto host = TopLevelWindow::of (display, own).host();
-    return host != own ? host : 0;
-}
-
 /** A modifier held with a key: its key and its bit in the state. */
 struct HeldModifier
 {
@@ -33,6 +26,7 @@ struct HeldModifier
 std::vector<HeldModifier> heldModifiers (::Display* display, unsigned int state)
 {
     std::vector<HeldModifier> held;
+    state &= ~KeyEvents::lockBits();
     auto* x = juce::X11Symbols::getInstance();
     auto* map = x->xGetModifierMapping (display);
     if (map == nullptr)
@@ -40,87 +34,161 @@ std::vector<HeldModifier> heldModifiers (::Display* display, unsigned int state)
     for (int index = 0; index < 8; ++index)
     {
         const auto mask = 1u << index;
-        if ((state & mask) == 0 || mask == LockMask)
+        if ((state & mask) == 0)
             continue;
-        unsigned int keycode = 0;
-        bool locks = false;
         for (int k = 0; k < map->max_keypermod; ++k)
-        {
-            const auto code = map->modifiermap[index * map->max_keypermod + k];
-            if (code == 0)
-                continue;
-            const auto symbol = x->xkbKeycodeToKeysym (display, code, 0, 0);
-            locks = locks || symbol == XK_Num_Lock || symbol == XK_Caps_Lock || symbol == XK_Scroll_Lock ||
-                    symbol == XK_Shift_Lock;
-            if (keycode == 0)
-                keycode = code;
-        }
-        if (keycode != 0 && !locks)
-            held.push_back ({keycode, mask});
+            if (const auto code = map->modifiermap[index * map->max_keypermod + k]; code != 0)
+            {
+                held.push_back ({code, mask});
+                break;
+            }
     }
     x->xFreeModifiermap (map);
     return held;
 }
 
 //==============================================================================
-/** Xlib's passive key grabs, which JUCE does not load. */
-struct KeyGrabCalls
-{
-    decltype (&::XGrabKey) grab = nullptr;
-    decltype (&::XUngrabKey) ungrab = nullptr;
-};
-
-const KeyGrabCalls& keyGrabCalls()
-{
-    // The library JUCE loaded: opening it again shares it.
-    static juce::DynamicLibrary library ("libX11.so.6");
-    static const KeyGrabCalls calls{reinterpret_cast<decltype (&::XGrabKey)> (library.getFunction ("XGrabKey")),
-                                    reinterpret_cast<decltype (&::XUngrabKey)> (library.getFunction ("XUngrabKey"))};
-    return calls;
-}
-
-/** A grab of Ctrl with letters on a host's window, for an editor's window. */
-struct CtrlGrab
-{
-    ::Window own = 0;
-    std::string letters;
-};
-
-/** The grabs this module holds, by the host's window: the last editor to
-    grab a window holds it. */
-std::map<::Window, CtrlGrab>& ctrlGrabs()
-{
-    static std::map<::Window, CtrlGrab> grabs;
-    return grabs;
-}
-
-/** Grabs (or lets go of) Ctrl with each of `letters` and every combination
-    of the other modifiers on `host`. Inside a trap. */
+/** Grabs (or lets go of) Ctrl with each of `letters` on `host`: Ctrl alone,
+    in every state of the lock keys (their bits are part of a key's state),
+    and with nothing else held beside it. Inside a trap. */
 void setCtrlGrabs (::Display* display, ::Window host, const std::string& letters, bool grab)
 {
-    const auto& calls = keyGrabCalls();
-    if (calls.grab == nullptr || calls.ungrab == nullptr)
+    const auto& calls = XlibCalls::get();
+    if (calls.grabKey == nullptr || calls.ungrabKey == nullptr)
         return;
     auto* x = juce::X11Symbols::getInstance();
-    constexpr unsigned int others[] = {ShiftMask, LockMask, Mod1Mask, Mod2Mask, Mod3Mask, Mod4Mask, Mod5Mask};
+    std::vector<unsigned int> locks;
+    const auto lockBits = KeyEvents::lockBits();
+    for (unsigned int bit = 1; bit <= Mod5Mask; bit <<= 1)
+        if ((lockBits & bit) != 0)
+            locks.push_back (bit);
     for (const auto letter : letters)
     {
-        const auto keycode = x->xKeysymToKeycode (display, (KeySym)(unsigned char)letter);
+        const auto keycode = x->xKeysymToKeycode (display, (KeySym) (unsigned char) letter);
         if (keycode == 0)
             continue;
-        for (unsigned int combination = 0; combination < (1u << std::size (others)); ++combination)
+        for (unsigned int combination = 0; combination < (1u << locks.size()); ++combination)
         {
             unsigned int modifiers = ControlMask;
-            for (size_t i = 0; i < std::size (others); ++i)
+            for (size_t i = 0; i < locks.size(); ++i)
                 if ((combination & (1u << i)) != 0)
-                    modifiers |= others[i];
+                    modifiers |= locks[i];
             if (grab)
-                calls.grab (display, keycode, modifiers, host, False, GrabModeAsync, GrabModeAsync);
+                calls.grabKey (display, keycode, modifiers, host, False, GrabModeAsync, GrabModeAsync);
             else
-                calls.ungrab (display, keycode, modifiers, host);
+                calls.ungrabKey (display, keycode, modifiers, host);
         }
     }
 }
+
+/** Whether the key of `keycode` is a modifier or lock key (Shift, Ctrl,
+    Alt, AltGr, Super, Caps Lock, Num Lock...). */
+bool isModifierKey (::Display* display, unsigned int keycode)
+{
+    const auto sym = juce::X11Symbols::getInstance()->xkbKeycodeToKeysym (display, (KeyCode) keycode, 0, 0);
+    return IsModifierKey (sym);
+}
+
+//==============================================================================
+/** The grabs the module holds, by the host's window (the last editor to
+    grab a window holds it), and what they catch: a key event addressed to a
+    grabbed host's window (JUCE knows no window of the host's) goes to the
+    editor's own window before JUCE sees it. */
+class CtrlGrabs final : private KeyEvents::Reader
+{
+public:
+    struct Grab
+    {
+        ::Window own = 0;
+        std::string letters;
+    };
+
+    static CtrlGrabs& instance()
+    {
+        static CtrlGrabs grabs;
+        return grabs;
+    }
+
+    void grab (::Display* display, ::Window own, ::Window host, const std::string& letters)
+    {
+        release (display, own, host);
+        if (host == 0)
+            return;
+        auto& g = grabs[host];
+        if (g.own == own && g.letters == letters)
+            return;
+        if (!g.letters.empty())
+            setCtrlGrabs (display, host, g.letters, false);
+        g = {own, letters};
+        setCtrlGrabs (display, host, letters, true);
+        KeyEvents::addReader (*this);
+    }
+
+    /** Lets go of what `own` holds, but for its grab of `keep`. */
+    void release (::Display* display, ::Window own, ::Window keep = 0)
+    {
+        for (auto it = grabs.begin(); it != grabs.end();)
+        {
+            if (it->second.own == own && it->first != keep)
+            {
+                setCtrlGrabs (display, it->first, it->second.letters, false);
+                it = grabs.erase (it);
+            }
+            else
+            {
+                ++it;
+            }
+        }
+        if (grabs.empty())
+            KeyEvents::removeReader (*this);
+    }
+
+private:
+    void eventRead (_XEvent& e) override
+    {
+        auto& event = reinterpret_cast<XEvent&> (e);
+        constexpr int keyPressEvent = 2; // X's KeyPress, whose name JUCE's KeyPress takes
+        if (event.type != keyPressEvent && event.type != KeyRelease)
+            return;
+        auto& key = event.xkey;
+        const auto found = grabs.find (key.window);
+        if (found == grabs.end())
+            return;
+
+        // The grab holds the keyboard until its letter goes up, so that the
+        // letter goes up here too: the host gets neither half of the key. A
+        // modifier going down or up meanwhile (Ctrl let go before the C of
+        // Ctrl+C) would never reach the host, which may follow the modifiers
+        // by their own events, as JUCE does: it would take every later key
+        // for one typed with Ctrl. It goes on there too. (The host's window
+        // may be gone: the error comes back inside the trap around the
+        // module's event handling.)
+        if (isModifierKey (key.display, key.keycode))
+        {
+            auto copy = event;
+            juce::X11Symbols::getInstance()->xSendEvent (key.display, key.window, False,
+                                                         event.type == keyPressEvent ? KeyPressMask : KeyReleaseMask,
+                                                         &copy);
+        }
+
+        key.window = found->second.own;
+        key.subwindow = None;
+
+        // The modifiers held with the key went down on the host's window:
+        // JUCE, which follows them by their own key events, hears of them
+        // from the key's state (as it does from a mouse event's).
+        const auto keys =
+            juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier;
+        int held = 0;
+        held |= (key.state & ShiftMask) != 0 ? juce::ModifierKeys::shiftModifier : 0;
+        held |= (key.state & ControlMask) != 0 ? juce::ModifierKeys::ctrlModifier : 0;
+        held |= (key.state & Mod1Mask) != 0 ? juce::ModifierKeys::altModifier : 0;
+        juce::ModifierKeys::currentModifiers =
+            juce::ModifierKeys::currentModifiers.withoutFlags (keys).withFlags (held);
+    }
+
+    std::map<::Window, Grab> grabs;
+};
 
 /** Sends a key event with `key`'s time to `host`. Inside a trap. */
 void sendKey (::Display* display, ::Window host, const KeyEvents::Event& key, unsigned int keycode, bool down,
@@ -145,25 +213,21 @@ void sendKey (::Display* display, ::Window host, const KeyEvents::Event& key, un
 } // namespace
 
 //==============================================================================
-unsigned long HostKeys::handOn (juce::ComponentPeer& peer, const KeyEvents::Event& key)
+void HostKeys::handOn (unsigned long hostWindow, const KeyEvents::Event& key)
 {
     auto* display = juceDisplay();
-    const auto own = windowOf (peer);
-    if (display == nullptr || own == 0 || !key.isValid())
-        return 0;
+    if (display == nullptr || hostWindow == 0 || !key.isValid())
+        return;
 
     const ScopedXErrorTrap trap (display);
-    const auto host = hostAround (display, own);
-    if (host == 0)
-        return 0;
-
+    const auto host = (::Window) hostWindow;
     const auto send = [&] (unsigned int keycode, bool down, unsigned int state)
     { sendKey (display, host, key, keycode, down, state); };
 
     if (!key.isDown)
     {
         send (key.keycode, false, key.state);
-        return host;
+        return;
     }
 
     // The modifiers went down on the editor's window, not on the host's: a
@@ -186,7 +250,6 @@ unsigned long HostKeys::handOn (juce::ComponentPeer& peer, const KeyEvents::Even
         send (m->keycode, false, state);
         state &= ~m->mask;
     }
-    return host;
 }
 
 void HostKeys::handOnTo (unsigned long hostWindow, const KeyEvents::Event& key)
@@ -195,26 +258,15 @@ void HostKeys::handOnTo (unsigned long hostWindow, const KeyEvents::Event& key)
     if (display == nullptr || hostWindow == 0 || !key.isValid())
         return;
     const ScopedXErrorTrap trap (display);
-    sendKey (display, (::Window)hostWindow, key, key.keycode, key.isDown, key.state);
+    sendKey (display, (::Window) hostWindow, key, key.keycode, key.isDown, key.state);
 }
 
-bool HostKeys::giveFocusToHost (juce::ComponentPeer& peer)
+void HostKeys::giveFocusTo (unsigned long hostWindow)
 {
     auto* display = juceDisplay();
-    const auto own = windowOf (peer);
-    if (display == nullptr || own == 0)
-        return false;
-
-    auto* x = juce::X11Symbols::getInstance();
-    ScopedXErrorTrap trap (display);
-    ::Window focused = None;
-    int revertTo = 0;
-    x->xGetInputFocus (display, &focused, &revertTo);
-    if (focused != own)
-        return false;
-    const auto host = hostAround (display, own);
-    if (host == 0)
-        return false;
+    if (display == nullptr || hostWindow == 0)
+        return;
+    const ScopedXErrorTrap trap (display);
     // At the server's present time, not the time of the click or key that
     // led here: the focus taken back was given to the editor's window at the
     // server's present time too (JUCE stamps its own requests with no user's
@@ -223,8 +275,7 @@ bool HostKeys::giveFocusToHost (juce::ComponentPeer& peer)
     // the editor. It also makes a window manager's activation stamped with an
     // earlier time stale, so the routing makes no request while a dialog of
     // the editor's waits for that activation.
-    x->xSetInputFocus (display, host, RevertToParent, CurrentTime);
-    return !trap.failed();
+    juce::X11Symbols::getInstance()->xSetInputFocus (display, (::Window) hostWindow, RevertToParent, CurrentTime);
 }
 
 void HostKeys::selectKeys (juce::ComponentPeer& peer, bool select)
@@ -245,42 +296,13 @@ void HostKeys::selectKeys (juce::ComponentPeer& peer, bool select)
         x->xSelectInput (display, own, mask);
 }
 
-void HostKeys::grabCtrlKeys (juce::ComponentPeer& peer, const char* letters)
+void HostKeys::grabCtrlKeys (unsigned long ownWindow, unsigned long hostWindow, const char* letters)
 {
     auto* display = juceDisplay();
-    const auto own = windowOf (peer);
-    if (display == nullptr || own == 0 || letters == nullptr)
+    if (display == nullptr || ownWindow == 0 || letters == nullptr)
         return;
-
     const ScopedXErrorTrap trap (display);
-    const auto host = hostAround (display, own);
-    auto& grabs = ctrlGrabs();
-
-    // What this window holds around a window it has left goes.
-    for (auto it = grabs.begin(); it != grabs.end();)
-    {
-        if (it->second.own == own && it->first != host)
-        {
-            setCtrlGrabs (display, it->first, it->second.letters, false);
-            KeyEvents::redirect (it->first, 0);
-            it = grabs.erase (it);
-        }
-        else
-        {
-            ++it;
-        }
-    }
-    if (host == 0)
-        return;
-
-    auto& grab = grabs[host];
-    if (grab.own == own && grab.letters == letters)
-        return;
-    if (!grab.letters.empty())
-        setCtrlGrabs (display, host, grab.letters, false);
-    grab = {own, letters};
-    setCtrlGrabs (display, host, grab.letters, true);
-    KeyEvents::redirect (host, own);
+    CtrlGrabs::instance().grab (display, (::Window) ownWindow, (::Window) hostWindow, letters);
 }
 
 void HostKeys::releaseCtrlKeys (unsigned long ownWindow)
@@ -288,47 +310,14 @@ void HostKeys::releaseCtrlKeys (unsigned long ownWindow)
     auto* display = juceDisplay();
     if (display == nullptr || ownWindow == 0)
         return;
-
     const ScopedXErrorTrap trap (display);
-    auto& grabs = ctrlGrabs();
-    for (auto it = grabs.begin(); it != grabs.end();)
-    {
-        if (it->second.own == (::Window)ownWindow)
-        {
-            setCtrlGrabs (display, it->first, it->second.letters, false);
-            it = grabs.erase (it);
-        }
-        else
-        {
-            ++it;
-        }
-    }
-}
-
-bool HostKeys::isEmbedded (juce::ComponentPeer& peer)
-{
-    auto* display = juceDisplay();
-    const auto own = windowOf (peer);
-    if (display == nullptr || own == 0)
-        return false;
-    const ScopedXErrorTrap trap (display);
-    return hostAround (display, own) != 0;
+    CtrlGrabs::instance().release (display, (::Window) ownWindow);
 }
 #else
-unsigned long HostKeys::handOn (juce::ComponentPeer&, const KeyEvents::Event&)
-{
-    return 0;
-}
+void HostKeys::handOn (unsigned long, const KeyEvents::Event&) {}
 void HostKeys::handOnTo (unsigned long, const KeyEvents::Event&) {}
-bool HostKeys::giveFocusToHost (juce::ComponentPeer&)
-{
-    return false;
-}
+void HostKeys::giveFocusTo (unsigned long) {}
 void HostKeys::selectKeys (juce::ComponentPeer&, bool) {}
-void HostKeys::grabCtrlKeys (juce::ComponentPeer&, const char*) {}
+void HostKeys::grabCtrlKeys (unsigned long, unsigned long, const char*) {}
 void HostKeys::releaseCtrlKeys (unsigned long) {}
-bool HostKeys::isEmbedded (juce::ComponentPeer&)
-{
-    return false;
-}
 #endif

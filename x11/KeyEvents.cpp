@@ -4,7 +4,9 @@
 #include "KeyEvents.h"
 #include "JuceX11.h"
 
-#include <map>
+#include "XlibCalls.h"
+
+#include <vector>
 
 #if JUCE_LINUX || JUCE_BSD
 namespace
@@ -17,32 +19,25 @@ NextEvent juceNextEvent = nullptr;
 /** The last event read, when it was a key event. */
 KeyEvents::Event last;
 
-std::map<::Window, ::Window>& redirections()
+std::vector<KeyEvents::Reader*>& readers()
 {
-    static std::map<::Window, ::Window> map;
-    return map;
-}
-
-/** Xlib's XUngrabKeyboard, which JUCE does not load. */
-decltype (&::XUngrabKeyboard) ungrabKeyboard()
-{
-    // The library JUCE loaded: opening it again shares it.
-    static juce::DynamicLibrary library ("libX11.so.6");
-    static const auto call = reinterpret_cast<decltype (&::XUngrabKeyboard)> (library.getFunction ("XUngrabKeyboard"));
-    return call;
-}
-
-/** Whether the key of `keycode` is a modifier or lock key (Shift, Ctrl,
-    Alt, AltGr, Super, Caps Lock, Num Lock...). */
-bool isModifierKey (::Display* display, unsigned int keycode)
-{
-    const auto sym = juce::X11Symbols::getInstance()->xkbKeycodeToKeysym (display, (KeyCode)keycode, 0, 0);
-    return IsModifierKey (sym);
+    static std::vector<KeyEvents::Reader*> list;
+    return list;
 }
 
 int nextEvent (::Display* display, XEvent* event)
 {
     const auto result = juceNextEvent (display, event);
+
+    // A copy: a reader may add or remove readers as it hears the event.
+    const auto hearing = readers();
+    for (auto* reader : hearing)
+    {
+        const auto& now = readers();
+        if (std::find (now.begin(), now.end(), reader) != now.end())
+            reader->eventRead (*event);
+    }
+
     constexpr int keyPressEvent = 2; // X's KeyPress, whose name JUCE's KeyPress takes
     if (event->type != keyPressEvent && event->type != KeyRelease)
     {
@@ -50,46 +45,7 @@ int nextEvent (::Display* display, XEvent* event)
         return result;
     }
 
-    auto& key = event->xkey;
-    if (const auto found = redirections().find (key.window); found != redirections().end())
-    {
-        // A modifier going down or up while the grab holds the keyboard (Ctrl
-        // let go before the C of Ctrl+C) would never reach the host, which may
-        // follow the modifiers by their own events, as JUCE does: it would
-        // take every later key for one typed with Ctrl. It goes on there too.
-        // (The host's window may be gone: the error comes back inside the
-        // trap around the module's event handling.)
-        if (isModifierKey (display, key.keycode))
-        {
-            auto copy = *event;
-            juce::X11Symbols::getInstance()->xSendEvent (display, key.window, False,
-                                                         event->type == keyPressEvent ? KeyPressMask : KeyReleaseMask,
-                                                         &copy);
-        }
-
-        key.window = found->second;
-        key.subwindow = None;
-
-        // The modifiers held with the key went down on the host's window:
-        // JUCE, which follows them by their own key events, hears of them
-        // from the key's state (as it does from a mouse event's).
-        const auto keys =
-            juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier;
-        int held = 0;
-        held |= (key.state & ShiftMask) != 0 ? juce::ModifierKeys::shiftModifier : 0;
-        held |= (key.state & ControlMask) != 0 ? juce::ModifierKeys::ctrlModifier : 0;
-        held |= (key.state & Mod1Mask) != 0 ? juce::ModifierKeys::altModifier : 0;
-        juce::ModifierKeys::currentModifiers =
-            juce::ModifierKeys::currentModifiers.withoutFlags (keys).withFlags (held);
-
-        // The grab hands the whole keyboard over until the key goes up: let
-        // go of it at once, so that the keys going up after it (the
-        // modifiers' too) reach the host as usual.
-        if (event->type == keyPressEvent)
-            if (auto* ungrab = ungrabKeyboard())
-                ungrab (display, CurrentTime);
-    }
-
+    const auto& key = event->xkey;
     last.isDown = event->type == keyPressEvent;
     last.keycode = key.keycode;
     last.state = key.state;
@@ -101,10 +57,13 @@ int nextEvent (::Display* display, XEvent* event)
 
 void KeyEvents::follow()
 {
-    if (juceDisplay() == nullptr)
-        return;
     auto* x = juce::X11Symbols::getInstanceWithoutCreating();
-    if (x == nullptr || x->xNextEvent == &nextEvent)
+    // Only over Xlib's own function: anything else there is this watch, or
+    // a watch of JUCE's calls (a test's) that hands each call on to what it
+    // found there, this one included; wrapped in turn, the two would call
+    // each other, and its end would leave this one calling it.
+    const auto xlib = XlibCalls::get().nextEvent;
+    if (x == nullptr || xlib == nullptr || x->xNextEvent != xlib)
         return;
     juceNextEvent = x->xNextEvent;
     x->xNextEvent = &nextEvent;
@@ -115,12 +74,48 @@ KeyEvents::Event KeyEvents::current()
     return last;
 }
 
-void KeyEvents::redirect (unsigned long hostWindow, unsigned long ownWindow)
+unsigned int KeyEvents::lockBits()
 {
-    if (ownWindow == 0)
-        redirections().erase ((::Window)hostWindow);
-    else
-        redirections()[(::Window)hostWindow] = (::Window)ownWindow;
+    auto* display = juceDisplay();
+    if (display == nullptr)
+        return 0;
+    auto* x = juce::X11Symbols::getInstance();
+    auto* map = x->xGetModifierMapping (display);
+    if (map == nullptr)
+        return LockMask;
+    unsigned int bits = LockMask;
+    for (int index = 0; index < 8; ++index)
+        for (int k = 0; k < map->max_keypermod; ++k)
+            if (const auto code = map->modifiermap[index * map->max_keypermod + k]; code != 0)
+                if (const auto symbol = x->xkbKeycodeToKeysym (display, code, 0, 0);
+                    symbol == XK_Num_Lock || symbol == XK_Caps_Lock || symbol == XK_Scroll_Lock
+                    || symbol == XK_Shift_Lock)
+                    bits |= 1u << index;
+    x->xFreeModifiermap (map);
+    return bits;
+}
+
+bool KeyEvents::heldBesideCtrl()
+{
+    if (!last.isValid() || (last.state & ControlMask) == 0)
+        return false;
+    // Shift and Alt (Mod1) JUCE's key carries itself.
+    constexpr unsigned int leftOut = Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask;
+    return (last.state & leftOut & ~lockBits()) != 0;
+}
+
+void KeyEvents::addReader (Reader& reader)
+{
+    auto& list = readers();
+    if (std::find (list.begin(), list.end(), &reader) == list.end())
+        list.push_back (&reader);
+    follow();
+}
+
+void KeyEvents::removeReader (Reader& reader)
+{
+    auto& list = readers();
+    list.erase (std::remove (list.begin(), list.end(), &reader), list.end());
 }
 #else
 void KeyEvents::follow() {}
@@ -128,5 +123,14 @@ KeyEvents::Event KeyEvents::current()
 {
     return {};
 }
-void KeyEvents::redirect (unsigned long, unsigned long) {}
+unsigned int KeyEvents::lockBits()
+{
+    return 0;
+}
+bool KeyEvents::heldBesideCtrl()
+{
+    return false;
+}
+void KeyEvents::addReader (Reader&) {}
+void KeyEvents::removeReader (Reader&) {}
 #endif

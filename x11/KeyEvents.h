@@ -1,7 +1,11 @@
 #pragma once
 
+// Declared only: Xlib's event, which a reader gets.
+union _XEvent;
+
 /**
-    The X key events of the module's windows as the X server sent them.
+    The X events of the module's windows as JUCE reads them off its
+    connection, and the key events among them as the X server sent them.
 
     JUCE turns a key event into its own key code and modifiers, which lose what
     a host needs to see the same key: keypad + becomes the + of the main keys,
@@ -12,10 +16,11 @@
     handles it at once, so the key event it read last is the one whose key
     JUCE is handing to the editor while it does: follow() keeps a copy of it.
 
-    The same watch hands JUCE the keys a passive key grab of an editor catches
-    on its host's window (HostKeys::grabCtrlKeys): JUCE knows no window of
-    the host's, so such an event is addressed to the editor's own window
-    before JUCE sees it.
+    The same watch lets the module's own readers see every event before JUCE
+    handles it: an event about a window JUCE does not know (a host's window
+    the module watches) JUCE leaves alone, and a reader may readdress one (a
+    key that a passive grab of the module caught on a host's window goes to
+    the editor's own window, HostKeys).
 
     Reaches into JUCE 7.0.5: its table of Xlib functions (X11Symbols) and the
     order in which its event loop reads and handles events.
@@ -36,16 +41,38 @@ struct Event
     bool isValid() const { return keycode != 0; }
 };
 
+/** Hears every event JUCE reads, before JUCE handles it. */
+struct Reader
+{
+    virtual ~Reader() = default;
+
+    /** `event` may be changed: JUCE handles it as it is left. Requests made
+        here reach the server before any JUCE makes handling the event. */
+    virtual void eventRead (_XEvent& event) = 0;
+};
+
 /** Starts following JUCE's reading of its events (again, after JUCE's window
-    system was made anew); does nothing while JUCE has no display. */
+    system was made anew); does nothing before JUCE has loaded Xlib, nor
+    while something else watches JUCE's reading (it follows that watch's
+    end). */
 void follow();
 
 /** The key event JUCE is handling now: the event it read last, when that was
     a key event; an invalid Event otherwise. */
 Event current();
 
-/** Key events addressed to `hostWindow` (a window of another client's, which
-    a passive grab of ours caught) go to `ownWindow` instead; 0 for `ownWindow`
-    ends it. Window ids as the X server has them. */
-void redirect (unsigned long hostWindow, unsigned long ownWindow);
+/** The modifier bits of the X server's key state that lock keys give (Caps
+    Lock's, Num Lock's, Scroll Lock's): locked, not held with a key; 0
+    without an X display. */
+unsigned int lockBits();
+
+/** Whether the key JUCE is handling now is an X key event (current()) typed
+    with a modifier held beside Ctrl that JUCE's own key leaves out (Super,
+    Hyper, AltGr), lock keys aside. */
+bool heldBesideCtrl();
+
+/** `reader` hears the events from now on (in the order readers were added),
+    until it is removed; a reader may add or remove readers as it hears one. */
+void addReader (Reader& reader);
+void removeReader (Reader& reader);
 } // namespace KeyEvents

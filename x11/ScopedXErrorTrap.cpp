@@ -19,6 +19,15 @@ thread_local ScopedXErrorTrap* innermost = nullptr;
 /** The handler in force when the outermost trap was made. */
 std::atomic<XErrorHandler> handlerBeforeTraps{nullptr};
 
+/** Waits for the server to answer every request sent so far, unless it has:
+    when the last request sent had a reply and that reply has been read, the
+    errors of every request before it came in ahead of it. */
+void syncUnlessAnswered (_XDisplay* display)
+{
+    if (LastKnownRequestProcessed (display) + 1 < NextRequest (display))
+        juce::X11Symbols::getInstance()->xSync (display, False);
+}
+
 } // namespace
 
 struct ScopedXErrorTrap::Handler
@@ -67,7 +76,7 @@ ScopedXErrorTrap::~ScopedXErrorTrap()
         return;
     auto* x = juce::X11Symbols::getInstance();
     if (keeps == Keeps::ownRequests)
-        x->xSync (display, False);
+        syncUnlessAnswered (display);
     jassert (innermost == this); // traps end in the order they were made
     innermost = outer;
     x->xSetErrorHandler (reinterpret_cast<XErrorHandler> (previous));
@@ -78,7 +87,7 @@ ScopedXErrorTrap::~ScopedXErrorTrap()
 bool ScopedXErrorTrap::failed()
 {
     if (display != nullptr)
-        juce::X11Symbols::getInstance()->xSync (display, False);
+        syncUnlessAnswered (display);
     return error != 0;
 }
 #else

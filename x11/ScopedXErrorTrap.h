@@ -17,8 +17,9 @@ struct _XDisplay;
     requests sent on the trap's display after the trap was made are recorded
     here; any other error (an earlier request's, another display's) goes on to
     the handler that was in force. When the trap ends it waits for the server
-    to answer everything sent (XSync), so late errors are caught too, and puts
-    back exactly the handler it found.
+    to answer everything sent (XSync; not when the last request sent had a
+    reply and it has come, after the errors of everything before it), so late
+    errors are caught too, and puts back exactly the handler it found.
 
     Message thread only: the handler is the process's, and traps are kept in
     a stack of their own, so they must end in the order they were made (nested

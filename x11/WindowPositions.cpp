@@ -3,6 +3,8 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "WindowPositions.h"
 #include "JuceX11.h"
+
+#include "HostWindowWatch.h"
 #include "ScopedXErrorTrap.h"
 
 #include <limits>
@@ -35,6 +37,18 @@ juce::Point<int> WindowPositions::pointerRelativeTo (const juce::Component& comp
     return component.getLocalPoint (&peer->getComponent(), inWindow).roundToInt();
 }
 
+bool WindowPositions::isPointerOver (const juce::Component& component)
+{
+    if (auto* peer = component.getPeer(); peer != nullptr && juceDisplay() != nullptr)
+        if (auto* watch = HostWindowWatch::of (windowOf (*peer)))
+        {
+            auto& top = peer->getComponent();
+            if (top.getLocalArea (&component, component.getLocalBounds()) == top.getLocalBounds())
+                return watch->pointerInside();
+        }
+    return component.getLocalBounds().contains (pointerRelativeTo (component));
+}
+
 juce::Point<int> WindowPositions::screenPositionOf (const juce::Component& component)
 {
     auto* display = juceDisplay();
@@ -44,8 +58,15 @@ juce::Point<int> WindowPositions::screenPositionOf (const juce::Component& compo
 
     auto* x = juce::X11Symbols::getInstance();
     int screenX = 0, screenY = 0;
-    ::Window child = 0;
+    if (auto* watch = HostWindowWatch::of (windowOf (*peer)))
     {
+        // Followed from the events of the windows on the way: nothing to ask.
+        screenX = watch->screenPosition().x;
+        screenY = watch->screenPosition().y;
+    }
+    else
+    {
+        ::Window child = 0;
         juce::XWindowSystemUtilities::ScopedXLock lock;
         if (!x->xTranslateCoordinates (display, windowOf (*peer), x->xDefaultRootWindow (display), 0, 0, &screenX,
                                        &screenY, &child))
@@ -54,12 +75,27 @@ juce::Point<int> WindowPositions::screenPositionOf (const juce::Component& compo
     const auto window = juce::Point<float> ((float)screenX, (float)screenY) / peer->getPlatformScaleFactor();
     return (window + peer->getComponent().getLocalPoint (&component, juce::Point<float>())).roundToInt();
 }
+bool WindowPositions::isShowing (const juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    auto* watch = peer != nullptr && juceDisplay() != nullptr ? HostWindowWatch::of (windowOf (*peer)) : nullptr;
+    if (watch == nullptr || watch->host() == 0)
+        return component.isShowing();
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+        if (!c->isVisible())
+            return false;
+    return true;
+}
+
 bool WindowPositions::isViewable (const juce::Component& component)
 {
     auto* display = juceDisplay();
     auto* peer = component.getPeer();
     if (display == nullptr || peer == nullptr)
         return component.isShowing();
+
+    if (auto* watch = HostWindowWatch::of (windowOf (*peer)))
+        return watch->isViewable(); // followed from the events of the windows on the way
 
     // The host may destroy its window around ours, and ours with it, at any
     // moment: then it is not on the screen either.
@@ -73,6 +109,16 @@ bool WindowPositions::isViewable (const juce::Component& component)
 juce::Point<int> WindowPositions::pointerRelativeTo (const juce::Component& component)
 {
     return component.getMouseXYRelative();
+}
+
+bool WindowPositions::isShowing (const juce::Component& component)
+{
+    return component.isShowing();
+}
+
+bool WindowPositions::isPointerOver (const juce::Component& component)
+{
+    return component.getLocalBounds().contains (pointerRelativeTo (component));
 }
 
 juce::Point<int> WindowPositions::screenPositionOf (const juce::Component& component)

@@ -9,14 +9,13 @@
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
-/** Whether the X keyboard focus is on the peer's window or on a window at
-    most `levels` - 1 levels inside it. The depth is bounded: a tree never
-    nests as deep as the walk may go, and a window that vanishes meanwhile
-    ends the walk. */
-bool focusWithin (const juce::ComponentPeer& peer, int levels)
+/** Whether the X keyboard focus is on `own` or on a window at most
+    `levels` - 1 levels inside it. The depth is bounded: a tree never nests
+    as deep as the walk may go, and a window that vanishes meanwhile ends the
+    walk. */
+bool focusWithin (::Window own, int levels)
 {
     auto* display = juceDisplay();
-    const auto own = windowOf (peer);
     if (display == nullptr || own == 0)
         return false;
 
@@ -42,12 +41,12 @@ bool focusWithin (const juce::ComponentPeer& peer, int levels)
 } // namespace
 #endif
 
-bool XKeyboardFocus::isOn (const juce::ComponentPeer& peer)
+bool XKeyboardFocus::isWithin (unsigned long window)
 {
 #if JUCE_LINUX || JUCE_BSD
-    return focusWithin (peer, 1);
+    return focusWithin ((::Window) window, 64);
 #else
-    juce::ignoreUnused (peer);
+    juce::ignoreUnused (window);
     return false;
 #endif
 }
@@ -55,7 +54,7 @@ bool XKeyboardFocus::isOn (const juce::ComponentPeer& peer)
 bool XKeyboardFocus::isIn (const juce::ComponentPeer& peer)
 {
 #if JUCE_LINUX || JUCE_BSD
-    return focusWithin (peer, 64);
+    return focusWithin (windowOf (peer), 64);
 #else
     juce::ignoreUnused (peer);
     return false;

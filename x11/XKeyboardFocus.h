@@ -23,11 +23,11 @@
 */
 namespace XKeyboardFocus
 {
-/** Whether the X keyboard focus is on the peer's own window; false without
-    an X display. */
-bool isOn (const juce::ComponentPeer& peer);
-
 /** Whether the X keyboard focus is on the peer's window or a window inside
     it; false without an X display. */
 bool isIn (const juce::ComponentPeer& peer);
+
+/** Whether the X keyboard focus is on `window` (an X id, any client's) or a
+    window inside it; false without an X display. */
+bool isWithin (unsigned long window);
 } // namespace XKeyboardFocus

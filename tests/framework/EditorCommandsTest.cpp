@@ -248,7 +248,9 @@ TEST_F (EditorTest, PasteRestoresACopiedStateAsExactlyOneUndoStep)
     EXPECT_EQ (valuesOf (front), changed);
 }
 
-TEST_F (EditorTest, CtrlLetterKeysCopyAndPasteWhateverTheCaseOrOtherModifiers)
+// Ctrl+Shift+C, Ctrl+Alt+C and Ctrl+Shift+V are the host's shortcuts: the
+// editor copies and pastes with Ctrl alone, whatever the letter's case.
+TEST_F (EditorTest, CtrlLetterKeysCopyAndPasteWithCtrlAloneWhateverTheCase)
 {
     auto editor = makeEditor();
     struct Case
@@ -260,11 +262,12 @@ TEST_F (EditorTest, CtrlLetterKeysCopyAndPasteWhateverTheCaseOrOtherModifiers)
     const Case cases[] = {
         {ctrl ('c'), true, 1},
         {ctrl ('C'), true, 2},
-        {ctrl ('c', juce::ModifierKeys::shiftModifier), true, 3},
-        {ctrl ('C', juce::ModifierKeys::altModifier), true, 4},
-        {juce::KeyPress ('c'), false, 4},
-        {juce::KeyPress ('C', juce::ModifierKeys::shiftModifier, 0), false, 4},
-        {ctrl ('x'), false, 4},
+        {ctrl ('c', juce::ModifierKeys::shiftModifier), false, 2},
+        {ctrl ('C', juce::ModifierKeys::altModifier), false, 2},
+        {ctrl ('v', juce::ModifierKeys::shiftModifier), false, 2},
+        {juce::KeyPress ('c'), false, 2},
+        {juce::KeyPress ('C', juce::ModifierKeys::shiftModifier, 0), false, 2},
+        {ctrl ('x'), false, 2},
     };
     for (const auto& c : cases)
     {

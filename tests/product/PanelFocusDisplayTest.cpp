@@ -3,7 +3,10 @@
 // in a window of another client (as a host shows it), the window manager's
 // part played by that client giving the X input focus, keys and clicks sent
 // by xdotool. The keyboard shortcuts are on with Show Focus, so the panel
-// draws its focus frame while the keys are live.
+// draws its focus frame while the keys are live. On a busy machine the window
+// manager and the host answer a click late: their activation of the host's
+// window comes after JUCE's own focus request for the click, or between the
+// press that opens a menu and the menu; the tests make each order happen.
 
 #include "PluginEditor.h"
 
@@ -12,7 +15,11 @@
 #include "parameters/TempDataFolder.h"
 
 #include <gtest/gtest.h>
+#include "support/Await.h"
 #include "support/DesktopSession.h"
+#include "support/LateWindowManager.h"
+#include "support/TimedFocus.h"
+#include "support/WindowFocusWatch.h"
 #include "support/XTestClient.h"
 
 #include <memory>
@@ -112,6 +119,17 @@ protected:
                                              << ", the keys with " << focusedComponent();
     }
 
+    /** Where the pointer rests on the panel's background. */
+    juce::Point<int> panelBackground() { return client.screenPosition (editorWindow()) + juce::Point<int> (250, 48); }
+
+    /** Until the X focus is on the editor's own window; `what` names the moment. */
+    ::testing::AssertionResult keysInTheEditorsWindow (const juce::String& what)
+    {
+        return Await::until ("the X focus on the editor's window " + what,
+                             [this] { return client.focusedWindow() == editorWindow(); },
+                             [this] { return client.describe (client.focusedWindow()); });
+    }
+
     /** The panel's left edge as drawn, where the focus frame runs. */
     juce::Image edgeOfPanel()
     {
@@ -180,4 +198,99 @@ TEST_F (PanelFocusDisplay, TheFocusFrameIsDrawnOnlyWhileTheKeysReachThePanel)
     // Another window takes the keys.
     client.setFocus (other);
     EXPECT_TRUE (waitFor ([this] { return ! frameDrawn(); })) << "awaited: no frame once another window has the keys";
+}
+
+// The window manager answers a click on the panel by activating the host's
+// window, or a dialog that closed before the click by handing the focus to
+// the host's window: on a busy machine that comes after JUCE's own request of
+// the focus for the click. With keyboard control on, the editor takes the
+// keys back as it comes, so the panel's keys work and its focus frame shows.
+TEST_F (PanelFocusDisplay, AnActivationOfTheHostsWindowAfterAClickOnThePanelLeavesThePanelTheKeys)
+{
+    struct Case
+    {
+        const char* what;
+        bool dialogFirst;
+    };
+    const Case cases[] = { { "after a click on the panel", false },
+                           { "after the Shortcuts dialog closed and a click on the panel", true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        client.setFocus (other);
+        ASSERT_TRUE (waitFor ([this] { return ! editor->hasKeyboardFocus (true); }))
+            << "awaited: the editor without the keys; the keys with " << focusedComponent();
+        if (c.dialogFirst)
+        {
+            editor->showShortcutDialog();
+            ASSERT_TRUE (Await::placed (*editor->shortcutDialog));
+            editor->shortcutDialog->closeButtonPressed();
+            ASSERT_TRUE (waitFor ([this] { return ! client.isViewable ((::Window) (juce::pointer_sized_uint) editor->shortcutDialog->getWindowHandle()); }))
+                << "awaited: the Shortcuts dialog closed";
+        }
+        setDepth (4.0);
+
+        // The window manager has not caught up yet when the click has been
+        // handled; its activation of the host's window comes now.
+        LateWindowManager late;
+        WindowFocusWatch cameIn (editorWindow());
+        clickAt (panelBackground());
+        ASSERT_TRUE (Await::until ("the X focus coming to the editor's window for the click", [&] { return cameIn.cameIn(); }));
+        TimedFocus windowManager;
+        windowManager.focus (host, 0); // CurrentTime, as a window manager hands on the focus
+        EXPECT_TRUE (keysInTheEditorsWindow ("after the late activation of the host's window"));
+        late.release();
+        ASSERT_TRUE (Await::windowManagerCaughtUp());
+
+        EXPECT_TRUE (keysInTheEditorsWindow ("once the window manager caught up"));
+        EXPECT_TRUE (wRaisesDepth (4.0));
+        EXPECT_TRUE (waitFor ([this] { return frameDrawn(); })) << "awaited: the focus frame";
+    }
+}
+
+// The host takes the keys between a press that opens a menu and the menu
+// coming up (the window manager's or the host's answer to the press, late):
+// the menu comes up all the same, keeps the keys while the pointer is on it
+// or the editor, and answers them (Escape closes it). With keyboard control
+// off, too, where the editor otherwise gives the keys back to the host.
+TEST_F (PanelFocusDisplay, AMenuOpenedByAPressKeepsTheKeysWhenTheHostTakesThemBeforeItComesUp)
+{
+    editor->shortcutOverlay.enabled = false;
+    editor->applyShortcuts();
+    struct Case
+    {
+        const char* what;
+        int button;
+        juce::Point<int> at; // in the editor at scale 1
+    };
+    const Case cases[] = { { "a right press on the panel", 3, { 250, 48 } },
+                           { "a left press on the theme button", 1, { 478, 14 } } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        client.setFocus (other);
+        ASSERT_TRUE (waitFor ([this] { return ! editor->hasKeyboardFocus (true); }))
+            << "awaited: the editor without the keys; the keys with " << focusedComponent();
+
+        const auto button = juce::String (c.button);
+        WindowFocusWatch cameIn (editorWindow());
+        moveTo (client.screenPosition (editorWindow()) + c.at);
+        ASSERT_TRUE (xdo ({ "mousedown", button }));
+        ASSERT_TRUE (Await::until ("the X focus coming to the editor's window for the press", [&] { return cameIn.cameIn(); }));
+        TimedFocus hostTakes;
+        hostTakes.focus (host, 0);
+        ASSERT_TRUE (xdo ({ "mouseup", button }));
+
+        juce::String menu;
+        ASSERT_TRUE (Await::window ("menu", &menu));
+        ASSERT_TRUE (Await::windowManagerCaughtUp());
+        ASSERT_TRUE (Await::postedMessages());
+        EXPECT_TRUE (Await::until ("the keys with the editor or its menu",
+                                   [&] { return client.focusedWindow() == editorWindow()
+                                                || juce::String ((juce::int64) client.focusedWindow()) == menu; },
+                                   [&] { return client.describe (client.focusedWindow()); }));
+        EXPECT_TRUE (findWindow ("menu").isNotEmpty()) << "the menu closed";
+        key ("Escape");
+        EXPECT_TRUE (Await::noMenu()) << "Escape did not reach the menu";
+    }
 }

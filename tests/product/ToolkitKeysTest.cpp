@@ -22,8 +22,8 @@ juce::File screens()
     return juce::File (SOLVRIN_TOOLKIT_SCREEN_DIR);
 }
 
-/** Host parameter index of Depth (its VST3 id). */
-constexpr int depthIndex = 3;
+/** Host parameter indices of Freq and Depth (their VST3 ids). */
+constexpr int freqIndex = 1, depthIndex = 3;
 
 /** A key host of tests/keyhosts, running beside the test: a top-level window
     with a container window for the editor above a strip of its own. */
@@ -162,6 +162,20 @@ struct EmbeddedEditor
                               { return EditorWindow::showsEditor (screen, editorOnScreen, &what); });
     }
 
+    /** Hides (or shows again) the window the editor is embedded in, as a
+        host hides a plug-in's window it keeps, and waits until the X server
+        has the editor's window off the screen (or on it again). */
+    ::testing::AssertionResult hide (bool hidden)
+    {
+        if (hidden)
+            XUnmapWindow (x.display, embedding);
+        else
+            XMapWindow (x.display, embedding);
+        XSync (x.display, False);
+        return Await::until (hidden ? "the editor's window hidden" : "the editor's window shown again",
+                             [this, hidden] { return x.isViewable (editorWindow) != hidden; });
+    }
+
     /** A point of the editor on the screen. */
     juce::Point<int> at (int px, int py) const { return editorOnScreen.getPosition() + juce::Point<int> (px, py); }
 
@@ -256,6 +270,16 @@ bool isModifierKey (const juce::String& line)
     return false;
 }
 
+/** The lines the host wrote down for the key `keysym` (press and release). */
+juce::StringArray linesOf (const juce::StringArray& written, const juce::String& keysym)
+{
+    juce::StringArray lines;
+    for (auto& line : written)
+        if (line.startsWith ("press " + keysym + " ") || line.startsWith ("release " + keysym + " "))
+            lines.add (line);
+    return lines;
+}
+
 /** Keys on (as the Shortcuts dialog's Enable stores it), before the plug-in loads. */
 void enableShortcuts (const TempHome& home)
 {
@@ -308,6 +332,8 @@ TEST (ToolkitKeys, KeysTheEditorDoesNotUseReachTheHostAsPressedAfterAClickOnTheE
          "us", true},
         {"Caps Lock", "Caps_Lock a z Caps_Lock", "us", false},
         {"AltGr symbols", "ISO_Level3_Shift+q ISO_Level3_Shift+e ISO_Level3_Shift+7", "de", true},
+        // The host's shortcuts beside the editor's copy and paste.
+        {"Ctrl with Shift or Alt", "ctrl+shift+c ctrl+alt+c ctrl+shift+v", "us", true},
     };
 
     for (auto& toolkit : toolkits)
@@ -359,8 +385,45 @@ TEST (ToolkitKeys, KeysTheEditorDoesNotUseReachTheHostAsPressedAfterAClickOnTheE
 }
 
 // Copy and paste of the state with the pointer over the editor stay the
-// editor's: the host never hears Ctrl+C, and the state is on the clipboard.
+// editor's, whatever the lock keys: the state is on the clipboard, and the
+// host hears neither half of the C (not a C going up that never went down
+// there), only Ctrl.
 TEST (ToolkitKeys, CtrlCOverTheEditorCopiesItsStateAndNotTheHosts)
+{
+    const char* locks[] = {nullptr, "Caps_Lock", "Num_Lock"};
+    for (auto& toolkit : toolkits)
+    {
+        SCOPED_TRACE (toolkit.name);
+        TempHome home;
+        EmbeddedEditor embedded (toolkit.program, false);
+        ASSERT_TRUE (embedded.open());
+        ASSERT_TRUE (embedded.clickEditor());
+
+        for (auto* lock : locks)
+        {
+            SCOPED_TRACE (lock != nullptr ? lock : "no lock key on");
+            setClipboardText ("not copied");
+            ASSERT_TRUE (Await::equals ("the clipboard", [] { return clipboardText(); }, juce::String ("not copied")));
+            if (lock != nullptr)
+                embedded.type (lock);
+            const auto written = embedded.type ("ctrl+c");
+            if (lock != nullptr)
+                embedded.type (lock);
+            EXPECT_TRUE (Await::until ("the editor's state on the clipboard",
+                                       [] { return clipboardText().startsWith ("<Solvrin"); }))
+                << clipboardText();
+            EXPECT_EQ (linesOf (written, "c").joinIntoString (" | "), juce::String())
+                << "the host has " << written.joinIntoString (" | ");
+        }
+    }
+}
+
+// A host that hides the editor while its own window stays up and has the
+// keys (as a host that embeds editors in its main window does), the pointer
+// resting where the editor was: Ctrl+C and Ctrl+V are the host's again and
+// change nothing in the hidden instance; shown again under the pointer, the
+// editor copies its state again.
+TEST (ToolkitKeys, CopyAndPasteOverAHiddenEditorAreTheHosts)
 {
     for (auto& toolkit : toolkits)
     {
@@ -368,15 +431,32 @@ TEST (ToolkitKeys, CtrlCOverTheEditorCopiesItsStateAndNotTheHosts)
         TempHome home;
         EmbeddedEditor embedded (toolkit.program, false);
         ASSERT_TRUE (embedded.open());
-        setClipboardText ("not copied");
+        auto& freq = embedded.hosted.param (freqIndex);
 
+        // A state on the clipboard whose Freq differs from the instance's.
         ASSERT_TRUE (embedded.clickEditor());
-        const auto written = embedded.type ("ctrl+c");
-        EXPECT_TRUE (Await::until ("the editor's state on the clipboard",
+        ASSERT_TRUE (embedded.keysWithTheHost());
+        setClipboardText ("not copied");
+        embedded.type ("ctrl+c");
+        ASSERT_TRUE (Await::until ("the editor's state on the clipboard",
+                                   [] { return clipboardText().startsWith ("<Solvrin"); }));
+        const auto state = clipboardText();
+        freq.setValueNotifyingHost (freq.getValue() < 0.5f ? 0.8f : 0.2f);
+        const auto freqShown = freq.getValue();
+
+        ASSERT_TRUE (embedded.hide (true));
+        const auto written = embedded.type ("ctrl+c ctrl+v");
+        EXPECT_EQ (clipboardText(), state) << "Ctrl+C over the hidden editor copied";
+        EXPECT_EQ (freq.getValue(), freqShown) << "Ctrl+V over the hidden editor pasted";
+        for (const auto* key : {"c", "v"})
+            EXPECT_EQ (linesOf (written, key).size(), 2) << key << ": the host has " << written.joinIntoString (" | ");
+
+        ASSERT_TRUE (embedded.hide (false));
+        setClipboardText ("not copied");
+        embedded.type ("ctrl+c");
+        EXPECT_TRUE (Await::until ("the editor's state on the clipboard once it is shown again",
                                    [] { return clipboardText().startsWith ("<Solvrin"); }))
             << clipboardText();
-        for (auto& line : written)
-            EXPECT_FALSE (line.startsWith ("press c ")) << "the host heard " << line;
     }
 }
 

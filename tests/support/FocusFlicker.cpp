@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "KeyEvents.h"
 #include "MessagePump.h"
 
 namespace
@@ -88,6 +89,10 @@ void getInputFocus (::Display* display, ::Window* focused, int* revertTo)
 
 FocusFlicker::FocusFlicker (unsigned long elsewhere)
 {
+    // The module's own watch of JUCE's reading goes first: this one wraps it,
+    // as another program's would.
+    juce::X11Symbols::getInstance();
+    KeyEvents::follow();
     jassert (state.own == nullptr);
     state = {};
     state.own = XOpenDisplay (nullptr);

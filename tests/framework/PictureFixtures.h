@@ -219,6 +219,45 @@ inline juce::MemoryBlock gifOf (int width, int height)
     return gif.getMemoryBlock();
 }
 
+/** libjpeg's compressor writing into memory, set up for a picture of
+    `width` x `height` pixels of one component when `grey`, else three, with
+    libjpeg's defaults; a fixture sets what it needs of `info`, writes, and
+    takes the file with finish(). */
+struct JpegWriter
+{
+    JpegWriter (int width, int height, bool grey)
+    {
+        info.err = jpeg_std_error (&errors); // a fixture's own mistake ends the test binary
+        jpeg_create_compress (&info);
+        jpeg_mem_dest (&info, &buffer, &size);
+        info.image_width = (JDIMENSION) width;
+        info.image_height = (JDIMENSION) height;
+        info.input_components = grey ? 1 : 3;
+        info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+        jpeg_set_defaults (&info);
+    }
+
+    JpegWriter (const JpegWriter&) = delete;
+    JpegWriter& operator= (const JpegWriter&) = delete;
+
+    ~JpegWriter()
+    {
+        jpeg_destroy_compress (&info);
+        std::free (buffer);
+    }
+
+    juce::MemoryBlock finish()
+    {
+        jpeg_finish_compress (&info);
+        return { buffer, size };
+    }
+
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+};
+
 /** A JPEG as libjpeg itself writes one: `width` x `height` pixels of
     `pixel (x, y)` (0xRRGGBB; a grey picture takes the low byte), with one
     component when `grey`, else three (YCbCr, not subsampled). Progressive with
@@ -228,20 +267,8 @@ inline juce::MemoryBlock libjpegOf (int width, int height, bool grey,
                                     const std::function<juce::uint32 (int, int)>& pixel, bool progressive = true,
                                     const std::vector<jpeg_scan_info>& script = {})
 {
-    jpeg_compress_struct info {};
-    jpeg_error_mgr errors {};
-    info.err = jpeg_std_error (&errors); // a fixture's own mistake ends the test binary
-    jpeg_create_compress (&info);
-
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest (&info, &buffer, &size);
-
-    info.image_width = (JDIMENSION) width;
-    info.image_height = (JDIMENSION) height;
-    info.input_components = grey ? 1 : 3;
-    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults (&info);
+    JpegWriter writer (width, height, grey);
+    auto& info = writer.info;
     jpeg_set_quality (&info, 90, TRUE);
     for (int c = 0; c < info.num_components; ++c)
         info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
@@ -270,12 +297,7 @@ inline juce::MemoryBlock libjpegOf (int width, int height, bool grey,
         JSAMPROW rows[] = { row.data() };
         jpeg_write_scanlines (&info, rows, 1);
     }
-    jpeg_finish_compress (&info);
-    jpeg_destroy_compress (&info);
-
-    juce::MemoryBlock result (buffer, size);
-    std::free (buffer);
-    return result;
+    return writer.finish();
 }
 
 /** A JPEG of `width` x `height` pixels written from its coefficients rather
@@ -288,20 +310,8 @@ inline juce::MemoryBlock libjpegOf (int width, int height, bool grey,
 inline juce::MemoryBlock jpegOfBlocks (int width, int height, bool grey, const JBLOCK& block, bool arithmetic,
                                        const std::vector<jpeg_scan_info>& script = {})
 {
-    jpeg_compress_struct info {};
-    jpeg_error_mgr errors {};
-    info.err = jpeg_std_error (&errors); // a fixture's own mistake ends the test binary
-    jpeg_create_compress (&info);
-
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest (&info, &buffer, &size);
-
-    info.image_width = (JDIMENSION) width;
-    info.image_height = (JDIMENSION) height;
-    info.input_components = grey ? 1 : 3;
-    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults (&info);
+    JpegWriter writer (width, height, grey);
+    auto& info = writer.info;
     info.write_JFIF_header = FALSE;
     info.arith_code = arithmetic ? TRUE : FALSE;
     info.optimize_coding = arithmetic ? FALSE : TRUE;
@@ -332,12 +342,7 @@ inline juce::MemoryBlock jpegOfBlocks (int width, int height, bool grey, const J
         }
 
     jpeg_write_coefficients (&info, coefficients);
-    jpeg_finish_compress (&info);
-    jpeg_destroy_compress (&info);
-
-    juce::MemoryBlock result (buffer, size);
-    std::free (buffer);
-    return result;
+    return writer.finish();
 }
 
 /** A progressive JPEG of one component whose frame claims `side` x `side`

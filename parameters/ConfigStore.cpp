@@ -1,8 +1,10 @@
 #include "ConfigStore.h"
 
+#include "ConfigFileReader.h"
 #include "LoadProblems.h"
 
 std::unique_ptr<juce::XmlElement> ConfigStore::config_root;
+ConfigFileWriter::Outcome ConfigStore::config_refusal;
 juce::CriticalSection ConfigStore::config_root_guard;
 juce::CriticalSection ConfigStore::file_guard;
 std::atomic<int> ConfigStore::config_root_revision{0};
@@ -30,23 +32,38 @@ void ConfigStore::syncLocked()
         config_file.getLastModificationTime() == config_file_modification)
         return;
 
+    const juce::File folder (ParamList::getConfigFileFullPath ({}));
+
+    if (!folder.isDirectory())
+        folder.createDirectory();
+
+    // A data folder that cannot be made leaves the tree as it was.
+    if (!folder.isDirectory())
+        return;
+
+    config_file = juce::File (ParamList::getConfigFileFullPath (config_file_name));
+
     // Read into a tree of its own: a document of another kind is never taken
     // for ours, where a later write would put our keys into it.
-    std::unique_ptr<juce::XmlElement> read;
+    auto reading = ConfigFileReader::read (config_file);
 
-    if (ParamManager::openConfig (config_file_name, config_file, read, true))
+    if (reading.isUnusable())
     {
-        config_root = std::move (read);
-        ++config_root_revision;
-        config_file_modification = config_file.getLastModificationTime();
-        LoadProblems::noteLoaded (config_file);
-    }
-    else if (config_file.existsAsFile())
-    {
-        // Left as it is (it may hold the user's presets), and told once.
+        // Left as it is (it may hold the user's presets), and told.
         config_root.reset();
-        LoadProblems::noteUnreadable (config_file);
+        config_refusal = reading.refusal;
+        LoadProblems::noteUnreadable (reading.refusal, reading.stamp);
+        return;
     }
+
+    LoadProblems::noteLoaded (config_file);
+
+    // Nothing there (or an empty folder, which the first write replaces):
+    // an empty tree, the file itself not written yet.
+    config_root = reading.isDocument() ? std::move (reading.root)
+                                       : std::make_unique<juce::XmlElement> (ParamManager::XML_ROOT_TAG);
+    ++config_root_revision;
+    config_file_modification = config_file.getLastModificationTime();
 }
 
 bool ConfigStore::setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value)
@@ -70,9 +87,17 @@ bool ConfigStore::setConfigValue (const juce::String& section, const juce::Strin
     syncLocked();
 
     if (config_root == nullptr)
-        return report.record (config_file.existsAsFile() ? ConfigFileWriter::diagnoseUnreadable (config_file)
-                                                         : ConfigFileWriter::folderUnavailable (config_file),
+    {
+        // The sync just now either could not make the data folder, or found
+        // the file unusable and said why.
+        if (!config_file.exists())
+            return report.record (ConfigFileWriter::folderUnavailable (config_file), WriteReport::Action::setting);
+
+        return report.record (config_refusal.ok() ? ConfigFileWriter::Outcome (ConfigFileWriter::Fault::fileUnreadable,
+                                                                               config_file)
+                                                  : config_refusal,
                               WriteReport::Action::setting);
+    }
 
     ParamManager::setConfigValue_xml (*config_root, section, key, value);
     const auto outcome = ConfigFileWriter::write (*config_root, config_file);

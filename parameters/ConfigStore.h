@@ -20,9 +20,9 @@
     process-wide. Every changed value rewrites the whole file; before each
     write, and whenever no tree is loaded, the file is read again if its
     modification time has moved. A file that exists but cannot be loaded (not
-    valid XML, or a document of another kind) gives no tree: it is left as it
-    is, noted in LoadProblems for the editor to tell, and every write is
-    refused until it loads again.
+    valid XML, a document of another kind, a folder that holds something)
+    gives no tree: it is left as it is, noted in LoadProblems for the editor
+    to tell, and every write is refused until it loads again.
 
     Threads: the message thread, the thread that builds a processor and the
     thread on which the host prepares playback. Two process-wide re-entrant
@@ -87,6 +87,8 @@ public:
     static juce::CriticalSection file_guard;
     static std::atomic<int> config_root_revision;
     static juce::Time config_file_modification;
+    /** Why the last load refused the file (when no tree is loaded). */
+    static ConfigFileWriter::Outcome config_refusal;
 
     juce::String config_file_name;
     juce::File config_file;

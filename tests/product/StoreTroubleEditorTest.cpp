@@ -2,6 +2,7 @@
 
 #include "AddUserPresetOverlay.h"
 #include "BDPStruct.h"
+#include "BD_ToolbarMenus.h"
 #include "ConfigFileReader.h"
 #include "DeleteUserPresetOverlay.h"
 #include "FontManager.h"
@@ -10,6 +11,7 @@
 #include "PluginProcessor.h"
 #include "RevertDefaultPresetOverlay.h"
 #include "ShownEditor.h"
+#include "Themes.h"
 #include "parameters/TempDataFolder.h"
 
 #include "support/FullDisk.h"
@@ -224,6 +226,62 @@ TEST_F (StoreTroubleTest, ASettingThatIsNotWrittenIsToldWhateverFileItGoesTo)
         }
         ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
         EXPECT_EQ (bannerText (*editor), c.told);
+    }
+}
+
+// A setting told as not saved is not later taken for saved: chosen again
+// once the disk has room, it is written, and a restart finds it.
+TEST_F (StoreTroubleTest, ASettingNotSavedIsSavedWhenTheUserChoosesItAgain)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (SolvrinEditor&)> choose;
+        const char* section;
+        const char* key;
+        const char* value;
+        std::function<bool (SolvrinEditor&)> shown; ///< what an editor after a restart shows
+    };
+
+    const Case cases[] = {
+        {"the theme Retro from the theme menu",
+         [] (SolvrinEditor& e) { e.themeMenuResult (BD_ToolbarMenus::firstThemeId + Themes::getNames().indexOf ("Retro")); },
+         "theme", "selected", "Retro", [] (SolvrinEditor& e) { return e.themeValue.toString() == "Retro"; }},
+        {"the scale 150 % from the context menu", [] (SolvrinEditor& e) { e.handleContextMenuClick (22, &e); },
+         "ui_scale", "scale", "1.50", [] (SolvrinEditor& e) { return e.scale == 1.5f; }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto editor = openEditor();
+        const auto before = home.storedConfig (c.section, c.key);
+        ASSERT_NE (before, c.value);
+
+        {
+            FullDisk full;
+            c.choose (*editor);
+        }
+        ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+        EXPECT_EQ (bannerText (*editor), "Setting not saved: " + fullDisk);
+        EXPECT_EQ (home.storedConfig (c.section, c.key), before);
+        editor->banner->closeButton.triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return editor->banner == nullptr; }));
+
+        // The disk has room again; the user chooses the same once more.
+        c.choose (*editor);
+        tick (*editor);
+        EXPECT_EQ (bannerText (*editor), "");
+        EXPECT_EQ (home.storedConfig (c.section, c.key), juce::String (c.value));
+        editor.reset();
+
+        // A restart.
+        processor.reset();
+        TempDataFolder::dropStoreTree();
+        processor = std::make_unique<SolvrinProcessor>();
+        editor = openEditor();
+        EXPECT_TRUE (c.shown (*editor));
+        editor.reset();
     }
 }
 

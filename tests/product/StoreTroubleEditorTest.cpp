@@ -2,6 +2,8 @@
 
 #include "AddUserPresetOverlay.h"
 #include "BDPStruct.h"
+#include "BD_SettingsLF.h"
+#include "BD_SlidersSectionBody.h"
 #include "BD_ToolbarMenus.h"
 #include "ConfigFileReader.h"
 #include "DeleteUserPresetOverlay.h"
@@ -14,11 +16,14 @@
 #include "Themes.h"
 #include "parameters/TempDataFolder.h"
 
+#include "support/FileModesObeyed.h"
 #include "support/FullDisk.h"
 #include "support/MessagePump.h"
 #include "support/ScreenFile.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 // The editor as a user meets a configuration file that cannot be written or
 // read: every save the user starts that does not reach the file is told in
@@ -283,6 +288,46 @@ TEST_F (StoreTroubleTest, ASettingNotSavedIsSavedWhenTheUserChoosesItAgain)
         EXPECT_TRUE (c.shown (*editor));
         editor.reset();
     }
+}
+
+// The shared file could not be opened when the plug-in started; the user has
+// put its mode right since (its time did not move). A shared setting changed
+// now is stored beside the file's own values, which are read again first and
+// never replaced by the ones the plug-in held without having read them; and
+// nothing false is told about the file afterwards.
+TEST_F (StoreTroubleTest, ASharedFileMendedAfterItCouldNotBeOpenedKeepsItsValuesAndIsNotToldAsUnreadable)
+{
+    startAfresh();
+    const auto file = home.file ("global.conf");
+    ASSERT_TRUE (file.replaceWithText (sharedFile, false, false, nullptr));
+    const auto time = file.getLastModificationTime();
+
+    std::unique_ptr<SolvrinEditor> editor;
+    {
+        FileModesObeyed modes;
+        ASSERT_TRUE (modes.obeyed());
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0), 0);
+        processor = std::make_unique<SolvrinProcessor>();
+        editor = openEditor();
+        ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+        EXPECT_EQ (bannerText (*editor), "global.conf can't be opened: it is kept as it is, but not used.");
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0644), 0);
+    }
+    ASSERT_EQ (file.getLastModificationTime(), time);
+    editor->banner->closeButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->banner == nullptr; }));
+
+    BD_SettingsLF lf;
+    BD_SlidersSectionBody sliders (&lf, processor.get(), editor.get());
+    sliders.linearToggle.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return sharedPreference ("sliderMode") == "linear"; }));
+
+    tick (*editor);
+    EXPECT_EQ (bannerText (*editor), "");
+    EXPECT_EQ (sharedPreference ("mouseSensitivity"), juce::String ("150"));
+    EXPECT_EQ (sharedPreference ("id"), juce::String ("4242"));
+    EXPECT_EQ (sharedPreference ("siblingPref"), juce::String ("kept"));
+    EXPECT_EQ (processor->getGlobalParams()[GlobalParamList::mouseSensitivity]->getValueInt(), 150);
 }
 
 // Two instances: the shared file is cut, told, and written back whole by

@@ -225,8 +225,9 @@ public:
         naming the file ("Preset not created: the folder of Solvrin.conf is
         read-only."). */
     static juce::String describeFailedWrite (const WriteReport::Failure& failure);
-    /** The banner text for a configuration file that exists but cannot be read. */
-    static juce::String describeUnreadableFile (const juce::File& file);
+    /** The banner text for a configuration file that cannot be used, from the
+        reason its reader found ("global.conf is not valid XML"). */
+    static juce::String describeUnreadableFile (const juce::String& reason);
     /** Colour of the banners that tell of a configuration file trouble. */
     static juce::Colour storeTroubleColour() { return juce::Colour (0xffd04a1c); }
     /** Shows the framework help overlay over the whole editor (the editor owns it). */

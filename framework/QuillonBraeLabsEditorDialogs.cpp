@@ -139,14 +139,9 @@ juce::String QuillonBraeLabsEditor::describeFailedWrite (const WriteReport::Fail
     return what + ": " + ConfigFileWriter::describe (failure.outcome) + ".";
 }
 
-juce::String QuillonBraeLabsEditor::describeUnreadableFile (const juce::File& file)
+juce::String QuillonBraeLabsEditor::describeUnreadableFile (const juce::String& reason)
 {
-    auto why = ConfigFileWriter::describeUnreadable (file);
-
-    if (why.isEmpty())
-        why = file.getFileName() + " can't be read";
-
-    return why + ": it is kept as it is, but not used.";
+    return reason + ": it is kept as it is, but not used.";
 }
 
 void QuillonBraeLabsEditor::reportStoreTrouble()
@@ -186,11 +181,13 @@ void QuillonBraeLabsEditor::reportStoreTrouble()
         return;
     }
 
-    if (const auto unreadable = LoadProblems::takeUntold(); unreadable != juce::File())
+    // What the last reader of a file found, as it found it: nothing here
+    // looks at the disk, on any tick.
+    if (const auto unreadable = LoadProblems::takeUntold())
     {
-        markTold ([unreadable] (const WriteReport::Failure& f)
-                  { return f.isRefusalOfUnreadableFile() && f.outcome.file == unreadable; });
-        showTrouble (describeUnreadableFile (unreadable));
+        markTold ([file = unreadable->file] (const WriteReport::Failure& f)
+                  { return f.isRefusalOfUnreadableFile() && f.outcome.file == file; });
+        showTrouble (describeUnreadableFile (unreadable->reason));
         return;
     }
 

@@ -1,7 +1,6 @@
 #include "ConfigFileWriter.h"
 
 #include "ExternalXml.h"
-#include "OutsideText.h"
 #include "ParamList.h"
 
 namespace
@@ -19,8 +18,13 @@ bool passesGate (const juce::String& text)
 
 ConfigFileWriter::Outcome failedWrite (const juce::File& file)
 {
+    // A folder of the user's at the file's name is kept (an empty one would
+    // have been replaced), and told for what it is.
+    if (file.isDirectory())
+        return {ConfigFileWriter::Fault::fileIsFolder, file, file.getFileName() + " is a folder"};
+
     // A folder that refuses us is worth telling apart; anything else (a full
-    // disk, a quota, a folder where the file should be) reads the same to a user.
+    // disk, a quota) reads the same to a user.
     const auto folder = file.getParentDirectory();
     return {folder.hasWriteAccess() ? ConfigFileWriter::Fault::writeFailed : ConfigFileWriter::Fault::folderReadOnly,
             file};
@@ -82,15 +86,6 @@ bool ConfigFileWriter::readsBack (const juce::String& section, const juce::Strin
            read->getAttributeName (0) == key && read->getAttributeValue (0) == value;
 }
 
-ConfigFileWriter::Outcome ConfigFileWriter::diagnoseUnreadable (const juce::File& file)
-{
-    // A file that reads now was unreadable when it was loaded: still a failure.
-    if (auto root = ExternalXml::parse (file); root != nullptr && !ParamList::isConfigRoot (root.get()))
-        return {Fault::foreignDocument, file};
-
-    return {Fault::fileUnreadable, file};
-}
-
 //==============================================================================
 juce::String ConfigFileWriter::describe (const Outcome& outcome)
 {
@@ -103,9 +98,9 @@ juce::String ConfigFileWriter::describe (const Outcome& outcome)
         case Fault::folderUnavailable:
             return "the folder for " + name + " can't be created";
         case Fault::fileUnreadable:
-            return describeUnreadable (outcome.file) + ", so it is left as it is";
         case Fault::foreignDocument:
-            return name + " holds another kind of document, so it is left as it is";
+        case Fault::fileIsFolder:
+            return unusableReason (outcome) + ", so it is left as it is";
         case Fault::textRefused:
             return "a name or value holds characters that " + name + " can't keep";
         case Fault::folderReadOnly:
@@ -117,30 +112,17 @@ juce::String ConfigFileWriter::describe (const Outcome& outcome)
     return {};
 }
 
-juce::String ConfigFileWriter::describeUnreadable (const juce::File& file)
+juce::String ConfigFileWriter::unusableReason (const Outcome& outcome)
 {
-    const auto name = file.getFileName();
+    if (outcome.reason.isNotEmpty())
+        return outcome.reason;
 
-    juce::FileInputStream in (file);
+    const auto name = outcome.file.getFileName();
 
-    if (!in.openedOk())
-        return name + " can't be opened";
-
-    juce::MemoryBlock content;
-    in.readIntoMemoryBlock (content, (ssize_t) (ExternalXml::maxBytes + 1));
-
-    if (content.getSize() > ExternalXml::maxBytes)
-        return name + " is too large";
-
-    const auto* bytes = static_cast<const char*> (content.getData());
-
-    if (!OutsideText::isValid (bytes, content.getSize()))
-        return name + " is not UTF-8 text";
-
-    if (auto root = ExternalXml::parse (bytes, content.getSize()); root == nullptr)
-        return name + " is not valid XML";
-    else if (!ParamList::isConfigRoot (root.get()))
-        return name + " holds another kind of document";
-
-    return {};
+    switch (outcome.fault)
+    {
+        case Fault::foreignDocument: return name + " holds another kind of document";
+        case Fault::fileIsFolder:    return name + " is a folder";
+        default:                     return name + " can't be read";
+    }
 }

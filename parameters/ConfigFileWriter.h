@@ -28,6 +28,7 @@ public:
         folderUnavailable, ///< the data folder is missing and cannot be made (a file in its way, say)
         fileUnreadable,    ///< the file exists but cannot be read: it is left as it is
         foreignDocument,   ///< the file holds a document of another kind: it is left as it is
+        fileIsFolder,      ///< a folder that holds something stands at the file's name: it is left as it is
         textRefused,       ///< a text that would not read back (a control character, U+FFFE, ...)
         folderReadOnly,    ///< the file could not be written and its folder is read-only
         writeFailed        ///< the file could not be written (the disk may be full)
@@ -36,10 +37,25 @@ public:
     /** What a write came to; the file is named for the message. */
     struct Outcome
     {
+        Outcome() = default;
+        Outcome (Fault f, const juce::File& fileToName, const juce::String& why = {})
+            : fault (f), file (fileToName), reason (why)
+        {
+        }
+
         Fault fault = Fault::none;
         juce::File file;
+        /** For a file left as it is: why it cannot be used, as its reader
+            found it ("global.conf is not valid XML"); empty otherwise. */
+        juce::String reason;
 
         bool ok() const noexcept { return fault == Fault::none; }
+
+        /** A write refused because what stands at the file's name cannot be used. */
+        bool isRefusalOfUnusableFile() const noexcept
+        {
+            return fault == Fault::fileUnreadable || fault == Fault::foreignDocument || fault == Fault::fileIsFolder;
+        }
     };
 
     //==============================================================================
@@ -55,18 +71,14 @@ public:
         value is read back unchanged: names and value all storable. */
     static bool readsBack (const juce::String& section, const juce::String& key, const juce::String& value);
 
-    /** Why an existing file could not be loaded (fileUnreadable, or
-        foreignDocument for a readable document of another root name). */
-    static Outcome diagnoseUnreadable (const juce::File& file);
-
     /** The outcome of a missing data folder that could not be made, for file. */
     static Outcome folderUnavailable (const juce::File& file) { return {Fault::folderUnavailable, file}; }
 
     /** A short reason that names the file, as the editor shows it:
-        "Solvrin.conf's folder is read-only", ... */
+        "Solvrin.conf's folder is read-only", ...; it never looks at the disk. */
     static juce::String describe (const Outcome& outcome);
 
-    /** Why an existing file cannot be read, naming it: "Solvrin.conf is not
-        valid XML", ...; empty when it reads. */
-    static juce::String describeUnreadable (const juce::File& file);
+    /** Why what stands at the file's name cannot be used, naming it: the
+        reason its reader gave, or one of the fault's own. */
+    static juce::String unusableReason (const Outcome& outcome);
 };

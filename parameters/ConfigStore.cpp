@@ -1,8 +1,14 @@
 #include "ConfigStore.h"
 
+#include "ConfigFileReader.h"
 #include "LoadProblems.h"
 
+#include <algorithm>
+
 std::unique_ptr<juce::XmlElement> ConfigStore::config_root;
+std::vector<std::pair<juce::String, juce::String>> ConfigStore::config_unstored;
+ConfigFileWriter::Outcome ConfigStore::config_refusal;
+bool ConfigStore::config_root_of_no_file = false;
 juce::CriticalSection ConfigStore::config_root_guard;
 juce::CriticalSection ConfigStore::file_guard;
 std::atomic<int> ConfigStore::config_root_revision{0};
@@ -30,23 +36,75 @@ void ConfigStore::syncLocked()
         config_file.getLastModificationTime() == config_file_modification)
         return;
 
+    const juce::File folder (ParamList::getConfigFileFullPath ({}));
+
+    if (!folder.isDirectory())
+        folder.createDirectory();
+
+    // A data folder that cannot be made leaves the tree as it was.
+    if (!folder.isDirectory())
+        return;
+
+    config_file = juce::File (ParamList::getConfigFileFullPath (config_file_name));
+
     // Read into a tree of its own: a document of another kind is never taken
     // for ours, where a later write would put our keys into it.
-    std::unique_ptr<juce::XmlElement> read;
+    auto reading = ConfigFileReader::read (config_file);
 
-    if (ParamManager::openConfig (config_file_name, config_file, read, true))
+    if (reading.isUnusable())
     {
-        config_root = std::move (read);
-        ++config_root_revision;
-        config_file_modification = config_file.getLastModificationTime();
-        LoadProblems::noteLoaded (config_file);
-    }
-    else if (config_file.existsAsFile())
-    {
-        // Left as it is (it may hold the user's presets), and told once.
+        // Left as it is (it may hold the user's presets), and told.
         config_root.reset();
-        LoadProblems::noteUnreadable (config_file);
+        config_refusal = reading.refusal;
+        LoadProblems::noteUnreadable (reading.refusal, reading.stamp);
+        return;
     }
+
+    LoadProblems::noteLoaded (config_file);
+
+    // Still nothing there: the tree, with what failed to reach the file, is
+    // the same as before, and nothing is news to the editors (counted as new,
+    // each editor's next tick would sync, store its scale and count again).
+    if (reading.isAbsent() && config_root != nullptr && config_root_of_no_file)
+        return;
+
+    // Nothing there (or an empty folder, which the first write replaces):
+    // an empty tree, the file itself not written yet.
+    config_root_of_no_file = reading.isAbsent();
+    config_root = reading.isDocument() ? std::move (reading.root)
+                                       : std::make_unique<juce::XmlElement> (ParamManager::XML_ROOT_TAG);
+    config_unstored.clear();
+    ++config_root_revision;
+    config_file_modification = config_file.getLastModificationTime();
+}
+
+bool ConfigStore::isUnstored (const juce::String& section, const juce::String& key)
+{
+    return std::any_of (config_unstored.begin(), config_unstored.end(), [&] (const auto& entry)
+                        { return entry.first.equalsIgnoreCase (section) && entry.second == key; });
+}
+
+bool ConfigStore::writeTree (const std::vector<std::pair<juce::String, juce::String>>& changed)
+{
+    const auto outcome = ConfigFileWriter::write (*config_root, config_file);
+
+    // A value whose write failed stays in the tree for this session, marked
+    // as not stored: chosen again, it is written again. Every other value
+    // reached the file with the whole tree.
+    if (outcome.ok())
+    {
+        config_unstored.clear();
+        config_root_of_no_file = false;
+        ++config_root_revision;
+    }
+    else
+    {
+        for (const auto& entry : changed)
+            if (!isUnstored (entry.first, entry.second))
+                config_unstored.push_back (entry);
+    }
+
+    return report.record (outcome, WriteReport::Action::setting);
 }
 
 bool ConfigStore::setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value)
@@ -58,8 +116,9 @@ bool ConfigStore::setConfigValue (const juce::String& section, const juce::Strin
 
     juce::String stored;
 
+    // Equal to what the file holds: nothing to write.
     if (config_root != nullptr && ParamManager::getConfigValue_xml (*config_root, section, key, stored) &&
-        stored == value)
+        stored == value && !isUnstored (section, key))
         return true;
 
     // Refused before it reaches the tree: in the tree it would make every
@@ -70,14 +129,20 @@ bool ConfigStore::setConfigValue (const juce::String& section, const juce::Strin
     syncLocked();
 
     if (config_root == nullptr)
-        return report.record (config_file.existsAsFile() ? ConfigFileWriter::diagnoseUnreadable (config_file)
-                                                         : ConfigFileWriter::folderUnavailable (config_file),
+    {
+        // The sync just now either could not make the data folder, or found
+        // the file unusable and said why.
+        if (!config_file.exists())
+            return report.record (ConfigFileWriter::folderUnavailable (config_file), WriteReport::Action::setting);
+
+        return report.record (config_refusal.ok() ? ConfigFileWriter::Outcome (ConfigFileWriter::Fault::fileUnreadable,
+                                                                               config_file)
+                                                  : config_refusal,
                               WriteReport::Action::setting);
+    }
 
     ParamManager::setConfigValue_xml (*config_root, section, key, value);
-    const auto outcome = ConfigFileWriter::write (*config_root, config_file);
-    ++config_root_revision;
-    return report.record (outcome, WriteReport::Action::setting);
+    return writeTree ({{section, key}});
 }
 
 bool ConfigStore::getConfigValue (const juce::String& section, const juce::String& key,
@@ -142,6 +207,7 @@ void ConfigStore::cleanupLastInstance()
 {
     const juce::ScopedLock rootLock (config_root_guard);
     config_root.reset();
+    config_unstored.clear();
 }
 
 //==============================================================================
@@ -238,7 +304,7 @@ void ConfigStore::dumpSnapValues (bool overwrite)
     if (config_root == nullptr)
         return;
 
-    bool marked = false;
+    std::vector<std::pair<juce::String, juce::String>> written;
 
     for (int i = 0; i < params.getNumParameters(); ++i)
     {
@@ -265,12 +331,9 @@ void ConfigStore::dumpSnapValues (bool overwrite)
         if (!(overwrite && present && stored == text))
             ParamManager::setConfigValue_xml (*config_root, SNAP_SECTION, name, text);
 
-        marked = true;
+        written.push_back ({SNAP_SECTION, name});
     }
 
-    if (marked)
-    {
-        report.record (ConfigFileWriter::write (*config_root, config_file), WriteReport::Action::setting);
-        ++config_root_revision;
-    }
+    if (!written.empty())
+        writeTree (written);
 }

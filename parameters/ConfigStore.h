@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
+#include <vector>
 
 /**
     The product's configuration store: settings kept as sections and keys in
@@ -20,9 +22,14 @@
     process-wide. Every changed value rewrites the whole file; before each
     write, and whenever no tree is loaded, the file is read again if its
     modification time has moved. A file that exists but cannot be loaded (not
-    valid XML, or a document of another kind) gives no tree: it is left as it
-    is, noted in LoadProblems for the editor to tell, and every write is
-    refused until it loads again.
+    valid XML, a document of another kind, a folder that holds something)
+    gives no tree: it is left as it is, noted in LoadProblems for the editor
+    to tell, and every write is refused until it loads again.
+
+    A value equal to the stored one is not written again, but only when it is
+    stored: a value whose write failed stays in the tree for the session and
+    is marked as not stored, so the same value chosen again is written (and
+    told again if that fails too).
 
     Threads: the message thread, the thread that builds a processor and the
     thread on which the host prepares playback. Two process-wide re-entrant
@@ -42,11 +49,12 @@ public:
     ~ConfigStore();
 
     //==============================================================================
-    /** Stores a value and rewrites the file; an equal stored value writes
-        nothing. False when the file was not written: a text that would not
-        read back is refused before it reaches the tree, an unreadable file is
-        left as it is, and a failed write keeps the value in the tree for this
-        session. Every failure is recorded in getWriteReport(). */
+    /** Stores a value and rewrites the file; a value equal to the one the
+        file holds writes nothing. False when the file was not written: a text
+        that would not read back is refused before it reaches the tree, an
+        unreadable file is left as it is, and a failed write keeps the value in
+        the tree for this session, marked as not stored. Every failure is
+        recorded in getWriteReport(). */
     bool setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value);
 
     /** Reads section/key, else section/alternativeKey (a name, not a default). */
@@ -87,6 +95,12 @@ public:
     static juce::CriticalSection file_guard;
     static std::atomic<int> config_root_revision;
     static juce::Time config_file_modification;
+    /** Sections and keys whose value in the tree has not reached the file. */
+    static std::vector<std::pair<juce::String, juce::String>> config_unstored;
+    /** Why the last load refused the file (when no tree is loaded). */
+    static ConfigFileWriter::Outcome config_refusal;
+    /** The tree was made when no file was there. */
+    static bool config_root_of_no_file;
 
     juce::String config_file_name;
     juce::File config_file;
@@ -95,6 +109,11 @@ public:
 private:
     /** syncConfigValues with both locks already held. */
     void syncLocked();
+
+    static bool isUnstored (const juce::String& section, const juce::String& key);
+
+    /** Writes the whole tree, in which the given keys changed; both locks held. */
+    bool writeTree (const std::vector<std::pair<juce::String, juce::String>>& changed);
 
     /** Gives the band copies of a band-0 parameter the same snap list. */
     void propagateBandSnapValues (int index, const juce::String& snapList);

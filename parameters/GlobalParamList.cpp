@@ -1,5 +1,7 @@
 #include "GlobalParamList.h"
 
+#include "ExternalXml.h"
+#include "LoadProblems.h"
 #include "ParamManager.h"
 
 GlobalParamList::GlobalParamList (int numParameters)
@@ -29,27 +31,92 @@ void GlobalParamList::addSharedPreferences (int randomId)
     addParameter (id, new DiscreteParameter ("id", "", "", 0, 100000000, randomId, "", 0));
 }
 
-juce::Time GlobalParamList::modificationTimeNow() const
-{
-    return juce::File (config_file_path).getLastModificationTime();
-}
-
 void GlobalParamList::setConfigFileName (const juce::String& name)
 {
     config_file_name = name;
-    ParamList::loadState (name);
     config_file_path = getConfigFileFullPath (name);
-    file_modification = modificationTimeNow();
+    rememberValues();
+    look();
+}
+
+void GlobalParamList::look()
+{
+    const auto reading = readFile (config_file_name);
+
+    // What could not be read leaves the values as they are, and what this
+    // instance knows of the file with them.
+    if (reading.isUnusable())
+    {
+        seen = reading.stamp;
+        return;
+    }
+
+    rememberValues();
+    seen = reading.isDocument() ? reading.stamp : ConfigFileReader::stampOf (juce::File (config_file_path));
+}
+
+void GlobalParamList::rememberValues()
+{
+    known.resize ((size_t) getNumParameters());
+
+    for (int i = 0; i < getNumParameters(); ++i)
+        known[(size_t) i] = (*this)[i]->getValueText();
+}
+
+bool GlobalParamList::isChangedSinceKnown (int index)
+{
+    return (size_t) index >= known.size() || (*this)[index]->getValueText() != known[(size_t) index];
 }
 
 bool GlobalParamList::saveConfig()
 {
-    // Remember our own write, so that our next check does not take it for
-    // another instance's.
-    if (!report.record (ParamList::writeState (config_file_name, true), WriteReport::Action::setting))
+    const juce::File file (config_file_path);
+
+    // Read again, whatever the file's time says: it may have been mended (or
+    // changed by another instance) within the second this instance last saw.
+    auto reading = ConfigFileReader::read (file);
+
+    if (reading.isUnusable())
+    {
+        seen = reading.stamp;
+        LoadProblems::noteUnreadable (reading.refusal, reading.stamp);
+        return report.record (reading.refusal, WriteReport::Action::setting);
+    }
+
+    std::vector<bool> changed ((size_t) getNumParameters());
+
+    for (int i = 0; i < getNumParameters(); ++i)
+        changed[(size_t) i] = isChangedSinceKnown (i);
+
+    if (reading.isDocument())
+    {
+        LoadProblems::noteLoaded (file);
+
+        // What the user did not change is what the file holds now.
+        for (int i = 0; i < getNumParameters(); ++i)
+        {
+            auto* p = (*this)[i];
+
+            if (changed[(size_t) i] || p == &fake_parameter || (p->getFlags() & Parameter::notSaved) != 0)
+                continue;
+
+            if (const auto* element = ExternalXml::findChild (*reading.root, p->getInternalName()))
+                if (const auto text = element->getAllSubText(); text != p->getValueText())
+                    p->setValueText (text);
+        }
+    }
+
+    const auto outcome = writeInto (std::move (reading.root), config_file_name,
+                                    [&changed] (int index, bool inDocument)
+                                    { return !inDocument || changed[(size_t) index]; });
+
+    if (!report.record (outcome, WriteReport::Action::setting))
         return false;
 
-    file_modification = modificationTimeNow();
+    // Remember our own write, so that our next check does not take it for
+    // another instance's.
+    rememberValues();
+    seen = ConfigFileReader::stampOf (file);
     return true;
 }
 
@@ -61,13 +128,9 @@ void GlobalParamList::idleCheck()
         return;
 
     last_idle_check = now;
-    const auto t = modificationTimeNow();
 
-    if (t != file_modification)
-    {
-        ParamList::loadState (config_file_name);
-        file_modification = t;
-    }
+    if (ConfigFileReader::stampOf (juce::File (config_file_path)) != seen)
+        look();
 }
 
 bool GlobalParamList::getConfigValue (const juce::String& section, const juce::String& key, juce::String& out)

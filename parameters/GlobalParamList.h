@@ -5,6 +5,7 @@
 #include "WriteReport.h"
 
 #include <functional>
+#include <vector>
 
 /**
     The preferences shared by all of the maker's plug-ins, kept in the shared
@@ -12,12 +13,18 @@
 
     Each processor owns one; instances share only the file. An instance writes
     the file when the user changes a preference (saveConfig) and every other
-    instance notices the new modification time on its editor tick (idleCheck,
-    which looks at the disk at most once a second) and reloads it. Saves merge
-    into the existing document, so elements of sibling plug-ins survive; a
-    file that cannot be read (or holds a document of another kind) is never
-    written over: it is noted for the editor to tell, and saves into it are
-    refused until it reads again.
+    instance notices the changed file on its editor tick (idleCheck, which
+    looks at the disk at most once a second) and reloads it.
+
+    A save reads the file again first, whatever its time says, and writes into
+    the document as it is now only what the user changed since this instance
+    last read or wrote the file (and the preferences the file lacks): a value
+    this instance holds without having read it (the file could not be read
+    when it looked) never replaces the file's own, and the preferences the
+    user did not change take the file's values. Elements of sibling plug-ins
+    survive. A file that cannot be used (not readable, a document of another
+    kind, a folder) is never written over: it is noted for the editor to
+    tell, and saves into it are refused until it can be used again.
 
     Runs on the thread that builds the processor and on the message thread;
     no lock. Loading and saving touch the disk and allocate.
@@ -58,14 +65,16 @@ public:
     /** Binds the list to its file in the data folder and loads it (or creates it). */
     void setConfigFileName (const juce::String& name);
 
-    /** Writes every preference to the file, merging into the existing
-        document; false (recorded in getWriteReport) when it was not written. */
+    /** Stores the preferences the user changed, merging into the document
+        as the file holds it now (see above); false (recorded in
+        getWriteReport) when it was not written. */
     bool saveConfig();
 
     /** The failed writes of the shared file started through saveConfig. */
     WriteReport& getWriteReport() noexcept { return report; }
 
-    /** Reloads the file when its modification time changed, looking at most once a second. */
+    /** Reloads the file when it changed (its time, length or identity),
+        looking at most once a second. */
     void idleCheck();
 
     bool getConfigValue (const juce::String& section, const juce::String& key, juce::String& out);
@@ -77,11 +86,19 @@ public:
     const juce::String& getConfigFilePath() const noexcept { return config_file_path; }
 
 private:
-    juce::Time modificationTimeNow() const;
+    /** Reads the file (or creates it when there is none) and notes what it found. */
+    void look();
+
+    /** Every preference's value now is what the file holds, as far as this instance knows. */
+    void rememberValues();
+
+    /** True when the user changed the preference since this instance last read or wrote it. */
+    bool isChangedSinceKnown (int index);
 
     juce::String config_file_name;
     juce::String config_file_path;
-    juce::Time file_modification;
+    ConfigFileReader::Stamp seen;      ///< the file as this instance last looked at it or wrote it
+    std::vector<juce::String> known;   ///< value texts as the file held them then
     juce::int64 last_idle_check = 0;
     Clock clock;
     WriteReport report;

@@ -7,9 +7,9 @@ namespace
 {
 struct Entry
 {
-    juce::File file;
-    juce::Time toldTime;
-    juce::int64 toldSize = -1; ///< -1: not told yet
+    LoadProblems::Problem problem;
+    ConfigFileReader::Stamp stamp; ///< of what its reader read
+    bool told = false;
 };
 
 struct Registry
@@ -25,25 +25,36 @@ Registry& registry()
 }
 } // namespace
 
-void LoadProblems::noteUnreadable (const juce::File& file)
+void LoadProblems::noteUnreadable (const ConfigFileWriter::Outcome& refusal, const ConfigFileReader::Stamp& stamp)
 {
     auto& r = registry();
     const juce::ScopedLock sl (r.lock);
+    const Problem problem{refusal.file, ConfigFileWriter::unusableReason (refusal)};
 
-    for (const auto& e : r.entries)
-        if (e.file == file)
+    for (auto& e : r.entries)
+    {
+        if (e.problem.file != refusal.file)
+            continue;
+
+        // The same file as it was read before, for the same reason: told already
+        // or waiting to be.
+        if (e.stamp == stamp && e.problem.reason == problem.reason)
             return;
 
-    r.entries.push_back ({file, {}, -1});
+        e = {problem, stamp, false};
+        return;
+    }
+
+    r.entries.push_back ({problem, stamp, false});
 }
 
 void LoadProblems::noteLoaded (const juce::File& file)
 {
     auto& r = registry();
     const juce::ScopedLock sl (r.lock);
-    r.entries.erase (
-        std::remove_if (r.entries.begin(), r.entries.end(), [&] (const Entry& e) { return e.file == file; }),
-        r.entries.end());
+    r.entries.erase (std::remove_if (r.entries.begin(), r.entries.end(),
+                                     [&] (const Entry& e) { return e.problem.file == file; }),
+                     r.entries.end());
 }
 
 bool LoadProblems::isUnreadable (const juce::File& file)
@@ -51,35 +62,22 @@ bool LoadProblems::isUnreadable (const juce::File& file)
     auto& r = registry();
     const juce::ScopedLock sl (r.lock);
 
-    for (const auto& e : r.entries)
-        if (e.file == file)
-            return true;
-
-    return false;
+    return std::any_of (r.entries.begin(), r.entries.end(), [&] (const Entry& e) { return e.problem.file == file; });
 }
 
-juce::File LoadProblems::takeUntold()
+std::optional<LoadProblems::Problem> LoadProblems::takeUntold()
 {
     auto& r = registry();
     const juce::ScopedLock sl (r.lock);
 
-    // A file that has gone since is nothing to tell of any more.
-    r.entries.erase (
-        std::remove_if (r.entries.begin(), r.entries.end(), [] (const Entry& e) { return !e.file.existsAsFile(); }),
-        r.entries.end());
-
     for (auto& e : r.entries)
     {
-        const auto time = e.file.getLastModificationTime();
-        const auto size = e.file.getSize();
-
-        if (time == e.toldTime && size == e.toldSize)
+        if (e.told)
             continue;
 
-        e.toldTime = time;
-        e.toldSize = size;
-        return e.file;
+        e.told = true;
+        return e.problem;
     }
 
-    return {};
+    return std::nullopt;
 }

@@ -1,31 +1,47 @@
 #pragma once
 
+#include "ConfigFileReader.h"
+
 #include <juce_core/juce_core.h>
+
+#include <optional>
 
 /**
     The configuration files of the process ("Solvrin.conf", "global.conf")
-    that exist but could not be loaded, and which of them the user has been
-    told of. A file is told once, and again only when it has changed (another
-    modification time or size) and still does not load.
+    that exist but could not be used, and which of them the user has been
+    told of.
+
+    Only a reader that has just failed to use a file notes it, with the reason
+    it found and the stamp of what it read; a file is told once, and again
+    only when a reader fails on it once more after it changed (another stamp)
+    or for another reason. A reader that has used the file, or found nothing
+    there, clears it. Nothing here looks at the disk: the editor's tick asks
+    what to tell without a single file-system call.
 
     Noted by the readers of the files (the configuration store, the parameter
-    list files) on whatever thread loads them; taken by the editor's tick.
-    Process-wide, with a lock of its own. Allocates and touches the disk: not
-    for the audio thread.
+    list files) on whatever thread reads them; taken by the editor's tick.
+    Process-wide, with a lock of its own. Allocates: not for the audio thread.
 */
 class LoadProblems
 {
 public:
-    /** The file exists but could not be loaded: it is left as it is. */
-    static void noteUnreadable (const juce::File& file);
+    /** A file that cannot be used, and why, as its reader found it. */
+    struct Problem
+    {
+        juce::File file;
+        juce::String reason; ///< "global.conf is not valid XML", ...
+    };
 
-    /** The file was loaded: nothing to tell of it. */
+    /** A reader could not use the file (refusal: why, naming it); it is left as it is. */
+    static void noteUnreadable (const ConfigFileWriter::Outcome& refusal, const ConfigFileReader::Stamp& stamp);
+
+    /** A reader used the file, or found nothing there: nothing to tell of it. */
     static void noteLoaded (const juce::File& file);
 
-    /** True while the file is known not to load. */
+    /** True while the last reader of the file could not use it. */
     static bool isUnreadable (const juce::File& file);
 
-    /** A file that does not load and has not been told of in its present
-        state, marked as told now; an empty File when there is none. */
-    static juce::File takeUntold();
+    /** A file that cannot be used and has not been told of in its present
+        state, marked as told now; none when there is none. */
+    static std::optional<Problem> takeUntold();
 };

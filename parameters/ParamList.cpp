@@ -129,14 +129,25 @@ void ParamList::forceChanged (unsigned bits)
 //==============================================================================
 void ParamList::saveState (juce::XmlElement& root) const
 {
-    for (auto& p : parameters)
+    saveState (root, [] (int, bool) { return true; });
+}
+
+void ParamList::saveState (juce::XmlElement& root, const std::function<bool (int index, bool inDocument)>& chosen) const
+{
+    for (int i = 0; i < count; ++i)
     {
+        const auto& p = parameters[(size_t)i];
+
         if (p == nullptr || (p->getFlags() & Parameter::notSaved) != 0)
             continue;
 
         const auto tag = p->getInternalName();
+        auto* child = ExternalXml::findChild (root, tag);
 
-        if (auto* child = ExternalXml::findChild (root, tag))
+        if (!chosen (i, child != nullptr))
+            continue;
+
+        if (child != nullptr)
         {
             child->deleteAllTextElements();
             child->addTextElement (p->getValueText());
@@ -167,6 +178,33 @@ bool ParamList::saveState (const juce::String& fileName, bool merge) const
 
 ConfigFileWriter::Outcome ParamList::writeState (const juce::String& fileName, bool merge) const
 {
+    return writeState (fileName, merge, [] (int, bool) { return true; });
+}
+
+ConfigFileWriter::Outcome ParamList::writeState (const juce::String& fileName, bool merge,
+                                                 const std::function<bool (int index, bool inDocument)>& chosen) const
+{
+    std::unique_ptr<juce::XmlElement> root;
+
+    if (merge)
+    {
+        auto reading = ConfigFileReader::read (juce::File (getConfigFileFullPath (fileName)));
+
+        // What cannot be read cannot be merged into, and replacing it would
+        // lose whatever it holds (the shared file holds other products'
+        // preferences too): it is left as it is.
+        if (reading.isUnusable())
+            return reading.refusal;
+
+        root = std::move (reading.root);
+    }
+
+    return writeInto (std::move (root), fileName, chosen);
+}
+
+ConfigFileWriter::Outcome ParamList::writeInto (std::unique_ptr<juce::XmlElement> root, const juce::String& fileName,
+                                                const std::function<bool (int index, bool inDocument)>& chosen) const
+{
     const juce::File folder (getConfigFileFullPath ({}));
     const juce::File file (getConfigFileFullPath (fileName));
 
@@ -176,24 +214,17 @@ ConfigFileWriter::Outcome ParamList::writeState (const juce::String& fileName, b
     if (!folder.isDirectory())
         return ConfigFileWriter::folderUnavailable (file);
 
-    std::unique_ptr<juce::XmlElement> root;
-
-    if (merge && file.existsAsFile())
+    // A new document holds every parameter, whatever was chosen: there is
+    // nothing in it to write over.
+    if (root == nullptr)
     {
-        root = ExternalXml::parse (file);
-
-        // What cannot be read cannot be merged into, and replacing it would
-        // lose whatever it holds (the shared file holds other products'
-        // preferences too): it is left as it is.
-        if (!isConfigRoot (root.get()))
-            return ConfigFileWriter::diagnoseUnreadable (file);
+        root = std::make_unique<juce::XmlElement> (ParamManager::XML_ROOT_TAG);
+        saveState (*root);
     }
     else
     {
-        root = std::make_unique<juce::XmlElement> (ParamManager::XML_ROOT_TAG);
+        saveState (*root, chosen);
     }
-
-    saveState (*root);
 
     // The writer goes through a temporary file beside the target, so a crash
     // mid-write never leaves half a document behind.
@@ -202,23 +233,28 @@ ConfigFileWriter::Outcome ParamList::writeState (const juce::String& fileName, b
 
 void ParamList::loadState (const juce::String& fileName)
 {
+    readFile (fileName);
+}
+
+ConfigFileReader::Reading ParamList::readFile (const juce::String& fileName)
+{
     const juce::File file (getConfigFileFullPath (fileName));
+    auto reading = ConfigFileReader::read (file);
 
-    if (!file.existsAsFile())
+    if (reading.isUnusable())
     {
-        saveState (fileName, true);
-        return;
+        LoadProblems::noteUnreadable (reading.refusal, reading.stamp);
+        return reading;
     }
 
-    if (auto root = ExternalXml::parse (file); isConfigRoot (root.get()))
-    {
-        loadState (*root);
-        LoadProblems::noteLoaded (file);
-    }
+    LoadProblems::noteLoaded (file);
+
+    if (reading.isDocument())
+        loadState (*reading.root);
     else
-    {
-        LoadProblems::noteUnreadable (file);
-    }
+        saveState (fileName, true);
+
+    return reading;
 }
 
 //==============================================================================

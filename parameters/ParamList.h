@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ConfigFileReader.h"
 #include "ConfigFileWriter.h"
 #include "Parameter.h"
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,6 +61,10 @@ public:
     void saveState (juce::XmlElement& root) const;
     void loadState (const juce::XmlElement& root);
 
+    /** saveState (root) for the parameters that chosen accepts; it is told
+        whether root already holds an element of that parameter. */
+    void saveState (juce::XmlElement& root, const std::function<bool (int index, bool inDocument)>& chosen) const;
+
     /** Writes the list to the named file in the data folder, merging into its
         document when asked; true when written. A file that exists but cannot
         be merged into (unreadable, or a document of another kind) is left as
@@ -68,9 +74,23 @@ public:
     /** saveState (fileName, merge), telling why the file was not written. */
     ConfigFileWriter::Outcome writeState (const juce::String& fileName, bool merge) const;
 
+    /** writeState, merging into the existing document only the parameters
+        that chosen accepts; a new document gets every parameter. */
+    ConfigFileWriter::Outcome writeState (const juce::String& fileName, bool merge,
+                                          const std::function<bool (int index, bool inDocument)>& chosen) const;
+
     /** Reads the list from the named file, or creates the file with the
-        current values. A file that cannot be read is noted in LoadProblems. */
+        current values. A file that cannot be used is noted in LoadProblems. */
     void loadState (const juce::String& fileName);
+
+    /** loadState (fileName), handing back what the look at the file found. */
+    ConfigFileReader::Reading readFile (const juce::String& fileName);
+
+    /** Writes the list into root (a document just read from the named file:
+        only the parameters that chosen accepts), or into a new document when
+        root is null (every parameter), and that to the file. */
+    ConfigFileWriter::Outcome writeInto (std::unique_ptr<juce::XmlElement> root, const juce::String& fileName,
+                                         const std::function<bool (int index, bool inDocument)>& chosen) const;
 
     //==============================================================================
     /** The user's application-data folder: $XDG_CONFIG_HOME when it holds an

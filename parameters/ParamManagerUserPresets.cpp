@@ -4,6 +4,7 @@
 
 #include "ParamManager.h"
 
+#include "ConfigFileReader.h"
 #include "ConfigStore.h"
 #include "ExternalXml.h"
 #include "XmlNumbers.h"
@@ -20,17 +21,19 @@ struct PresetDocument
 {
     juce::File file;
     std::unique_ptr<juce::XmlElement> root;
+    ConfigFileWriter::Outcome refusal; ///< why what stands at the file's name cannot be used (fault none otherwise)
 };
 
-/** The file and its parsed root; root stays null for a missing or unreadable file. */
+/** The file and its root; root stays null when nothing is there (also an
+    empty folder, which a write replaces) or it cannot be used (refusal says why). */
 PresetDocument readDocument (const juce::String& fileName)
 {
     PresetDocument doc;
     doc.file = juce::File (ParamList::getConfigFileFullPath (fileName));
 
-    if (doc.file.existsAsFile())
-        doc.root = ExternalXml::parse (doc.file);
-
+    auto reading = ConfigFileReader::read (doc.file);
+    doc.root = std::move (reading.root);
+    doc.refusal = reading.refusal;
     return doc;
 }
 
@@ -102,17 +105,12 @@ bool ParamManager::writePresetEntries (const juce::String& fileName, const std::
 
     auto doc = readDocument (fileName);
 
-    if (doc.file.exists() && doc.root == nullptr)
+    // Never overwrite what we cannot read. A root of another name is no file
+    // of ours either: no reader would ever find the preset in it, so storing
+    // it there would lose it while reporting success.
+    if (!doc.refusal.ok())
     {
-        lastFileOutcome = {ConfigFileWriter::Fault::fileUnreadable, doc.file}; // never overwrite what we cannot read
-        return false;
-    }
-
-    // A root of another name is no file of ours: no reader would ever find the
-    // preset in it, so storing it there would lose it while reporting success.
-    if (doc.root != nullptr && !isConfigRoot (doc.root.get()))
-    {
-        lastFileOutcome = {ConfigFileWriter::Fault::foreignDocument, doc.file};
+        lastFileOutcome = doc.refusal;
         return false;
     }
 
@@ -276,22 +274,24 @@ bool ParamManager::deleteUserPreset (const juce::String& fileName, int index)
     auto doc = readDocument (fileName);
     lastFileOutcome = {ConfigFileWriter::Fault::none, doc.file};
 
-    // No file, or no document of ours: nothing is stored that a reader would
-    // find. But a file the store cannot see is not shown as gone.
-    if (!doc.file.exists())
+    // What cannot be read may hold the entry. A document of another kind
+    // holds nothing a reader would find, so nothing stored is lost there.
+    if (!doc.refusal.ok())
     {
-        lastFileOutcome = confirmAbsent (doc.file);
-        return lastFileOutcome.ok();
-    }
+        if (doc.refusal.fault == ConfigFileWriter::Fault::foreignDocument)
+            return true;
 
-    if (doc.root == nullptr)
-    {
-        lastFileOutcome.fault = ConfigFileWriter::Fault::fileUnreadable; // it may hold the entry
+        lastFileOutcome = doc.refusal;
         return false;
     }
 
-    if (!isConfigRoot (doc.root.get()))
-        return true;
+    // No file (or an empty folder): nothing is stored that a reader would
+    // find. But a file the store cannot see is not shown as gone.
+    if (doc.root == nullptr)
+    {
+        lastFileOutcome = doc.file.isDirectory() ? lastFileOutcome : confirmAbsent (doc.file);
+        return lastFileOutcome.ok();
+    }
 
     auto* section = ExternalXml::findChild (*doc.root, presetsTag);
 

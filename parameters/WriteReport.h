@@ -51,12 +51,8 @@ public:
             return action == other.action && outcome.fault == other.outcome.fault && outcome.file == other.outcome.file;
         }
 
-        /** A write refused because the file there cannot be read. */
-        bool isRefusalOfUnreadableFile() const noexcept
-        {
-            return outcome.fault == ConfigFileWriter::Fault::fileUnreadable ||
-                   outcome.fault == ConfigFileWriter::Fault::foreignDocument;
-        }
+        /** A write refused because what stands at the file's name cannot be used. */
+        bool isRefusalOfUnreadableFile() const noexcept { return outcome.isRefusalOfUnusableFile(); }
     };
 
     /** Records a failed outcome (a successful one changes nothing); returns outcome.ok(). */

@@ -3,6 +3,7 @@
 #include "TempDataFolder.h"
 
 #include "BDPStruct.h"
+#include "support/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,46 @@ TEST_F (TwoInstances, StoringAnEqualValueWritesNothing)
 
     a.setConfigValue ("theme", "selected", "classic"); // case counts
     EXPECT_NE (conf().getLastModificationTime(), stamped);
+}
+
+// A value whose write failed is not taken for stored: chosen again, it is
+// written again, and told again while the disk stays full.
+TEST_F (TwoInstances, AValueThatWasNotWrittenIsWrittenWhenChosenAgain)
+{
+    const struct
+    {
+        const char* what;
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"a theme", "theme", "selected", "Retro"},
+        {"a scale", "ui_scale", "scale", "1.50"},
+        {"a shortcut key", "shortcuts", "depth_up", "87"},
+    };
+
+    ASSERT_TRUE (a.setConfigValue ("theme", "selected", "Classic"));
+    ASSERT_TRUE (a.setConfigValue ("ui_scale", "scale", "1.00"));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            const auto failures = a.getWriteReport().lastFailure().sequence;
+            FullDisk full;
+            EXPECT_FALSE (a.setConfigValue (c.section, c.key, c.value)) << "attempt " << attempt;
+            EXPECT_GT (a.getWriteReport().lastFailure().sequence, failures) << "told, attempt " << attempt;
+        }
+
+        EXPECT_TRUE (a.setConfigValue (c.section, c.key, c.value));
+        EXPECT_EQ (temp.storedConfig (c.section, c.key), juce::String (c.value));
+
+        // What the next session reads.
+        TempDataFolder::dropStoreTree();
+        EXPECT_EQ (read (b, c.section, c.key), juce::String (c.value));
+    }
 }
 
 TEST_F (TwoInstances, ADeletedFileStartsAgainFromAnEmptyTree)

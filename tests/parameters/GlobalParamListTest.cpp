@@ -1,9 +1,15 @@
 #include "GlobalParamList.h"
+#include "LoadProblems.h"
 #include "TempDataFolder.h"
+
+#include "support/FileModesObeyed.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace
 {
@@ -210,6 +216,86 @@ TEST (GlobalParamList, AFileThatCannotBeReadIsKeptByteForByteAndEverySaveIsRefus
         ASSERT_NE (root, nullptr);
         EXPECT_EQ (root->getChildByName ("sibling")->getAllSubText(), "kept");
         EXPECT_EQ (root->getChildByName ("mouseSensitivity")->getAllSubText(), "60");
+    }
+}
+
+// A file that could not be read when this instance looked, and was mended
+// since without its time moving (a mode put right, a rewrite within the same
+// second): a save reads it again first and writes only what the user changed,
+// never the values this instance holds without having read them.
+TEST (GlobalParamList, ASaveIntoAFileThatCouldNotBeReadReadsItAgainAndWritesOnlyTheChange)
+{
+    const juce::String good = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QuillonBraeLabs>"
+                              "<sliderMode>linear</sliderMode><mouseSensitivity>150</mouseSensitivity>"
+                              "<useOpenGL>no</useOpenGL><id>4242</id><siblingPref>kept</siblingPref>"
+                              "</QuillonBraeLabs>\r\n";
+    const struct
+    {
+        const char* what;
+        /** Makes the file unreadable for the instance's look; what it returns mends it. */
+        std::function<std::function<void()> (const juce::File&)> spoil;
+    } cases[] = {
+        {"a mode that let no one read it",
+         [] (const juce::File& file)
+         {
+             EXPECT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0), 0);
+             return [file] { EXPECT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0644), 0); };
+         }},
+        {"a cut end, rewritten within the same second",
+         [good] (const juce::File& file)
+         {
+             const auto time = file.getLastModificationTime();
+             EXPECT_TRUE (file.replaceWithText (good.substring (0, 120), false, false, nullptr));
+             EXPECT_TRUE (file.setLastModificationTime (time));
+             return [file, good, time]
+             {
+                 EXPECT_TRUE (file.replaceWithText (good, false, false, nullptr));
+                 EXPECT_TRUE (file.setLastModificationTime (time));
+             };
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempDataFolder temp;
+        const auto file = temp.file ("global.conf");
+        temp.dataFolder().createDirectory();
+        ASSERT_TRUE (file.replaceWithText (good, false, false, nullptr));
+        const auto time = file.getLastModificationTime();
+
+        std::unique_ptr<Instance> a;
+        std::function<void()> mend;
+        {
+            FileModesObeyed modes;
+            ASSERT_TRUE (modes.obeyed());
+            mend = c.spoil (file);
+            a = std::make_unique<Instance> (7);
+        }
+        EXPECT_EQ (a->pref (GlobalParamList::mouseSensitivity).getValueInt(), 100) << "nothing was read";
+        EXPECT_TRUE (LoadProblems::isUnreadable (file));
+
+        mend();
+        EXPECT_EQ (file.getLastModificationTime(), time);
+
+        auto& openGL = a->pref (GlobalParamList::useOpenGL);
+        openGL.setNormalizedValue (openGL.logicalToNormalized (1.0), true, 0xffff);
+        EXPECT_TRUE (a->list.saveConfig());
+
+        const auto root = juce::parseXML (file);
+        ASSERT_NE (root, nullptr);
+        EXPECT_EQ (root->getChildByName ("useOpenGL")->getAllSubText(), juce::String ("yes")) << "the user's change";
+        EXPECT_EQ (root->getChildByName ("mouseSensitivity")->getAllSubText(), juce::String ("150"));
+        EXPECT_EQ (root->getChildByName ("sliderMode")->getAllSubText(), juce::String ("linear"));
+        EXPECT_EQ (root->getChildByName ("id")->getAllSubText(), juce::String ("4242"));
+        EXPECT_EQ (root->getChildByName ("siblingPref")->getAllSubText(), juce::String ("kept"));
+
+        // The instance holds what the file holds now.
+        EXPECT_EQ (a->pref (GlobalParamList::mouseSensitivity).getValueInt(), 150);
+        EXPECT_EQ (a->pref (GlobalParamList::sliderMode).getValueText(), juce::String ("linear"));
+        EXPECT_EQ (a->pref (GlobalParamList::id).getValueInt(), 4242);
+        EXPECT_EQ (a->pref (GlobalParamList::useOpenGL).getValueText(), juce::String ("yes"));
+        EXPECT_FALSE (LoadProblems::isUnreadable (file));
     }
 }
 

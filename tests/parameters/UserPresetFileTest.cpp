@@ -264,7 +264,9 @@ TEST (UserPresetFailures, AFailedSaveIsReportedAndLeavesThePresetUnsaved)
              t.dataFolder().createDirectory();
              t.file ("Solvrin.conf").replaceWithText ("<QuillonBraeLabs><presets>");
          }},
-        {"folder in place of the file", [] (TempDataFolder& t) { t.file ("Solvrin.conf").createDirectory(); }},
+        // An empty one is replaced by the file: nothing is lost there.
+        {"folder holding a file in place of the file",
+         [] (TempDataFolder& t) { t.file ("Solvrin.conf").getChildFile ("notes.txt").create(); }},
         {"root of another name",
          [] (TempDataFolder& t)
          {

@@ -2,6 +2,10 @@
 
 #include "AddUserPresetOverlay.h"
 #include "BDPStruct.h"
+#include "BD_SettingsLF.h"
+#include "BD_SlidersSectionBody.h"
+#include "BD_ToolbarMenus.h"
+#include "ConfigFileReader.h"
 #include "DeleteUserPresetOverlay.h"
 #include "FontManager.h"
 #include "InfoBanner.h"
@@ -11,13 +15,17 @@
 #include "RevertDefaultPresetOverlay.h"
 #include "ScreenshotFile.h"
 #include "ShownEditor.h"
+#include "Themes.h"
 #include "parameters/TempDataFolder.h"
 
+#include "support/FileModesObeyed.h"
 #include "support/FullDisk.h"
 #include "support/MessagePump.h"
 #include "support/ScreenFile.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 // The editor as a user meets a configuration file that cannot be written or
 // read: every save the user starts that does not reach the file is told in
@@ -57,9 +65,38 @@ protected:
         return editor;
     }
 
+    /** A value of the shared file, or "<absent>". */
+    juce::String sharedPreference (const char* name) const
+    {
+        const auto root = juce::parseXML (home.file ("global.conf"));
+        const auto* element = root != nullptr ? root->getChildByName (name) : nullptr;
+        return element != nullptr ? element->getAllSubText() : juce::String ("<absent>");
+    }
+
+    /** The editor's next ticks, run now. */
+    static void tick (SolvrinEditor& editor, int times = 3)
+    {
+        for (int i = 0; i < times; ++i)
+            editor.timerCallback();
+    }
+
+    /** A fresh start: no processor, no tree, an empty data folder. */
+    void startAfresh()
+    {
+        processor.reset();
+        TempDataFolder::dropStoreTree();
+        home.dataFolder().deleteRecursively();
+        home.dataFolder().createDirectory();
+    }
+
     TempDataFolder home;
     std::unique_ptr<SolvrinProcessor> processor = std::make_unique<SolvrinProcessor>();
 };
+
+const juce::String sharedFile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<QuillonBraeLabs>\r\n"
+                                "  <sliderMode>velocity</sliderMode>\r\n  <mouseSensitivity>150</mouseSensitivity>\r\n"
+                                "  <useOpenGL>no</useOpenGL>\r\n  <id>4242</id>\r\n  <siblingPref>kept</siblingPref>\r\n"
+                                "</QuillonBraeLabs>\r\n";
 } // namespace
 
 //==============================================================================
@@ -196,6 +233,239 @@ TEST_F (StoreTroubleTest, ASettingThatIsNotWrittenIsToldWhateverFileItGoesTo)
         }
         ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
         EXPECT_EQ (bannerText (*editor), c.told);
+    }
+}
+
+// A setting told as not saved is not later taken for saved: chosen again
+// once the disk has room, it is written, and a restart finds it.
+TEST_F (StoreTroubleTest, ASettingNotSavedIsSavedWhenTheUserChoosesItAgain)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (SolvrinEditor&)> choose;
+        const char* section;
+        const char* key;
+        const char* value;
+        std::function<bool (SolvrinEditor&)> shown; ///< what an editor after a restart shows
+    };
+
+    const Case cases[] = {
+        {"the theme Retro from the theme menu",
+         [] (SolvrinEditor& e) { e.themeMenuResult (BD_ToolbarMenus::firstThemeId + Themes::getNames().indexOf ("Retro")); },
+         "theme", "selected", "Retro", [] (SolvrinEditor& e) { return e.themeValue.toString() == "Retro"; }},
+        {"the scale 150 % from the context menu", [] (SolvrinEditor& e) { e.handleContextMenuClick (22, &e); },
+         "ui_scale", "scale", "1.50", [] (SolvrinEditor& e) { return e.scale == 1.5f; }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto editor = openEditor();
+        const auto before = home.storedConfig (c.section, c.key);
+        ASSERT_NE (before, c.value);
+
+        {
+            FullDisk full;
+            c.choose (*editor);
+        }
+        ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+        EXPECT_EQ (bannerText (*editor), "Setting not saved: " + fullDisk);
+        EXPECT_EQ (home.storedConfig (c.section, c.key), before);
+        editor->banner->closeButton.triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return editor->banner == nullptr; }));
+
+        // The disk has room again; the user chooses the same once more.
+        c.choose (*editor);
+        tick (*editor);
+        EXPECT_EQ (bannerText (*editor), "");
+        EXPECT_EQ (home.storedConfig (c.section, c.key), juce::String (c.value));
+        editor.reset();
+
+        // A restart.
+        processor.reset();
+        TempDataFolder::dropStoreTree();
+        processor = std::make_unique<SolvrinProcessor>();
+        editor = openEditor();
+        EXPECT_TRUE (c.shown (*editor));
+        editor.reset();
+    }
+}
+
+// The shared file could not be opened when the plug-in started; the user has
+// put its mode right since (its time did not move). A shared setting changed
+// now is stored beside the file's own values, which are read again first and
+// never replaced by the ones the plug-in held without having read them; and
+// nothing false is told about the file afterwards.
+TEST_F (StoreTroubleTest, ASharedFileMendedAfterItCouldNotBeOpenedKeepsItsValuesAndIsNotToldAsUnreadable)
+{
+    startAfresh();
+    const auto file = home.file ("global.conf");
+    ASSERT_TRUE (file.replaceWithText (sharedFile, false, false, nullptr));
+    const auto time = file.getLastModificationTime();
+
+    std::unique_ptr<SolvrinEditor> editor;
+    {
+        FileModesObeyed modes;
+        ASSERT_TRUE (modes.obeyed());
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0), 0);
+        processor = std::make_unique<SolvrinProcessor>();
+        editor = openEditor();
+        ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+        EXPECT_EQ (bannerText (*editor), "global.conf can't be opened: it is kept as it is, but not used.");
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0644), 0);
+    }
+    ASSERT_EQ (file.getLastModificationTime(), time);
+    editor->banner->closeButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->banner == nullptr; }));
+
+    BD_SettingsLF lf;
+    BD_SlidersSectionBody sliders (&lf, processor.get(), editor.get());
+    sliders.linearToggle.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return sharedPreference ("sliderMode") == "linear"; }));
+
+    tick (*editor);
+    EXPECT_EQ (bannerText (*editor), "");
+    EXPECT_EQ (sharedPreference ("mouseSensitivity"), juce::String ("150"));
+    EXPECT_EQ (sharedPreference ("id"), juce::String ("4242"));
+    EXPECT_EQ (sharedPreference ("siblingPref"), juce::String ("kept"));
+    EXPECT_EQ (processor->getGlobalParams()[GlobalParamList::mouseSensitivity]->getValueInt(), 150);
+}
+
+// Two instances: the shared file is cut, told, and written back whole by
+// hand. Until an instance reads it again nothing is told of it, and once
+// they have read it both hold its values, with nothing told either.
+TEST_F (StoreTroubleTest, ASharedFileMendedAfterItWasToldIsNotToldAgain)
+{
+    startAfresh();
+    const auto file = home.file ("global.conf");
+    ASSERT_TRUE (file.replaceWithText (sharedFile, false, false, nullptr));
+
+    juce::int64 now = 1'000'000;
+    const auto clock = [&now] { return now; };
+    processor = std::make_unique<SolvrinProcessor>();
+    auto other = std::make_unique<SolvrinProcessor>();
+    processor->getGlobalParams().setClock (clock);
+    other->getGlobalParams().setClock (clock);
+    auto first = openEditor();
+    auto second = std::make_unique<SolvrinEditor> (other.get());
+    ASSERT_TRUE (pumpUntil ([&] { return second->curtain.getParentComponent() == nullptr; }));
+    const auto tickBoth = [&]
+    {
+        tick (*first);
+        tick (*second);
+    };
+    const auto told = [&] { return bannerText (*first) + bannerText (*second); };
+
+    const auto later = [&] (int seconds)
+    {
+        file.setLastModificationTime (file.getLastModificationTime() + juce::RelativeTime::seconds (seconds));
+        now += 1000;
+    };
+
+    ASSERT_TRUE (file.replaceWithText (sharedFile.substring (0, 120), false, false, nullptr));
+    later (5);
+    tickBoth();
+    EXPECT_EQ (told(), "global.conf is not valid XML: it is kept as it is, but not used.");
+    first->removeBanner();
+    second->removeBanner();
+
+    // Written back whole: not read yet by either instance.
+    ASSERT_TRUE (file.replaceWithText (sharedFile, false, false, nullptr));
+    file.setLastModificationTime (file.getLastModificationTime() + juce::RelativeTime::seconds (10));
+    tickBoth();
+    EXPECT_EQ (told(), juce::String());
+
+    // Read on their next looks.
+    now += 1000;
+    tickBoth();
+    EXPECT_EQ (told(), juce::String());
+    for (auto* p : {processor.get(), other.get()})
+    {
+        EXPECT_EQ (p->getGlobalParams()[GlobalParamList::mouseSensitivity]->getValueInt(), 150);
+        EXPECT_EQ (p->getGlobalParams()[GlobalParamList::id]->getValueInt(), 4242);
+    }
+
+    second.reset();
+    first.reset();
+    other.reset();
+}
+
+// What stands in a configuration file's place: a folder holding a file is
+// told for what it is and kept; an empty folder is replaced by the file.
+TEST_F (StoreTroubleTest, AFolderInAFilesPlaceIsToldForWhatItIsAndAnEmptyOneIsReplaced)
+{
+    struct Case
+    {
+        const char* what;
+        const char* fileName;
+        bool holdsAFile;
+        const char* told;                             ///< empty: nothing is told
+        std::function<bool (SolvrinProcessor&)> save; ///< a save the user starts
+        const char* refused;                          ///< empty: the save is stored
+    };
+
+    const auto createPreset = [] (SolvrinProcessor& p)
+    { return p.getUberParamManager().saveCurrentFactoryPresetAsUserFromUI (6, "Fresh"); };
+    const auto sharedSetting = [] (SolvrinProcessor& p)
+    {
+        auto* mode = p.getGlobalParams()[GlobalParamList::sliderMode];
+        mode->setNormalizedValue (mode->logicalToNormalized (1.0), true, 0xffff);
+        return p.getGlobalParams().saveConfig();
+    };
+
+    const Case cases[] = {
+        {"a folder holding a file in the product file's place", "Solvrin.conf", true,
+         "Solvrin.conf is a folder: it is kept as it is, but not used.", createPreset,
+         "Preset not created: Solvrin.conf is a folder, so it is left as it is."},
+        {"a folder holding a file in the shared file's place", "global.conf", true,
+         "global.conf is a folder: it is kept as it is, but not used.", sharedSetting,
+         "Setting not saved: global.conf is a folder, so it is left as it is."},
+        {"an empty folder in the product file's place", "Solvrin.conf", false, "", createPreset, ""},
+        {"an empty folder in the shared file's place", "global.conf", false, "", sharedSetting, ""},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        startAfresh();
+        const auto place = home.file (c.fileName);
+        ASSERT_TRUE (place.createDirectory());
+        const auto inside = place.getChildFile ("notes.txt");
+        if (c.holdsAFile)
+        {
+            ASSERT_TRUE (inside.replaceWithText ("mine"));
+        }
+
+        processor = std::make_unique<SolvrinProcessor>();
+        auto editor = openEditor();
+
+        if (juce::String (c.told).isNotEmpty())
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+            EXPECT_EQ (bannerText (*editor), juce::String (c.told));
+            editor->removeBanner();
+        }
+
+        const bool saved = c.save (*processor);
+        tick (*editor);
+
+        if (juce::String (c.refused).isNotEmpty())
+        {
+            EXPECT_FALSE (saved);
+            ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+            EXPECT_EQ (bannerText (*editor), juce::String (c.refused));
+            EXPECT_TRUE (place.isDirectory());
+            EXPECT_EQ (inside.loadFileAsString(), "mine");
+        }
+        else
+        {
+            EXPECT_TRUE (saved);
+            EXPECT_EQ (bannerText (*editor), "");
+            EXPECT_TRUE (place.existsAsFile());
+            EXPECT_NE (juce::parseXML (place), nullptr);
+        }
+        editor.reset();
     }
 }
 
@@ -377,8 +647,12 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
         {"create", SolvrinEditor::describeFailedWrite (create)},
         {"revert", SolvrinEditor::describeFailedWrite (revert)},
         {"delete", SolvrinEditor::describeFailedWrite (remove)},
-        {"unreadable", SolvrinEditor::describeUnreadableFile (brokenConf)},
-        {"shared", SolvrinEditor::describeUnreadableFile (brokenShared)},
+        {"unreadable", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (
+                           ConfigFileReader::read (brokenConf).refusal))},
+        {"shared", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (
+                       ConfigFileReader::read (brokenShared).refusal))},
+        {"folder", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (
+                       {ConfigFileWriter::Fault::fileIsFolder, conf()}))},
         // As the screenshot entry tells a full disk (ProductEditorTest).
         {"screenshot", "Screenshot not saved: the disk is full or ~/Desktop can't be written."},
         {"screenshot_search", "Screenshot not saved: the folder ~/Desktop is not accessible."},

@@ -1,0 +1,172 @@
+#include "ConfigFileReader.h"
+
+#include "ExternalXml.h"
+#include "OutsideText.h"
+#include "ParamList.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+using Fault = ConfigFileWriter::Fault;
+
+ConfigFileReader::Stamp stampFrom (const struct stat& info)
+{
+    return {true, (juce::int64) info.st_mtim.tv_sec * 1000000000 + (juce::int64) info.st_mtim.tv_nsec,
+            (juce::int64) info.st_size, (juce::uint64) info.st_ino};
+}
+
+/** Closes a descriptor when it goes. */
+struct Descriptor
+{
+    explicit Descriptor (int f) : fd (f) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+    int fd;
+
+    JUCE_DECLARE_NON_COPYABLE (Descriptor)
+};
+
+/** True when the folder open on fd has no entry. */
+bool isEmptyFolder (int fd)
+{
+    const int own = ::dup (fd);
+
+    if (own < 0)
+        return false;
+
+    DIR* folder = ::fdopendir (own);
+
+    if (folder == nullptr)
+    {
+        ::close (own);
+        return false;
+    }
+
+    bool empty = true;
+
+    while (const auto* entry = ::readdir (folder))
+    {
+        const juce::String name (entry->d_name);
+
+        if (name != "." && name != "..")
+        {
+            empty = false;
+            break;
+        }
+    }
+
+    ::closedir (folder);
+    return empty;
+}
+
+/** Reads what fd holds, up to limit bytes; false on a read error. */
+bool readAll (int fd, juce::MemoryBlock& content, size_t limit)
+{
+    content.setSize (0);
+    char buffer[16384];
+
+    while (content.getSize() < limit)
+    {
+        const auto wanted = juce::jmin (sizeof (buffer), limit - content.getSize());
+        const auto got = ::read (fd, buffer, wanted);
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got < 0)
+            return false;
+
+        if (got == 0)
+            break;
+
+        content.append (buffer, (size_t) got);
+    }
+
+    return true;
+}
+} // namespace
+
+//==============================================================================
+ConfigFileReader::Reading ConfigFileReader::read (const juce::File& file)
+{
+    Reading reading;
+    const auto name = file.getFileName();
+    const auto refuse = [&] (Fault fault, const juce::String& why)
+    {
+        reading.kind = Reading::Kind::unusable;
+        reading.refusal = {fault, file, name + why};
+        return std::move (reading);
+    };
+
+    // Not blocking: a pipe put at the name must not hold the reader forever.
+    const Descriptor in (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+
+    if (in.fd < 0)
+    {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return reading;
+
+        reading.stamp = stampOf (file);
+        return refuse (Fault::fileUnreadable, " can't be opened");
+    }
+
+    struct stat info = {};
+
+    if (::fstat (in.fd, &info) != 0)
+        return refuse (Fault::fileUnreadable, " can't be read");
+
+    reading.stamp = stampFrom (info);
+
+    // An empty folder is replaced by the file when it is written, losing
+    // nothing; one that holds something is the user's, and is kept.
+    if (S_ISDIR (info.st_mode))
+        return isEmptyFolder (in.fd) ? std::move (reading) : refuse (Fault::fileIsFolder, " is a folder");
+
+    if (!S_ISREG (info.st_mode))
+        return refuse (Fault::fileUnreadable, " is not a file");
+
+    // One byte more than is accepted, so an oversized file (also one that
+    // grows while it is read) is refused without being read whole.
+    juce::MemoryBlock content;
+
+    if (!readAll (in.fd, content, ExternalXml::maxBytes + 1))
+        return refuse (Fault::fileUnreadable, " can't be read");
+
+    if (content.getSize() > ExternalXml::maxBytes)
+        return refuse (Fault::fileUnreadable, " is too large");
+
+    const auto* bytes = static_cast<const char*> (content.getData());
+
+    if (!OutsideText::isValid (bytes, content.getSize()))
+        return refuse (Fault::fileUnreadable, " is not UTF-8 text");
+
+    auto root = ExternalXml::parse (bytes, content.getSize());
+
+    if (root == nullptr)
+        return refuse (Fault::fileUnreadable, " is not valid XML");
+
+    if (!ParamList::isConfigRoot (root.get()))
+        return refuse (Fault::foreignDocument, " holds another kind of document");
+
+    reading.kind = Reading::Kind::document;
+    reading.root = std::move (root);
+    return reading;
+}
+
+ConfigFileReader::Stamp ConfigFileReader::stampOf (const juce::File& file)
+{
+    struct stat info = {};
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+
+    return stampFrom (info);
+}

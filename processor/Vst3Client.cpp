@@ -374,8 +374,9 @@ private:
 };
 
 /** The client's edit controller as Linux hosts need it: its editor views each
-    behind a frame of its own, and the values a host program change sets told
-    to the host within the host's call.
+    behind a frame of its own, the values a host program change sets told
+    to the host within the host's call, and a changed list of program names
+    told to the host at all.
 
     The client hands the processor's value reports straight to the host
     (performEdit) only on JUCE's message thread, and keeps reports from any
@@ -389,11 +390,34 @@ private:
     storing another. Such reports are delivered here instead, on the host's
     thread, before its call returns, as the client delivers them on its
     message thread. The client's echo of a change the host made itself is
-    still the client's to drop. Host message thread only. */
-class LinuxEditController final : public JuceVST3EditController
+    still the client's to drop.
+
+    The programs are the presets, and their names change when presets are
+    stored, renamed or deleted, here or by another instance. The client hears
+    of it (updateHostDisplay with programs changed) but tells the host only a
+    new current program; a host reads the names once and keeps them. Here the
+    names are compared on the message thread with the ones last told, and the
+    host's unit handler hears of a changed list (notifyProgramListChange), so
+    it reads them again. Host message thread only. */
+class LinuxEditController final : public JuceVST3EditController, private AsyncUpdater
 {
 public:
     using JuceVST3EditController::JuceVST3EditController;
+
+    ~LinuxEditController() override { cancelPendingUpdate(); }
+
+    void audioProcessorChanged (AudioProcessor* processor, const ChangeDetails& details) override
+    {
+        JuceVST3EditController::audioProcessorChanged (processor, details);
+
+        if (!details.programChanged)
+            return;
+
+        if (MessageManager::getInstance()->isThisTheMessageThread())
+            tellChangedProgramNames();
+        else
+            triggerAsyncUpdate();
+    }
 
     IPlugView* PLUGIN_API createView (const char* name) override
     {
@@ -429,7 +453,46 @@ public:
     }
 
 private:
+    void handleAsyncUpdate() override { tellChangedProgramNames(); }
+
+    void tellChangedProgramNames()
+    {
+        auto* processor = getPluginInstance();
+
+        if (processor == nullptr || componentHandler == nullptr)
+            return;
+
+        StringArray names;
+
+        for (int i = 0; i < processor->getNumPrograms(); ++i)
+            names.add (processor->getProgramName (i));
+
+        if (names == toldProgramNames)
+            return;
+
+        // The client's one program list is named by its program parameter's id.
+        for (int32 i = 0; i < parameters.getParameterCount(); ++i)
+        {
+            const auto* param = parameters.getParameterByIndex (i);
+
+            if (param == nullptr || (param->getInfo().flags & Vst::ParameterInfo::kIsProgramChange) == 0)
+                continue;
+
+            VSTComSmartPtr<Vst::IUnitHandler> unitHandler;
+
+            if (unitHandler.loadFrom (componentHandler))
+                unitHandler->notifyProgramListChange ((Vst::ProgramListID) param->getInfo().id, Vst::kAllProgramInvalid);
+
+            toldProgramNames = names;
+            return;
+        }
+    }
+
     static inline thread_local bool hostProgramChangeOnThisThread = false;
+
+    /** The program names as last told to the host (none before the first
+        change, which is told in any case). */
+    StringArray toldProgramNames;
 };
 
 static Steinberg::FUnknown* createControllerInstance (Steinberg::Vst::IHostApplication* host)

@@ -1,0 +1,99 @@
+// The session, part four: two instances of the plug-in side by side, as two
+// tracks of one project. The presets one stores or deletes through its preset
+// menu are listed by the other's preset box when it opens, whether that one
+// was built before or after, and are the host's programs of both; an edit of
+// the other's current preset stays as it was.
+
+#include "SessionFixture.h"
+
+using namespace Session;
+
+namespace
+{
+const juce::String factoryList ("Default | Masterbus | Vocals | Drums | Electric Guitar | Acoustic Guitar");
+
+/** Opens the preset box of `h` with a click and reads its list (see readMenu). */
+juce::String presetList (HostedEditor& h, const juce::String& screenshot)
+{
+    clickAt (h.at (150, 14));
+    return readMenu (screenshot).joinIntoString (" | ");
+}
+
+/** Closes the menu of `h` showing now with Escape, once `h` has the keys. */
+void closeMenuOf (HostedEditor& h)
+{
+    ASSERT_TRUE (h.keysInEditor());
+    key ("Escape");
+    EXPECT_TRUE (Await::noMenu());
+}
+
+/** The host's names of the first three user programs of `h`. */
+juce::String userPrograms (HostedEditor& h)
+{
+    juce::StringArray names;
+    for (int i = 6; i < 9; ++i)
+        names.add (h.plugin->getProgramName (i));
+    return names.joinIntoString (" | ");
+}
+} // namespace
+
+TEST_F (SessionEndToEnd, PresetsAcrossInstances)
+{
+    open();
+    ASSERT_FALSE (HasFatalFailure());
+    auto& first = *hosted;
+
+    // The first instance stores a preset through its preset menu.
+    const auto storeInFirst = [&] (const juce::String& name, const juce::String& step)
+    {
+        clickAt (first.at (150, 14), 3);
+        chooseFromMenu ("Save As New Global User Preset...");
+        ASSERT_TRUE (typeIntoField ("CREATE USER PRESET", "New preset name:", name, step + "_create_user_preset"));
+        key ("Return");
+        EXPECT_TRUE (Await::noWindow ("CREATE USER PRESET"));
+    };
+    storeInFirst ("Bright Vox", "01");
+    ASSERT_FALSE (HasFatalFailure());
+    EXPECT_TRUE (reads (presetList (first, "02_first_list"), factoryList + " | --- | [x] Bright Vox"));
+    closeMenuOf (first);
+
+    // A second instance, built afterwards beside it, lists it too.
+    HostedEditor second ({ 640, 60 }, "Solvrin 2");
+    ASSERT_TRUE (second.isOpen()) << second.error;
+    ASSERT_FALSE (second.screenBounds().intersects (first.screenBounds()));
+    EXPECT_EQ (userPrograms (second), juce::String ("Bright Vox | USER002 | USER003"));
+    EXPECT_TRUE (reads (presetList (second, "03_second_built_afterwards"), "[x] " + factoryList + " | --- | Bright Vox"));
+
+    // It chooses that preset, and the host changes Depth: an edit not stored.
+    chooseFromMenu ("Bright Vox");
+    const float edited = second.param (Index::depth).getValue() > 0.5f ? 0.1f : 0.9f;
+    second.param (Index::depth).setValueNotifyingHost (edited);
+    const auto keepsTheEdit = [&] { return second.param (Index::depth).getValue() == edited; };
+    ASSERT_TRUE (Await::until ("the edited Depth", keepsTheEdit));
+
+    // The first stores another preset: the second, already built, lists it
+    // when its box opens, keeps its own preset and edit, and the host hears
+    // of the new program.
+    storeInFirst ("Dark Vox", "04");
+    ASSERT_FALSE (HasFatalFailure());
+    EXPECT_TRUE (reads (presetList (second, "05_second_after_a_store"), factoryList + " | --- | [x] Bright Vox | Dark Vox"));
+    closeMenuOf (second);
+    EXPECT_TRUE (keepsTheEdit());
+    EXPECT_EQ (second.plugin->getCurrentProgram(), 6);
+    EXPECT_TRUE (Await::equals ("the second's programs", [&] { return userPrograms (second); },
+                                juce::String ("Bright Vox | Dark Vox | USER003")));
+
+    // The first deletes it (it is the first's current preset): gone from the
+    // second's box when it opens next, and from its programs.
+    clickAt (first.at (150, 14), 3);
+    chooseFromMenu ("Delete Selected User Preset");
+    const auto dialog = waitForDialog ("DELETE USER PRESET");
+    ASSERT_FALSE (dialog.isEmpty()) << "no dialog DELETE USER PRESET";
+    EXPECT_TRUE (clickText (dialog, "Yes, Delete", "06_delete_user_preset"));
+    EXPECT_TRUE (Await::noWindow ("DELETE USER PRESET"));
+    EXPECT_TRUE (reads (presetList (second, "07_second_after_a_delete"), factoryList + " | --- | [x] Bright Vox"));
+    closeMenuOf (second);
+    EXPECT_TRUE (keepsTheEdit());
+    EXPECT_TRUE (Await::equals ("the second's programs", [&] { return userPrograms (second); },
+                                juce::String ("Bright Vox | USER002 | USER003")));
+}

@@ -408,15 +408,18 @@ public:
 
     void audioProcessorChanged (AudioProcessor* processor, const ChangeDetails& details) override
     {
+        // The names go first: a host labels the new current program, which
+        // the client tells it next, from the list it holds (a preset just
+        // stored and chosen would otherwise show under its slot's old name).
+        if (details.programChanged)
+        {
+            if (MessageManager::getInstance()->isThisTheMessageThread())
+                tellChangedProgramNames();
+            else
+                triggerAsyncUpdate();
+        }
+
         JuceVST3EditController::audioProcessorChanged (processor, details);
-
-        if (!details.programChanged)
-            return;
-
-        if (MessageManager::getInstance()->isThisTheMessageThread())
-            tellChangedProgramNames();
-        else
-            triggerAsyncUpdate();
     }
 
     IPlugView* PLUGIN_API createView (const char* name) override

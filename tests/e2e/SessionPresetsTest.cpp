@@ -27,6 +27,42 @@ void closeMenuOf (HostedEditor& h)
     EXPECT_TRUE (Await::noMenu());
 }
 
+/** The names the host reads for the programs a plug-in changes to, at the
+    moment it hears of each change (JUCE's program-change parameter follows
+    the plug-in's own). */
+struct HeardPrograms final : juce::AudioProcessorParameter::Listener
+{
+    explicit HeardPrograms (juce::AudioPluginInstance& p) : plugin (p)
+    {
+        for (auto* param : plugin.getParameters())
+            if (param->getName (100) == "Program")
+                program = param;
+        if (program != nullptr)
+            program->addListener (this);
+    }
+
+    ~HeardPrograms() override
+    {
+        if (program != nullptr)
+            program->removeListener (this);
+    }
+
+    /** Told once or twice (as the client changes it, and as JUCE's host reads
+        the parameters again): one name per change is kept. */
+    void parameterValueChanged (int, float value) override
+    {
+        const auto name = plugin.getProgramName (juce::roundToInt (value * (float) (plugin.getNumPrograms() - 1)));
+        if (heard.isEmpty() || heard[heard.size() - 1] != name)
+            heard.add (name);
+    }
+
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::AudioPluginInstance& plugin;
+    juce::AudioProcessorParameter* program = nullptr;
+    juce::StringArray heard;
+};
+
 /** The host's names of the first three user programs of `h`. */
 juce::String userPrograms (HostedEditor& h)
 {
@@ -42,6 +78,8 @@ TEST_F (SessionEndToEnd, PresetsAcrossInstances)
     open();
     ASSERT_FALSE (HasFatalFailure());
     auto& first = *hosted;
+    HeardPrograms firstsPrograms (*first.plugin);
+    ASSERT_NE (firstsPrograms.program, nullptr);
 
     // The first instance stores a preset through its preset menu.
     const auto storeInFirst = [&] (const juce::String& name, const juce::String& step)
@@ -76,6 +114,12 @@ TEST_F (SessionEndToEnd, PresetsAcrossInstances)
     // of the new program.
     storeInFirst ("Dark Vox", "04");
     ASSERT_FALSE (HasFatalFailure());
+
+    // Each new preset became the first's program, and the host heard it
+    // under its own name, not the name its slot had before.
+    EXPECT_TRUE (Await::equals ("the programs the host heard the first change to",
+                                [&] { return firstsPrograms.heard.joinIntoString (" | "); },
+                                juce::String ("Bright Vox | Dark Vox")));
     EXPECT_TRUE (reads (presetList (second, "05_second_after_a_store"), factoryList + " | --- | [x] Bright Vox | Dark Vox"));
     closeMenuOf (second);
     EXPECT_TRUE (keepsTheEdit());

@@ -398,7 +398,9 @@ private:
     new current program; a host reads the names once and keeps them. Here the
     names are compared on the message thread with the ones last told, and the
     host's unit handler hears of a changed list (notifyProgramListChange), so
-    it reads them again. Host message thread only. */
+    it reads them again. Ardour 7.3 reads them again later than it labels its
+    own preset menu: its label may show a new preset under the slot's old name
+    until the next change. Host message thread only. */
 class LinuxEditController final : public JuceVST3EditController, private AsyncUpdater
 {
 public:
@@ -408,18 +410,25 @@ public:
 
     void audioProcessorChanged (AudioProcessor* processor, const ChangeDetails& details) override
     {
-        // The names go first: a host labels the new current program, which
-        // the client tells it next, from the list it holds (a preset just
-        // stored and chosen would otherwise show under its slot's old name).
+        // The names go first: a host that labels the new current program,
+        // which the client tells it next, from the list it holds sees a preset
+        // just stored and chosen under its own name, not its slot's old one.
+        // A host that reads the current program when it reads the list again
+        // hears of the list once more when the client has told it the program.
+        bool told = false;
+
         if (details.programChanged)
         {
             if (MessageManager::getInstance()->isThisTheMessageThread())
-                tellChangedProgramNames();
+                told = tellChangedProgramNames();
             else
                 triggerAsyncUpdate();
         }
 
         JuceVST3EditController::audioProcessorChanged (processor, details);
+
+        if (told)
+            notifyProgramList();
     }
 
     IPlugView* PLUGIN_API createView (const char* name) override
@@ -458,21 +467,28 @@ public:
 private:
     void handleAsyncUpdate() override { tellChangedProgramNames(); }
 
-    void tellChangedProgramNames()
+    bool tellChangedProgramNames()
     {
         auto* processor = getPluginInstance();
 
         if (processor == nullptr || componentHandler == nullptr)
-            return;
+            return false;
 
         StringArray names;
 
         for (int i = 0; i < processor->getNumPrograms(); ++i)
             names.add (processor->getProgramName (i));
 
-        if (names == toldProgramNames)
-            return;
+        if (names == toldProgramNames || !notifyProgramList())
+            return false;
 
+        toldProgramNames = names;
+        return true;
+    }
+
+    /** Asks the host to read the program list again; false without one. */
+    bool notifyProgramList()
+    {
         // The client's one program list is named by its program parameter's id.
         for (int32 i = 0; i < parameters.getParameterCount(); ++i)
         {
@@ -483,12 +499,14 @@ private:
 
             VSTComSmartPtr<Vst::IUnitHandler> unitHandler;
 
-            if (unitHandler.loadFrom (componentHandler))
-                unitHandler->notifyProgramListChange ((Vst::ProgramListID) param->getInfo().id, Vst::kAllProgramInvalid);
+            if (componentHandler == nullptr || !unitHandler.loadFrom (componentHandler))
+                return false;
 
-            toldProgramNames = names;
-            return;
+            unitHandler->notifyProgramListChange ((Vst::ProgramListID) param->getInfo().id, Vst::kAllProgramInvalid);
+            return true;
         }
+
+        return false;
     }
 
     static inline thread_local bool hostProgramChangeOnThisThread = false;

@@ -49,6 +49,14 @@ juce::PopupMenu PresetComboBox::buildPresetMenu()
     return menu;
 }
 
+void PresetComboBox::showPopup()
+{
+    if (onListOpening != nullptr)
+        onListOpening();
+
+    juce::ComboBox::showPopup();
+}
+
 void PresetComboBox::mouseDown (const juce::MouseEvent& e)
 {
     juce::ComboBox::mouseDown (e);

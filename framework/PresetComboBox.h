@@ -4,8 +4,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 /**
-    The toolbar's preset list. A right click opens the preset menu (reset,
+    The toolbar's preset list, brought up to date each time it opens
+    (onListOpening). A right click opens the preset menu (reset,
     user-preset management, default state, copy, paste and share), whose
     result goes to the editor's command handler through
     QuillonBraeLabsEditor::contextMenuClicked with the box's parent, held
@@ -26,6 +29,14 @@ public:
 
     void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
+
+    /** Opens the list, however it is opened (click, keys, accessibility),
+        after onListOpening has brought the items up to date. */
+    void showPopup() override;
+
+    /** Called just before the list opens: the editor fills the items anew
+        when the stored presets changed. */
+    std::function<void()> onListOpening;
 
     /** The preset menu's command ids (the editor's command table). */
     enum MenuIds

@@ -201,6 +201,7 @@ QuillonBraeLabsEditor::QuillonBraeLabsEditor (QuillonBraeLabsAudioProcessor* own
     presetBox.setEditableText (false);
     presetBox.setJustificationType (juce::Justification::centredLeft);
     fillPresetBox();
+    presetBox.onListOpening = [this] { refreshStoredPresets(); };
     presetBox.addListener (this);
     addAndMakeVisible (presetBox);
 
@@ -505,6 +506,18 @@ void QuillonBraeLabsEditor::fillPresetBox()
 
     presetBox.setSelectedId (pm.current_preset + 1, juce::dontSendNotification);
     presetBox.setText (uberParamManager->getCurrentPresetName(), juce::dontSendNotification);
+}
+
+void QuillonBraeLabsEditor::refreshStoredPresets()
+{
+    // Read when the list opens, not on the tick: the file is looked at only
+    // when the user is about to choose from what it holds.
+    if (!uberParamManager->refreshUserPresetsFromFile())
+        return;
+
+    uberParamManager->getParamManager().isPresetListChanged (true);
+    fillPresetBox();
+    qbrProcessor->updateHostDisplay();
 }
 
 //==============================================================================

@@ -370,6 +370,12 @@ protected:
     /** Rebuilds the preset box's items from the parameter front. */
     void fillPresetBox();
 
+    /** Before the preset box opens: the user presets as the file holds them
+        now (another instance may have stored or deleted some), the box's
+        items filled anew and the host told of its changed programs when
+        they changed. */
+    void refreshStoredPresets();
+
     /** Tells, in the banner, of a configuration file that cannot be read
         (once per process and file state) and of every write of this
         instance's files that failed and that no editor has shown yet, one at

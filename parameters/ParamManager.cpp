@@ -14,6 +14,7 @@ ParamManager::ParamManager (int numParams, int numPresets, int numUserPresets)
     pristine_presets = presets;
     num_factory_presets = numPresets - numUserPresets;
     num_user_presets = numUserPresets;
+    known_user_entries.resize ((size_t)numUserPresets);
 }
 
 ParamManager::~ParamManager() = default;

@@ -224,6 +224,18 @@ public:
     /** Reloads the current preset from its live entry, or leaves it reset. */
     void loadCurrentPreset (const juce::String& fileName);
 
+    /** Brings the user slots up to what the file holds, for every slot whose
+        stored entry changed since this model last read or wrote it (the first
+        call: every slot the file holds). A slot that is not current takes the
+        stored name and values, or is emptied when its entry was deleted. The
+        current preset keeps its live values, and with them an edit not yet
+        stored; it takes the stored name and whether it is stored. A file
+        that cannot be read, or that is no configuration file, changes
+        nothing; a file that is surely gone counts as holding no preset.
+        True when the list of presets (a name, or which slots are stored)
+        changed. */
+    bool refreshUserPresets (const juce::String& fileName);
+
     bool hasGlobalPresets (const juce::String& fileName) const;
     bool saveGlobalPresets (const juce::String& fileName);
     void loadGlobalPresets (const juce::String& fileName);
@@ -349,7 +361,16 @@ private:
         when missing); false when nothing was written. */
     bool writePresetEntries (const juce::String& fileName, const std::vector<PresetEntry>& entries);
 
+    /** Notes a user slot's live entry in the file as this model now knows
+        it (null: the file holds none). */
+    void rememberStoredEntry (int index, const juce::XmlElement* entry);
+
     ConfigFileWriter::Outcome lastFileOutcome;
+
+    /** Per user slot, its live entry in the file when this model last read
+        or wrote it, as one line of XML; empty while the file held none.
+        What tells another instance's store or delete from this one's. */
+    std::vector<juce::String> known_user_entries;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamManager)
 };

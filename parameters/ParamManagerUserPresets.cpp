@@ -52,6 +52,25 @@ bool isPresetEntry (const juce::XmlElement& element)
     return ExternalXml::hasName (element, presetTag);
 }
 
+/** The first entry with the given number that is not marked deleted, or null. */
+const juce::XmlElement* findLiveEntry (const juce::XmlElement* section, int number)
+{
+    if (section != nullptr)
+        for (const auto* child : section->getChildIterator())
+            if (isPresetEntry (*child) && !isDeleted (*child) && entryNumber (*child) == number)
+                return child;
+
+    return nullptr;
+}
+
+/** Whether the file is surely not there: looking for it says so, rather
+    than failing for a folder that cannot be searched. */
+bool isSurelyAbsent (const juce::File& file)
+{
+    struct stat info = {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) != 0 && errno == ENOENT;
+}
+
 /** Whether a file that does not show is really not there: the data folder
     exists (made when missing, as a write would) and holds no such name. A
     folder that cannot be made, or a file that cannot be looked for, may still
@@ -122,6 +141,8 @@ bool ParamManager::writePresetEntries (const juce::String& fileName, const std::
     if (section == nullptr)
         section = doc.root->createNewChildElement (presetsTag);
 
+    std::vector<std::pair<int, const juce::XmlElement*>> written;
+
     for (const auto& [index, preset] : entries)
     {
         if (!presetIndexValid (index))
@@ -152,10 +173,18 @@ bool ParamManager::writePresetEntries (const juce::String& fileName, const std::
 
         entry->setAttribute (PRESET_NAME_ATTRIBUTE, preset.name);
         savePresetValuesToXml (preset, *entry, true);
+        written.emplace_back (index, entry);
     }
 
     lastFileOutcome = writeDocument (doc.file, *doc.root);
-    return lastFileOutcome.ok();
+
+    if (!lastFileOutcome.ok())
+        return false;
+
+    for (const auto& [index, entry] : written)
+        rememberStoredEntry (index, entry);
+
+    return true;
 }
 
 bool ParamManager::saveCurrentPreset (const juce::String& fileName)
@@ -279,7 +308,10 @@ bool ParamManager::deleteUserPreset (const juce::String& fileName, int index)
     if (!doc.refusal.ok())
     {
         if (doc.refusal.fault == ConfigFileWriter::Fault::foreignDocument)
+        {
+            rememberStoredEntry (index, nullptr);
             return true;
+        }
 
         lastFileOutcome = doc.refusal;
         return false;
@@ -290,13 +322,20 @@ bool ParamManager::deleteUserPreset (const juce::String& fileName, int index)
     if (doc.root == nullptr)
     {
         lastFileOutcome = doc.file.isDirectory() ? lastFileOutcome : confirmAbsent (doc.file);
+
+        if (lastFileOutcome.ok())
+            rememberStoredEntry (index, nullptr);
+
         return lastFileOutcome.ok();
     }
 
     auto* section = ExternalXml::findChild (*doc.root, presetsTag);
 
     if (section == nullptr)
+    {
+        rememberStoredEntry (index, nullptr);
         return true;
+    }
 
     const int number = presetIndexToAttribute (index);
 
@@ -310,6 +349,10 @@ bool ParamManager::deleteUserPreset (const juce::String& fileName, int index)
     }
 
     lastFileOutcome = writeDocument (doc.file, *doc.root);
+
+    if (lastFileOutcome.ok())
+        rememberStoredEntry (index, nullptr);
+
     return lastFileOutcome.ok();
 }
 
@@ -368,27 +411,100 @@ void ParamManager::loadCurrentPreset (const juce::String& fileName)
 
     if (doc.root != nullptr && isConfigRoot (doc.root.get()))
     {
-        if (const auto* section = ExternalXml::findChild (*doc.root, presetsTag))
+        const auto* section = ExternalXml::findChild (*doc.root, presetsTag);
+        const auto* child = findLiveEntry (section, presetIndexToAttribute (current_preset));
+
+        if (child != nullptr)
         {
-            const int number = presetIndexToAttribute (current_preset);
+            if (preset.setName (child->getStringAttribute (PRESET_NAME_ATTRIBUTE)))
+                preset_list_changed = true;
 
-            for (const auto* child : section->getChildIterator())
-            {
-                if (!isPresetEntry (*child) || isDeleted (*child) || entryNumber (*child) != number)
-                    continue;
-
-                if (preset.setName (child->getStringAttribute (PRESET_NAME_ATTRIBUTE)))
-                    preset_list_changed = true;
-
-                const auto* valuesElement = ExternalXml::findChild (*child, XML_ROOT_TAG);
-                loadPresetValuesFromXml (preset, valuesElement != nullptr ? *valuesElement : *child);
-                preset.modified = false;
-                break;
-            }
+            const auto* valuesElement = ExternalXml::findChild (*child, XML_ROOT_TAG);
+            loadPresetValuesFromXml (preset, valuesElement != nullptr ? *valuesElement : *child);
+            preset.modified = false;
         }
+
+        rememberStoredEntry (current_preset, child);
+    }
+    else if (doc.root == nullptr && isSurelyAbsent (doc.file))
+    {
+        rememberStoredEntry (current_preset, nullptr);
     }
 
     copyParamsFromPreset (preset, false, true);
+}
+
+void ParamManager::rememberStoredEntry (int index, const juce::XmlElement* entry)
+{
+    if (!isUserPreset (index) || (size_t)(index - num_factory_presets) >= known_user_entries.size())
+        return;
+
+    known_user_entries[(size_t)(index - num_factory_presets)] =
+        entry != nullptr ? entry->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                         : juce::String();
+}
+
+bool ParamManager::refreshUserPresets (const juce::String& fileName)
+{
+    const auto doc = readDocument (fileName);
+
+    // What cannot be read says nothing about the presets: the list stays as
+    // it is until the file reads again. Only a file that is surely gone
+    // (the data folder deleted, say) has taken its presets with it.
+    if (doc.root == nullptr ? !isSurelyAbsent (doc.file) : !isConfigRoot (doc.root.get()))
+        return false;
+
+    const auto* section = doc.root != nullptr ? ExternalXml::findChild (*doc.root, presetsTag) : nullptr;
+    bool listChanged = false;
+
+    for (int index = num_factory_presets; index < getNumPresets(); ++index)
+    {
+        const auto* entry = findLiveEntry (section, presetIndexToAttribute (index));
+        const auto known = known_user_entries[(size_t)(index - num_factory_presets)];
+        rememberStoredEntry (index, entry);
+
+        // Unchanged since this model last read or wrote it: whatever the slot
+        // holds beyond the file (an edit kept while another preset is
+        // current, a preset a host state brought back) stays.
+        if (known_user_entries[(size_t)(index - num_factory_presets)] == known)
+            continue;
+
+        auto& slot = presets[(size_t)index];
+        const auto nameBefore = slot.name;
+        const bool savedBefore = slot.saved;
+
+        if (index == current_preset)
+        {
+            // The live values are the user's: another instance's version of
+            // this preset is what "Reset to Original State" brings back.
+            if (entry != nullptr)
+                slot.setName (entry->getStringAttribute (PRESET_NAME_ATTRIBUTE));
+
+            slot.saved = entry != nullptr;
+        }
+        else if (entry != nullptr)
+        {
+            slot = pristine_presets[(size_t)index];
+            slot.setName (entry->getStringAttribute (PRESET_NAME_ATTRIBUTE));
+            const auto* valuesElement = ExternalXml::findChild (*entry, XML_ROOT_TAG);
+            loadPresetValuesFromXml (slot, valuesElement != nullptr ? *valuesElement : *entry);
+            slot.modified = false;
+        }
+        else
+        {
+            slot = pristine_presets[(size_t)index];
+            slot.modified = false;
+            slot.saved = false;
+            slot.partial = false;
+        }
+
+        listChanged = listChanged || slot.name != nameBefore || slot.saved != savedBefore;
+    }
+
+    if (listChanged)
+        preset_list_changed = true;
+
+    return listChanged;
 }
 
 //==============================================================================

@@ -288,6 +288,14 @@ public:
         name differs. Nothing is renamed when the write fails. */
     bool overwriteCurrentUserPresetFromUI (const juce::String& name);
 
+    /** The user presets as the product's file holds them now: the ones
+        another instance stored or deleted since this one last looked come
+        and go; the current preset keeps its live values, an edit not yet
+        stored included (see ParamManager::refreshUserPresets). A preset
+        that is gone leaves the undo history as a deletion here does. True
+        when the list of presets changed, and with it the host's programs. */
+    bool refreshUserPresetsFromFile();
+
     /** False, with nothing changed, when the file could not be changed. */
     bool deleteCurrentUserPreset();
 

@@ -257,6 +257,35 @@ bool UberParamManager::deleteCurrentUserPreset()
     return true;
 }
 
+bool UberParamManager::refreshUserPresetsFromFile()
+{
+    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock fileLock (file_guard);
+    auto& pm = *param_manager;
+
+    std::vector<bool> savedBefore;
+
+    for (const auto& preset : pm.presets)
+        savedBefore.push_back (preset.saved);
+
+    if (!pm.refreshUserPresets (config_file_name))
+        return false;
+
+    // A preset deleted elsewhere is pruned from the history as one deleted
+    // here is, so that undo never lands on a slot that is gone.
+    for (int index = pm.num_factory_presets; index < pm.getNumPresets(); ++index)
+    {
+        if (index != pm.current_preset && savedBefore[(size_t)index] && !pm.presets[(size_t)index].saved)
+        {
+            undo_info.erradicatePresetFromHistory (index, pm.current_preset);
+            undo_redo_changed = true;
+        }
+    }
+
+    refreshCached();
+    return true;
+}
+
 bool UberParamManager::deleteUserPresetFromUI (int index, const juce::String& name)
 {
     const juce::ScopedLock sl (lock);

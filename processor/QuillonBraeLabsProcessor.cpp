@@ -30,6 +30,12 @@ QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessor (ParamManager* mana
     if (! dawTranslationTable.empty())
         uberParamManager.setDAWTranslationTable (dawTranslationTable);
 
+    // The user presets stored in the product's file, so that every instance
+    // lists them (as presets and as the host's programs) from the start. Only
+    // the user slots are read: the live values stay the factory default's,
+    // and a state the host restores afterwards sets them and the current preset.
+    uberParamManager.refreshUserPresetsFromFile();
+
     auto& pm = uberParamManager.getParamManager();
     const int n = pm.getNumParameters();
     hostParameters.resize ((size_t) n, nullptr);

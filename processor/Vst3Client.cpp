@@ -378,8 +378,9 @@ private:
 };
 
 /** The client's edit controller as Linux hosts need it: its editor views each
-    behind a frame of its own, and the values a host program change sets told
-    to the host within the host's call.
+    behind a frame of its own, the values a host program change sets told
+    to the host within the host's call, and a changed list of program names
+    told to the host at all.
 
     The client hands the processor's value reports straight to the host
     (performEdit) only on JUCE's message thread, and keeps reports from any
@@ -393,11 +394,46 @@ private:
     storing another. Such reports are delivered here instead, on the host's
     thread, before its call returns, as the client delivers them on its
     message thread. The client's echo of a change the host made itself is
-    still the client's to drop. Host message thread only. */
-class LinuxEditController final : public JuceVST3EditController
+    still the client's to drop.
+
+    The programs are the presets, and their names change when presets are
+    stored, renamed or deleted, here or by another instance. The client hears
+    of it (updateHostDisplay with programs changed) but tells the host only a
+    new current program; a host reads the names once and keeps them. Here the
+    names are compared on the message thread with the ones last told, and the
+    host's unit handler hears of a changed list (notifyProgramListChange), so
+    it reads them again. Ardour 7.3 reads them again later than it labels its
+    own preset menu: its label may show a new preset under the slot's old name
+    until the next change. Host message thread only. */
+class LinuxEditController final : public JuceVST3EditController, private AsyncUpdater
 {
 public:
     using JuceVST3EditController::JuceVST3EditController;
+
+    ~LinuxEditController() override { cancelPendingUpdate(); }
+
+    void audioProcessorChanged (AudioProcessor* processor, const ChangeDetails& details) override
+    {
+        // The names go first: a host that labels the new current program,
+        // which the client tells it next, from the list it holds sees a preset
+        // just stored and chosen under its own name, not its slot's old one.
+        // A host that reads the current program when it reads the list again
+        // hears of the list once more when the client has told it the program.
+        bool told = false;
+
+        if (details.programChanged)
+        {
+            if (MessageManager::getInstance()->isThisTheMessageThread())
+                told = tellChangedProgramNames();
+            else
+                triggerAsyncUpdate();
+        }
+
+        JuceVST3EditController::audioProcessorChanged (processor, details);
+
+        if (told)
+            notifyProgramList();
+    }
 
     IPlugView* PLUGIN_API createView (const char* name) override
     {
@@ -433,7 +469,55 @@ public:
     }
 
 private:
+    void handleAsyncUpdate() override { tellChangedProgramNames(); }
+
+    bool tellChangedProgramNames()
+    {
+        auto* processor = getPluginInstance();
+
+        if (processor == nullptr || componentHandler == nullptr)
+            return false;
+
+        StringArray names;
+
+        for (int i = 0; i < processor->getNumPrograms(); ++i)
+            names.add (processor->getProgramName (i));
+
+        if (names == toldProgramNames || !notifyProgramList())
+            return false;
+
+        toldProgramNames = names;
+        return true;
+    }
+
+    /** Asks the host to read the program list again; false without one. */
+    bool notifyProgramList()
+    {
+        // The client's one program list is named by its program parameter's id.
+        for (int32 i = 0; i < parameters.getParameterCount(); ++i)
+        {
+            const auto* param = parameters.getParameterByIndex (i);
+
+            if (param == nullptr || (param->getInfo().flags & Vst::ParameterInfo::kIsProgramChange) == 0)
+                continue;
+
+            VSTComSmartPtr<Vst::IUnitHandler> unitHandler;
+
+            if (componentHandler == nullptr || !unitHandler.loadFrom (componentHandler))
+                return false;
+
+            unitHandler->notifyProgramListChange ((Vst::ProgramListID) param->getInfo().id, Vst::kAllProgramInvalid);
+            return true;
+        }
+
+        return false;
+    }
+
     static inline thread_local bool hostProgramChangeOnThisThread = false;
+
+    /** The program names as last told to the host (none before the first
+        change, which is told in any case). */
+    StringArray toldProgramNames;
 };
 
 static Steinberg::FUnknown* createControllerInstance (Steinberg::Vst::IHostApplication* host)

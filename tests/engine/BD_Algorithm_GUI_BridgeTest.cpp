@@ -110,24 +110,29 @@ TEST (BD_Algorithm_GUI_Bridge, AReaderOvertakenByTheWriterStillGetsOnlyWholePush
 {
     // The writer pushes as fast as it can, so the reader's slot is rotated back
     // into writing while the reader copies it: every value read must still
-    // come from one single push (all four values of a push are equal).
+    // come from one single push (all four values of a push are equal). The
+    // writer goes on until the reader has had its reads, however the two
+    // threads are scheduled on a busy machine.
     BD_Algorithm_GUI_Bridge bridge;
     std::atomic<bool> done { false };
+    std::atomic<int> pushes { 0 };
     std::thread writer ([&]
     {
         BD_Algorithm_GUI_Bridge::MeterData data (BD_Algorithm_GUI_Bridge::maxColumns,
                                                  arma::Col<double> (BD_Algorithm_GUI_Bridge::maxRows));
-        for (int k = 1; k <= 200000; ++k)
+        for (int k = 1; ! done; ++k)
         {
             for (auto& column : data)
                 column.fill (k);
             bridge.pushData (data);
+            pushes.store (k, std::memory_order_relaxed);
         }
-        done = true;
     });
 
+    constexpr int wantedReads = 2000, wantedPushes = 200000;
+    constexpr long maxAttempts = 50'000'000; // a reader starved for good fails, not hangs
     int reads = 0, torn = 0;
-    while (! done)
+    for (long attempt = 0; (reads < wantedReads || pushes < wantedPushes) && attempt < maxAttempts; ++attempt)
     {
         const auto data = bridge.readData();
         if (data.empty())
@@ -138,8 +143,9 @@ TEST (BD_Algorithm_GUI_Bridge, AReaderOvertakenByTheWriterStillGetsOnlyWholePush
             for (const double v : column)
                 torn += v != first ? 1 : 0;
     }
+    done = true;
     writer.join();
 
-    EXPECT_GT (reads, 0);
+    EXPECT_GE (reads, wantedReads) << "the reader was starved by the writer";
     EXPECT_EQ (torn, 0);
 }

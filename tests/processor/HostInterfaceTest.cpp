@@ -227,6 +227,53 @@ TEST_F (SolvrinHostState, StateSavedFromOneInstanceRestoresIntoAnother)
     EXPECT_EQ (restored.getEngine().getOversamplingFactor(), 4);
 }
 
+TEST_F (SolvrinHostState, UserPresetsStoredBeforeAreEveryNewInstancesProgramsAndARestoredStateStillWins)
+{
+    // One instance stores two presets and goes on editing the second.
+    SolvrinProcessor first;
+    auto& front = first.getUberParamManager();
+    for (const auto& [name, depth] : {std::pair<const char*, double> {"Warm", 4.0}, {"Cold", 6.0}})
+    {
+        setFromHost (first, BDP.depth, depth);
+        int slot;
+        {
+            const juce::ScopedLock sl (UberParamManager::file_guard);
+            slot = front.getParamManager().getFreeUserPreset (front.getConfigFileName());
+        }
+        ASSERT_TRUE (front.saveCurrentFactoryPresetAsUserFromUI (slot, name));
+    }
+    setFromHost (first, BDP.depth, 9.0);
+    juce::MemoryBlock block;
+    first.getStateInformation (block);
+
+    const auto programs = [] (SolvrinProcessor& p)
+    {
+        juce::StringArray names;
+        for (int i = 6; i < 9; ++i)
+            names.add (p.getProgramName (i));
+        return names.joinIntoString (", ");
+    };
+    const juce::String stored ("Warm, Cold, USER003");
+    const auto depth = [] (SolvrinProcessor& p) { return param (p, BDP.depth).getValueText(); };
+
+    // Built afterwards: the stored presets are its programs, its live values
+    // still the factory default's, and the host can choose them.
+    SolvrinProcessor second;
+    EXPECT_EQ (programs (second), stored);
+    EXPECT_EQ (depth (second), juce::String ("0.0"));
+    second.setCurrentProgram (6);
+    EXPECT_EQ (second.getCurrentProgram(), 6);
+    EXPECT_EQ (depth (second), juce::String ("4.0"));
+
+    // The host restores the first one's state afterwards: its values and its
+    // current preset, edit included, over the stored ones.
+    SolvrinProcessor third;
+    third.setStateInformation (block.getData(), (int)block.getSize());
+    EXPECT_EQ (third.getCurrentProgram(), 7);
+    EXPECT_EQ (depth (third), juce::String ("9.0"));
+    EXPECT_EQ (programs (third), stored);
+}
+
 TEST_F (SolvrinHostState, ABlockThatIsNotOursResetsToFactoryDefaults)
 {
     // Another product of the maker may well use the same attribute names.

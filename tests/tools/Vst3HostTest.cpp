@@ -162,6 +162,51 @@ TEST_F (Vst3Host, PresetsAreTheHostsPrograms)
     EXPECT_EQ (p->getParameters()[1]->getCurrentValueAsText(), "7000"); // Vocals: Freq 7 kHz
 }
 
+TEST_F (Vst3Host, StoredUserPresetsAreEveryNewInstancesProgramsAndARestoredStateStillWins)
+{
+    // Stored by instances before, one of them deleted again, as the plug-in
+    // keeps them in its file.
+    TempHome own;
+    own.dataFolder().createDirectory();
+    own.file ("Solvrin.conf")
+        .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QuillonBraeLabs><presets>"
+                          "<preset _No_=\"1000\" _Name_=\"Warm\" knob_depth_param=\"4.0\"/>"
+                          "<preset _No_=\"1001\" _Name_=\"Cold\" knob_depth_param=\"6.0\" _Deleted_=\"1\"/>"
+                          "<preset _No_=\"1002\" _Name_=\"Bright\" knob_depth_param=\"8.0\"/>"
+                          "</presets></QuillonBraeLabs>\r\n");
+    const auto userPrograms = [] (juce::AudioPluginInstance& p)
+    {
+        juce::StringArray names;
+        for (int i = 6; i < 9; ++i)
+            names.add (p.getProgramName (i));
+        return names.joinIntoString (", ");
+    };
+    const juce::String stored ("Warm, USER002, Bright");
+
+    // Every instance lists them, and the host can choose one.
+    auto a = load();
+    ASSERT_NE (a, nullptr);
+    EXPECT_EQ (a->getNumPrograms(), 26);
+    EXPECT_EQ (userPrograms (*a), stored);
+    a->setCurrentProgram (8);
+    EXPECT_TRUE (PluginHost::pumpUntil ([&] { return hostShows (*a, { { 3, "8.0" } }); }));
+    EXPECT_EQ (a->getCurrentProgram(), 8);
+
+    // An edit of the preset, not stored, travels in the state: restored into
+    // an instance built afterwards, it wins over the stored preset.
+    setParam (*a, 3, 0.6f); // Depth 12
+    ASSERT_TRUE (PluginHost::pumpUntil ([&] { return hostShows (*a, { { 3, "12.0" } }); }));
+    juce::MemoryBlock state;
+    a->getStateInformation (state);
+
+    auto b = load();
+    ASSERT_NE (b, nullptr);
+    b->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_TRUE (PluginHost::pumpUntil ([&] { return hostShows (*b, { { 3, "12.0" } }); }));
+    EXPECT_EQ (b->getCurrentProgram(), 8);
+    EXPECT_EQ (userPrograms (*b), stored);
+}
+
 TEST_F (Vst3Host, AProgramChangeShowsThePresetToTheHostWithinTheHostsCallOnItsThread)
 {
     // The host hears the preset's values before its call returns, on its own

@@ -1,0 +1,225 @@
+#include "PresetTestSupport.h"
+
+#include "BDPStruct.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace PresetTestSupport;
+
+// Two instances sharing the product's file: what one stores, renames or
+// deletes reaches the other's list of presets when that one's box opens
+// (refreshUserPresetsFromFile), and never the other's live values.
+
+namespace
+{
+struct Instances
+{
+    TempDataFolder temp;
+    FakeClock clock;
+    std::unique_ptr<UberParamManager> there = buildFront();
+    std::unique_ptr<UberParamManager> here = buildFront();
+
+    /** Stores the live state of `front`, with Depth set first, as a new user preset. */
+    void storeAs (UberParamManager& front, const juce::String& name, double depth)
+    {
+        setDepth (front, depth);
+        int slot;
+        {
+            const juce::ScopedLock sl (UberParamManager::file_guard);
+            slot = front.getParamManager().getFreeUserPreset (front.getConfigFileName());
+        }
+        ASSERT_GE (slot, 0);
+        ASSERT_TRUE (front.saveCurrentFactoryPresetAsUserFromUI (slot, name));
+    }
+
+    static void setDepth (UberParamManager& front, double depth)
+    {
+        auto& p = *front.getParamManager()[BDP.depth];
+        front.changeParameterFromUI (BDP.depth, p.logicalToNormalized (depth));
+    }
+
+    /** Depth as the user reads it (the host sets values through floats). */
+    static double depth (UberParamManager& front)
+    {
+        const auto& p = *front.getParamManager()[BDP.depth];
+        return p.roundToPrecision (p.getLogicalValue());
+    }
+
+    /** The slot of the user preset listed under `name`, -1 when none is. */
+    static int slotOf (UberParamManager& front, const juce::String& name)
+    {
+        const auto& pm = front.getParamManager();
+        for (int i = pm.num_factory_presets; i < pm.getNumPresets(); ++i)
+            if (!pm.isEmptyUserPreset (i) && pm.presets[(size_t)i].name == name)
+                return i;
+        return -1;
+    }
+
+    /** The user presets the box lists, in its order. */
+    static juce::String listed (UberParamManager& front)
+    {
+        const auto& pm = front.getParamManager();
+        juce::StringArray names;
+        for (int i = pm.num_factory_presets; i < pm.getNumPresets(); ++i)
+            if (!pm.isEmptyUserPreset (i))
+                names.add (pm.presets[(size_t)i].name);
+        return names.joinIntoString (", ");
+    }
+
+    /** Selects the user preset listed under `name` in `front`. */
+    static void select (UberParamManager& front, const juce::String& name)
+    {
+        const int slot = slotOf (front, name);
+        ASSERT_GE (slot, 0) << name;
+        front.selectPresetFromUI (slot);
+    }
+
+    /** `there` overwrites its user preset `name` with Depth `depth`, under `newName`. */
+    void overwriteThere (const juce::String& name, const juce::String& newName, double depth)
+    {
+        select (*there, name);
+        setDepth (*there, depth);
+        ASSERT_TRUE (there->overwriteCurrentUserPresetFromUI (newName));
+    }
+
+    void deleteThere (const juce::String& name)
+    {
+        select (*there, name);
+        ASSERT_TRUE (there->deleteCurrentUserPreset());
+    }
+};
+} // namespace
+
+TEST (UserPresetsAcrossInstances, WhatAnotherInstanceStoredOrDeletedIsListedWhenTheBoxOpensAndTheLiveStateStays)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (Instances&)> here;      // before the other instance acts
+        std::function<void (Instances&)> elsewhere; // the other instance, or the file itself
+        bool told;                                  // the list (and the host's programs) changed
+        const char* listed;
+        double liveDepth;                           // here, after the box opened
+        std::function<void (Instances&)> then;      // more checks, here
+    };
+
+    const auto nothing = [] (Instances&) {};
+    const Case cases[] = {
+        {"a preset stored elsewhere", nothing, [] (Instances& s) { s.storeAs (*s.there, "Bright", 8.0); }, true,
+         "Warm, Cold, Bright", 1.0,
+         [] (Instances& s)
+         {
+             Instances::select (*s.here, "Bright");
+             EXPECT_EQ (Instances::depth (*s.here), 8.0);
+         }},
+        {"a preset deleted elsewhere, visited here before",
+         [] (Instances& s)
+         {
+             Instances::select (*s.here, "Cold");
+             s.here->selectPresetFromUI (0);
+         },
+         [] (Instances& s) { s.deleteThere ("Cold"); }, true, "Warm", 0.0,
+         [] (Instances& s)
+         {
+             // Undo never lands on the slot that is gone.
+             const int gone = s.there->getParamManager().num_factory_presets + 1;
+             while (s.here->canUndo())
+             {
+                 s.here->undo();
+                 EXPECT_NE (s.here->getParamManager().current_preset, gone);
+             }
+         }},
+        {"a preset overwritten and renamed elsewhere", nothing,
+         [] (Instances& s) { s.overwriteThere ("Warm", "Warmer", 5.0); }, true, "Warmer, Cold", 1.0,
+         [] (Instances& s)
+         {
+             Instances::select (*s.here, "Warmer");
+             EXPECT_EQ (Instances::depth (*s.here), 5.0);
+         }},
+        {"the current preset here, edited, deleted elsewhere",
+         [] (Instances& s)
+         {
+             Instances::select (*s.here, "Warm");
+             Instances::setDepth (*s.here, 9.0);
+         },
+         [] (Instances& s) { s.deleteThere ("Warm"); }, true, "Cold", 9.0,
+         [] (Instances& s)
+         {
+             EXPECT_EQ (s.here->getCurrentPresetName(), "Warm");
+             EXPECT_EQ (s.here->getParamManager().current_preset, s.here->getParamManager().num_factory_presets);
+         }},
+        {"the current preset here, edited, overwritten elsewhere",
+         [] (Instances& s)
+         {
+             Instances::select (*s.here, "Warm");
+             Instances::setDepth (*s.here, 9.0);
+         },
+         [] (Instances& s) { s.overwriteThere ("Warm", "Warmer", 5.0); }, true, "Warmer, Cold", 9.0,
+         [] (Instances& s)
+         {
+             // What is stored now is what a reset brings back.
+             s.here->resetCurrentPresetFromUI();
+             EXPECT_EQ (Instances::depth (*s.here), 5.0);
+         }},
+        {"an edit kept here while another preset is current",
+         [] (Instances& s)
+         {
+             Instances::select (*s.here, "Cold");
+             Instances::setDepth (*s.here, 2.0);
+             s.here->selectPresetFromUI (0);
+         },
+         [] (Instances& s) { s.storeAs (*s.there, "Bright", 8.0); }, true, "Warm, Cold, Bright", 0.0,
+         [] (Instances& s)
+         {
+             Instances::select (*s.here, "Cold");
+             EXPECT_EQ (Instances::depth (*s.here), 2.0);
+         }},
+        {"an edit kept here of a preset stored here",
+         [] (Instances& s)
+         {
+             s.storeAs (*s.here, "Mine", 3.0);
+             Instances::setDepth (*s.here, 7.0);
+             s.here->selectPresetFromUI (0);
+         },
+         [] (Instances& s) { s.storeAs (*s.there, "Bright", 8.0); }, true, "Warm, Cold, Mine, Bright", 0.0,
+         [] (Instances& s)
+         {
+             Instances::select (*s.here, "Mine");
+             EXPECT_EQ (Instances::depth (*s.here), 7.0);
+         }},
+        {"a file that cannot be read",
+         nothing, [] (Instances& s) { s.temp.file ("Solvrin.conf").replaceWithText ("<QuillonBraeLabs><presets>"); },
+         false, "Warm, Cold", 1.0, nothing},
+        {"the data folder deleted", nothing, [] (Instances& s) { s.temp.dataFolder().deleteRecursively(); }, true, "",
+         1.0, nothing},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        [&c]
+        {
+            Instances s;
+
+            // Stored before: both instances list them (here as when it was built).
+            ASSERT_NO_FATAL_FAILURE (s.storeAs (*s.there, "Warm", 4.0));
+            ASSERT_NO_FATAL_FAILURE (s.storeAs (*s.there, "Cold", 6.0));
+            s.here->refreshUserPresetsFromFile();
+            ASSERT_EQ (Instances::listed (*s.here), juce::String ("Warm, Cold"));
+            Instances::setDepth (*s.here, 1.0);
+
+            ASSERT_NO_FATAL_FAILURE (c.here (s));
+            ASSERT_NO_FATAL_FAILURE (c.elsewhere (s));
+            const double before = Instances::depth (*s.here);
+
+            EXPECT_EQ (s.here->refreshUserPresetsFromFile(), c.told);
+            EXPECT_EQ (Instances::listed (*s.here), juce::String (c.listed));
+            EXPECT_EQ (Instances::depth (*s.here), before);
+            EXPECT_EQ (Instances::depth (*s.here), c.liveDepth);
+            EXPECT_FALSE (s.here->refreshUserPresetsFromFile()) << "told once";
+            c.then (s);
+        }();
+    }
+}

@@ -22,8 +22,8 @@ juce::File screens()
     return juce::File (SOLVRIN_TOOLKIT_SCREEN_DIR);
 }
 
-/** Host parameter indices of Freq and Depth (their VST3 ids). */
-constexpr int freqIndex = 1, depthIndex = 3;
+/** Host parameter indices of Freq, Q and Depth (their VST3 ids). */
+constexpr int freqIndex = 1, qIndex = 2, depthIndex = 3;
 
 /** A key host of tests/keyhosts, running beside the test: a top-level window
     with a container window for the editor above a strip of its own. */
@@ -192,14 +192,26 @@ struct EmbeddedEditor
                                  [this] (const juce::String& focused) { return isHostsWindow (focused); });
     }
 
-    /** Clicks the editor's panel (where no control is) and waits until the
-        editor has handled the click: JUCE takes the X focus for the editor's
-        window of every click, so its window hears the focus come in. */
-    ::testing::AssertionResult clickEditor()
+    /** Clicks the editor at `p` (by default its panel, where no control is)
+        and waits until the editor has handled the click: JUCE takes the X
+        focus for the editor's window of every click, so its window hears the
+        focus come in. */
+    ::testing::AssertionResult clickEditor (juce::Point<int> p = {150, 200}, int button = 1)
     {
         WindowFocusWatch watch (editorWindow);
-        clickAt (at (150, 200));
+        clickAt (at (p.x, p.y), button);
         return Await::until ("the X focus coming to the editor's window for the click", [&] { return watch.cameIn(); });
+    }
+
+    /** Until the keys go to the editor's own window or a menu of its. */
+    ::testing::AssertionResult keysInEditor()
+    {
+        return Await::keysWhere ("the editor's window or its menu",
+                                 [this] (const juce::String& focused)
+                                 {
+                                     return focused == juce::String ((juce::int64)editorWindow) ||
+                                            findWindows ("menu").contains (focused);
+                                 });
     }
 
     /** Until the keys go to the key host's window and not to the editor's. */
@@ -380,6 +392,121 @@ TEST (ToolkitKeys, KeysTheEditorDoesNotUseReachTheHostAsPressedAfterAClickOnTheE
                 EXPECT_EQ (heard (embedded.type (row.keys)), heard (typedIntoTheHost));
             }
             EXPECT_EQ (embedded.hosted.param (depthIndex).getValue(), depth) << "no key changed the plug-in";
+        }
+    }
+}
+
+// A click on a knob that moves nothing leaves the host the keys it uses, as a
+// click on the panel does: space (a DAW's transport), Ctrl+S and keypad +
+// reach it as typed into its own window, and the knob keeps its value.
+TEST (ToolkitKeys, TheKeysAHostUsesReachItAfterAClickOnAKnob)
+{
+    struct Knob
+    {
+        const char* name;
+        juce::Point<int> at;
+        int index;
+    };
+    const Knob knobs[] = {{"Freq", {94, 202}, freqIndex}, {"Q", {243, 146}, qIndex}, {"Depth", {381, 198}, depthIndex}};
+    const juce::String keys ("space ctrl+s KP_Add");
+
+    for (auto& toolkit : toolkits)
+    {
+        SCOPED_TRACE (toolkit.name);
+        TempHome home;
+        EmbeddedEditor embedded (toolkit.program, false);
+        ASSERT_TRUE (embedded.open());
+        ASSERT_TRUE (embedded.activateHost());
+        const auto typedIntoTheHost = embedded.type (keys).joinIntoString ("\n");
+
+        for (auto& knob : knobs)
+        {
+            SCOPED_TRACE (knob.name);
+            auto& param = embedded.hosted.param (knob.index);
+            const auto value = param.getValue();
+            ASSERT_TRUE (embedded.activateHost());
+            ASSERT_TRUE (embedded.clickEditor (knob.at));
+            EXPECT_TRUE (embedded.keysWithTheHost()) << "after the click";
+            EXPECT_EQ (embedded.type (keys).joinIntoString ("\n"), typedIntoTheHost);
+            EXPECT_EQ (param.getValue(), value) << "the click moved the knob";
+
+            // The click was the knob's: the wheel over the same point turns it.
+            xdo ({"click", "4"});
+            EXPECT_TRUE (Await::until ("the knob turned by the wheel", [&] { return param.getValue() != value; }));
+        }
+    }
+}
+
+// Keyboard control switched on in the Shortcuts dialog and the dialog closed
+// again: a click on the panel gives the panel the keys, its focus frame shows
+// and its keys act (W steps Depth up), after each time the dialog was opened
+// and closed; keys the panel has no use for still reach the host, where the
+// toolkit takes keys other clients send.
+TEST (ToolkitKeys, ThePanelsKeysActAfterTheShortcutsDialogClosed)
+{
+    for (auto& toolkit : toolkits)
+    {
+        SCOPED_TRACE (toolkit.name);
+        TempHome home;
+        EmbeddedEditor embedded (toolkit.program, false);
+        ASSERT_TRUE (embedded.open());
+        auto& depth = embedded.hosted.param (depthIndex);
+
+        // The panel's edges (below the toolbar), where the focus frame runs.
+        auto inside = embedded.editorOnScreen.withTrimmedTop (28);
+        const juce::Rectangle<int> edges[] = {inside.removeFromLeft (2), inside.removeFromRight (2),
+                                              inside.removeFromBottom (2)};
+        const auto edgePixelsChanged = [&edges] (const juce::Image& a, const juce::Image& b)
+        {
+            int changed = 0;
+            for (auto& edge : edges)
+                changed += changedPixels (a, b, edge);
+            return changed;
+        };
+        ASSERT_TRUE (embedded.clickEditor());
+        ASSERT_TRUE (embedded.keysWithTheHost()) << "keyboard control still off";
+        const auto noFrame = grabScreen (screens(), "no_frame");
+
+        for (const char* round : {"the dialog closed after Enable was ticked", "the dialog opened and closed again"})
+        {
+            SCOPED_TRACE (round);
+            ASSERT_TRUE (embedded.activateHost());
+            ASSERT_TRUE (embedded.clickEditor ({150, 200}, 3));
+            ASSERT_TRUE (Await::menu());
+            ASSERT_TRUE (embedded.keysInEditor()) << "with the menu up";
+            key ("Down"); // "Shortcuts...", the menu's first item
+            key ("Return");
+            ASSERT_TRUE (Await::noMenu());
+            juce::Rectangle<int> dialog;
+            ASSERT_TRUE (Await::placedWindow ("Shortcuts", nullptr, &dialog));
+            if (home.storedConfig ("shortcuts", "enabled") != "1")
+            {
+                // Enable, the first check box of the switch row above the rows.
+                clickAt (dialog.withTrimmedTop (dialog.getHeight() - 350).getPosition() + juce::Point<int> (21, 29));
+                ASSERT_TRUE (Await::equals ("the stored Enable switch",
+                                            [&] { return home.storedConfig ("shortcuts", "enabled"); },
+                                            juce::String ("1")));
+            }
+            clickAt ({dialog.getRight() - 13, dialog.getY() + 13});
+            ASSERT_TRUE (Await::noWindow ("Shortcuts"));
+
+            ASSERT_TRUE (embedded.clickEditor());
+            EXPECT_TRUE (embedded.keysInEditor()) << "after the click on the panel";
+            const auto before = depth.getValue();
+            key ("w");
+            EXPECT_TRUE (Await::until ("Depth a step up after W", [&] { return depth.getValue() > before; },
+                                       [&] { return juce::String (depth.getValue()) + " from " + juce::String (before); }));
+            EXPECT_TRUE (Await::screen ("the focus frame", screens(), "frame",
+                                        [&] (const juce::Image& shot, juce::String& seen)
+                                        {
+                                            const auto changed = edgePixelsChanged (noFrame, shot);
+                                            seen = juce::String (changed) + " edge pixels changed";
+                                            return changed > 600;
+                                        }));
+            if (toolkit.takesKeysOtherClientsSend)
+            {
+                EXPECT_EQ (linesOf (embedded.type ("space"), "space").size(), 2) << "space handed on to the host";
+            }
         }
     }
 }

@@ -50,12 +50,22 @@ std::vector<HeldModifier> heldModifiers (::Display* display, unsigned int state)
 //==============================================================================
 /** Grabs (or lets go of) Ctrl with each of `letters` on `host`: Ctrl alone,
     in every state of the lock keys (their bits are part of a key's state),
-    and with nothing else held beside it. Inside a trap. */
+    and with nothing else held beside it. Inside a trap.
+
+    While such a grab holds the keyboard, the X server hands the module one
+    key at a time (the keyboard's synchronous mode) and waits for it to let
+    the next one through (letThrough): a modifier going up meanwhile, which
+    the module passes on to the host, then reaches the host before the keys
+    typed after the grab's letter, which go to the host straight. Otherwise a
+    module that reads its events late (a busy machine) would pass Ctrl's
+    release on after them, and the host would take them for keys typed with
+    Ctrl (F12 for Ctrl+F12). */
 void setCtrlGrabs (::Display* display, ::Window host, const std::string& letters, bool grab)
 {
     const auto& calls = XlibCalls::get();
     if (calls.grabKey == nullptr || calls.ungrabKey == nullptr)
         return;
+    const int keyboardMode = calls.allowEvents != nullptr ? GrabModeSync : GrabModeAsync;
     auto* x = juce::X11Symbols::getInstance();
     std::vector<unsigned int> locks;
     const auto lockBits = KeyEvents::lockBits();
@@ -74,10 +84,23 @@ void setCtrlGrabs (::Display* display, ::Window host, const std::string& letters
                 if ((combination & (1u << i)) != 0)
                     modifiers |= locks[i];
             if (grab)
-                calls.grabKey (display, keycode, modifiers, host, False, GrabModeAsync, GrabModeAsync);
+                calls.grabKey (display, keycode, modifiers, host, False, GrabModeAsync, keyboardMode);
             else
                 calls.ungrabKey (display, keycode, modifiers, host);
         }
+    }
+}
+
+/** Lets the X server hand on the next key while a grab of setCtrlGrabs
+    holds the keyboard (`thaw` false: it waits again after that key, unless
+    the key ends the grab), or every key from now on (`thaw` true). Nothing
+    when the module holds no such grab. */
+void letThrough (::Display* display, bool thaw)
+{
+    if (const auto allow = XlibCalls::get().allowEvents; allow != nullptr)
+    {
+        allow (display, thaw ? AsyncKeyboard : SyncKeyboard, CurrentTime);
+        juce::X11Symbols::getInstance()->xFlush (display);
     }
 }
 
@@ -140,7 +163,12 @@ public:
             }
         }
         if (grabs.empty())
+        {
             KeyEvents::removeReader (*this);
+            // A grab that holds the keyboard now goes on without the
+            // module's reader: the keys must not wait for it.
+            letThrough (display, true);
+        }
     }
 
 private:
@@ -173,6 +201,10 @@ private:
 
         key.window = found->second.own;
         key.subwindow = None;
+
+        // The modifier passed on above is on its way: the next key may come.
+        if (!key.send_event)
+            letThrough (key.display, false);
 
         // The modifiers held with the key went down on the host's window:
         // JUCE, which follows them by their own key events, hears of them

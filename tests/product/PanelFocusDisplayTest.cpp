@@ -22,6 +22,7 @@
 #include "support/WindowFocusWatch.h"
 #include "support/XTestClient.h"
 
+#include <cstdlib>
 #include <memory>
 #include <typeinfo>
 
@@ -293,4 +294,52 @@ TEST_F (PanelFocusDisplay, AMenuOpenedByAPressKeepsTheKeysWhenTheHostTakesThemBe
         key ("Escape");
         EXPECT_TRUE (Await::noMenu()) << "Escape did not reach the menu";
     }
+}
+
+// Ctrl+C over the editor is the editor's: the C goes to it, grabbed from the
+// host's window, until the C goes up. Ctrl let go before the C goes up then
+// reaches the editor too, and goes on to the host, which follows the
+// modifiers by their own key events. On a busy machine the editor reads its
+// events late, while the keys typed after the C go straight to the host: Ctrl
+// must still go up at the host before them, or the host takes the next key
+// for one typed with Ctrl (F12 for Ctrl+F12). The keys are typed here while
+// the editor reads nothing, then it catches up.
+TEST_F (PanelFocusDisplay, CtrlLetGoBeforeTheCOfCtrlCGoesUpAtTheHostBeforeTheKeysTypedAfterIt)
+{
+    editor->shortcutOverlay.enabled = false;
+    editor->applyShortcuts();
+    client.setFocus (host);
+    XSelectInput (client.display, host, KeyPressMask | KeyReleaseMask);
+    XSync (client.display, False);
+
+    setClipboardText ("not copied");
+    ASSERT_TRUE (waitFor ([] { return clipboardText() == "not copied"; })) << "awaited: the clipboard set";
+    key ("ctrl+c");
+    ASSERT_TRUE (waitFor ([] { return clipboardText().startsWith ("<Solvrin"); }))
+        << "awaited: Ctrl+C over the editor copying its state; the clipboard holds " << clipboardText();
+
+    // What reached the host's window, in order ("Control_L down").
+    juce::StringArray atTheHost;
+    const auto readHostKeys = [&]
+    {
+        while (XPending (client.display) > 0)
+        {
+            XEvent event {};
+            XNextEvent (client.display, &event);
+            constexpr int keyPressEvent = 2; // X's KeyPress, whose name JUCE's KeyPress takes
+            if ((event.type == keyPressEvent || event.type == KeyRelease) && event.xkey.window == host)
+                atTheHost.add (juce::String (XKeysymToString (XLookupKeysym (&event.xkey, 0)))
+                               + (event.type == keyPressEvent ? " down" : " up"));
+        }
+        return atTheHost.contains ("F12 up");
+    };
+    readHostKeys();
+    atTheHost.clear();
+
+    // Typed while the message loop (where the editor reads its events) is held.
+    ASSERT_EQ (std::system ("xdotool keydown ctrl keydown c keyup ctrl keyup c key F12"), 0);
+    EXPECT_TRUE (waitFor (readHostKeys)) << "awaited: F12 at the host; seen: " << atTheHost.joinIntoString (", ");
+    pump (300); // anything the editor sends after F12
+    readHostKeys();
+    EXPECT_EQ (atTheHost.joinIntoString (", "), juce::String ("Control_L down, Control_L up, F12 down, F12 up"));
 }

@@ -115,9 +115,15 @@ struct HostedEditor
         come in. */
     ::testing::AssertionResult clickEditor (juce::Point<int> p, int button = 1)
     {
-        WindowFocusWatch watch ((unsigned long) editorWindowId().getLargeIntValue());
+        const auto own = editorWindowId();
+        WindowFocusWatch watch ((unsigned long) own.getLargeIntValue());
         clickAt (p, button);
-        return Await::until ("the X focus coming to the editor's window for the click", [&] { return watch.cameIn(); });
+        return Await::until ("the X focus coming to the editor's window " + own + " for the click",
+                             [&] { return watch.cameIn(); },
+                             [&] { return Await::keyboardFocus() + "; under the pointer "
+                                          + run ({ "xdotool", "getmouselocation" }).trim()
+                                          + "; the host's window " + run ({ "xwininfo", "-tree", "-id",
+                                                juce::String ((juce::int64) (juce::pointer_sized_int) window->getWindowHandle()) }); });
     }
 
     /** Clicks `p` of the screen (a place of the editor) and waits until the

@@ -54,7 +54,7 @@ struct TypingFieldFocus::FocusEvents final : private KeyEvents::Reader, private 
     TypingFieldFocus& owner;
 };
 
-TypingFieldFocus::TypingFieldFocus (juce::Component& window, juce::TextEditor& typingField)
+TypingFieldFocus::TypingFieldFocus (juce::Component& window, juce::Component& typingField)
     : dialogWindow (window), field (&typingField), focusEvents (std::make_unique<FocusEvents> (*this))
 {
 }
@@ -73,7 +73,9 @@ bool TypingFieldFocus::keysInside() const
 bool TypingFieldFocus::check()
 {
     auto* peer = dialogWindow.getPeer();
-    if (peer == nullptr || field == nullptr || !field->isShowing() || !field->isEnabled() || field->isReadOnly())
+    if (peer == nullptr || field == nullptr || !field->isShowing() || !field->isEnabled())
+        return false;
+    if (auto* text = dynamic_cast<juce::TextEditor*> (field.getComponent()); text != nullptr && text->isReadOnly())
         return false;
     if (keysInside() || dialogWindow.isCurrentlyBlockedByAnotherModalComponent() || !XKeyboardFocus::isIn (*peer))
         return false;

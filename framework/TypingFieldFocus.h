@@ -8,6 +8,9 @@
     Keeps the keys in a dialog's typing field: whenever the dialog's window
     gets the X keyboard focus and JUCE then has no focused component in the
     dialog (or only the window itself), the field takes the keyboard focus.
+    The field is any component that the dialog's keys are for: a text field,
+    or a panel that takes keys itself (the shortcut editor, which records the
+    key typed on a slot the user has just clicked).
 
     JUCE gives a window's components the keys when it handles the window's
     focus-in event, and only if the window still holds the focus at that
@@ -22,7 +25,8 @@
 
     Nothing changes while a modal component in front of the dialog blocks it,
     while another component of the dialog has the keys (a button the user
-    tabbed to), or while the field is hidden, disabled or read-only.
+    tabbed to), or while the field is hidden, disabled or (a text field)
+    read-only.
 
     Owned by the dialog (QBRDialog), which it must not outlive. Message thread
     only.
@@ -30,7 +34,7 @@
 class TypingFieldFocus
 {
 public:
-    TypingFieldFocus (juce::Component& dialogWindow, juce::TextEditor& field);
+    TypingFieldFocus (juce::Component& dialogWindow, juce::Component& field);
     ~TypingFieldFocus();
 
     /** Gives the field the keyboard focus when the dialog's window holds the
@@ -44,7 +48,7 @@ private:
     struct FocusEvents;
 
     juce::Component& dialogWindow;
-    juce::Component::SafePointer<juce::TextEditor> field;
+    juce::Component::SafePointer<juce::Component> field;
     std::unique_ptr<FocusEvents> focusEvents;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TypingFieldFocus)

@@ -1,5 +1,6 @@
 #include "BD_DialogWindow.h"
 
+#include "TypingFieldFocus.h"
 #include "WindowPositions.h"
 
 BD_DialogWindow::BD_DialogWindow (const juce::String& title, juce::Component* content, juce::Component* ownerComponent,
@@ -35,10 +36,17 @@ BD_DialogWindow::BD_DialogWindow (const juce::String& title, juce::Component* co
     enterModalState (false, nullptr, false);
     toFront (true);
     grabKeyboardFocus();
+
+    // The shortcut editor records the key typed on the slot the user clicked:
+    // it must hold the keys even when the window manager activates this window
+    // after it asked for them.
+    if (content != nullptr && content->getWantsKeyboardFocus())
+        contentKeys = std::make_unique<TypingFieldFocus> (*this, *content);
 }
 
 BD_DialogWindow::~BD_DialogWindow()
 {
+    contentKeys.reset();
     exitModalState (0);
     stopTimer();
     // The content goes while the window is whole; then the look-and-feel, a

@@ -3,6 +3,9 @@
 #include "LookAndFeelOverlay.h"
 
 #include <functional>
+#include <memory>
+
+class TypingFieldFocus;
 
 /**
     The brand's small modal dialog window: a desktop window with a close button
@@ -10,6 +13,11 @@
     moves with it (it looks at the owner's screen position every 30 ms). When the
     owner stops showing (the host closed the editor) the window leaves its modal
     state and hides.
+
+    Content that takes keys itself (it wants the keyboard focus) gets them
+    whenever the window does: a window manager on a busy machine may activate
+    the window only after the content has asked for the keys (JUCE drops that
+    request) and JUCE then keeps them on the window, where nothing uses them.
 
     The content is shown, not owned; an opener that wants the window to delete
     it hands it over with setContentOwned (content, true). The close button hides
@@ -38,6 +46,7 @@ private:
     juce::Point<int> lastOwnerPosition;
     std::function<void()> onClose;
     LookAndFeelOverlay lookAndFeel;
+    std::unique_ptr<TypingFieldFocus> contentKeys;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BD_DialogWindow)
 };

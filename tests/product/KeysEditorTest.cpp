@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include "support/Await.h"
+#include "support/FocusFlicker.h"
 #include "support/XTestClient.h"
 
 #include <X11/XKBlib.h>
@@ -582,6 +583,44 @@ TEST_F (KeysEditor, SpaceTypedOnAnArmedSlotIsStoredAndNamedOnTheSlot)
 
         editor->shortcutDialog->closeButtonPressed();
     }
+}
+
+TEST_F (KeysEditor, ASlotArmedBeforeTheWindowManagerActivatesTheDialogGetsTheKeyTypedNext)
+{
+    // A window manager busy on a loaded machine activates the new Shortcuts
+    // dialog late: the dialog's own request for the keys and the click that
+    // arms a slot both come while the keys are elsewhere, and JUCE drops them.
+    // The keys then reach the dialog's window and leave it for an instant while
+    // JUCE hands them on. The key the musician types next is the slot's.
+    XTestClient client;
+    const auto elsewhere = client.createWindow (client.root(), { 0, 0, 60, 60 });
+    ASSERT_TRUE (Await::until ("a window of another program viewable", [&] { return client.isViewable (elsewhere); }));
+    ASSERT_TRUE (Await::windowManagerCaughtUp());
+
+    upm().setConfigValue ("shortcuts", "active", "69");
+    auto editor = showEditor();
+    auto flicker = std::make_unique<FocusFlicker> (elsewhere);
+    editor->handleContextMenuClick (BD_EditorBase<SolvrinEditor>::shortcutsMenuId, nullptr);
+    auto& overlay = editor->shortcutOverlay;
+    auto& dialog = *editor->shortcutDialog;
+    ASSERT_TRUE (Await::until ("the shortcut slots painted", [&overlay] { return overlay.slotAreas.size() == 9; }));
+
+    overlay.selectSlot (0, 0); // Active's slot
+    ASSERT_TRUE (flicker->handOver ((unsigned long) (juce::pointer_sized_uint) dialog.getWindowHandle()));
+    ASSERT_TRUE (Await::until ("the keys to leave the dialog as JUCE takes them, and come back",
+                               [&] { return flicker->happened(); }, [] { return Await::keyboardFocus(); }));
+    flicker.reset();
+    ASSERT_TRUE (Await::keysIn (Await::windowId (dialog), "the Shortcuts dialog"));
+    ASSERT_TRUE (overlay.hasSelection());
+
+    DesktopSession::xdo ({ "key", "space" });
+    EXPECT_TRUE (Await::equals ("the key stored for Active", [this] { return config ("shortcuts", "active"); },
+                                juce::String ("32")));
+    EXPECT_EQ (editor->mainComponent.keyHandler.getBindingKeyCode ("active"), ' ');
+    EXPECT_FALSE (overlay.hasSelection());
+
+    dialog.closeButtonPressed();
+    client.destroyWindow (elsewhere);
 }
 
 TEST_F (KeysEditor, PanelKeysOnSpaceTabReturnAndEscapeLeaveTextFieldsAndDialogsTheirKeys)

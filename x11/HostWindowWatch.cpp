@@ -145,7 +145,14 @@ void HostWindowWatch::survey()
 
     std::vector<::Window> path;
     const auto top = TopLevelWindow::of (display, (::Window) own, &path);
-    hostWindow = top.frame != 0 && top.host() != (::Window) own ? top.host() : 0;
+    // The window manager reparents a window into its frame before it marks
+    // it as managed (WM_STATE): a window of ours right below the frame is a
+    // top-level window of its own then, and the frame is no host's window.
+    // Taken for the host's, the keys would be handed to the frame, and the
+    // window manager, finding its frame focused, gives them to nothing.
+    const bool ownTopLevel = top.host() == (::Window) own
+                             || (top.managed == 0 && path.size() >= 2 && path[path.size() - 2] == (::Window) own);
+    hostWindow = top.frame != 0 && !ownTopLevel ? top.host() : 0;
     for (auto window : path)
         if (window != (::Window) own && !isOurs (window))
         {

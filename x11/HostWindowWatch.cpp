@@ -44,7 +44,8 @@ void selectStructure (::Display* display, ::Window window, bool select)
     auto& count = selections()[window];
     count += select ? 1 : -1;
     if ((select && count == 1) || (!select && count == 0))
-        juce::X11Symbols::getInstance()->xSelectInput (display, window, select ? StructureNotifyMask : NoEventMask);
+        juce::X11Symbols::getInstance()->xSelectInput (display, window,
+                                                       select ? StructureNotifyMask | PropertyChangeMask : NoEventMask);
     if (count <= 0)
         selections().erase (window);
 }
@@ -190,6 +191,32 @@ void HostWindowWatch::askPlace()
         origin = {screenX, screenY};
 }
 
+void HostWindowWatch::surveyAgain()
+{
+    const auto hostBefore = hostWindow;
+    const auto viewableBefore = viewable, focusBefore = focused, pointerBefore = pointerIn;
+    const auto originBefore = origin;
+    survey();
+    if (hostWindow != hostBefore)
+        onChange (Change::reparented);
+    if (viewable != viewableBefore)
+        onChange (Change::viewable);
+    if (focused != focusBefore)
+        onChange (Change::focus);
+    if (pointerIn != pointerBefore)
+        onChange (Change::crossing);
+    if (origin != originBefore)
+        onChange (Change::moved);
+}
+
+unsigned long HostWindowWatch::wmStateAtom()
+{
+    if (wmState == 0)
+        if (auto* display = juceDisplay(); display != nullptr)
+            wmState = juce::X11Symbols::getInstance()->xInternAtom (display, "WM_STATE", False);
+    return wmState;
+}
+
 void HostWindowWatch::eventRead (_XEvent& e)
 {
     auto& event = reinterpret_cast<XEvent&> (e);
@@ -232,20 +259,18 @@ void HostWindowWatch::eventRead (_XEvent& e)
                 return;
             if (event.type == DestroyNotify && window == (::Window) own)
                 return; // JUCE's, as the peer goes
-            const auto hostBefore = hostWindow;
-            const auto viewableBefore = viewable, focusBefore = focused, pointerBefore = pointerIn;
-            const auto originBefore = origin;
-            survey();
-            if (hostWindow != hostBefore)
-                onChange (Change::reparented);
-            if (viewable != viewableBefore)
-                onChange (Change::viewable);
-            if (focused != focusBefore)
-                onChange (Change::focus);
-            if (pointerIn != pointerBefore)
-                onChange (Change::crossing);
-            if (origin != originBefore)
-                onChange (Change::moved);
+            surveyAgain();
+            return;
+        }
+        case PropertyNotify:
+        {
+            // The window manager marks a window it manages after it has
+            // reparented it into its frame: a survey made at the reparent
+            // took the frame for the host's window, the mark names the host's.
+            const auto& p = event.xproperty;
+            if (!isAncestor (p.window) || p.atom != wmStateAtom() || stale())
+                return;
+            surveyAgain();
             return;
         }
         case UnmapNotify:

@@ -72,9 +72,13 @@ private:
     void eventRead (_XEvent& event) override;
 
     /** Walks up from the window once more: the host's window, the windows on
-        the way (selected for their structure events), the focus, the
+        the way (selected for their structure events and properties), the focus, the
         pointer, whether it is viewable and where. */
     void survey();
+    /** Surveys again and tells what that changed. */
+    void surveyAgain();
+    /** The atom a window manager marks the windows it manages with. */
+    unsigned long wmStateAtom();
     void forgetAncestors();
     bool isAncestor (unsigned long window) const;
     void askViewable();
@@ -85,5 +89,6 @@ private:
     juce::Array<unsigned long> ancestors; ///< from the parent up to the frame below the root, ours left out
     bool focused = false, pointerIn = false, viewable = false;
     unsigned long surveyed = 0; ///< the serial of the first request of the last survey
+    unsigned long wmState = 0;
     juce::Point<int> origin;
 };

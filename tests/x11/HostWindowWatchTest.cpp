@@ -7,6 +7,7 @@
 #include "HostWindowWatch.h"
 
 #include <gtest/gtest.h>
+#include "support/Await.h"
 #include "support/XTestClient.h"
 
 #include <X11/Xatom.h>
@@ -45,11 +46,13 @@ TEST (HostWindowWatch, AFramedWindowHasTheHostsWindowAroundItAndNeverTheWindowMa
         bool embedded;   // inside a host's window, or a top-level window itself
         bool marked;     // the framed window carries WM_STATE yet
         bool hostExpected;
+        bool markedLater; // the window manager marks it after the watch began
     };
     const Case cases[] = {
-        { "a top-level window framed, not marked yet", false, false, false },
-        { "a top-level window framed and marked", false, true, false },
-        { "embedded in a host's window framed and marked", true, true, true },
+        { "a top-level window framed, not marked yet", false, false, false, false },
+        { "a top-level window framed and marked", false, true, false, false },
+        { "embedded in a host's window framed and marked", true, true, true, false },
+        { "embedded in a host's window framed, marked after the watch began", true, false, true, true },
     };
     for (const auto& c : cases)
     {
@@ -70,6 +73,13 @@ TEST (HostWindowWatch, AFramedWindowHasTheHostsWindowAroundItAndNeverTheWindowMa
 
         HostWindowWatch watch ([] (HostWindowWatch::Change) {});
         watch.watch (juceWindow.getPeer());
+        if (c.markedLater)
+        {
+            markManaged (wm, framed);
+            EXPECT_TRUE (Await::until ("the watch taking the marked window for the host's",
+                                       [&] { return watch.host() == (unsigned long) host; }))
+                << "frame " << frame << ", host " << host << ", watch's host " << watch.host();
+        }
         EXPECT_EQ (watch.host(), c.hostExpected ? (unsigned long) host : 0ul)
             << "frame " << frame << ", host " << host << ", own " << juceWindow.window();
         watch.watch (nullptr);

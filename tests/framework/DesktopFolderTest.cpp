@@ -1,4 +1,5 @@
 #include "DesktopFolder.h"
+#include "LocalDataFileSystem.h"
 #include "ParamList.h"
 #include "ScreenshotFile.h"
 #include "support/BadUtf8.h"
@@ -49,9 +50,9 @@ bool ranAsUnprivilegedChild()
     {
         copy = std::make_unique<juce::TemporaryFile> (binary.getFileName());
         const auto folder = copy->getFile();
-        EXPECT_TRUE (folder.createDirectory() && binary.copyFileTo (folder.getChildFile (binary.getFileName())));
+        EXPECT_TRUE (folder.createDirectory() && binary.copyFileTo (LocalDataFileSystem::plainChild (folder, binary.getFileName())));
         ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
-        binary = folder.getChildFile (binary.getFileName());
+        binary = LocalDataFileSystem::plainChild (folder, binary.getFileName());
         ::chmod (binary.getFullPathName().toRawUTF8(), 0755);
     }
 
@@ -270,7 +271,7 @@ TEST (ScreenshotFile, NamesTakenAlreadyAreLeftAndNumberedNamesKeepTheExtension)
     const auto desktop = temp.home().getChildFile ("Desktop");
     ASSERT_TRUE (desktop.createDirectory());
     for (const auto* name : {"shot.png", "shot(2).png"})
-        ASSERT_TRUE (desktop.getChildFile (name).replaceWithText (name));
+        ASSERT_TRUE (LocalDataFileSystem::plainChild (desktop, name).replaceWithText (name));
     // A link to nothing is a name taken too.
     const auto nowhere = temp.home().getFullPathName() + "/nowhere";
     ASSERT_EQ (::symlink (nowhere.toRawUTF8(), desktop.getChildFile ("shot(3).png").getFullPathName().toRawUTF8()), 0);
@@ -278,7 +279,7 @@ TEST (ScreenshotFile, NamesTakenAlreadyAreLeftAndNumberedNamesKeepTheExtension)
     const auto written = ScreenshotFile::write (aPicture(), desktop, "shot.png");
     EXPECT_EQ (written.file.getFileName().toStdString(), "shot(4).png");
     for (const auto* name : {"shot.png", "shot(2).png"})
-        EXPECT_EQ (desktop.getChildFile (name).loadFileAsString().substring (0, 30).toStdString(), name);
+        EXPECT_EQ (LocalDataFileSystem::plainChild (desktop, name).loadFileAsString().substring (0, 30).toStdString(), name);
     EXPECT_TRUE (desktop.getChildFile ("shot(3).png").isSymbolicLink());
     EXPECT_FALSE (temp.home().getChildFile ("nowhere").exists());
 

@@ -174,7 +174,12 @@ TEST (FailedSave, OnAFullDiskEverySaveLeavesThePresetsAsStoredAndIsReported)
         EXPECT_EQ (failure.outcome.file, temp.file ("Solvrin.conf"));
 
         EXPECT_TRUE (readAfterRestart() == stored) << "the file is as it was";
-        EXPECT_EQ (temp.dataFolder().getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file left";
+        juce::StringArray files;
+        for (const auto& f : temp.dataFolder().findChildFiles (juce::File::findFiles, false))
+            files.add (f.getFileName());
+        files.sort (false);
+        EXPECT_EQ (files.joinIntoString (", "), ".Solvrin.conf.lock, Solvrin.conf")
+            << "the file and its lock file, no temporary file left";
     }
 }
 

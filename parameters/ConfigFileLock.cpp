@@ -38,7 +38,7 @@ juce::String ConfigFileLock::lockFileName (const juce::String& fileName)
     return "." + fileName + ".lock";
 }
 
-ConfigFileLock::ConfigFileLock (const juce::File& file)
+ConfigFileLock::ConfigFileLock (const juce::File& file, int waitMs)
 {
     const auto name = lockFileName (file.getFileName());
 
@@ -85,7 +85,7 @@ ConfigFileLock::ConfigFileLock (const juce::File& file)
         return;
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (maxWait());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (juce::jmax (0, waitMs));
     auto pause = std::chrono::milliseconds (1);
 
     for (;;)

@@ -33,8 +33,10 @@
 class ConfigFileLock
 {
 public:
-    /** Takes the lock of `file` (whose folder must exist), waiting up to maxWait(). */
-    explicit ConfigFileLock (const juce::File& file);
+    /** Takes the lock of `file` (whose folder must exist), waiting up to
+        maxWait(), or up to waitMs (0: only when it is free now). */
+    explicit ConfigFileLock (const juce::File& file) : ConfigFileLock (file, maxWait()) {}
+    ConfigFileLock (const juce::File& file, int waitMs);
 
     /** Releases the lock. */
     ~ConfigFileLock();

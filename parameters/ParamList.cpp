@@ -258,7 +258,9 @@ ConfigFileReader::Reading ParamList::readFile (const juce::String& fileName)
 
     // Nothing there: the file is made with the current values, under the
     // lock every process takes, unless another process made it meanwhile:
-    // then that one is read.
+    // then that one is read. A lock taken right now means another writer is
+    // at it: this look (maybe an editor's tick) does not wait, and the next
+    // one finds what that writer left.
     if (reading.isAbsent())
     {
         const auto folder = file.getParentDirectory();
@@ -268,7 +270,7 @@ ConfigFileReader::Reading ParamList::readFile (const juce::String& fileName)
 
         if (folder.isDirectory())
         {
-            const ConfigFileLock lock (file);
+            const ConfigFileLock lock (file, 0);
 
             if (lock.isHeld())
             {

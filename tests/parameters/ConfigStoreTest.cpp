@@ -195,7 +195,9 @@ TEST_F (TwoInstances, ALockFileThatIsNoPlainFileIsNeverFollowedAndEveryWriteIsRe
         EXPECT_EQ (conf().loadFileAsString(), stored);
         EXPECT_EQ (outside.exists(), wasOutside);
         if (wasOutside)
+        {
             EXPECT_EQ (outside.loadFileAsString(), "someone's");
+        }
     }
 }
 

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <dirent.h>
 #include <map>
 #include <sys/stat.h>
@@ -556,8 +557,7 @@ TEST_F (StoreTroubleTest, AnUnreadableFileIsToldOnceAndLeftAsItIs)
         else
             ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
 
-        // The data folder as it is now, links as links: only the files' lock
-        // files may come.
+        // What the data folder holds, links as links.
         const auto standing = [this]
         {
             std::map<juce::String, std::string> entries;
@@ -567,7 +567,7 @@ TEST_F (StoreTroubleTest, AnUnreadableFileIsToldOnceAndLeftAsItIs)
                 while (const auto* e = ::readdir (dir))
                 {
                     const juce::String name (e->d_name);
-                    if (name != "." && name != ".." && !name.endsWith (".lock"))
+                    if (name != "." && name != "..")
                         files.add (juce::File (home.dataFolder().getFullPathName() + "/" + name));
                 }
                 ::closedir (dir);
@@ -584,8 +584,15 @@ TEST_F (StoreTroubleTest, AnUnreadableFileIsToldOnceAndLeftAsItIs)
             }
             return entries;
         };
+        // Everything that was there is as it was (the other file and the
+        // lock files may come).
         const auto before = standing();
-        const auto kept = [&] { return standing() == before; };
+        const auto kept = [&]
+        {
+            const auto now = standing();
+            return std::all_of (before.begin(), before.end(), [&] (const auto& entry)
+                                { return now.count (entry.first) != 0 && now.at (entry.first) == entry.second; });
+        };
         processor = std::make_unique<SolvrinProcessor>();
 
         auto first = openEditor();

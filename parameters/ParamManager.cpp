@@ -1,5 +1,6 @@
 #include "ParamManager.h"
 
+#include "ConfigFileLock.h"
 #include "ExternalXml.h"
 
 #include <algorithm>
@@ -260,7 +261,18 @@ void ParamManager::setConfigValue_slow (const juce::String& fileName, const juce
 
     // A text that would not read back is refused: in the file it would make
     // the whole document unreadable.
-    if (ConfigFileWriter::readsBack (section, key, value) && openConfig (fileName, file, root, true))
+    if (!ConfigFileWriter::readsBack (section, key, value))
+        return;
+
+    const juce::File folder (getConfigFileFullPath ({}));
+
+    if (!folder.isDirectory())
+        folder.createDirectory();
+
+    // From the read to the rename, under the lock that every process takes.
+    const ConfigFileLock lock (juce::File (getConfigFileFullPath (fileName)));
+
+    if (lock.isHeld() && openConfig (fileName, file, root, true))
     {
         setConfigValue_xml (*root, section, key, value);
         saveConfig (file, root.get());

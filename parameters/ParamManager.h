@@ -197,6 +197,13 @@ public:
         false, with the table as it was, when nothing was written. */
     bool saveCurrentPresetAs (const juce::String& fileName, int slot, const juce::String& name);
 
+    /** Stores the live state as a new user preset named `name`, in the first
+        user slot without a live entry in the file as it is when written
+        (found under the file's lock, so no other process's preset is taken
+        over), and selects it: the slot; -1, with the table as it was, when
+        nothing was written (getLastFileOutcome is ok when no slot was free). */
+    int saveCurrentPresetAsNew (const juce::String& fileName, const juce::String& name);
+
     /** Stores the live state as preset 0 (number 1) and selects it; false,
         with the table as it was, when nothing was written. */
     bool saveCurrentPresetAsDefault (const juce::String& fileName);
@@ -233,7 +240,9 @@ public:
         that cannot be read, or that is no configuration file, changes
         nothing; a file that is surely gone counts as holding no preset.
         True when the list of presets (a name, or which slots are stored)
-        changed. */
+        changed. The file is read only when it changed (its stamp) or the
+        user slots did since the last call: otherwise it costs one look at
+        the file's entry and no parse. */
     bool refreshUserPresets (const juce::String& fileName);
 
     bool hasGlobalPresets (const juce::String& fileName) const;
@@ -358,8 +367,20 @@ private:
     };
 
     /** Writes the entries of the given presets into the file (creating it
-        when missing); false when nothing was written. */
-    bool writePresetEntries (const juce::String& fileName, const std::vector<PresetEntry>& entries);
+        when missing), under the file's lock; false when nothing was written.
+        With freeSlot, the one entry goes into the first user slot that is
+        free in the file as read under the lock, and freeSlot tells which (-1:
+        none was free, nothing written). */
+    bool writePresetEntries (const juce::String& fileName, const std::vector<PresetEntry>& entries,
+                             int* freeSlot = nullptr);
+
+    /** saveCurrentPresetAs into `slot`, or into the first free slot of the
+        file with anyFreeSlot: the slot stored, -1 when nothing was written. */
+    int storeAsUserPreset (const juce::String& fileName, int slot, const juce::String& name, bool anyFreeSlot);
+
+    /** The first user slot without a live entry in a presets section (the
+        first user slot when there is no section); -1 when none. */
+    int firstFreeUserSlot (const juce::XmlElement* section) const;
 
     /** Notes a user slot's live entry in the file as this model now knows
         it (null: the file holds none). */
@@ -371,6 +392,24 @@ private:
         or wrote it, as one line of XML; empty while the file held none.
         What tells another instance's store or delete from this one's. */
     std::vector<juce::String> known_user_entries;
+
+    /** What refreshUserPresets last worked from and left: the file (path and
+        stamp of what it read), the known entries, and each user slot's name
+        and whether it is stored. The same again would change nothing. */
+    struct RefreshInputs
+    {
+        juce::String path;
+        ConfigFileReader::Stamp stamp;
+        std::vector<juce::String> entries;
+        std::vector<juce::String> names;
+        std::vector<bool> saved;
+        bool valid = false;
+    };
+
+    RefreshInputs last_refresh;
+
+    /** The refresh's inputs as they are now, for the file read with `stamp`. */
+    RefreshInputs refreshInputs (const juce::String& path, const ConfigFileReader::Stamp& stamp) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamManager)
 };

@@ -32,7 +32,8 @@
       something takes `lock` and holds it only for its own work. Preset file
       operations take `lock`, then `file_guard`, then (inside the
       configuration store) `config_root_guard`; nothing takes them the other
-      way round.
+      way round. The lock of the file itself, which other processes take
+      too (ConfigFileLock), comes last, around one read, change and write.
     - Audio thread: only deliverChangesToDsp, which tries the lock and never
       waits for it (a busy lock leaves the changes for the next block), and
       host automation through setParameterFromHostWithoutWaiting (a busy lock
@@ -282,6 +283,12 @@ public:
     bool saveCurrentUserPresetFromUI();
     bool saveCurrentPresetAsDefaultFromUI();
     bool saveCurrentFactoryPresetAsUserFromUI (int slot, const juce::String& name);
+
+    /** "Save As New": stores the live state as a new user preset in the
+        first slot that is free in the file when it is written (another
+        process may have taken the one that was free when the user asked),
+        and selects it. False, with nothing recorded, when no slot is free. */
+    bool saveCurrentPresetAsNewUserFromUI (const juce::String& name);
 
     /** The overwrite dialog's confirm: stores the live state under name as
         the current (saved) user preset, renaming it (an undo step) when the

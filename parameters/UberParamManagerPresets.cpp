@@ -235,6 +235,22 @@ bool UberParamManager::saveCurrentFactoryPresetAsUserFromUI (int slot, const juc
     return getWriteReport().record (param_manager->getLastFileOutcome(), WriteReport::Action::presetCreate);
 }
 
+bool UberParamManager::saveCurrentPresetAsNewUserFromUI (const juce::String& name)
+{
+    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock fileLock (file_guard);
+    auto& pm = *param_manager;
+
+    if (pm.saveCurrentPresetAsNew (config_file_name, name) >= 0)
+        return true;
+
+    // Every slot taken by now (by another instance, maybe): nothing failed.
+    if (pm.getLastFileOutcome().ok())
+        return false;
+
+    return getWriteReport().record (pm.getLastFileOutcome(), WriteReport::Action::presetCreate);
+}
+
 bool UberParamManager::deleteCurrentUserPreset()
 {
     const juce::ScopedLock sl (lock);

@@ -223,3 +223,31 @@ TEST (UserPresetsAcrossInstances, WhatAnotherInstanceStoredOrDeletedIsListedWhen
         }();
     }
 }
+
+// "Save As New" opened here while the first user slot was free; another
+// instance (or process) stores a preset there before the name is confirmed.
+// The new preset takes the slot that is free when it is written, and the
+// other's stays.
+TEST (UserPresetsAcrossInstances, ANewPresetTakesASlotThatIsStillFreeWhenItIsWrittenAndLeavesTheOthers)
+{
+    Instances s;
+    const int first = s.here->getParamManager().num_factory_presets;
+    {
+        const juce::ScopedLock sl (UberParamManager::file_guard);
+        ASSERT_EQ (s.here->getParamManager().getFreeUserPreset (s.here->getConfigFileName()), first);
+    }
+    Instances::setDepth (*s.there, 8.0);
+    ASSERT_TRUE (s.there->saveCurrentFactoryPresetAsUserFromUI (first, "Theirs"));
+
+    Instances::setDepth (*s.here, 3.0);
+    ASSERT_TRUE (s.here->saveCurrentPresetAsNewUserFromUI ("Mine"));
+    EXPECT_EQ (s.here->getParamManager().current_preset, first + 1);
+
+    auto reader = buildFront();
+    ASSERT_TRUE (reader->refreshUserPresetsFromFile());
+    EXPECT_EQ (Instances::listed (*reader), "Theirs, Mine");
+    Instances::select (*reader, "Theirs");
+    EXPECT_EQ (Instances::depth (*reader), 8.0);
+    Instances::select (*reader, "Mine");
+    EXPECT_EQ (Instances::depth (*reader), 3.0);
+}

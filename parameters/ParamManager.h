@@ -94,7 +94,8 @@ public:
         makes its first preset every parameter's default. */
     void setFactoryDefaults (const juce::XmlElement& presetsRoot);
 
-    /** Table back to the pristine copy, preset 0 applied, A/B relinked. */
+    /** Factory presets back to the pristine copy (the user slots stay as
+        the file holds them), preset 0 applied, A/B relinked. */
     void resetToFactoryDefaults();
 
     /** Preset numbers in documents: index + 1 for factory presets, index - F + 1000 for user slots. */

@@ -156,7 +156,12 @@ void ParamManager::adoptLoadedPresets (bool asPristine)
 
 void ParamManager::resetToFactoryDefaults()
 {
-    presets = pristine_presets;
+    // The factory presets come back as shipped. The user slots are the
+    // file's, not a state's: a state that cannot be read takes nothing stored
+    // out of the list.
+    for (int i = 0; i < num_factory_presets && presetIndexValid (i); ++i)
+        presets[(size_t)i] = pristine_presets[(size_t)i];
+
     b_active = false;
     current_preset = 0;
     endDetachedState();

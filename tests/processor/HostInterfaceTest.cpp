@@ -444,6 +444,12 @@ TEST_F (SolvrinHostState, ABlockThatIsNotOursResetsToFactoryDefaults)
         {"null", nullptr, 0},
     };
 
+    // A preset stored before: the file keeps it, whatever the state was.
+    {
+        SolvrinProcessor storing;
+        storeAsNew (storing, "Kept", 4.0);
+    }
+
     for (const auto& r : rows)
     {
         SolvrinProcessor fresh, p;
@@ -456,6 +462,7 @@ TEST_F (SolvrinHostState, ABlockThatIsNotOursResetsToFactoryDefaults)
         for (int i = 0; i < BDP.numParams; ++i)
             EXPECT_EQ (param (p, i).getLogicalValue(), param (fresh, i).getLogicalValue())
                 << r.name << ": " << param (p, i).getName();
+        EXPECT_EQ (listedUserPresets (p), juce::String ("Kept")) << r.name;
     }
 }
 

@@ -465,9 +465,10 @@ void ParamManager::placeRestoredPreset (int index, const juce::String& name)
     // the preset it was restored with from another one the file holds there.
     if (storesPresetNamed (index, name))
     {
-        if (slot.setName (name))
+        if (slot.setName (name) || !slot.saved)
             preset_list_changed = true;
 
+        slot.saved = true;
         return;
     }
 
@@ -510,7 +511,7 @@ bool ParamManager::refreshUserPresets (const juce::String& fileName)
 
         // Unchanged since this model last read or wrote it: whatever the slot
         // holds beyond the file (an edit kept while another preset is
-        // current, a preset a host state brought back) stays.
+        // current, or brought back by a host state) stays.
         if (known_user_entries[(size_t)(index - num_factory_presets)] == known)
             continue;
 

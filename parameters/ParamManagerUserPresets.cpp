@@ -334,6 +334,7 @@ void ParamManager::makeDefaultPresetCurrent()
         current_preset_changed = true;
     }
 
+    endDetachedState();
     current_preset_set = true;
 }
 
@@ -498,6 +499,51 @@ void ParamManager::rememberStoredEntry (int index, const juce::XmlElement* entry
     known_user_entries[(size_t)(index - num_factory_presets)] =
         entry != nullptr ? entry->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
                          : juce::String();
+    known_user_names[(size_t)(index - num_factory_presets)] =
+        entry != nullptr ? entry->getStringAttribute (PRESET_NAME_ATTRIBUTE) : juce::String();
+}
+
+bool ParamManager::storesPresetNamed (int index, const juce::String& name) const
+{
+    if (!isUserPreset (index) || (size_t)(index - num_factory_presets) >= known_user_entries.size())
+        return false;
+
+    const auto k = (size_t)(index - num_factory_presets);
+    return known_user_entries[k].isNotEmpty() && known_user_names[k] == name;
+}
+
+void ParamManager::placeRestoredPreset (int index, const juce::String& name)
+{
+    auto& slot = presets[(size_t)index];
+
+    // The state carries a preset's number, its name and the live values,
+    // which may hold an edit: the name at that number is all that tells
+    // the preset it was restored with from another one the file holds there.
+    if (storesPresetNamed (index, name))
+    {
+        if (slot.setName (name) || !slot.saved)
+            preset_list_changed = true;
+
+        slot.saved = true;
+        return;
+    }
+
+    if (known_user_entries[(size_t)(index - num_factory_presets)].isEmpty())
+    {
+        // Nothing stored there: the slot is the live state's, unsaved, as a
+        // current preset that was deleted elsewhere.
+        const bool listed = slot.saved;
+
+        if (slot.setName (name) || listed)
+            preset_list_changed = true;
+
+        slot.saved = false;
+        return;
+    }
+
+    current_preset_detached = true;
+    detached_name = name;
+    current_preset_changed = true;
 }
 
 /** Two texts alike: the same shared buffer (the usual case, as copies
@@ -559,7 +605,7 @@ bool ParamManager::refreshUserPresets (const juce::String& fileName)
 
         // Unchanged since this model last read or wrote it: whatever the slot
         // holds beyond the file (an edit kept while another preset is
-        // current, a preset a host state brought back) stays.
+        // current, or brought back by a host state) stays.
         if (known_user_entries[(size_t)(index - num_factory_presets)] == known)
             continue;
 
@@ -567,7 +613,18 @@ bool ParamManager::refreshUserPresets (const juce::String& fileName)
         const auto nameBefore = slot.name;
         const bool savedBefore = slot.saved;
 
-        if (index == current_preset)
+        // An unsaved live state (its preset deleted, or never stored) is not
+        // the preset that another instance stores in its slot now, unless it
+        // goes by the same name: that preset is listed beside it.
+        if (index == current_preset && !current_preset_detached && !slot.saved && entry != nullptr &&
+            entry->getStringAttribute (PRESET_NAME_ATTRIBUTE) != slot.name)
+        {
+            current_preset_detached = true;
+            detached_name = slot.name;
+            current_preset_changed = true;
+        }
+
+        if (index == current_preset && !current_preset_detached)
         {
             // The live values are the user's: another instance's version of
             // this preset is what "Reset to Original State" brings back.

@@ -279,7 +279,8 @@ public:
         as they were, so the editor shows what is stored. Failures are
         recorded in getWriteReport(). Overwriting acts on a user preset only:
         with a factory preset current (preset 0 included, which has its own
-        "save as default") nothing is written. */
+        "save as default"), or a live state detached from its slot
+        (ParamManager::current_preset_detached), nothing is written. */
     bool saveCurrentUserPresetFromUI();
     bool saveCurrentPresetAsDefaultFromUI();
     bool saveCurrentFactoryPresetAsUserFromUI (int slot, const juce::String& name);
@@ -303,7 +304,9 @@ public:
         when the list of presets changed, and with it the host's programs. */
     bool refreshUserPresetsFromFile();
 
-    /** False, with nothing changed, when the file could not be changed. */
+    /** False, with nothing changed, when the file could not be changed, or
+        when the live state is detached from its slot (the preset there is
+        not the one shown). */
     bool deleteCurrentUserPreset();
 
     /** Deletes the saved user preset at index, current or not, when it still
@@ -316,6 +319,8 @@ public:
     void renamePresetFromHost (int index, const juce::String& name);
 
     juce::String getPresetName (int index) const;
+
+    /** The name the live state goes by (ParamManager::getCurrentPresetName). */
     juce::String getCurrentPresetName() const;
     bool isPresetNameTaken (const juce::String& name, bool ignoreCase) const;
 

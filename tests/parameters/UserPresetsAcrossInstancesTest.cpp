@@ -163,6 +163,32 @@ TEST (UserPresetsAcrossInstances, WhatAnotherInstanceStoredOrDeletedIsListedWhen
              s.here->resetCurrentPresetFromUI();
              EXPECT_EQ (Instances::depth (*s.here), 5.0);
          }},
+        {"the current preset here, edited, deleted elsewhere, then its slot taken by another",
+         [] (Instances& s)
+         {
+             Instances::select (*s.here, "Warm");
+             Instances::setDepth (*s.here, 9.0);
+         },
+         [] (Instances& s)
+         {
+             s.deleteThere ("Warm");
+             s.here->refreshUserPresetsFromFile();
+             s.storeAs (*s.there, "Bright", 8.0);
+         },
+         true, "Bright, Cold", 9.0,
+         [] (Instances& s)
+         {
+             // The edit stays the unsaved "Warm"; "Bright" is listed in the
+             // slot, nothing is stored over it unnamed, and chosen it comes
+             // with its own values.
+             EXPECT_EQ (s.here->getCurrentPresetName(), juce::String ("Warm"));
+             EXPECT_FALSE (s.here->overwriteCurrentUserPresetFromUI ("Warm"));
+             s.here->refreshUserPresetsFromFile();
+             EXPECT_EQ (Instances::listed (*s.here), juce::String ("Bright, Cold"));
+             Instances::select (*s.here, "Bright");
+             EXPECT_EQ (s.here->getCurrentPresetName(), juce::String ("Bright"));
+             EXPECT_EQ (Instances::depth (*s.here), 8.0);
+         }},
         {"an edit kept here while another preset is current",
          [] (Instances& s)
          {

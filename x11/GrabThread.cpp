@@ -13,9 +13,10 @@
 
 namespace
 {
-/** Keys sent to the module's windows that JUCE has not read yet: a few at a
-    time, as many as a grab sees before JUCE reads them. Those a window that
-    went away never gets are forgotten once this many are newer. */
+/** At most how many keys sent to the module's windows wait to be claimed
+    (GrabThread::handedOn) when JUCE reads them; the oldest are forgotten
+    first (a window gone never reads its own). Only the keys typed while a
+    grab holds the keyboard are sent. */
 constexpr size_t sentKept = 256;
 
 /** The grabs of the thread's connection and the keys they catch. Grab
@@ -27,6 +28,7 @@ public:
 
     void grab (const GrabThread::Grab& g)
     {
+        modifierKeys = g.modifierKeys;
         releaseAllBut (g.own, g.host);
         auto& held = byHost[g.host];
         if (held.own != 0 && held.keys != g.keys)
@@ -46,33 +48,31 @@ public:
         it goes to, 0 when none holds that grab now. */
     unsigned long caught (const xcb_key_press_event_t& key)
     {
-        const auto found = byHost.find (key.event);
-        const bool synthetic = (key.response_type & 0x80) != 0;
-        if (found == byHost.end() || synthetic)
-        {
-            // A grab dropped since (a host's window may hold the same keys
-            // again only once it has gone up): the keyboard must not wait.
-            letGo();
-            return 0;
-        }
-        const auto& grab = found->second;
+        // A modifier going down or up while a grab holds the keyboard (Ctrl
+        // let go before the C of Ctrl+C) would never reach the host, which
+        // may follow the modifiers by their own events, as JUCE does: it
+        // would take every later key for one typed with Ctrl. Also from a
+        // grab dropped while its key was down.
         const bool down = (key.response_type & 0x7f) == XCB_KEY_PRESS;
-
-        // A modifier going down or up while the grab holds the keyboard
-        // (Ctrl let go before the C of Ctrl+C) would never reach the host,
-        // which may follow the modifiers by their own events, as JUCE does:
-        // it would take every later key for one typed with Ctrl.
-        if (grab.modifierKeys[key.detail])
+        if (modifierKeys[key.detail])
             xcb.sendEvent (c, false, key.event, down ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
                            reinterpret_cast<const char*> (&key));
-        return grab.own;
+
+        const auto found = byHost.find (key.event);
+        if (found != byHost.end())
+            return found->second.own;
+
+        // A grab dropped since, still holding the keyboard until its key
+        // goes up: nobody follows its keys, so none may wait for them.
+        letGo();
+        return 0;
     }
 
     /** Sends `key` to the module's window `own` (to the client that made
         it, JUCE: whatever that window selects), then lets the next key event
         come. The server carries out both after the modifier sent to the host
         before, so the host hears it before any key typed after this one. */
-    void handOn (xcb_key_press_event_t key, unsigned long own)
+    void passOn (xcb_key_press_event_t key, unsigned long own)
     {
         key.event = (xcb_window_t) own;
         key.child = XCB_NONE;
@@ -123,6 +123,7 @@ private:
     const XcbCalls& xcb;
     xcb_connection_t* c;
     std::map<unsigned long, GrabThread::Grab> byHost;
+    std::bitset<256> modifierKeys; // the server's, as the last grab told them
 };
 } // namespace
 
@@ -249,7 +250,7 @@ void GrabThread::run (std::string display)
                         while (sent.size() > sentKept)
                             sent.pop_front();
                     }
-                    grabs.handOn (key, own);
+                    grabs.passOn (key, own);
                 }
             }
             // Errors (a host's window gone) and the rest: nothing to do.

@@ -20,9 +20,9 @@ union _XEvent;
 
     The same watch lets the module's own readers see every event before JUCE
     handles it: an event about a window JUCE does not know (a host's window
-    the module watches) JUCE leaves alone, and a reader may readdress one (a
-    key that a passive grab of the module caught on a host's window goes to
-    the editor's own window, HostKeys).
+    the module watches) JUCE leaves alone, and a reader may change one before
+    JUCE handles it (a key that the module's grab thread sent to the editor's
+    window is marked as typed, HostKeys).
 
     Reaches into JUCE 7.0.5: its table of Xlib functions (X11Symbols) and the
     order in which its event loop reads and handles events.

@@ -17,7 +17,8 @@ using Fault = ConfigFileWriter::Fault;
 ConfigFileReader::Stamp stampFrom (const struct stat& info)
 {
     return {true, (juce::int64) info.st_mtim.tv_sec * 1000000000 + (juce::int64) info.st_mtim.tv_nsec,
-            (juce::int64) info.st_size, (juce::uint64) info.st_ino};
+            (juce::int64) info.st_size, (juce::uint64) info.st_ino,
+            (juce::int64) info.st_ctim.tv_sec * 1000000000 + (juce::int64) info.st_ctim.tv_nsec};
 }
 
 /** Closes a descriptor when it goes. */

@@ -31,18 +31,20 @@ class ConfigFileReader
 public:
     /** One state of a file on disk: any write (ours go through a temporary
         file and a rename, so the file's identity changes), any change of its
-        length or time gives another stamp. */
+        length, time or mode gives another stamp. */
     struct Stamp
     {
         bool exists = false;
         juce::int64 modifiedNs = 0;
         juce::int64 size = 0;
         juce::uint64 identity = 0;
+        /** Moves with a mode put right too, which leaves the modification time. */
+        juce::int64 statusChangedNs = 0;
 
         bool operator== (const Stamp& other) const noexcept
         {
             return exists == other.exists && modifiedNs == other.modifiedNs && size == other.size
-                   && identity == other.identity;
+                   && identity == other.identity && statusChangedNs == other.statusChangedNs;
         }
 
         bool operator!= (const Stamp& other) const noexcept { return !(*this == other); }

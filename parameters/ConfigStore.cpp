@@ -38,6 +38,13 @@ ConfigFileWriter::Outcome ConfigStore::syncLocked()
         ConfigFileReader::stampOf (config_file) == config_file_stamp)
         return loaded;
 
+    // A file refused as it stands now is not read again until it changes:
+    // an editor looks up dozens of settings as it opens, and each look would
+    // read up to the reader's whole size again.
+    if (config_root == nullptr && !config_refusal.ok() && config_file_stamp.exists &&
+        ConfigFileReader::stampOf (config_file) == config_file_stamp)
+        return config_refusal;
+
     const juce::File folder (ParamList::getConfigFileFullPath ({}));
 
     if (!folder.isDirectory())
@@ -59,6 +66,7 @@ ConfigFileWriter::Outcome ConfigStore::syncLocked()
         config_root.reset();
         config_unstored.clear();
         config_refusal = reading.refusal;
+        config_file_stamp = reading.stamp;
         LoadProblems::noteUnreadable (reading.refusal, reading.stamp);
         return reading.refusal;
     }
@@ -102,6 +110,7 @@ void ConfigStore::adopt (std::unique_ptr<juce::XmlElement> document, const Confi
     config_root = std::move (document);
     config_root_of_no_file = ofNoFile;
     config_file_stamp = stamp;
+    config_refusal = {};
     ++config_root_revision;
 }
 
@@ -155,6 +164,7 @@ ConfigFileWriter::Outcome ConfigStore::writeKeysUnderLock (const Keys& keys)
         config_root.reset();
         config_unstored.clear();
         config_refusal = reading.refusal;
+        config_file_stamp = reading.stamp;
         LoadProblems::noteUnreadable (reading.refusal, reading.stamp);
         return reading.refusal;
     }
@@ -180,6 +190,7 @@ ConfigFileWriter::Outcome ConfigStore::writeKeysUnderLock (const Keys& keys)
     config_root = std::move (document);
     config_root_of_no_file = false;
     config_file_stamp = ConfigFileReader::stampOf (config_file);
+    config_refusal = {};
     ++config_root_revision;
     return outcome;
 }

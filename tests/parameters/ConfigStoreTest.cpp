@@ -4,6 +4,7 @@
 #include "TempDataFolder.h"
 
 #include "BDPStruct.h"
+#include "support/FileModesObeyed.h"
 #include "support/FullDisk.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -262,6 +264,63 @@ TEST_F (TwoInstances, AFileThatIsNotOursGivesNoTreeAndIsLeftByteForByte)
         EXPECT_EQ (out, "kept");
         EXPECT_EQ (conf().loadFileAsString(), c.text);
     }
+}
+
+// A file refused as it stands (up to the reader's whole size read each time)
+// is read again only once it changes: an editor looks up dozens of settings as
+// it opens, and ticks on. A mode put right, which leaves the file's time, is
+// such a change.
+TEST_F (TwoInstances, AFileRefusedAsItStandsIsReadAgainOnlyOnceItChanges)
+{
+    FileModesObeyed modes;
+    ASSERT_TRUE (modes.obeyed());
+    temp.dataFolder().createDirectory();
+    const juce::String good = "<QuillonBraeLabs><theme selected=\"Copper\"/></QuillonBraeLabs>";
+    ASSERT_TRUE (conf().replaceWithText (good.substring (0, 30)));
+
+    // Every opening of the file, by anyone (with the closings between, so
+    // that inotify does not fold the openings into one).
+    const int watch = ::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE (watch, 0);
+    const auto countOpenings = [watch]
+    {
+        int n = 0;
+        alignas (inotify_event) char events[4096];
+        for (ssize_t got; (got = ::read (watch, events, sizeof (events))) > 0;)
+            for (ssize_t at = 0; at < got; at += (ssize_t) sizeof (inotify_event) + ((inotify_event*) (events + at))->len)
+                n += (((inotify_event*) (events + at))->mask & IN_OPEN) != 0;
+        return n;
+    };
+    const auto lookAround = [&]
+    {
+        for (int i = 0; i < 50; ++i)
+        {
+            read (i % 2 == 0 ? a : b, "theme", "selected");
+            b.isConfigModified (true, false);
+        }
+    };
+    ASSERT_GE (::inotify_add_watch (watch, conf().getFullPathName().toRawUTF8(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
+
+    lookAround();
+    EXPECT_EQ (read (a, "theme", "selected"), "<none>");
+    EXPECT_EQ (countOpenings(), 1);
+    EXPECT_FALSE (a.setConfigValue ("theme", "selected", "Dark"));
+    EXPECT_EQ (a.getWriteReport().lastFailure().outcome.fault, ConfigFileWriter::Fault::fileUnreadable);
+
+    // The document whole, but no one may read it: refused again, once.
+    {
+        const auto time = conf().getLastModificationTime();
+        ASSERT_TRUE (conf().replaceWithText (good));
+        ASSERT_TRUE (conf().setLastModificationTime (time));
+        ASSERT_EQ (::chmod (conf().getFullPathName().toRawUTF8(), 0), 0);
+    }
+    lookAround();
+    EXPECT_EQ (read (b, "theme", "selected"), "<none>");
+
+    ASSERT_EQ (::chmod (conf().getFullPathName().toRawUTF8(), 0644), 0);
+    EXPECT_EQ (read (a, "theme", "selected"), "Copper");
+    EXPECT_EQ (read (b, "theme", "selected"), "Copper");
+    ::close (watch);
 }
 
 TEST_F (TwoInstances, ChangesFromOutsideAreSeenAfterTheTreeIsDroppedOrTheFileMoves)

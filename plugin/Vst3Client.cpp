@@ -1,5 +1,5 @@
 // JUCE's VST3 client, compiled for this module through this file instead of
-// JUCE's own juce_audio_plugin_client_VST3.cpp (cmake/SolvrinPlugin.cmake
+// JUCE's own juce_audio_plugin_client_VST3.cpp (this folder's CMakeLists.txt
 // swaps them). JUCE's sources are used as they are; what changes is what the
 // factory creates: a subclass of the client's component that checks every
 // state stream before the client reads it, and on Linux a subclass of the

@@ -167,15 +167,17 @@ void HostWindowWatch::survey()
     const auto step = [&] (::Window window)
     {
         path.push_back (window);
-        if (window == (::Window) own)
-            ownAsked = NextRequest (display);
-        else if (!isOurs (window))
-        {
+        const bool ancestor = window != (::Window) own && !isOurs (window);
+        if (ancestor)
             selectStructure (display, window, true);
-            ancestors.add ({ window, NextRequest (display) });
-        }
         if (onWalkStep)
             onWalkStep (window);
+        // The walk's first request about the window is the next one.
+        const auto asked = NextRequest (display);
+        if (window == (::Window) own)
+            ownAsked = asked;
+        else if (ancestor)
+            ancestors.add ({ window, asked });
     };
     const auto top = TopLevelWindow::of (display, (::Window) own, step);
     for (const auto& a : before)
@@ -299,7 +301,7 @@ void HostWindowWatch::eventRead (_XEvent& e)
             // reparented it into its frame: a survey made at the reparent
             // took the frame for the host's window, the mark names the host's.
             const auto& p = event.xproperty;
-            if (!isAncestor (p.window) || p.atom != wmStateAtom() || stale())
+            if (!isAncestor (p.window) || p.atom != wmStateAtom() || answered (p.window, event.xany.serial))
                 return;
             surveyAgain();
             return;

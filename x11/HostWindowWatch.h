@@ -70,8 +70,9 @@ public:
     static HostWindowWatch* of (unsigned long window);
 
     /** Tests set it: it runs as the watch's walk up the window tree comes to
-        each window, before the server is asked about it (every window below
-        has been), so a test can change the tree between two steps. */
+        each window, once the watch has selected the window's events and
+        before the server is asked about it (every window below has been), so
+        a test can change the tree between two steps. */
     std::function<void (unsigned long window)> onWalkStep;
 
 private:

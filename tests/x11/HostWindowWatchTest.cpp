@@ -5,10 +5,14 @@
 // later, as window managers do; or plays a host that moves the container
 // around the module's window while the watch walks up the tree.
 
+#include <gtest/gtest.h> // before X's macros (None)
+
+// JUCE's X11 declarations, for the module's own display (juceDisplay).
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "HostWindowWatch.h"
+#include "JuceX11.h"
 #include "QueuedWindowEvents.h"
 
-#include <gtest/gtest.h>
 #include "support/Await.h"
 #include "support/XTestClient.h"
 
@@ -98,7 +102,8 @@ TEST (HostWindowWatch, FollowsAContainerReparentedDuringItsWalkAndWalksAgainOnly
     // A host that docks editors moves the container of an editor's window
     // into another window of its own while the watch walks up from the
     // editor's window: after the walk asked the container for its parent,
-    // which only an event can tell, or before, which the walk's answer tells
+    // which only an event can tell, or after the watch selected the
+    // container's events but before it asked, which the walk's answer tells
     // already. And the reparent that put the editor's window into its
     // container, still unread as the watch begins, its first walk answers.
     struct Case
@@ -110,7 +115,7 @@ TEST (HostWindowWatch, FollowsAContainerReparentedDuringItsWalkAndWalksAgainOnly
     };
     const Case cases[] = {
         { "the container moved as the walk comes to the host's window, the container asked", false, 2, 2 },
-        { "the container moved as the walk comes to it, not asked yet", false, 1, 1 },
+        { "the container moved as the walk comes to it, selected, not asked yet", false, 1, 1 },
         { "the editor's window reparented into the container as the watch begins", true, -1, 1 },
     };
     for (const auto& c : cases)
@@ -142,8 +147,13 @@ TEST (HostWindowWatch, FollowsAContainerReparentedDuringItsWalkAndWalksAgainOnly
             walks += step == 0 ? 1 : 0;
             if (walks > 1 || step != c.movedAt)
                 return;
+            // The watch's selection of this window's events is in force
+            // first, and the move done before the walk asks its next
+            // question: the server's serials on the watch's connection are
+            // the only clock the watch has.
+            XSync (juceDisplay(), False);
             XReparentWindow (host.display, container, second, 0, 0);
-            XSync (host.display, False); // done before the walk asks its next question
+            XSync (host.display, False);
         };
         watch.watch (juceWindow->getPeer());
         // The walk's requests read the events that came meanwhile off the

@@ -7,7 +7,7 @@
 #   solvrin_juce_gui   the above plus graphics, gui_basics, gui_extra and
 #                      audio_processors (with VST3 hosting and modal loops, for
 #                      our test host and the tests)
-# and the plug-in (cmake/SolvrinPlugin.cmake) compiles gui_basics, gui_extra and
+# and the plug-in (plugin/CMakeLists.txt) compiles gui_basics, gui_extra and
 # audio_processors with its own settings.
 #
 # A module whose compiled code does not depend on those settings is compiled

@@ -4,9 +4,10 @@
 #include <cstring>
 
 /**
-    Our own declaration of the host extension through which a REAPER host hands
-    out its programming interface to a VST3 plug-in, and of the few VST3
-    base-interface conventions it is reached through.
+    Our own declaration of the host extension (IReaperHostApplication)
+    through which a host that offers it hands out its programming interface
+    to a VST3 plug-in, and of the few VST3 base-interface conventions it is
+    reached through.
 
     A VST3 host gives the plug-in a reference-counted object (its host
     application). Asking that object for the interface identifier below yields

@@ -11,63 +11,13 @@
 
 /**
     Where the keys of one editor go: to the main panel while the editor has a
-    use for them, to the host as they were typed while it has none, and
-    through the editor first when the host hands them to the view.
-
-    A click on the editor gives the editor's own window the X keyboard focus
-    (JUCE takes it for every window clicked), and the X server then sends the
-    keys there, past the host. While nothing in the editor has a use for the
-    keys (keyboard control is off, no text field is being typed into, no menu
-    or value box of the editor is open) the editor gives the focus straight
-    back to the host's top-level window, and its own window selects no key
-    events meanwhile: every key then reaches the host as the X server
-    delivers it, in whatever toolkit the host is built on, with its keycode,
-    modifiers and lock keys as typed (GTK 3, reading its keys through XInput
-    2, takes no key that another client sends). The editor's own commands,
-    Ctrl+C and Ctrl+V (copy and paste of the state), it catches meanwhile
-    with passive grabs on the host's window while the pointer is over it.
-
-    While the editor has a use for the keys it keeps them: JUCE hands each to
-    the component that has the keys and up through its parents, and a key none
-    of them used goes on to the host's window as an event of ours carrying the
-    keycode, state and time the X server gave it. Nothing tells whether the
-    host took such a key, so it never counts as used; a key that another
-    client sent to the editor's window (a host returning the keys it does not
-    use) is never handed on, so nothing bounces. A key handed on goes up at
-    the host when it goes up, or when the editor closes or its window is
-    hidden while it is held.
-
-    Two more roads lead keys into the editor. A host that keeps the keyboard
-    focus in its own window may hand each key to the editor's view
-    (IPlugView::onKeyDown and onKeyUp, ViewKeys): it is walked through the
-    editor (deliver, release), and the host handles it when the answer is
-    that the editor did not use it. And while the host's window has the focus,
-    the editor has a use for the keys and the pointer is over it, the X server
-    sends the keys to the editor's window when that lies inside the focused
-    one: they reach the top of the editor's window, where a key listener walks
-    them through the editor, and what it does not use goes on to the host.
-
-    Inside the editor the main panel keeps the keys: its shortcut handling only
-    hears key presses while it or one of its children has the keyboard focus.
-
-    Where the keys go is decided by what happened, as the X server tells it
-    (HostWindowWatch: the focus coming to the editor's window or leaving it,
-    the pointer entering or leaving it, the window reparented, shown or
-    hidden), never by looking now and then. A right click on the editor
-    keeps the keys JUCE took for it until the click is over (its release
-    handled and what it posted run, the menu it opened up); a left click that
-    opens a menu has it open as it is handled. The window manager and the
-    host answer a click by activating the host's window, and on a busy
-    machine that answer comes after JUCE's. So while the editor has a use
-    for the keys (keyboard control on, a text field of its own, its menu or
-    value box), it holds them until the window manager has caught up with the
-    click (WindowManagerCatchUp), taking them back at once from an activation
-    of the host's window that arrives meanwhile; a menu or value box keeps
-    them as long as it is open and the pointer is on it or on the editor.
-    Otherwise the host has them. The editor's own state (keyboard control
-    switched, a menu or dialog opened or closed) is looked at on a timer that
-    asks the X server nothing; the route makes requests only when what it
-    decides changes.
+    use for them (keyboard control on, a text field of its own being typed
+    into, a menu or value box of its own open), to the host as they were
+    typed while it has none, and through the editor first when the host
+    hands them to the view. It decides from the X events of the editor's
+    window as they come, whatever the order in which the window manager, the
+    host and JUCE answer a click, and makes X requests only when what it
+    decides changes. The design of the route as a whole: BD_KeyRouting.md.
 
     Owned by the editor (a member), which forwards its key and focus callbacks
     here; it follows the editor's mouse. Message thread only.
@@ -155,18 +105,21 @@ private:
         wired or once the panel is gone. */
     void keepKeysOnPanel();
 
-    /** Puts the keys where they belong now (see the class): gives the X focus
-        back to the host when the editor has no use for the keys, takes it
-        back for a menu or value box the editor opened that lost it, selects
-        key events on the editor's window only while it has the focus or a use
-        for the keys, and grabs the editor's own commands while the pointer is
-        in its window. Asks the X server nothing: it acts on what the watch
-        has heard, and makes a request only where that differs from what it
-        did last. */
+    /** Puts the keys where they belong now: gives the X focus back to the
+        host when the editor has no use for the keys, takes it back for a menu
+        or value box the editor opened that lost it, selects key events on the
+        editor's window only while it has the focus or a use for the keys,
+        and grabs the editor's own commands while the pointer is in its
+        window. Asks the X server nothing: it acts on what the watch has
+        heard, and makes a request only where that differs from what it did
+        last. */
     void route();
 
     /** Whether the editor holds the keys now against a window of the host's
-        taking them (see the class). */
+        taking them. Only with the pointer on the editor (or on a menu of
+        its): while a click is under way or a menu or value box is open, and
+        while it has a use for the keys until the window manager has caught
+        up with the click. */
     bool holdsKeys() const;
 
     /** A window of the module lost the X keyboard focus (`window`, the

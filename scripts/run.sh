@@ -13,7 +13,7 @@ scripts/build.sh Solvrin_VST3 solvrin_host
 
 mkdir -p "$HOME/.vst3"
 rm -rf "$HOME/.vst3/Solvrin.vst3"
-cp -R build/Solvrin_artefacts/Release/VST3/Solvrin.vst3 "$HOME/.vst3/"
+cp -R build/plugin/Solvrin_artefacts/Release/VST3/Solvrin.vst3 "$HOME/.vst3/"
 echo "Installed $HOME/.vst3/Solvrin.vst3"
 
 in="${1:-}"

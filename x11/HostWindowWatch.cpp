@@ -8,6 +8,8 @@
 #include "TopLevelWindow.h"
 
 #include <map>
+#include <utility>
+#include <vector>
 
 #if JUCE_LINUX || JUCE_BSD
 namespace
@@ -120,15 +122,28 @@ void HostWindowWatch::forgetAncestors()
     if (auto* display = juceDisplay(); display != nullptr && !ancestors.isEmpty())
     {
         const ScopedXErrorTrap trap (display);
-        for (auto a : ancestors)
-            selectStructure (display, (::Window) a, false);
+        for (const auto& a : ancestors)
+            selectStructure (display, (::Window) a.window, false);
     }
     ancestors.clearQuick();
 }
 
 bool HostWindowWatch::isAncestor (unsigned long window) const
 {
-    return ancestors.contains (window);
+    for (const auto& a : ancestors)
+        if (a.window == window)
+            return true;
+    return false;
+}
+
+bool HostWindowWatch::answered (unsigned long window, unsigned long serial) const
+{
+    if (window == own)
+        return serial < ownAsked;
+    for (const auto& a : ancestors)
+        if (a.window == window)
+            return serial < a.asked;
+    return false;
 }
 
 void HostWindowWatch::survey()
@@ -137,15 +152,37 @@ void HostWindowWatch::survey()
     if (display == nullptr || own == 0)
         return;
 
-    forgetAncestors();
     auto* x = juce::X11Symbols::getInstance();
     const ScopedXErrorTrap trap (display);
     // Events of the window read while the server is asked here happened
     // before it answered: what it answers holds already.
     surveyed = NextRequest (display);
 
+    // Each window on the way is selected before the server is asked about
+    // it: a reparent before the question is in the answer, one after it comes
+    // as an event (answered tells them apart). The windows of the last walk
+    // stay selected until this one is done, so none goes unwatched meanwhile.
+    const auto before = std::exchange (ancestors, {});
     std::vector<::Window> path;
-    const auto top = TopLevelWindow::of (display, (::Window) own, &path);
+    const auto step = [&] (::Window window)
+    {
+        path.push_back (window);
+        const bool ancestor = window != (::Window) own && !isOurs (window);
+        if (ancestor)
+            selectStructure (display, window, true);
+        if (onWalkStep)
+            onWalkStep (window);
+        // The walk's first request about the window is the next one.
+        const auto asked = NextRequest (display);
+        if (window == (::Window) own)
+            ownAsked = asked;
+        else if (ancestor)
+            ancestors.add ({ window, asked });
+    };
+    const auto top = TopLevelWindow::of (display, (::Window) own, step);
+    for (const auto& a : before)
+        selectStructure (display, (::Window) a.window, false);
+
     // The window manager reparents a window into its frame before it marks
     // it as managed (WM_STATE): a window of ours right below the frame is a
     // top-level window of its own then, and the frame is no host's window.
@@ -154,12 +191,6 @@ void HostWindowWatch::survey()
     const bool ownTopLevel = top.host() == (::Window) own
                              || (top.managed == 0 && path.size() >= 2 && path[path.size() - 2] == (::Window) own);
     hostWindow = top.frame != 0 && !ownTopLevel ? top.host() : 0;
-    for (auto window : path)
-        if (window != (::Window) own && !isOurs (window))
-        {
-            selectStructure (display, window, true);
-            ancestors.add (window);
-        }
 
     ::Window focus = None;
     int revertTo = 0;
@@ -259,6 +290,8 @@ void HostWindowWatch::eventRead (_XEvent& e)
                 return;
             if (event.type == DestroyNotify && window == (::Window) own)
                 return; // JUCE's, as the peer goes
+            if (answered (window, event.xany.serial))
+                return;
             surveyAgain();
             return;
         }
@@ -268,7 +301,7 @@ void HostWindowWatch::eventRead (_XEvent& e)
             // reparented it into its frame: a survey made at the reparent
             // took the frame for the host's window, the mark names the host's.
             const auto& p = event.xproperty;
-            if (!isAncestor (p.window) || p.atom != wmStateAtom() || stale())
+            if (!isAncestor (p.window) || p.atom != wmStateAtom() || answered (p.window, event.xany.serial))
                 return;
             surveyAgain();
             return;

@@ -16,9 +16,10 @@
     connection (KeyEvents::Reader): focus in and out, the pointer entering and
     leaving, and the windows on the way up to the top-level one being
     reparented, mapped, unmapped, moved or destroyed, which the watch selects
-    on those windows for itself. The server is asked only when the watch
-    starts, and again when one of those windows is reparented or shown: an
-    editor at rest costs no request.
+    on each of those windows before it asks about it, so no change between
+    its question and its answer goes unheard. The server is asked only when
+    the watch starts, and again when one of those windows is reparented after
+    it was asked about, or shown: an editor at rest costs no request.
 
     Every request about a window of the host's is made inside a
     ScopedXErrorTrap: the host may destroy it at any moment. Message thread
@@ -68,6 +69,12 @@ public:
     /** The watch of a window of the module, when there is one. */
     static HostWindowWatch* of (unsigned long window);
 
+    /** Tests set it: it runs as the watch's walk up the window tree comes to
+        each window, once the watch has selected the window's events and
+        before the server is asked about it (every window below has been), so
+        a test can change the tree between two steps. */
+    std::function<void (unsigned long window)> onWalkStep;
+
 private:
     void eventRead (_XEvent& event) override;
 
@@ -81,14 +88,24 @@ private:
     unsigned long wmStateAtom();
     void forgetAncestors();
     bool isAncestor (unsigned long window) const;
+    /** Whether an event of `window` with `serial` happened before the last
+        walk asked the server about the window: the walk's answer holds it. */
+    bool answered (unsigned long window, unsigned long serial) const;
     void askViewable();
     void askPlace();
 
     std::function<void (Change)> onChange;
     unsigned long own = 0, hostWindow = 0;
-    juce::Array<unsigned long> ancestors; ///< from the parent up to the frame below the root, ours left out
+    /** A window on the way up and the serial of the walk's first request
+        about it. */
+    struct Step
+    {
+        unsigned long window = 0, asked = 0;
+    };
+    juce::Array<Step> ancestors; ///< from the parent up to the frame below the root, ours left out
     bool focused = false, pointerIn = false, viewable = false;
     unsigned long surveyed = 0; ///< the serial of the first request of the last survey
+    unsigned long ownAsked = 0; ///< the serial of the walk's first request about the window
     unsigned long wmState = 0;
     juce::Point<int> origin;
 };

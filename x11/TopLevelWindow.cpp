@@ -22,16 +22,14 @@ bool isManaged (::Display* display, ::Window window, Atom wmState)
 }
 } // namespace
 
-TopLevelWindow TopLevelWindow::of (::Display* display, ::Window window, std::vector<::Window>* path)
+TopLevelWindow TopLevelWindow::of (::Display* display, ::Window window, const std::function<void (::Window)>& step)
 {
     const auto wmState = juce::X11Symbols::getInstance()->xInternAtom (display, "WM_STATE", True);
     TopLevelWindow found;
-    if (path != nullptr)
-        path->clear();
     for (int depth = 0; window != 0 && depth < 64; ++depth)
     {
-        if (path != nullptr)
-            path->push_back (window);
+        if (step)
+            step (window);
         if (found.managed == 0 && wmState != None && isManaged (display, window, wmState))
             found.managed = window;
 

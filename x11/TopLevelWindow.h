@@ -4,7 +4,7 @@
 // JUCE_GUI_BASICS_INCLUDE_XHEADERS as 1 before anything includes the module.
 #include "JuceX11.h"
 
-#include <vector>
+#include <functional>
 
 #if JUCE_LINUX || JUCE_BSD
 /**
@@ -36,9 +36,9 @@ struct TopLevelWindow
     ::Window host() const { return managed != 0 ? managed : frame; }
 
     /** Walks up from `window`, at most 64 levels (a tree never nests that
-        deep); frame is 0 when the walk fails (a window gone meanwhile). Every
-        window on the way, from `window` up to the frame, goes to `path` when
-        one is given. */
-    static TopLevelWindow of (::Display* display, ::Window window, std::vector<::Window>* path = nullptr);
+        deep); frame is 0 when the walk fails (a window gone meanwhile).
+        `step`, when given, hears every window on the way, from `window` up to
+        the frame, before the server is asked about it. */
+    static TopLevelWindow of (::Display* display, ::Window window, const std::function<void (::Window)>& step = {});
 };
 #endif

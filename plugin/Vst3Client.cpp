@@ -1,5 +1,5 @@
 // JUCE's VST3 client, compiled for this module through this file instead of
-// JUCE's own juce_audio_plugin_client_VST3.cpp (cmake/SolvrinPlugin.cmake
+// JUCE's own juce_audio_plugin_client_VST3.cpp (this folder's CMakeLists.txt
 // swaps them). JUCE's sources are used as they are; what changes is what the
 // factory creates: a subclass of the client's component that checks every
 // state stream before the client reads it, and on Linux a subclass of the
@@ -402,9 +402,9 @@ private:
     new current program; a host reads the names once and keeps them. Here the
     names are compared on the message thread with the ones last told, and the
     host's unit handler hears of a changed list (notifyProgramListChange), so
-    it reads them again. Ardour 7.3 reads them again later than it labels its
-    own preset menu: its label may show a new preset under the slot's old name
-    until the next change. Host message thread only. */
+    it reads them again. A host may read them again later than it labels its
+    own preset menu: its label may then show a new preset under the slot's
+    old name until the next change. Host message thread only. */
 class LinuxEditController final : public JuceVST3EditController, private AsyncUpdater
 {
 public:

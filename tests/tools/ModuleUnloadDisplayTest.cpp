@@ -31,6 +31,10 @@
 #include <thread>
 #include <vector>
 
+// The VST3 interfaces are classes without virtual destructors, by design: a
+// host's objects are released, never deleted through them.
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
 namespace
 {
 using namespace Steinberg;
@@ -95,9 +99,9 @@ public:
         return kResultOk;
     }
 
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
     {
-        if (sameIid (iid, Linux::IRunLoop_iid) || sameIid (iid, FUnknown_iid))
+        if (sameIid (wanted, Linux::IRunLoop_iid) || sameIid (wanted, FUnknown_iid))
         {
             *obj = this;
             return kResultOk;
@@ -190,14 +194,14 @@ public:
         return view->onSize (newSize);
     }
 
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
     {
-        if (sameIid (iid, IPlugFrame_iid) || sameIid (iid, FUnknown_iid))
+        if (sameIid (wanted, IPlugFrame_iid) || sameIid (wanted, FUnknown_iid))
         {
             *obj = this;
             return kResultOk;
         }
-        if (sameIid (iid, Linux::IRunLoop_iid))
+        if (sameIid (wanted, Linux::IRunLoop_iid))
         {
             *obj = &runLoop;
             return kResultOk;

@@ -39,6 +39,11 @@ public:
     static constexpr const char* PRESET_NAME_ATTRIBUTE = "_Name_";
     static constexpr const char* PRESET_DELETED_ATTRIBUTE = "_Deleted_";
     static constexpr const char* PRESET_PARTIAL_ATTRIBUTE = "_Partial_";
+
+    /** A user preset entry's identity: made when a preset is newly stored in
+        a slot, kept while it is overwritten or renamed there. Entries written
+        before it existed carry none. */
+    static constexpr const char* PRESET_ID_ATTRIBUTE = "_Id_";
     static constexpr const char* AB_ACTIVE_ATTRIBUTE = "_Active_";
     static constexpr const char* AB_LINKED_ATTRIBUTE = "_Linked_";
 
@@ -255,9 +260,11 @@ public:
         stored name and values, or is emptied when its entry was deleted. The
         current preset keeps its live values, and with them an edit not yet
         stored; it takes the stored name and whether it is stored, unless it
-        is an unsaved state whose slot now holds a preset of another name:
-        then the live state is detached from the slot (current_preset_detached),
-        which takes that preset as any other slot does. A file
+        is an unsaved state whose slot now holds a preset of another name, or
+        a stored one whose slot now holds an entry of another identity (a new
+        preset stored there since): then the live state is detached from the
+        slot (current_preset_detached), which takes that preset as any other
+        slot does. A file
         that cannot be read, or that is no configuration file, changes
         nothing; a file that is surely gone counts as holding no preset.
         True when the list of presets (a name, or which slots are stored)
@@ -284,8 +291,8 @@ public:
     bool current_preset_changed = true;
 
     /** The live state is not the preset its (user) slot holds: a restored
-        state, or an unsaved preset, whose slot the file has since given to
-        another preset. The slot holds the file's preset, listed and chosen as
+        state, an unsaved preset, or a stored one, whose slot the file has
+        since given to another preset. The slot holds the file's preset, listed and chosen as
         any other; the live state goes by detached_name, unsaved, and nothing
         is stored over the slot or deleted from it in its name. Choosing any
         preset, a reset or a reload ends it. */
@@ -400,11 +407,14 @@ private:
         user slot index. */
     bool storesPresetNamed (int index, const juce::String& name) const;
 
-    /** One preset to store: its table index and the record to store for it. */
+    /** One preset to store: its table index, the record to store for it,
+        and whether it is a new preset in that slot (a new identity) rather
+        than the one the file holds there (whose identity it keeps). */
     struct PresetEntry
     {
         int index;
         const Preset& preset;
+        bool newPreset = false;
     };
 
     /** Writes the entries of the given presets into the file (creating it
@@ -454,6 +464,10 @@ private:
 
     /** The name of each of those entries (empty while there is none). */
     std::vector<juce::String> known_user_names;
+
+    /** The identity of each of those entries (empty while there is none,
+        or the entry carries none). */
+    std::vector<juce::String> known_user_ids;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamManager)
 };

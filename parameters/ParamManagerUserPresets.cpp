@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <random>
 #include <sys/stat.h>
 
 namespace
@@ -96,6 +97,16 @@ ConfigFileWriter::Outcome confirmAbsent (const juce::File& file)
         return {ConfigFileWriter::Fault::none, file};
 
     return {ConfigFileWriter::Fault::fileUnreadable, file};
+}
+
+/** A new preset entry's identity: 64 random bits, 16 hex digits. Instances
+    in other processes make theirs at the same time, so it is drawn from the
+    system's source, not from a generator seeded by the clock. */
+juce::String makePresetIdentity()
+{
+    std::random_device source;
+    const auto bits = ((juce::uint64)source() << 32) | (juce::uint64)source();
+    return juce::String::toHexString ((juce::int64)bits).paddedLeft ('0', 16);
 }
 
 /** Writes the document; the configuration store notices the new file by its
@@ -193,7 +204,7 @@ bool ParamManager::writePresetEntries (const juce::String& fileName, const std::
         }
     }
 
-    for (const auto& [entryIndex, preset] : entries)
+    for (const auto& [entryIndex, preset, newPreset] : entries)
     {
         const int index = freeSlot != nullptr ? *freeSlot : entryIndex;
 
@@ -201,6 +212,22 @@ bool ParamManager::writePresetEntries (const juce::String& fileName, const std::
             continue;
 
         const int number = presetIndexToAttribute (index);
+
+        // The identity tells another instance whether the preset it knew in
+        // this slot was overwritten or renamed (kept) or replaced by a new one
+        // (made afresh), as the file is read under its lock. An entry of an
+        // older version carries none: it gets one now.
+        juce::String identity;
+
+        if (isUserPreset (index))
+        {
+            if (const auto* live = findLiveEntry (section, number); live != nullptr && !newPreset)
+                identity = live->getStringAttribute (PRESET_ID_ATTRIBUTE);
+
+            if (identity.isEmpty())
+                identity = makePresetIdentity();
+        }
+
         juce::XmlElement* entry = nullptr;
 
         for (auto* child : section->getChildIterator())
@@ -224,6 +251,10 @@ bool ParamManager::writePresetEntries (const juce::String& fileName, const std::
         }
 
         entry->setAttribute (PRESET_NAME_ATTRIBUTE, preset.name);
+
+        if (identity.isNotEmpty())
+            entry->setAttribute (PRESET_ID_ATTRIBUTE, identity);
+
         savePresetValuesToXml (preset, *entry, true);
         written.emplace_back (index, entry);
     }
@@ -294,7 +325,12 @@ int ParamManager::storeAsUserPreset (const juce::String& fileName, int slot, con
     copyStateToPreset (stored);
     stored.setName (name);
 
-    if (!writePresetEntries (fileName, {{slot, stored}}, anyFreeSlot ? &slot : nullptr))
+    // Stored over the current preset it is that preset, saved again; in any
+    // other slot it is a new preset, whatever the slot held.
+    const bool samePreset =
+        !anyFreeSlot && slot == current_preset && presets[(size_t)slot].saved && !current_preset_detached;
+
+    if (!writePresetEntries (fileName, {{slot, stored, !samePreset}}, anyFreeSlot ? &slot : nullptr))
         return -1;
 
     auto& target = presets[(size_t)slot];
@@ -501,6 +537,8 @@ void ParamManager::rememberStoredEntry (int index, const juce::XmlElement* entry
                          : juce::String();
     known_user_names[(size_t)(index - num_factory_presets)] =
         entry != nullptr ? entry->getStringAttribute (PRESET_NAME_ATTRIBUTE) : juce::String();
+    known_user_ids[(size_t)(index - num_factory_presets)] =
+        entry != nullptr ? entry->getStringAttribute (PRESET_ID_ATTRIBUTE) : juce::String();
 }
 
 bool ParamManager::storesPresetNamed (int index, const juce::String& name) const
@@ -601,6 +639,7 @@ bool ParamManager::refreshUserPresets (const juce::String& fileName)
     {
         const auto* entry = findLiveEntry (section, presetIndexToAttribute (index));
         const auto known = known_user_entries[(size_t)(index - num_factory_presets)];
+        const auto knownId = known_user_ids[(size_t)(index - num_factory_presets)];
         rememberStoredEntry (index, entry);
 
         // Unchanged since this model last read or wrote it: whatever the slot
@@ -615,9 +654,17 @@ bool ParamManager::refreshUserPresets (const juce::String& fileName)
 
         // An unsaved live state (its preset deleted, or never stored) is not
         // the preset that another instance stores in its slot now, unless it
-        // goes by the same name: that preset is listed beside it.
-        if (index == current_preset && !current_preset_detached && !slot.saved && entry != nullptr &&
-            entry->getStringAttribute (PRESET_NAME_ATTRIBUTE) != slot.name)
+        // goes by the same name. Nor is a stored one whose slot now holds an
+        // entry of another identity: deleted and replaced by a new preset,
+        // steps not seen one by one here. Either way that preset is listed
+        // beside the live state. A rename keeps the identity, and an entry
+        // without one (an older file) counts as renamed: both are followed.
+        const auto storedName = entry != nullptr ? entry->getStringAttribute (PRESET_NAME_ATTRIBUTE) : juce::String();
+        const auto storedId = entry != nullptr ? entry->getStringAttribute (PRESET_ID_ATTRIBUTE) : juce::String();
+        const bool replaced = slot.saved && knownId.isNotEmpty() && storedId.isNotEmpty() && storedId != knownId;
+
+        if (index == current_preset && !current_preset_detached && entry != nullptr &&
+            (slot.saved ? replaced : storedName != slot.name))
         {
             current_preset_detached = true;
             detached_name = slot.name;
@@ -629,14 +676,14 @@ bool ParamManager::refreshUserPresets (const juce::String& fileName)
             // The live values are the user's: another instance's version of
             // this preset is what "Reset to Original State" brings back.
             if (entry != nullptr)
-                slot.setName (entry->getStringAttribute (PRESET_NAME_ATTRIBUTE));
+                slot.setName (storedName);
 
             slot.saved = entry != nullptr;
         }
         else if (entry != nullptr)
         {
             slot = pristine_presets[(size_t)index];
-            slot.setName (entry->getStringAttribute (PRESET_NAME_ATTRIBUTE));
+            slot.setName (storedName);
             const auto* valuesElement = ExternalXml::findChild (*entry, XML_ROOT_TAG);
             loadPresetValuesFromXml (slot, valuesElement != nullptr ? *valuesElement : *entry);
             slot.modified = false;

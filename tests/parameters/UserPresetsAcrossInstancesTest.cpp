@@ -89,6 +89,23 @@ struct Instances
         select (*there, name);
         ASSERT_TRUE (there->deleteCurrentUserPreset());
     }
+
+    /** A new front built over the file, as a host's restart does, with the state `here` saves now. */
+    std::unique_ptr<UberParamManager> restartHere()
+    {
+        juce::XmlElement state ("state");
+        here->saveState (state);
+        auto restarted = buildFront();
+        restarted->refreshUserPresetsFromFile();
+        restarted->loadState (state);
+        return restarted;
+    }
+
+    /** What `front` shows: its current preset's name, the listed user presets and Depth. */
+    static juce::String shown (UberParamManager& front)
+    {
+        return front.getCurrentPresetName() + " | " + listed (front) + " | " + juce::String (depth (front), 1);
+    }
 };
 } // namespace
 
@@ -189,6 +206,47 @@ TEST (UserPresetsAcrossInstances, WhatAnotherInstanceStoredOrDeletedIsListedWhen
              EXPECT_EQ (s.here->getCurrentPresetName(), juce::String ("Bright"));
              EXPECT_EQ (Instances::depth (*s.here), 8.0);
          }},
+        {"the current preset here, edited, renamed elsewhere",
+         [] (Instances& s)
+         {
+             Instances::select (*s.here, "Warm");
+             Instances::setDepth (*s.here, 9.0);
+         },
+         [] (Instances& s)
+         {
+             Instances::select (*s.there, "Warm");
+             ASSERT_TRUE (s.there->overwriteCurrentUserPresetFromUI ("Moved"));
+         },
+         true, "Moved, Cold", 9.0,
+         [] (Instances& s)
+         {
+             // The same preset under its new name, edit included, after a restart too.
+             EXPECT_EQ (Instances::shown (*s.here), juce::String ("Moved | Moved, Cold | 9.0"));
+             EXPECT_EQ (Instances::shown (*s.restartHere()), juce::String ("Moved | Moved, Cold | 9.0"));
+         }},
+        {"the current preset here, edited, renamed, deleted and its slot given to a new preset elsewhere, unseen",
+         [] (Instances& s)
+         {
+             Instances::select (*s.here, "Warm");
+             Instances::setDepth (*s.here, 9.0);
+         },
+         [] (Instances& s)
+         {
+             s.overwriteThere ("Warm", "Moved", 4.0);
+             s.deleteThere ("Moved");
+             s.storeAs (*s.there, "Bright", 8.0);
+         },
+         true, "Bright, Cold", 9.0,
+         [] (Instances& s)
+         {
+             // The slot holds a new preset, not "Warm" under another name:
+             // the edit stays the unsaved "Warm" beside it, after a restart too.
+             EXPECT_EQ (Instances::shown (*s.here), juce::String ("Warm | Bright, Cold | 9.0"));
+             EXPECT_FALSE (s.here->overwriteCurrentUserPresetFromUI ("Warm"));
+             EXPECT_EQ (Instances::shown (*s.restartHere()), juce::String ("Warm | Bright, Cold | 9.0"));
+             Instances::select (*s.here, "Bright");
+             EXPECT_EQ (Instances::shown (*s.here), juce::String ("Bright | Bright, Cold | 8.0"));
+         }},
         {"an edit kept here while another preset is current",
          [] (Instances& s)
          {
@@ -276,4 +334,59 @@ TEST (UserPresetsAcrossInstances, ANewPresetTakesASlotThatIsStillFreeWhenItIsWri
     EXPECT_EQ (Instances::depth (*reader), 8.0);
     Instances::select (*reader, "Mine");
     EXPECT_EQ (Instances::depth (*reader), 3.0);
+}
+
+// A file written before presets carried an identity (or by such a version of
+// the product beside this one): a changed name in the current preset's slot
+// is followed as a rename, as it always was.
+TEST (UserPresetsAcrossInstances, InAFileWithoutPresetIdentitiesTheCurrentPresetFollowsARename)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (Instances&)> rename;
+    };
+    const Case cases[] = {
+        {"renamed by a version that writes no identity",
+         [] (Instances& s)
+         {
+             const auto file = s.temp.file ("Solvrin.conf");
+             ASSERT_TRUE (file.replaceWithText (file.loadFileAsString().replace ("\"Warm\"", "\"Moved\"")));
+         }},
+        {"renamed here and now",
+         [] (Instances& s)
+         {
+             s.there->refreshUserPresetsFromFile();
+             Instances::select (*s.there, "Warm");
+             ASSERT_TRUE (s.there->overwriteCurrentUserPresetFromUI ("Moved"));
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        [&c]
+        {
+            Instances s;
+            ASSERT_NO_FATAL_FAILURE (s.storeAs (*s.there, "Warm", 4.0));
+            ASSERT_NO_FATAL_FAILURE (s.storeAs (*s.there, "Cold", 6.0));
+
+            // The entries as an older version leaves them.
+            const auto file = s.temp.file ("Solvrin.conf");
+            auto root = juce::parseXML (file);
+            ASSERT_NE (root, nullptr);
+            for (auto* entry : root->getChildByName ("presets")->getChildIterator())
+                entry->removeAttribute ("_Id_");
+            ASSERT_TRUE (root->writeTo (file));
+
+            s.here->refreshUserPresetsFromFile();
+            Instances::select (*s.here, "Warm");
+            Instances::setDepth (*s.here, 9.0);
+
+            ASSERT_NO_FATAL_FAILURE (c.rename (s));
+            EXPECT_TRUE (s.here->refreshUserPresetsFromFile());
+            EXPECT_EQ (Instances::shown (*s.here), juce::String ("Moved | Moved, Cold | 9.0"));
+            EXPECT_EQ (Instances::shown (*s.restartHere()), juce::String ("Moved | Moved, Cold | 9.0"));
+        }();
+    }
 }

@@ -308,8 +308,9 @@ TEST_F (SolvrinHostState, ARestoredPresetShowsUnsavedBesideWhatTheFileHoldsInIts
     // "Default"; A then changes what the file holds in that slot; B's state is
     // restored into a new instance (a restart). Its box lists what the file
     // holds, its live values are B's, and B's preset is shown by its name, as
-    // an unsaved state, unless the file still holds it there.
-    enum class Elsewhere { nothing, deleted, replaced, renamed, fileGone };
+    // an unsaved state, unless the file still holds it there. Where B's box
+    // opened before its state was saved, B shows the same beforehand.
+    enum class Elsewhere { nothing, deleted, replaced, renamed, renamedDeletedReplaced, fileGone };
     struct Row
     {
         const char* what;
@@ -319,19 +320,24 @@ TEST_F (SolvrinHostState, ARestoredPresetShowsUnsavedBesideWhatTheFileHoldsInIts
         bool unreadable;     // the file cannot be read when the state is restored
         const char* listed;  // the new instance's user presets
         const char* shown;   // its current preset's name
+        bool boxOpened;      // B's box opened after A acted, before the state was saved
     };
     const Row rows[] = {
-        {"another preset took the slot", true, true, Elsewhere::replaced, false, "Qw sw 11", "Keep 22"},
-        {"another preset took the slot, no edit", false, true, Elsewhere::replaced, false, "Qw sw 11", "Keep 22"},
-        {"the slot is empty", true, true, Elsewhere::deleted, false, "", "Keep 22"},
-        {"the slot is empty, no edit", false, true, Elsewhere::deleted, false, "", "Keep 22"},
-        {"renamed in its slot", true, true, Elsewhere::renamed, false, "Moved 22", "Keep 22"},
+        {"another preset took the slot", true, true, Elsewhere::replaced, false, "Qw sw 11", "Keep 22", false},
+        {"another preset took the slot, no edit", false, true, Elsewhere::replaced, false, "Qw sw 11", "Keep 22",
+         false},
+        {"the slot is empty", true, true, Elsewhere::deleted, false, "", "Keep 22", false},
+        {"the slot is empty, no edit", false, true, Elsewhere::deleted, false, "", "Keep 22", false},
+        {"renamed in its slot", true, true, Elsewhere::renamed, false, "Moved 22", "Keep 22", false},
         {"an edit kept while Default is current, another preset in the slot", true, false, Elsewhere::replaced, false,
-         "Qw sw 11", "Default"},
-        {"no file at all", true, true, Elsewhere::fileGone, false, "", "Keep 22"},
+         "Qw sw 11", "Default", false},
+        {"no file at all", true, true, Elsewhere::fileGone, false, "", "Keep 22", false},
         {"another preset in the slot, the file unreadable at the restore", true, true, Elsewhere::replaced, true,
-         "Qw sw 11", "Keep 22"},
-        {"the file still holds it there", true, true, Elsewhere::nothing, false, "Keep 22", "Keep 22"},
+         "Qw sw 11", "Keep 22", false},
+        {"the file still holds it there", true, true, Elsewhere::nothing, false, "Keep 22", "Keep 22", false},
+        {"renamed in its slot, seen", true, true, Elsewhere::renamed, false, "Moved 22", "Moved 22", true},
+        {"renamed, deleted and its slot given to another preset unseen", true, true, Elsewhere::renamedDeletedReplaced,
+         false, "Qw sw 11", "Keep 22", true},
     };
 
     for (const auto& row : rows)
@@ -364,9 +370,22 @@ TEST_F (SolvrinHostState, ARestoredPresetShowsUnsavedBesideWhatTheFileHoldsInIts
                 setFromHost (a, BDP.depth, 5.0);
                 ASSERT_TRUE (a.getUberParamManager().overwriteCurrentUserPresetFromUI ("Moved 22"));
                 break;
+            case Elsewhere::renamedDeletedReplaced:
+                ASSERT_TRUE (a.getUberParamManager().overwriteCurrentUserPresetFromUI ("Moved 22"));
+                ASSERT_TRUE (a.getUberParamManager().deleteCurrentUserPreset());
+                ASSERT_EQ (storeAsNew (a, "Qw sw 11", 11.0), slot);
+                break;
             case Elsewhere::fileGone:
                 ASSERT_TRUE (own.file ("Solvrin.conf").deleteFile());
                 break;
+        }
+
+        if (row.boxOpened)
+        {
+            there.refreshUserPresetsFromFile();
+            EXPECT_EQ (listedUserPresets (b), juce::String (row.listed));
+            EXPECT_EQ (there.getCurrentPresetName(), juce::String (row.shown));
+            EXPECT_EQ (param (b, BDP.depth).getValueText(), juce::String ("9.0"));
         }
 
         juce::MemoryBlock block;
@@ -408,7 +427,7 @@ TEST_F (SolvrinHostState, ARestoredPresetShowsUnsavedBesideWhatTheFileHoldsInIts
         front.selectPresetFromUI (slot);
         EXPECT_EQ (front.getCurrentPresetName(), listed);
         EXPECT_EQ (param (restarted, BDP.depth).getValueText(),
-                   juce::String (row.elsewhere == Elsewhere::replaced ? "11.0" : "5.0"));
+                   juce::String (row.elsewhere == Elsewhere::renamed ? "5.0" : "11.0"));
     }
 }
 

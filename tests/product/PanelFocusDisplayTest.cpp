@@ -312,8 +312,7 @@ TEST_F (PanelFocusDisplay, CtrlLetGoBeforeTheCOfCtrlCGoesUpAtTheHostBeforeTheKey
     XSelectInput (client.display, host, KeyPressMask | KeyReleaseMask);
     XSync (client.display, False);
 
-    setClipboardText ("not copied");
-    ASSERT_TRUE (waitFor ([] { return clipboardText() == "not copied"; })) << "awaited: the clipboard set";
+    ASSERT_TRUE (setClipboardText ("not copied")) << "awaited: the clipboard set";
     key ("ctrl+c");
     ASSERT_TRUE (waitFor ([] { return clipboardText().startsWith ("<Solvrin"); }))
         << "awaited: Ctrl+C over the editor copying its state; the clipboard holds " << clipboardText();

@@ -178,16 +178,21 @@ inline int changedPixels (const juce::Image& a, const juce::Image& b, juce::Rect
     return n;
 }
 
-/** Puts `text` on the X clipboard, as another program copying it would
-    (xclip, which holds it until a program takes the clipboard over). */
-inline void setClipboardText (const juce::String& text)
-{
-    run ({ "sh", "-c", "printf '%s' \"$1\" | xclip -selection clipboard >/dev/null 2>&1", "sh", text });
-}
-
 /** The text on the X clipboard, as another program pasting would get it. */
 inline juce::String clipboardText()
 {
     return run ({ "xclip", "-o", "-selection", "clipboard" });
+}
+
+/** Puts `text` on the X clipboard, as another program copying it would
+    (xclip, which holds it until a program takes the clipboard over), and
+    waits until the clipboard gives it back: xclip returns before it has
+    taken the clipboard (the process it leaves behind takes it, whenever it
+    runs), and a copy made before that would be replaced by the text. False
+    when the text did not arrive in time. */
+inline bool setClipboardText (const juce::String& text)
+{
+    run ({ "sh", "-c", "printf '%s' \"$1\" | xclip -selection clipboard >/dev/null 2>&1", "sh", text });
+    return waitFor ([&text] { return clipboardText() == text; });
 }
 } // namespace DesktopSession

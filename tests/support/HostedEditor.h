@@ -153,9 +153,9 @@ struct HostedEditor
     ::testing::AssertionResult keysHandled()
     {
         const juce::String marker ("the keys sent so far");
-        setClipboardText (marker);
-        if (auto set = Await::equals ("the clipboard", [] { return clipboardText(); }, marker); ! set)
-            return set;
+        if (! setClipboardText (marker))
+            return ::testing::AssertionFailure() << "awaited the clipboard to hold \"" << marker << "\"; it holds "
+                                                 << Await::describe (clipboardText().substring (0, 40));
         key ("ctrl+c");
         juce::String seen;
         return Await::until (

@@ -237,15 +237,6 @@ TEST_F (SessionEndToEnd, KeysAndSound)
     auto second = std::make_unique<HostedEditor> (juce::Point<int> (640, 420), "Solvrin B");
     ASSERT_TRUE (second->isOpen()) << second->error;
     ASSERT_FALSE (waitForPlacedWindow ("Solvrin B").isEmpty());
-    // The window manager may place a new window by its own rule instead of
-    // where it was asked (openbox puts it in the corner now and then): then
-    // it covers this editor's toolbar, and the clicks below reach the wrong
-    // window. A move asked for after the mapping is honoured.
-    if (second->screenBounds().intersects (hosted->screenBounds()))
-    {
-        second->window->setTopLeftPosition (640, 420);
-        ASSERT_TRUE (second->waitUntilShown());
-    }
     ASSERT_FALSE (second->screenBounds().intersects (hosted->screenBounds()))
         << "the second editor at " << second->screenBounds().toString() << " covers the first at "
         << hosted->screenBounds().toString();

@@ -263,9 +263,16 @@ TEST (QBRDialog, AResizableDialogAtOneAndAHalfCannotShrinkBelow600By390)
 
 TEST (QBRDialog, FollowsTheComponentWhenItMovesButNotTheOtherWayRound)
 {
+    // The followed window (an editor's) is on the screen, where the window
+    // manager put it, before the dialog opens, as an editor is. A move of a
+    // top-level window goes through the window manager even while it is not
+    // shown, and a busy one makes it late: the dialog, which follows the
+    // window as the X server has it, would take its first place for its own.
     juce::Component followed;
     followed.setBounds (100, 100, 200, 100);
     followed.addToDesktop (0);
+    followed.setVisible (true);
+    ASSERT_TRUE (Await::placed (followed));
 
     auto* overlay = new CountingOverlay();
     QBRDialog dialog ("F", *overlay, 1.0f, false, {}, false, &followed);

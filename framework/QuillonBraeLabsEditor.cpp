@@ -399,8 +399,10 @@ void QuillonBraeLabsEditor::timerCallback()
     // 8. Preset menu flags.
     presetBox.resetEnabled = uberParamManager->isChangedByUserCached();
     // Only a saved user preset can be overwritten, renamed or deleted; a
-    // factory preset's edit is kept through "Save As New".
-    presetBox.deleteEnabled = pm.current_preset >= pm.num_factory_presets && !pm.isEmptyUserPreset (pm.current_preset);
+    // factory preset's edit is kept through "Save As New", and so is a live
+    // state detached from its slot, which is not the preset stored there.
+    presetBox.deleteEnabled = pm.current_preset >= pm.num_factory_presets && !pm.isEmptyUserPreset (pm.current_preset)
+                              && !pm.current_preset_detached;
     presetBox.overwriteEnabled = presetBox.deleteEnabled;
     {
         const juce::ScopedLock sl (UberParamManager::file_guard);
@@ -430,7 +432,7 @@ void QuillonBraeLabsEditor::timerCallback()
         currentChanged = pm.isCurrentPresetChanged (true);
     }
     if (currentChanged)
-        presetBox.setSelectedId (pm.current_preset + 1, juce::dontSendNotification);
+        showCurrentPreset();
 
     // 13.
     updateControlsState();
@@ -504,7 +506,12 @@ void QuillonBraeLabsEditor::fillPresetBox()
         presetBox.addItem (uberParamManager->getPresetName (i), i + 1);
     }
 
-    presetBox.setSelectedId (pm.current_preset + 1, juce::dontSendNotification);
+    showCurrentPreset();
+}
+
+void QuillonBraeLabsEditor::showCurrentPreset()
+{
+    presetBox.setSelectedId (uberParamManager->getParamManager().current_preset + 1, juce::dontSendNotification);
     presetBox.setText (uberParamManager->getCurrentPresetName(), juce::dontSendNotification);
 }
 

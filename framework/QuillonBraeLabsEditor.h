@@ -370,6 +370,11 @@ protected:
     /** Rebuilds the preset box's items from the parameter front. */
     void fillPresetBox();
 
+    /** The box shows the name the live state goes by: the current preset
+        ticked when it is listed under that name, the name alone (an unsaved
+        state) when it is not. */
+    void showCurrentPreset();
+
     /** Before the preset box opens: the user presets as the file holds them
         now (another instance may have stored or deleted some), the box's
         items filled anew and the host told of its changed programs when

@@ -373,11 +373,6 @@ void QuillonBraeLabsEditor::paste (const juce::String& text)
     if (!PresetNameRules::canCreatePreset (presetName, *uberParamManager))
         return;
 
-    int slot;
-    {
-        const juce::ScopedLock sl (UberParamManager::file_guard);
-        slot = uberParamManager->getParamManager().getFreeUserPreset (uberParamManager->getConfigFileName());
-    }
-    if (slot >= 0 && uberParamManager->saveCurrentFactoryPresetAsUserFromUI (slot, PresetNameRules::usableName (presetName)))
+    if (uberParamManager->saveCurrentPresetAsNewUserFromUI (PresetNameRules::usableName (presetName)))
         qbrProcessor->updateHostDisplay();
 }

@@ -273,16 +273,10 @@ void QuillonBraeLabsEditor::actionListenerCallback (const juce::String& action)
         if (add == nullptr || dynamic_cast<OverwriteUserPresetOverlay*> (add) != nullptr)
             return;
 
-        int slot;
-        {
-            const juce::ScopedLock sl (UberParamManager::file_guard);
-            slot = uberParamManager->getParamManager().getFreeUserPreset (uberParamManager->getConfigFileName());
-        }
-        if (slot < 0)
-            return;
-
-        // A preset that was not stored changes nothing; the tick tells why.
-        if (uberParamManager->saveCurrentFactoryPresetAsUserFromUI (slot, add->submittedName))
+        // The slot is chosen as the preset is written: another instance may
+        // have taken the one that was free when the dialog opened. A preset
+        // that was not stored changes nothing; the tick tells why.
+        if (uberParamManager->saveCurrentPresetAsNewUserFromUI (add->submittedName))
             qbrProcessor->updateHostDisplay();
     }
     else if (action == "overwriteUserPresetOverlay_add")

@@ -161,11 +161,15 @@ ScreenshotFile::Result ScreenshotFile::write (const juce::Image& image, const ju
         writeAgain
     } move = Move::rename;
 
+    // Set when the loop ends for another reason than every name being taken.
+    bool failed = false;
+
     for (int attempt = 1; attempt <= maxAttempts; ++attempt)
     {
         const auto targetName = candidateName (name, attempt);
         const auto target = LocalDataFileSystem::plainChild (folder, targetName);
-        if (target == juce::File())
+        failed = target == juce::File();
+        if (failed)
             break;
 
         steps.aboutToMove (target);
@@ -179,7 +183,10 @@ ScreenshotFile::Result ScreenshotFile::write (const juce::Image& image, const ju
             if (error == EEXIST)
                 continue;
             if (!isUnsupported (error))
+            {
+                failed = true;
                 break;
+            }
             move = Move::link;
         }
 
@@ -194,7 +201,10 @@ ScreenshotFile::Result ScreenshotFile::write (const juce::Image& image, const ju
             if (error == EEXIST)
                 continue;
             if (!isUnsupported (error) && error != EPERM)
+            {
+                failed = true;
                 break;
+            }
             move = Move::writeAgain;
         }
 
@@ -205,10 +215,14 @@ ScreenshotFile::Result ScreenshotFile::write (const juce::Image& image, const ju
         if (error == EEXIST)
             continue;
         if (error != 0)
+        {
+            failed = true;
             break;
+        }
         if (!writeWhole (*file, png))
         {
             ::unlinkat (dir.fd, to, 0);
+            failed = true;
             break;
         }
         removeTemp();
@@ -216,6 +230,11 @@ ScreenshotFile::Result ScreenshotFile::write (const juce::Image& image, const ju
     }
 
     removeTemp();
+
+    // Every name tried is another file's, each left as it is.
+    if (!failed)
+        return {{}, "its name and " + juce::String (maxAttempts - 1) + " numbered ones are taken in " + where};
+
     return cannotWrite();
 }
 

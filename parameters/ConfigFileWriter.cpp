@@ -1,5 +1,6 @@
 #include "ConfigFileWriter.h"
 
+#include "ConfigFileLock.h"
 #include "ExternalXml.h"
 #include "ParamList.h"
 
@@ -35,6 +36,10 @@ ConfigFileWriter::Outcome failedWrite (const juce::File& file)
 ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root, const juce::File& file)
 {
     const auto text = documentText (root);
+
+    // Past the reading gate's size, but not for a text that would not read back.
+    if (text.getNumBytesAsUTF8() > ExternalXml::maxBytes)
+        return {Fault::tooLarge, file};
 
     if (!passesGate (text))
         return {Fault::textRefused, file};
@@ -107,6 +112,12 @@ juce::String ConfigFileWriter::describe (const Outcome& outcome)
             return "the folder of " + name + " is read-only";
         case Fault::writeFailed:
             return "the disk is full or " + name + " can't be written";
+        case Fault::tooLarge:
+            return name + " would grow too large";
+        case Fault::lockTimedOut:
+            return name + " was kept locked by another process";
+        case Fault::lockUnusable:
+            return name + "'s lock file " + ConfigFileLock::lockFileName (name) + " can't be used";
     }
 
     return {};

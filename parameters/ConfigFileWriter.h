@@ -31,7 +31,10 @@ public:
         fileIsFolder,      ///< a folder that holds something stands at the file's name: it is left as it is
         textRefused,       ///< a text that would not read back (a control character, U+FFFE, ...)
         folderReadOnly,    ///< the file could not be written and its folder is read-only
-        writeFailed        ///< the file could not be written (the disk may be full)
+        writeFailed,       ///< the file could not be written (the disk may be full)
+        tooLarge,          ///< the document would be larger than any reader of it accepts
+        lockTimedOut,      ///< another process kept the file's lock (ConfigFileLock) too long
+        lockUnusable       ///< the file's lock file cannot be made or used (a link, a folder, ...)
     };
 
     /** What a write came to; the file is named for the message. */

@@ -1,6 +1,6 @@
 #include "ConfigStore.h"
 
-#include "ConfigFileReader.h"
+#include "ConfigFileLock.h"
 #include "LoadProblems.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@ bool ConfigStore::config_root_of_no_file = false;
 juce::CriticalSection ConfigStore::config_root_guard;
 juce::CriticalSection ConfigStore::file_guard;
 std::atomic<int> ConfigStore::config_root_revision{0};
-juce::Time ConfigStore::config_file_modification;
+ConfigFileReader::Stamp ConfigStore::config_file_stamp;
 
 ConfigStore::ConfigStore (ParamManager& paramsToUse, const juce::String& configFileName)
     : config_file_name (configFileName), config_file (ParamList::getConfigFileFullPath (configFileName)),
@@ -30,11 +30,13 @@ void ConfigStore::syncConfigValues()
     syncLocked();
 }
 
-void ConfigStore::syncLocked()
+ConfigFileWriter::Outcome ConfigStore::syncLocked()
 {
+    const ConfigFileWriter::Outcome loaded (ConfigFileWriter::Fault::none, config_file);
+
     if (config_root != nullptr && config_file.existsAsFile() &&
-        config_file.getLastModificationTime() == config_file_modification)
-        return;
+        ConfigFileReader::stampOf (config_file) == config_file_stamp)
+        return loaded;
 
     const juce::File folder (ParamList::getConfigFileFullPath ({}));
 
@@ -43,7 +45,7 @@ void ConfigStore::syncLocked()
 
     // A data folder that cannot be made leaves the tree as it was.
     if (!folder.isDirectory())
-        return;
+        return ConfigFileWriter::folderUnavailable (config_file);
 
     config_file = juce::File (ParamList::getConfigFileFullPath (config_file_name));
 
@@ -55,9 +57,10 @@ void ConfigStore::syncLocked()
     {
         // Left as it is (it may hold the user's presets), and told.
         config_root.reset();
+        config_unstored.clear();
         config_refusal = reading.refusal;
         LoadProblems::noteUnreadable (reading.refusal, reading.stamp);
-        return;
+        return reading.refusal;
     }
 
     LoadProblems::noteLoaded (config_file);
@@ -66,16 +69,40 @@ void ConfigStore::syncLocked()
     // the same as before, and nothing is news to the editors (counted as new,
     // each editor's next tick would sync, store its scale and count again).
     if (reading.isAbsent() && config_root != nullptr && config_root_of_no_file)
-        return;
+        return loaded;
 
     // Nothing there (or an empty folder, which the first write replaces):
     // an empty tree, the file itself not written yet.
-    config_root_of_no_file = reading.isAbsent();
-    config_root = reading.isDocument() ? std::move (reading.root)
-                                       : std::make_unique<juce::XmlElement> (ParamManager::XML_ROOT_TAG);
-    config_unstored.clear();
+    adopt (std::move (reading.root), reading.stamp, reading.isAbsent());
+    return loaded;
+}
+
+void ConfigStore::adopt (std::unique_ptr<juce::XmlElement> document, const ConfigFileReader::Stamp& stamp,
+                         bool ofNoFile)
+{
+    if (document == nullptr)
+        document = std::make_unique<juce::XmlElement> (ParamManager::XML_ROOT_TAG);
+
+    // What this process chose and could not store yet is still its choice.
+    if (config_root != nullptr)
+    {
+        for (const auto& [section, key] : config_unstored)
+        {
+            juce::String value;
+
+            if (ParamManager::getConfigValue_xml (*config_root, section, key, value))
+                ParamManager::setConfigValue_xml (*document, section, key, value);
+        }
+    }
+    else
+    {
+        config_unstored.clear();
+    }
+
+    config_root = std::move (document);
+    config_root_of_no_file = ofNoFile;
+    config_file_stamp = stamp;
     ++config_root_revision;
-    config_file_modification = config_file.getLastModificationTime();
 }
 
 bool ConfigStore::isUnstored (const juce::String& section, const juce::String& key)
@@ -84,20 +111,23 @@ bool ConfigStore::isUnstored (const juce::String& section, const juce::String& k
                         { return entry.first.equalsIgnoreCase (section) && entry.second == key; });
 }
 
-bool ConfigStore::writeTree (const std::vector<std::pair<juce::String, juce::String>>& changed)
+bool ConfigStore::writeKeys (const Keys& changed)
 {
-    const auto outcome = ConfigFileWriter::write (*config_root, config_file);
+    auto keys = changed;
+
+    for (const auto& entry : config_unstored)
+        if (std::find (keys.begin(), keys.end(), entry) == keys.end())
+            keys.push_back (entry);
+
+    const auto outcome = writeKeysUnderLock (keys);
 
     // A value whose write failed stays in the tree for this session, marked
-    // as not stored: chosen again, it is written again. Every other value
-    // reached the file with the whole tree.
+    // as not stored: chosen again, it is written again.
     if (outcome.ok())
     {
         config_unstored.clear();
-        config_root_of_no_file = false;
-        ++config_root_revision;
     }
-    else
+    else if (config_root != nullptr)
     {
         for (const auto& entry : changed)
             if (!isUnstored (entry.first, entry.second))
@@ -107,18 +137,76 @@ bool ConfigStore::writeTree (const std::vector<std::pair<juce::String, juce::Str
     return report.record (outcome, WriteReport::Action::setting);
 }
 
+ConfigFileWriter::Outcome ConfigStore::writeKeysUnderLock (const Keys& keys)
+{
+    const ConfigFileLock lock (config_file);
+
+    if (!lock.isHeld())
+        return lock.outcome();
+
+    // The file as it is now, read under the lock that every writer takes:
+    // what any other instance or process stored since this process last read
+    // it is kept, and only these keys change. The tree, whose presets section
+    // may be out of date, is never written over the file.
+    auto reading = ConfigFileReader::read (config_file);
+
+    if (reading.isUnusable())
+    {
+        config_root.reset();
+        config_unstored.clear();
+        config_refusal = reading.refusal;
+        LoadProblems::noteUnreadable (reading.refusal, reading.stamp);
+        return reading.refusal;
+    }
+
+    auto document = reading.isDocument() ? std::move (reading.root)
+                                         : std::make_unique<juce::XmlElement> (ParamManager::XML_ROOT_TAG);
+
+    for (const auto& [section, key] : keys)
+    {
+        juce::String value;
+
+        if (ParamManager::getConfigValue_xml (*config_root, section, key, value))
+            ParamManager::setConfigValue_xml (*document, section, key, value);
+    }
+
+    const auto outcome = ConfigFileWriter::write (*document, config_file);
+
+    if (!outcome.ok())
+        return outcome;
+
+    // The tree is now the file as written, with what others stored meanwhile.
+    LoadProblems::noteLoaded (config_file);
+    config_root = std::move (document);
+    config_root_of_no_file = false;
+    config_file_stamp = ConfigFileReader::stampOf (config_file);
+    ++config_root_revision;
+    return outcome;
+}
+
 bool ConfigStore::setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value)
 {
-    // Held from the re-read through the write, so a preset written by another
-    // thread in between cannot be overwritten by a stale tree.
+    // Held from the re-read through the write, so that another thread's
+    // preset cannot come between them.
     const juce::ScopedLock fileLock (file_guard);
     const juce::ScopedLock rootLock (config_root_guard);
+
+    // The file as it is now, when it changed: a value another instance or
+    // process stored is not taken for ours.
+    const auto why = syncLocked();
+
+    // The sync just now either could not make the data folder, or found the
+    // file unusable and said why.
+    if (config_root == nullptr)
+        return report.record (why.ok() ? ConfigFileWriter::Outcome (ConfigFileWriter::Fault::fileUnreadable, config_file)
+                                       : why,
+                              WriteReport::Action::setting);
 
     juce::String stored;
 
     // Equal to what the file holds: nothing to write.
-    if (config_root != nullptr && ParamManager::getConfigValue_xml (*config_root, section, key, stored) &&
-        stored == value && !isUnstored (section, key))
+    if (ParamManager::getConfigValue_xml (*config_root, section, key, stored) && stored == value &&
+        !isUnstored (section, key))
         return true;
 
     // Refused before it reaches the tree: in the tree it would make every
@@ -126,23 +214,8 @@ bool ConfigStore::setConfigValue (const juce::String& section, const juce::Strin
     if (!ConfigFileWriter::readsBack (section, key, value))
         return report.record ({ConfigFileWriter::Fault::textRefused, config_file}, WriteReport::Action::setting);
 
-    syncLocked();
-
-    if (config_root == nullptr)
-    {
-        // The sync just now either could not make the data folder, or found
-        // the file unusable and said why.
-        if (!config_file.exists())
-            return report.record (ConfigFileWriter::folderUnavailable (config_file), WriteReport::Action::setting);
-
-        return report.record (config_refusal.ok() ? ConfigFileWriter::Outcome (ConfigFileWriter::Fault::fileUnreadable,
-                                                                               config_file)
-                                                  : config_refusal,
-                              WriteReport::Action::setting);
-    }
-
     ParamManager::setConfigValue_xml (*config_root, section, key, value);
-    return writeTree ({{section, key}});
+    return writeKeys ({{section, key}});
 }
 
 bool ConfigStore::getConfigValue (const juce::String& section, const juce::String& key,
@@ -189,7 +262,7 @@ bool ConfigStore::isConfigModified (bool reset, bool quick)
     const juce::ScopedLock fileLock (file_guard);
     const juce::ScopedLock rootLock (config_root_guard);
 
-    if (config_file.existsAsFile() && config_file.getLastModificationTime() != config_file_modification)
+    if (config_file.existsAsFile() && ConfigFileReader::stampOf (config_file) != config_file_stamp)
     {
         if (reset)
         {
@@ -304,7 +377,7 @@ void ConfigStore::dumpSnapValues (bool overwrite)
     if (config_root == nullptr)
         return;
 
-    std::vector<std::pair<juce::String, juce::String>> written;
+    Keys written;
 
     for (int i = 0; i < params.getNumParameters(); ++i)
     {
@@ -335,5 +408,5 @@ void ConfigStore::dumpSnapValues (bool overwrite)
     }
 
     if (!written.empty())
-        writeTree (written);
+        writeKeys (written);
 }

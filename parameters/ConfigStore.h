@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConfigFileReader.h"
 #include "ConfigFileWriter.h"
 #include "ParamManager.h"
 #include "WriteReport.h"
@@ -18,26 +19,34 @@
 
     Each instance's locked parameter front owns one store, built with that
     instance's ParamManager (for the snap-list overrides) and the file name.
-    The tree, its revision counter and the remembered modification time are
-    process-wide. Every changed value rewrites the whole file; before each
-    write, and whenever no tree is loaded, the file is read again if its
-    modification time has moved. A file that exists but cannot be loaded (not
-    valid XML, a document of another kind, a folder that holds something)
-    gives no tree: it is left as it is, noted in LoadProblems for the editor
-    to tell, and every write is refused until it loads again.
+    The tree, its revision counter and the stamp of the file it was read from
+    (time to the nanosecond, length, identity) are process-wide. The tree is
+    read again whenever no tree is loaded, before every write, and when the
+    file's stamp moved: another instance's preset or another process's write
+    is noticed, whenever it happened.
+
+    A changed value is written into the file as it is at that moment: under
+    the lock every process takes (ConfigFileLock) the file is read again, only
+    the changed keys are set in it, and it is renamed into place before the
+    lock goes. So nothing another instance or process stored (a setting, a
+    preset) is ever replaced by this process's tree. A file that exists but
+    cannot be loaded (not valid XML, a document of another kind, a folder that
+    holds something) gives no tree: it is left as it is, noted in LoadProblems
+    for the editor to tell, and every write is refused until it loads again.
 
     A value equal to the stored one is not written again, but only when it is
-    stored: a value whose write failed stays in the tree for the session and
-    is marked as not stored, so the same value chosen again is written (and
-    told again if that fails too).
+    stored: a value whose write failed (a full disk, a lock another process
+    kept) stays in the tree for the session, also across a reload, and is
+    marked as not stored, so the same value chosen again is written (and told
+    again if that fails too), as it is with the next write of any key.
 
     Threads: the message thread, the thread that builds a processor and the
     thread on which the host prepares playback. Two process-wide re-entrant
     locks: file_guard (loading the file; the preset code's own file access)
     and config_root_guard (the tree). Whoever needs both takes file_guard
     first, always, so two threads can never hold one each while waiting for
-    the other. Every operation but the quick isConfigModified may allocate
-    and touch the disk.
+    the other; the file's lock is taken last, only around a write. Every
+    operation but the quick isConfigModified may allocate and touch the disk.
 */
 class ConfigStore
 {
@@ -49,8 +58,8 @@ public:
     ~ConfigStore();
 
     //==============================================================================
-    /** Stores a value and rewrites the file; a value equal to the one the
-        file holds writes nothing. False when the file was not written: a text
+    /** Stores a value into the file; a value equal to the one the file holds
+        writes nothing. False when the file was not written: a text
         that would not read back is refused before it reaches the tree, an
         unreadable file is left as it is, and a failed write keeps the value in
         the tree for this session, marked as not stored. Every failure is
@@ -63,7 +72,7 @@ public:
     bool getConfigValue (const juce::String& section, const juce::String& key, juce::String& out);
     bool getConfigValueByHash (int sectionHash, int keyHash, juce::String& out);
 
-    /** Loads the file into the tree when no tree is loaded or the file's time moved. */
+    /** Loads the file into the tree when no tree is loaded or the file's stamp moved. */
     void syncConfigValues();
 
     /** Whether the configuration changed since this store last reported it.
@@ -94,7 +103,8 @@ public:
     static juce::CriticalSection config_root_guard;
     static juce::CriticalSection file_guard;
     static std::atomic<int> config_root_revision;
-    static juce::Time config_file_modification;
+    /** The file as the tree was last read from it or written into it. */
+    static ConfigFileReader::Stamp config_file_stamp;
     /** Sections and keys whose value in the tree has not reached the file. */
     static std::vector<std::pair<juce::String, juce::String>> config_unstored;
     /** Why the last load refused the file (when no tree is loaded). */
@@ -107,13 +117,23 @@ public:
     int config_seen_revision = 0;
 
 private:
-    /** syncConfigValues with both locks already held. */
-    void syncLocked();
+    using Keys = std::vector<std::pair<juce::String, juce::String>>;
+
+    /** syncConfigValues with both locks already held; tells why no tree is
+        loaded (the data folder cannot be made, the file cannot be used). */
+    ConfigFileWriter::Outcome syncLocked();
+
+    /** Makes a document just read the tree, keeping the values not stored yet. */
+    static void adopt (std::unique_ptr<juce::XmlElement> document, const ConfigFileReader::Stamp& stamp, bool ofNoFile);
 
     static bool isUnstored (const juce::String& section, const juce::String& key);
 
-    /** Writes the whole tree, in which the given keys changed; both locks held. */
-    bool writeTree (const std::vector<std::pair<juce::String, juce::String>>& changed);
+    /** Writes the tree's values of the given keys (and of every key not
+        stored yet) into the file, and records a failure; both locks held. */
+    bool writeKeys (const Keys& changed);
+
+    /** The file read under its lock, the keys set in it, written back. */
+    ConfigFileWriter::Outcome writeKeysUnderLock (const Keys& keys);
 
     /** Gives the band copies of a band-0 parameter the same snap list. */
     void propagateBandSnapValues (int index, const juce::String& snapList);

@@ -1,5 +1,6 @@
 #include "GlobalParamList.h"
 
+#include "ConfigFileLock.h"
 #include "ExternalXml.h"
 #include "LoadProblems.h"
 #include "ParamManager.h"
@@ -71,9 +72,24 @@ bool GlobalParamList::isChangedSinceKnown (int index)
 bool GlobalParamList::saveConfig()
 {
     const juce::File file (config_file_path);
+    const auto folder = file.getParentDirectory();
 
-    // Read again, whatever the file's time says: it may have been mended (or
-    // changed by another instance) within the second this instance last saw.
+    if (!folder.isDirectory())
+        folder.createDirectory();
+
+    if (!folder.isDirectory())
+        return report.record (ConfigFileWriter::folderUnavailable (file), WriteReport::Action::setting);
+
+    // From the read to the rename, under the lock that every process takes
+    // (the maker's other plug-ins share this file too): a preference another
+    // instance saves meanwhile waits, and is not written over.
+    const ConfigFileLock lock (file);
+
+    if (!lock.isHeld())
+        return report.record (lock.outcome(), WriteReport::Action::setting);
+
+    // Read again, whatever the file's stamp says: it may have been mended (or
+    // changed by another instance) since this instance last looked.
     auto reading = ConfigFileReader::read (file);
 
     if (reading.isUnusable())

@@ -16,9 +16,11 @@
     instance notices the changed file on its editor tick (idleCheck, which
     looks at the disk at most once a second) and reloads it.
 
-    A save reads the file again first, whatever its time says, and writes into
-    the document as it is now only what the user changed since this instance
-    last read or wrote the file (and the preferences the file lacks): a value
+    A save takes the file's lock, which every process takes (ConfigFileLock),
+    reads the file again, whatever its stamp says, and writes into the
+    document as it is now only what the user changed since this instance
+    last read or wrote the file (and the preferences the file lacks), renamed
+    into place before the lock goes: a value
     this instance holds without having read it (the file could not be read
     when it looked) never replaces the file's own, and the preferences the
     user did not change take the file's values. Elements of sibling plug-ins

@@ -1,5 +1,6 @@
 #include "ParamList.h"
 
+#include "ConfigFileLock.h"
 #include "ExternalXml.h"
 #include "LoadProblems.h"
 #include "OutsideText.h"
@@ -184,11 +185,25 @@ ConfigFileWriter::Outcome ParamList::writeState (const juce::String& fileName, b
 ConfigFileWriter::Outcome ParamList::writeState (const juce::String& fileName, bool merge,
                                                  const std::function<bool (int index, bool inDocument)>& chosen) const
 {
+    const juce::File file (getConfigFileFullPath (fileName));
+
+    if (!file.getParentDirectory().isDirectory())
+        file.getParentDirectory().createDirectory();
+
+    if (!file.getParentDirectory().isDirectory())
+        return ConfigFileWriter::folderUnavailable (file);
+
+    // From the read to the rename, under the lock that every process takes.
+    const ConfigFileLock lock (file);
+
+    if (!lock.isHeld())
+        return lock.outcome();
+
     std::unique_ptr<juce::XmlElement> root;
 
     if (merge)
     {
-        auto reading = ConfigFileReader::read (juce::File (getConfigFileFullPath (fileName)));
+        auto reading = ConfigFileReader::read (file);
 
         // What cannot be read cannot be merged into, and replacing it would
         // lose whatever it holds (the shared file holds other products'
@@ -241,6 +256,32 @@ ConfigFileReader::Reading ParamList::readFile (const juce::String& fileName)
     const juce::File file (getConfigFileFullPath (fileName));
     auto reading = ConfigFileReader::read (file);
 
+    // Nothing there: the file is made with the current values, under the
+    // lock every process takes, unless another process made it meanwhile:
+    // then that one is read. A lock taken right now means another writer is
+    // at it: this look (maybe an editor's tick) does not wait, and the next
+    // one finds what that writer left.
+    if (reading.isAbsent())
+    {
+        const auto folder = file.getParentDirectory();
+
+        if (!folder.isDirectory())
+            folder.createDirectory();
+
+        if (folder.isDirectory())
+        {
+            const ConfigFileLock lock (file, 0);
+
+            if (lock.isHeld())
+            {
+                reading = ConfigFileReader::read (file);
+
+                if (reading.isAbsent())
+                    writeInto (nullptr, fileName, [] (int, bool) { return true; });
+            }
+        }
+    }
+
     if (reading.isUnusable())
     {
         LoadProblems::noteUnreadable (reading.refusal, reading.stamp);
@@ -251,8 +292,6 @@ ConfigFileReader::Reading ParamList::readFile (const juce::String& fileName)
 
     if (reading.isDocument())
         loadState (*reading.root);
-    else
-        saveState (fileName, true);
 
     return reading;
 }

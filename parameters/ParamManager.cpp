@@ -1,5 +1,6 @@
 #include "ParamManager.h"
 
+#include "ConfigFileLock.h"
 #include "ExternalXml.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ ParamManager::ParamManager (int numParams, int numPresets, int numUserPresets)
     num_factory_presets = numPresets - numUserPresets;
     num_user_presets = numUserPresets;
     known_user_entries.resize ((size_t)numUserPresets);
+    known_user_names.resize ((size_t)numUserPresets);
 }
 
 ParamManager::~ParamManager() = default;
@@ -260,7 +262,18 @@ void ParamManager::setConfigValue_slow (const juce::String& fileName, const juce
 
     // A text that would not read back is refused: in the file it would make
     // the whole document unreadable.
-    if (ConfigFileWriter::readsBack (section, key, value) && openConfig (fileName, file, root, true))
+    if (!ConfigFileWriter::readsBack (section, key, value))
+        return;
+
+    const juce::File folder (getConfigFileFullPath ({}));
+
+    if (!folder.isDirectory())
+        folder.createDirectory();
+
+    // From the read to the rename, under the lock that every process takes.
+    const ConfigFileLock lock (juce::File (getConfigFileFullPath (fileName)));
+
+    if (lock.isHeld() && openConfig (fileName, file, root, true))
     {
         setConfigValue_xml (*root, section, key, value);
         saveConfig (file, root.get());

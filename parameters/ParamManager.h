@@ -4,6 +4,7 @@
 #include "ConfigFileWriter.h"
 #include "ParamList.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -41,7 +42,7 @@ public:
     static constexpr const char* AB_ACTIVE_ATTRIBUTE = "_Active_";
     static constexpr const char* AB_LINKED_ATTRIBUTE = "_Linked_";
 
-    //==============================================================================
+    //=======================================================================
     /**
         One preset, user slot or A/B snapshot; also the carrier of the live
         values written into the host state and the share code.
@@ -93,7 +94,8 @@ public:
         makes its first preset every parameter's default. */
     void setFactoryDefaults (const juce::XmlElement& presetsRoot);
 
-    /** Table back to the pristine copy, preset 0 applied, A/B relinked. */
+    /** Factory presets back to the pristine copy (the user slots stay as
+        the file holds them), preset 0 applied, A/B relinked. */
     void resetToFactoryDefaults();
 
     /** Preset numbers in documents: index + 1 for factory presets, index - F + 1000 for user slots. */
@@ -105,6 +107,10 @@ public:
     bool isUserPreset (int index) const noexcept { return index >= num_factory_presets && presetIndexValid (index); }
 
     juce::String getPresetName (int index) const;
+
+    /** The name the live state goes by: detached_name while it is detached
+        from its slot (see current_preset_detached), else the current preset's. */
+    juce::String getCurrentPresetName() const;
 
     /** Renames a preset; refuses preset 0 until a preset was applied. */
     bool setPresetName (int index, const juce::String& name);
@@ -156,8 +162,11 @@ public:
         unreadable or non-finite numbers count as absent). */
     void loadPresetValuesFromXml (Preset& preset, const juce::XmlElement& element) const;
 
-    /** Reads a presets element; skipActive leaves the values of the "active" preset alone. */
-    void loadPresetsFromXml (const juce::XmlElement& presetsElement, bool skipActive);
+    /** Reads a presets element; skipActive leaves the values of the "active"
+        preset alone. A child that accept (when given) refuses, asked with
+        its preset index and name, is skipped as a deleted one is. */
+    void loadPresetsFromXml (const juce::XmlElement& presetsElement, bool skipActive,
+                             const std::function<bool (int index, const juce::String& name)>& accept = {});
 
     //==============================================================================
     /** A/B: switches the parameters to snapshot B or A. */
@@ -169,8 +178,17 @@ public:
     void copyAB();
     void copyBA();
 
-    /** The host state element: live values, edited presets, current preset, A/B. */
+    /** The host state element: live values, edited presets, current preset
+        (a user preset always with its name), A/B. */
     void saveState (juce::XmlElement& element);
+
+    /** Restores a state element. The user presets are the file's (as this
+        model last read it): a user preset of the state is taken only where
+        the file holds a preset of the same name in its slot. The current one
+        keeps the live values in any case; where the file holds another
+        preset in its slot, the live state is detached from the slot (see
+        current_preset_detached); where it holds none, the slot is the live
+        state's, unsaved, as after a deletion elsewhere. */
     void loadState (const juce::XmlElement& element);
 
     /** The live values onto element (the share code form without logical). */
@@ -196,6 +214,13 @@ public:
     /** Stores the live state as user slot `slot` named `name` and selects it;
         false, with the table as it was, when nothing was written. */
     bool saveCurrentPresetAs (const juce::String& fileName, int slot, const juce::String& name);
+
+    /** Stores the live state as a new user preset named `name`, in the first
+        user slot without a live entry in the file as it is when written
+        (found under the file's lock, so no other process's preset is taken
+        over), and selects it: the slot; -1, with the table as it was, when
+        nothing was written (getLastFileOutcome is ok when no slot was free). */
+    int saveCurrentPresetAsNew (const juce::String& fileName, const juce::String& name);
 
     /** Stores the live state as preset 0 (number 1) and selects it; false,
         with the table as it was, when nothing was written. */
@@ -229,11 +254,16 @@ public:
         call: every slot the file holds). A slot that is not current takes the
         stored name and values, or is emptied when its entry was deleted. The
         current preset keeps its live values, and with them an edit not yet
-        stored; it takes the stored name and whether it is stored. A file
+        stored; it takes the stored name and whether it is stored, unless it
+        is an unsaved state whose slot now holds a preset of another name:
+        then the live state is detached from the slot (current_preset_detached),
+        which takes that preset as any other slot does. A file
         that cannot be read, or that is no configuration file, changes
         nothing; a file that is surely gone counts as holding no preset.
         True when the list of presets (a name, or which slots are stored)
-        changed. */
+        changed. The file is read only when it changed (its stamp) or the
+        user slots did since the last call: otherwise it costs one look at
+        the file's entry and no parse. */
     bool refreshUserPresets (const juce::String& fileName);
 
     bool hasGlobalPresets (const juce::String& fileName) const;
@@ -252,6 +282,15 @@ public:
     bool ab_linked = true;
     bool preset_list_changed = false;
     bool current_preset_changed = true;
+
+    /** The live state is not the preset its (user) slot holds: a restored
+        state, or an unsaved preset, whose slot the file has since given to
+        another preset. The slot holds the file's preset, listed and chosen as
+        any other; the live state goes by detached_name, unsaved, and nothing
+        is stored over the slot or deleted from it in its name. Choosing any
+        preset, a reset or a reload ends it. */
+    bool current_preset_detached = false;
+    juce::String detached_name;
 
     /** Parameter by index; band-encoded indices (10000 + band * 100 + p)
         resolve through the band registry: an active dynamic band gives its
@@ -350,6 +389,17 @@ private:
     /** Makes preset 0 the current one, applying it when another preset was current. */
     void makeDefaultPresetCurrent();
 
+    /** The live state is the current slot's preset again. */
+    void endDetachedState();
+
+    /** A restored state's current user preset, named name, placed in its
+        slot index against what the file holds there (see loadState). */
+    void placeRestoredPreset (int index, const juce::String& name);
+
+    /** The file holds, as last read or written, a live entry named name for
+        user slot index. */
+    bool storesPresetNamed (int index, const juce::String& name) const;
+
     /** One preset to store: its table index and the record to store for it. */
     struct PresetEntry
     {
@@ -358,8 +408,20 @@ private:
     };
 
     /** Writes the entries of the given presets into the file (creating it
-        when missing); false when nothing was written. */
-    bool writePresetEntries (const juce::String& fileName, const std::vector<PresetEntry>& entries);
+        when missing), under the file's lock; false when nothing was written.
+        With freeSlot, the one entry goes into the first user slot that is
+        free in the file as read under the lock, and freeSlot tells which (-1:
+        none was free, nothing written). */
+    bool writePresetEntries (const juce::String& fileName, const std::vector<PresetEntry>& entries,
+                             int* freeSlot = nullptr);
+
+    /** saveCurrentPresetAs into `slot`, or into the first free slot of the
+        file with anyFreeSlot: the slot stored, -1 when nothing was written. */
+    int storeAsUserPreset (const juce::String& fileName, int slot, const juce::String& name, bool anyFreeSlot);
+
+    /** The first user slot without a live entry in a presets section (the
+        first user slot when there is no section); -1 when none. */
+    int firstFreeUserSlot (const juce::XmlElement* section) const;
 
     /** Notes a user slot's live entry in the file as this model now knows
         it (null: the file holds none). */
@@ -371,6 +433,27 @@ private:
         or wrote it, as one line of XML; empty while the file held none.
         What tells another instance's store or delete from this one's. */
     std::vector<juce::String> known_user_entries;
+
+    /** What refreshUserPresets last worked from and left: the file (path and
+        stamp of what it read), the known entries, and each user slot's name
+        and whether it is stored. The same again would change nothing. */
+    struct RefreshInputs
+    {
+        juce::String path;
+        ConfigFileReader::Stamp stamp;
+        std::vector<juce::String> entries;
+        std::vector<juce::String> names;
+        std::vector<bool> saved;
+        bool valid = false;
+    };
+
+    RefreshInputs last_refresh;
+
+    /** The refresh's inputs as they are now, for the file read with `stamp`. */
+    RefreshInputs refreshInputs (const juce::String& path, const ConfigFileReader::Stamp& stamp) const;
+
+    /** The name of each of those entries (empty while there is none). */
+    std::vector<juce::String> known_user_names;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamManager)
 };

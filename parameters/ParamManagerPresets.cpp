@@ -156,9 +156,15 @@ void ParamManager::adoptLoadedPresets (bool asPristine)
 
 void ParamManager::resetToFactoryDefaults()
 {
-    presets = pristine_presets;
+    // The factory presets come back as shipped. The user slots are the
+    // file's, not a state's: a state that cannot be read takes nothing stored
+    // out of the list.
+    for (int i = 0; i < num_factory_presets && presetIndexValid (i); ++i)
+        presets[(size_t)i] = pristine_presets[(size_t)i];
+
     b_active = false;
     current_preset = 0;
+    endDetachedState();
 
     if (presets.empty())
         return;
@@ -182,6 +188,11 @@ int ParamManager::presetAttributeToIndex (int number) const noexcept
 juce::String ParamManager::getPresetName (int index) const
 {
     return presetIndexValid (index) ? presets[(size_t)index].name : juce::String();
+}
+
+juce::String ParamManager::getCurrentPresetName() const
+{
+    return current_preset_detached ? detached_name : getPresetName (current_preset);
 }
 
 bool ParamManager::setPresetName (int index, const juce::String& newName)
@@ -259,7 +270,9 @@ void ParamManager::setStateFromPreset (const Preset& preset)
 
 void ParamManager::syncPresetFromParameters (bool includeFactory)
 {
-    if ((includeFactory || current_preset >= num_factory_presets) && presetIndexValid (current_preset))
+    // A detached live state is not the slot's preset: the slot keeps the file's.
+    if ((includeFactory || current_preset >= num_factory_presets) && presetIndexValid (current_preset) &&
+        !current_preset_detached)
         copyStateToPreset (presets[(size_t)current_preset]);
 
     if (ab_linked)
@@ -275,7 +288,9 @@ void ParamManager::syncPresetFromParameters (bool includeFactory)
 
 void ParamManager::setCurrentPreset (int index, bool respectFlags)
 {
-    if (!presetIndexValid (index) || (index == current_preset && current_preset_set))
+    // A detached live state is not the preset of its slot: choosing that
+    // preset applies it like any other.
+    if (!presetIndexValid (index) || (index == current_preset && current_preset_set && !current_preset_detached))
         return;
 
     syncPresetFromParameters (false);
@@ -290,7 +305,18 @@ void ParamManager::setCurrentPreset (int index, bool respectFlags)
         current_preset_changed = true;
     }
 
+    endDetachedState();
     current_preset_set = true;
+}
+
+void ParamManager::endDetachedState()
+{
+    if (!current_preset_detached)
+        return;
+
+    current_preset_detached = false;
+    detached_name = {};
+    current_preset_changed = true;
 }
 
 //==============================================================================
@@ -362,6 +388,7 @@ bool ParamManager::resetCurrentPreset()
     auto& preset = presets[(size_t)current_preset];
     const bool nameChanged = preset.name != pristine_presets[(size_t)current_preset].name;
 
+    endDetachedState();
     preset = pristine_presets[(size_t)current_preset];
 
     if (nameChanged)
@@ -556,7 +583,8 @@ void ParamManager::loadPresetValuesFromXml (Preset& preset, const juce::XmlEleme
     preset.saved = true;
 }
 
-void ParamManager::loadPresetsFromXml (const juce::XmlElement& presetsElement, bool skipActive)
+void ParamManager::loadPresetsFromXml (const juce::XmlElement& presetsElement, bool skipActive,
+                                       const std::function<bool (int index, const juce::String& name)>& accept)
 {
     const int activeIndex = presetAttributeToIndex (XmlNumbers::getInt (presetsElement, activeAttribute, 1));
     int running = 1;
@@ -574,9 +602,14 @@ void ParamManager::loadPresetsFromXml (const juce::XmlElement& presetsElement, b
         if (!presetIndexValid (index))
             continue;
 
+        const auto name = child->getStringAttribute (PRESET_NAME_ATTRIBUTE);
+
+        if (accept != nullptr && !accept (index, name))
+            continue;
+
         auto& preset = presets[(size_t)index];
 
-        if (preset.setName (child->getStringAttribute (PRESET_NAME_ATTRIBUTE)))
+        if (preset.setName (name))
             preset_list_changed = true;
 
         if (skipActive && index == activeIndex)
@@ -644,13 +677,16 @@ void ParamManager::saveState (juce::XmlElement& element)
     for (int i = 0; i < (int)presets.size(); ++i)
     {
         const auto& preset = presets[(size_t)i];
+        const bool current = i == current_preset;
 
-        if (!preset.modified)
+        // The current user preset always goes with its name: a restore tells
+        // by it whether the file still holds that preset in its slot.
+        if (!preset.modified && !(current && isUserPreset (i)))
             continue;
 
         auto* presetElement = presetsElement->createNewChildElement (presetTag);
         presetElement->setAttribute (PRESET_NUMBER_ATTRIBUTE, presetIndexToAttribute (i));
-        presetElement->setAttribute (PRESET_NAME_ATTRIBUTE, preset.name);
+        presetElement->setAttribute (PRESET_NAME_ATTRIBUTE, current ? getCurrentPresetName() : preset.name);
 
         if (i != current_preset)
             savePresetValuesToXml (preset, *presetElement, true);
@@ -680,11 +716,32 @@ void ParamManager::loadState (const juce::XmlElement& element)
 
     if (const auto* presetsElement = ExternalXml::findChild (element, presetsTag))
     {
-        loadPresetsFromXml (*presetsElement, true);
-
         const int index =
             juce::jlimit (0, juce::jmax (0, (int)presets.size() - 1),
                           presetAttributeToIndex (XmlNumbers::getInt (*presetsElement, activeAttribute, 1)));
+
+        // The user presets a state names are those of the instance that saved
+        // it; the file may hold others in those slots by now, and it is what
+        // the list shows. A user preset of the state is taken only onto the
+        // same preset of the file; the current one is placed below.
+        bool named = false;
+        juce::String restoredName;
+
+        loadPresetsFromXml (*presetsElement, true,
+                            [&] (int i, const juce::String& name)
+                            {
+                                if (!isUserPreset (i))
+                                    return true;
+
+                                if (i != index)
+                                    return storesPresetNamed (i, name);
+
+                                if (!named)
+                                    restoredName = name;
+
+                                named = true;
+                                return false;
+                            });
 
         if (index != current_preset && presetIndexValid (index))
         {
@@ -694,6 +751,11 @@ void ParamManager::loadState (const juce::XmlElement& element)
             for (int i = 0; i < getNumParameters(); ++i)
                 (*this)[i]->setDefaultValueLogical (presets[(size_t)index].getDefault (i));
         }
+
+        endDetachedState();
+
+        if (named && isUserPreset (index))
+            placeRestoredPreset (index, restoredName);
     }
 
     if (const auto* a = ExternalXml::findChild (element, "A"))

@@ -1,14 +1,17 @@
 // ParamManager: user presets in the presets section of the product's
-// configuration file. Every operation reads the whole file and writes it back
-// as a whole; callers hold UberParamManager::file_guard.
+// configuration file. Every change reads the whole file and writes it back
+// as a whole, under the file's lock (ConfigFileLock) that every process
+// takes, so only the entry changed here differs from what the file held;
+// callers hold UberParamManager::file_guard.
 
 #include "ParamManager.h"
 
+#include "ConfigFileLock.h"
 #include "ConfigFileReader.h"
-#include "ConfigStore.h"
 #include "ExternalXml.h"
 #include "XmlNumbers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -22,6 +25,7 @@ struct PresetDocument
     juce::File file;
     std::unique_ptr<juce::XmlElement> root;
     ConfigFileWriter::Outcome refusal; ///< why what stands at the file's name cannot be used (fault none otherwise)
+    ConfigFileReader::Stamp stamp;     ///< of what was read
 };
 
 /** The file and its root; root stays null when nothing is there (also an
@@ -34,6 +38,7 @@ PresetDocument readDocument (const juce::String& fileName)
     auto reading = ConfigFileReader::read (doc.file);
     doc.root = std::move (reading.root);
     doc.refusal = reading.refusal;
+    doc.stamp = reading.stamp;
     return doc;
 }
 
@@ -93,22 +98,44 @@ ConfigFileWriter::Outcome confirmAbsent (const juce::File& file)
     return {ConfigFileWriter::Fault::fileUnreadable, file};
 }
 
-/** Writes the document and makes the configuration store re-read the file
-    before its next write. File times have whole-second resolution, so the
-    store would otherwise take a preset written within the second of its
-    last load for no change and write its stale tree over it. */
+/** Writes the document; the configuration store notices the new file by its
+    stamp and reads it again before its next write. */
 ConfigFileWriter::Outcome writeDocument (const juce::File& file, const juce::XmlElement& root)
 {
-    const auto outcome = ConfigFileWriter::write (root, file);
-
-    const juce::ScopedLock lock (ConfigStore::config_root_guard);
-    ConfigStore::config_file_modification = juce::Time();
-    return outcome;
+    return ConfigFileWriter::write (root, file);
 }
 } // namespace
 
+int ParamManager::firstFreeUserSlot (const juce::XmlElement* section) const
+{
+    const int firstUser = num_factory_presets;
+
+    if (section == nullptr)
+        return num_user_presets > 0 ? firstUser : -1;
+
+    std::vector<bool> used ((size_t)getNumPresets(), false);
+
+    for (const auto* child : section->getChildIterator())
+    {
+        if (!isPresetEntry (*child) || isDeleted (*child))
+            continue;
+
+        const int index = presetAttributeToIndex (entryNumber (*child));
+
+        if (presetIndexValid (index))
+            used[(size_t)index] = true;
+    }
+
+    for (int i = firstUser; i < getNumPresets(); ++i)
+        if (!used[(size_t)i])
+            return i;
+
+    return -1;
+}
+
 //==============================================================================
-bool ParamManager::writePresetEntries (const juce::String& fileName, const std::vector<PresetEntry>& entries)
+bool ParamManager::writePresetEntries (const juce::String& fileName, const std::vector<PresetEntry>& entries,
+                                       int* freeSlot)
 {
     const juce::File folder (getConfigFileFullPath ({}));
     const juce::File target (getConfigFileFullPath (fileName));
@@ -119,6 +146,16 @@ bool ParamManager::writePresetEntries (const juce::String& fileName, const std::
     if (!folder.isDirectory())
     {
         lastFileOutcome = ConfigFileWriter::folderUnavailable (target);
+        return false;
+    }
+
+    // From the read to the rename: what another process stores meanwhile
+    // waits, and is not written over.
+    const ConfigFileLock lock (target);
+
+    if (!lock.isHeld())
+    {
+        lastFileOutcome = lock.outcome();
         return false;
     }
 
@@ -143,8 +180,23 @@ bool ParamManager::writePresetEntries (const juce::String& fileName, const std::
 
     std::vector<std::pair<int, const juce::XmlElement*>> written;
 
-    for (const auto& [index, preset] : entries)
+    // A new preset takes a slot that is free in the file as it is now, not
+    // as it was when the user asked: another process may have taken that one.
+    if (freeSlot != nullptr)
     {
+        *freeSlot = firstFreeUserSlot (section);
+
+        if (*freeSlot < 0)
+        {
+            lastFileOutcome = {ConfigFileWriter::Fault::none, doc.file};
+            return false;
+        }
+    }
+
+    for (const auto& [entryIndex, preset] : entries)
+    {
+        const int index = freeSlot != nullptr ? *freeSlot : entryIndex;
+
         if (!presetIndexValid (index))
             continue;
 
@@ -222,17 +274,28 @@ bool ParamManager::writeCurrentPresetAs (const juce::String& fileName, const juc
 
 bool ParamManager::saveCurrentPresetAs (const juce::String& fileName, int slot, const juce::String& name)
 {
-    if (!isUserPreset (slot))
-        return false;
+    return isUserPreset (slot) && storeAsUserPreset (fileName, slot, name, false) >= 0;
+}
 
+int ParamManager::saveCurrentPresetAsNew (const juce::String& fileName, const juce::String& name)
+{
+    if (num_user_presets > 0)
+        return storeAsUserPreset (fileName, num_factory_presets, name, true);
+
+    lastFileOutcome = {};
+    return -1;
+}
+
+int ParamManager::storeAsUserPreset (const juce::String& fileName, int slot, const juce::String& name, bool anyFreeSlot)
+{
     // The file first, with what the slot will hold: a preset that could not
     // be stored leaves the table, the current preset and the live state alone.
     Preset stored (presets[(size_t)slot]);
     copyStateToPreset (stored);
     stored.setName (name);
 
-    if (!writePresetEntries (fileName, {{slot, stored}}))
-        return false;
+    if (!writePresetEntries (fileName, {{slot, stored}}, anyFreeSlot ? &slot : nullptr))
+        return -1;
 
     auto& target = presets[(size_t)slot];
     copyStateToPreset (target);
@@ -254,7 +317,7 @@ bool ParamManager::saveCurrentPresetAs (const juce::String& fileName, int slot, 
 
     target.saved = true;
     preset_list_changed = true;
-    return true;
+    return slot;
 }
 
 void ParamManager::makeDefaultPresetCurrent()
@@ -271,6 +334,7 @@ void ParamManager::makeDefaultPresetCurrent()
         current_preset_changed = true;
     }
 
+    endDetachedState();
     current_preset_set = true;
 }
 
@@ -300,6 +364,22 @@ bool ParamManager::saveCurrentPresetAsDefault (const juce::String& fileName)
 
 bool ParamManager::deleteUserPreset (const juce::String& fileName, int index)
 {
+    const juce::File target (getConfigFileFullPath (fileName));
+    std::unique_ptr<ConfigFileLock> lock;
+
+    // From the read to the rename, as for a store. Without a data folder
+    // there is no file to change, and nothing to lock.
+    if (target.getParentDirectory().isDirectory())
+    {
+        lock = std::make_unique<ConfigFileLock> (target);
+
+        if (!lock->isHeld())
+        {
+            lastFileOutcome = lock->outcome();
+            return false;
+        }
+    }
+
     auto doc = readDocument (fileName);
     lastFileOutcome = {ConfigFileWriter::Fault::none, doc.file};
 
@@ -372,31 +452,8 @@ bool ParamManager::revertDefaultPresetFromUI (const juce::String& fileName)
 
 int ParamManager::getFreeUserPreset (const juce::String& fileName) const
 {
-    const int firstUser = num_factory_presets;
     const auto doc = readDocument (fileName);
-    const auto* section = doc.root != nullptr ? ExternalXml::findChild (*doc.root, presetsTag) : nullptr;
-
-    if (section == nullptr)
-        return num_user_presets > 0 ? firstUser : -1;
-
-    std::vector<bool> used ((size_t)getNumPresets(), false);
-
-    for (const auto* child : section->getChildIterator())
-    {
-        if (!isPresetEntry (*child) || isDeleted (*child))
-            continue;
-
-        const int index = presetAttributeToIndex (entryNumber (*child));
-
-        if (presetIndexValid (index))
-            used[(size_t)index] = true;
-    }
-
-    for (int i = firstUser; i < getNumPresets(); ++i)
-        if (!used[(size_t)i])
-            return i;
-
-    return -1;
+    return firstFreeUserSlot (doc.root != nullptr ? ExternalXml::findChild (*doc.root, presetsTag) : nullptr);
 }
 
 void ParamManager::loadCurrentPreset (const juce::String& fileName)
@@ -442,17 +499,100 @@ void ParamManager::rememberStoredEntry (int index, const juce::XmlElement* entry
     known_user_entries[(size_t)(index - num_factory_presets)] =
         entry != nullptr ? entry->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
                          : juce::String();
+    known_user_names[(size_t)(index - num_factory_presets)] =
+        entry != nullptr ? entry->getStringAttribute (PRESET_NAME_ATTRIBUTE) : juce::String();
+}
+
+bool ParamManager::storesPresetNamed (int index, const juce::String& name) const
+{
+    if (!isUserPreset (index) || (size_t)(index - num_factory_presets) >= known_user_entries.size())
+        return false;
+
+    const auto k = (size_t)(index - num_factory_presets);
+    return known_user_entries[k].isNotEmpty() && known_user_names[k] == name;
+}
+
+void ParamManager::placeRestoredPreset (int index, const juce::String& name)
+{
+    auto& slot = presets[(size_t)index];
+
+    // The state carries a preset's number, its name and the live values,
+    // which may hold an edit: the name at that number is all that tells
+    // the preset it was restored with from another one the file holds there.
+    if (storesPresetNamed (index, name))
+    {
+        if (slot.setName (name) || !slot.saved)
+            preset_list_changed = true;
+
+        slot.saved = true;
+        return;
+    }
+
+    if (known_user_entries[(size_t)(index - num_factory_presets)].isEmpty())
+    {
+        // Nothing stored there: the slot is the live state's, unsaved, as a
+        // current preset that was deleted elsewhere.
+        const bool listed = slot.saved;
+
+        if (slot.setName (name) || listed)
+            preset_list_changed = true;
+
+        slot.saved = false;
+        return;
+    }
+
+    current_preset_detached = true;
+    detached_name = name;
+    current_preset_changed = true;
+}
+
+/** Two texts alike: the same shared buffer (the usual case, as copies
+    share theirs) is not compared character by character. */
+static bool sameText (const juce::String& a, const juce::String& b)
+{
+    return a.getCharPointer().getAddress() == b.getCharPointer().getAddress() || a == b;
+}
+
+ParamManager::RefreshInputs ParamManager::refreshInputs (const juce::String& path,
+                                                         const ConfigFileReader::Stamp& stamp) const
+{
+    RefreshInputs inputs{path, stamp, known_user_entries, {}, {}, true};
+
+    for (int index = num_factory_presets; index < getNumPresets(); ++index)
+    {
+        inputs.names.push_back (presets[(size_t)index].name);
+        inputs.saved.push_back (presets[(size_t)index].saved);
+    }
+
+    return inputs;
 }
 
 bool ParamManager::refreshUserPresets (const juce::String& fileName)
 {
+    // The file as last read, over the slots as that read left them: reading
+    // it again would change nothing. One look at its entry, no parse: the
+    // editor asks each time the preset box opens.
+    const auto path = getConfigFileFullPath (fileName);
+    const auto now = refreshInputs (path, ConfigFileReader::stampOf (juce::File (path)));
+    const auto& last = last_refresh;
+    const auto alike = [] (const std::vector<juce::String>& a, const std::vector<juce::String>& b)
+    { return std::equal (a.begin(), a.end(), b.begin(), b.end(), sameText); };
+
+    if (last.valid && now.path == last.path && now.stamp == last.stamp && now.saved == last.saved
+        && alike (now.entries, last.entries) && alike (now.names, last.names))
+        return false;
+
     const auto doc = readDocument (fileName);
+    const auto remember = [this, &path, &doc] { last_refresh = refreshInputs (path, doc.stamp); };
 
     // What cannot be read says nothing about the presets: the list stays as
     // it is until the file reads again. Only a file that is surely gone
     // (the data folder deleted, say) has taken its presets with it.
     if (doc.root == nullptr ? !isSurelyAbsent (doc.file) : !isConfigRoot (doc.root.get()))
+    {
+        remember();
         return false;
+    }
 
     const auto* section = doc.root != nullptr ? ExternalXml::findChild (*doc.root, presetsTag) : nullptr;
     bool listChanged = false;
@@ -465,7 +605,7 @@ bool ParamManager::refreshUserPresets (const juce::String& fileName)
 
         // Unchanged since this model last read or wrote it: whatever the slot
         // holds beyond the file (an edit kept while another preset is
-        // current, a preset a host state brought back) stays.
+        // current, or brought back by a host state) stays.
         if (known_user_entries[(size_t)(index - num_factory_presets)] == known)
             continue;
 
@@ -473,7 +613,18 @@ bool ParamManager::refreshUserPresets (const juce::String& fileName)
         const auto nameBefore = slot.name;
         const bool savedBefore = slot.saved;
 
-        if (index == current_preset)
+        // An unsaved live state (its preset deleted, or never stored) is not
+        // the preset that another instance stores in its slot now, unless it
+        // goes by the same name: that preset is listed beside it.
+        if (index == current_preset && !current_preset_detached && !slot.saved && entry != nullptr &&
+            entry->getStringAttribute (PRESET_NAME_ATTRIBUTE) != slot.name)
+        {
+            current_preset_detached = true;
+            detached_name = slot.name;
+            current_preset_changed = true;
+        }
+
+        if (index == current_preset && !current_preset_detached)
         {
             // The live values are the user's: another instance's version of
             // this preset is what "Reset to Original State" brings back.
@@ -504,6 +655,7 @@ bool ParamManager::refreshUserPresets (const juce::String& fileName)
     if (listChanged)
         preset_list_changed = true;
 
+    remember();
     return listChanged;
 }
 

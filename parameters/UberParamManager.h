@@ -32,7 +32,8 @@
       something takes `lock` and holds it only for its own work. Preset file
       operations take `lock`, then `file_guard`, then (inside the
       configuration store) `config_root_guard`; nothing takes them the other
-      way round.
+      way round. The lock of the file itself, which other processes take
+      too (ConfigFileLock), comes last, around one read, change and write.
     - Audio thread: only deliverChangesToDsp, which tries the lock and never
       waits for it (a busy lock leaves the changes for the next block), and
       host automation through setParameterFromHostWithoutWaiting (a busy lock
@@ -278,10 +279,17 @@ public:
         as they were, so the editor shows what is stored. Failures are
         recorded in getWriteReport(). Overwriting acts on a user preset only:
         with a factory preset current (preset 0 included, which has its own
-        "save as default") nothing is written. */
+        "save as default"), or a live state detached from its slot
+        (ParamManager::current_preset_detached), nothing is written. */
     bool saveCurrentUserPresetFromUI();
     bool saveCurrentPresetAsDefaultFromUI();
     bool saveCurrentFactoryPresetAsUserFromUI (int slot, const juce::String& name);
+
+    /** "Save As New": stores the live state as a new user preset in the
+        first slot that is free in the file when it is written (another
+        process may have taken the one that was free when the user asked),
+        and selects it. False, with nothing recorded, when no slot is free. */
+    bool saveCurrentPresetAsNewUserFromUI (const juce::String& name);
 
     /** The overwrite dialog's confirm: stores the live state under name as
         the current (saved) user preset, renaming it (an undo step) when the
@@ -296,7 +304,9 @@ public:
         when the list of presets changed, and with it the host's programs. */
     bool refreshUserPresetsFromFile();
 
-    /** False, with nothing changed, when the file could not be changed. */
+    /** False, with nothing changed, when the file could not be changed, or
+        when the live state is detached from its slot (the preset there is
+        not the one shown). */
     bool deleteCurrentUserPreset();
 
     /** Deletes the saved user preset at index, current or not, when it still
@@ -309,6 +319,8 @@ public:
     void renamePresetFromHost (int index, const juce::String& name);
 
     juce::String getPresetName (int index) const;
+
+    /** The name the live state goes by (ParamManager::getCurrentPresetName). */
     juce::String getCurrentPresetName() const;
     bool isPresetNameTaken (const juce::String& name, bool ignoreCase) const;
 

@@ -167,8 +167,9 @@ bool UberParamManager::saveCurrentUserPresetFromUI()
     const juce::ScopedLock sl (lock);
 
     // A factory preset's entry would be a stray user preset that nothing
-    // loads, while the preset would show as saved.
-    if (!param_manager->isUserPreset (param_manager->current_preset))
+    // loads, while the preset would show as saved. A detached live state is
+    // not the preset its slot holds: nothing is stored over that one unnamed.
+    if (!param_manager->isUserPreset (param_manager->current_preset) || param_manager->current_preset_detached)
         return false;
 
     const juce::ScopedLock fileLock (file_guard);
@@ -185,7 +186,7 @@ bool UberParamManager::overwriteCurrentUserPresetFromUI (const juce::String& nam
     const juce::ScopedLock sl (lock);
     auto& pm = *param_manager;
 
-    if (!pm.isUserPreset (pm.current_preset))
+    if (!pm.isUserPreset (pm.current_preset) || pm.current_preset_detached)
         return false;
 
     const juce::ScopedLock fileLock (file_guard);
@@ -235,6 +236,22 @@ bool UberParamManager::saveCurrentFactoryPresetAsUserFromUI (int slot, const juc
     return getWriteReport().record (param_manager->getLastFileOutcome(), WriteReport::Action::presetCreate);
 }
 
+bool UberParamManager::saveCurrentPresetAsNewUserFromUI (const juce::String& name)
+{
+    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock fileLock (file_guard);
+    auto& pm = *param_manager;
+
+    if (pm.saveCurrentPresetAsNew (config_file_name, name) >= 0)
+        return true;
+
+    // Every slot taken by now (by another instance, maybe): nothing failed.
+    if (pm.getLastFileOutcome().ok())
+        return false;
+
+    return getWriteReport().record (pm.getLastFileOutcome(), WriteReport::Action::presetCreate);
+}
+
 bool UberParamManager::deleteCurrentUserPreset()
 {
     const juce::ScopedLock sl (lock);
@@ -242,7 +259,8 @@ bool UberParamManager::deleteCurrentUserPreset()
     auto& pm = *param_manager;
     const int current = pm.current_preset;
 
-    if (!pm.isUserPreset (current))
+    // A detached live state is not the preset its slot holds.
+    if (!pm.isUserPreset (current) || pm.current_preset_detached)
         return false;
 
     // A preset the file still holds is not shown as gone.
@@ -372,7 +390,7 @@ juce::String UberParamManager::getPresetName (int index) const
 juce::String UberParamManager::getCurrentPresetName() const
 {
     const juce::ScopedLock sl (lock);
-    return param_manager->getPresetName (param_manager->current_preset);
+    return param_manager->getCurrentPresetName();
 }
 
 bool UberParamManager::isPresetNameTaken (const juce::String& name, bool ignoreCase) const

@@ -215,6 +215,9 @@ void QuillonBraeLabsAudioProcessor::getStateInformation (juce::MemoryBlock& dest
 
 void QuillonBraeLabsAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // The restored state's presets are placed against what the file holds
+    // now, not when this instance last looked (see ParamManager::loadState).
+    uberParamManager.refreshUserPresetsFromFile();
     uberParamManager.loadStateFromBlock (data, sizeInBytes, juce::String (PRODUCT_NAME).removeCharacters (" "));
 }
 

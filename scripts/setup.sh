@@ -9,7 +9,7 @@ packages=(
     clang libclang-rt-14-dev
     juce-modules-source
     libarmadillo-dev
-    libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+    libfreetype-dev libfontconfig1-dev libx11-dev libxcb1-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     libasound2-dev libcurl4-gnutls-dev libpng-dev libjpeg-dev
     libgtest-dev googletest libbenchmark-dev
     fonts-open-sans fonts-font-awesome

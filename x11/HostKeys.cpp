@@ -4,11 +4,9 @@
 #include "HostKeys.h"
 #include "JuceX11.h"
 
+#include "GrabThread.h"
 #include "ScopedXErrorTrap.h"
-#include "XlibCalls.h"
 
-#include <map>
-#include <string>
 #include <vector>
 
 #if JUCE_LINUX || JUCE_BSD
@@ -23,58 +21,67 @@ struct HeldModifier
 /** The modifiers in `state` that are held rather than locked (Shift,
     Control, Alt, AltGr and the like; not Caps Lock or Num Lock), each with a
     key that gives it. */
-std::vector<HeldModifier> heldModifiers (::Display* display, unsigned int state)
+std::vector<HeldModifier> heldModifiers (unsigned int state)
 {
     std::vector<HeldModifier> held;
-    state &= ~KeyEvents::lockBits();
-    auto* x = juce::X11Symbols::getInstance();
-    auto* map = x->xGetModifierMapping (display);
-    if (map == nullptr)
-        return held;
+    const auto map = KeyEvents::modifierMap();
+    state &= ~map.lockBits;
     for (int index = 0; index < 8; ++index)
-    {
-        const auto mask = 1u << index;
-        if ((state & mask) == 0)
-            continue;
-        for (int k = 0; k < map->max_keypermod; ++k)
-            if (const auto code = map->modifiermap[index * map->max_keypermod + k]; code != 0)
-            {
-                held.push_back ({code, mask});
-                break;
-            }
-    }
-    x->xFreeModifiermap (map);
+        if (const auto mask = 1u << index; (state & mask) != 0 && map.keyOf[index] != 0)
+            held.push_back ({map.keyOf[index], mask});
     return held;
 }
 
 //==============================================================================
-/** Grabs (or lets go of) Ctrl with each of `letters` on `host`: Ctrl alone,
-    in every state of the lock keys (their bits are part of a key's state),
-    and with nothing else held beside it. Inside a trap.
-
-    While such a grab holds the keyboard, the X server hands the module one
-    key at a time (the keyboard's synchronous mode) and waits for it to let
-    the next one through (letThrough): a modifier going up meanwhile, which
-    the module passes on to the host, then reaches the host before the keys
-    typed after the grab's letter, which go to the host straight. Otherwise a
-    module that reads its events late (a busy machine) would pass Ctrl's
-    release on after them, and the host would take them for keys typed with
-    Ctrl (F12 for Ctrl+F12). */
-void setCtrlGrabs (::Display* display, ::Window host, const std::string& letters, bool grab)
+/** The keys the module's grabs catch, as JUCE reads them: the grab thread
+    sends each to the editor's window (GrabThread), so they come as keys
+    another client sent. Those it sent are keys as typed: they are marked so
+    before JUCE sees them, and JUCE, which follows the modifiers by their own
+    key events, hears of the modifiers held with them (Ctrl went down on the
+    host's window) from the key's state, as it does from a mouse event's. */
+struct GrabbedKeys final : KeyEvents::Reader
 {
-    const auto& calls = XlibCalls::get();
-    if (calls.grabKey == nullptr || calls.ungrabKey == nullptr)
-        return;
-    const int keyboardMode = calls.allowEvents != nullptr ? GrabModeSync : GrabModeAsync;
-    auto* x = juce::X11Symbols::getInstance();
-    std::vector<unsigned int> locks;
-    const auto lockBits = KeyEvents::lockBits();
-    for (unsigned int bit = 1; bit <= Mod5Mask; bit <<= 1)
-        if ((lockBits & bit) != 0)
-            locks.push_back (bit);
-    for (const auto letter : letters)
+    static GrabbedKeys& instance()
     {
-        const auto keycode = x->xKeysymToKeycode (display, (KeySym) (unsigned char) letter);
+        static GrabbedKeys keys;
+        return keys;
+    }
+
+    void eventRead (_XEvent& e) override
+    {
+        const auto key = KeyEvents::read (e);
+        if (!key.isValid() || !key.synthetic)
+            return;
+        auto& event = reinterpret_cast<XEvent&> (e).xkey;
+        if (!GrabThread::instance().handedOn (event.window, key.isDown, key.keycode, key.time))
+            return;
+        event.send_event = False;
+        const auto keys =
+            juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier;
+        juce::ModifierKeys::currentModifiers =
+            juce::ModifierKeys::currentModifiers.withoutFlags (keys).withFlags (KeyEvents::modifierFlags (key.state));
+    }
+};
+
+/** Ctrl with each of `letters`, to grab on a host's window: Ctrl alone, in
+    every state of the lock keys (their bits are part of a key's state), and
+    with nothing else held beside it. */
+GrabThread::Grab ctrlKeys (::Display* display, ::Window own, ::Window host, const char* letters)
+{
+    const auto map = KeyEvents::modifierMap();
+    std::vector<unsigned int> locks;
+    for (unsigned int bit = 1; bit <= Mod5Mask; bit <<= 1)
+        if ((map.lockBits & bit) != 0)
+            locks.push_back (bit);
+
+    GrabThread::Grab grab;
+    grab.own = own;
+    grab.host = host;
+    grab.modifierKeys = map.keys;
+    auto* x = juce::X11Symbols::getInstance();
+    for (const auto* letter = letters; *letter != 0; ++letter)
+    {
+        const auto keycode = x->xKeysymToKeycode (display, (KeySym) (unsigned char) *letter);
         if (keycode == 0)
             continue;
         for (unsigned int combination = 0; combination < (1u << locks.size()); ++combination)
@@ -83,154 +90,20 @@ void setCtrlGrabs (::Display* display, ::Window host, const std::string& letters
             for (size_t i = 0; i < locks.size(); ++i)
                 if ((combination & (1u << i)) != 0)
                     modifiers |= locks[i];
-            if (grab)
-                calls.grabKey (display, keycode, modifiers, host, False, GrabModeAsync, keyboardMode);
-            else
-                calls.ungrabKey (display, keycode, modifiers, host);
+            grab.keys.push_back ({(unsigned char) keycode, (unsigned short) modifiers});
         }
     }
+    return grab;
 }
-
-/** Lets the X server hand on the next key while a grab of setCtrlGrabs
-    holds the keyboard (`thaw` false: it waits again after that key, unless
-    the key ends the grab), or every key from now on (`thaw` true). Nothing
-    when the module holds no such grab. */
-void letThrough (::Display* display, bool thaw)
-{
-    if (const auto allow = XlibCalls::get().allowEvents; allow != nullptr)
-    {
-        allow (display, thaw ? AsyncKeyboard : SyncKeyboard, CurrentTime);
-        juce::X11Symbols::getInstance()->xFlush (display);
-    }
-}
-
-/** Whether the key of `keycode` is a modifier or lock key (Shift, Ctrl,
-    Alt, AltGr, Super, Caps Lock, Num Lock...). */
-bool isModifierKey (::Display* display, unsigned int keycode)
-{
-    const auto sym = juce::X11Symbols::getInstance()->xkbKeycodeToKeysym (display, (KeyCode) keycode, 0, 0);
-    return IsModifierKey (sym);
-}
-
-//==============================================================================
-/** The grabs the module holds, by the host's window (the last editor to
-    grab a window holds it), and what they catch: a key event addressed to a
-    grabbed host's window (JUCE knows no window of the host's) goes to the
-    editor's own window before JUCE sees it. */
-class CtrlGrabs final : private KeyEvents::Reader
-{
-public:
-    struct Grab
-    {
-        ::Window own = 0;
-        std::string letters;
-    };
-
-    static CtrlGrabs& instance()
-    {
-        static CtrlGrabs grabs;
-        return grabs;
-    }
-
-    void grab (::Display* display, ::Window own, ::Window host, const std::string& letters)
-    {
-        release (display, own, host);
-        if (host == 0)
-            return;
-        auto& g = grabs[host];
-        if (g.own == own && g.letters == letters)
-            return;
-        if (!g.letters.empty())
-            setCtrlGrabs (display, host, g.letters, false);
-        g = {own, letters};
-        setCtrlGrabs (display, host, letters, true);
-        KeyEvents::addReader (*this);
-    }
-
-    /** Lets go of what `own` holds, but for its grab of `keep`. */
-    void release (::Display* display, ::Window own, ::Window keep = 0)
-    {
-        for (auto it = grabs.begin(); it != grabs.end();)
-        {
-            if (it->second.own == own && it->first != keep)
-            {
-                setCtrlGrabs (display, it->first, it->second.letters, false);
-                it = grabs.erase (it);
-            }
-            else
-            {
-                ++it;
-            }
-        }
-        if (grabs.empty())
-        {
-            KeyEvents::removeReader (*this);
-            // A grab that holds the keyboard now goes on without the
-            // module's reader: the keys must not wait for it.
-            letThrough (display, true);
-        }
-    }
-
-private:
-    void eventRead (_XEvent& e) override
-    {
-        auto& event = reinterpret_cast<XEvent&> (e);
-        constexpr int keyPressEvent = 2; // X's KeyPress, whose name JUCE's KeyPress takes
-        if (event.type != keyPressEvent && event.type != KeyRelease)
-            return;
-        auto& key = event.xkey;
-        const auto found = grabs.find (key.window);
-        if (found == grabs.end())
-            return;
-
-        // The grab holds the keyboard until its letter goes up, so that the
-        // letter goes up here too: the host gets neither half of the key. A
-        // modifier going down or up meanwhile (Ctrl let go before the C of
-        // Ctrl+C) would never reach the host, which may follow the modifiers
-        // by their own events, as JUCE does: it would take every later key
-        // for one typed with Ctrl. It goes on there too. (The host's window
-        // may be gone: the error comes back inside the trap around the
-        // module's event handling.)
-        if (isModifierKey (key.display, key.keycode))
-        {
-            auto copy = event;
-            juce::X11Symbols::getInstance()->xSendEvent (key.display, key.window, False,
-                                                         event.type == keyPressEvent ? KeyPressMask : KeyReleaseMask,
-                                                         &copy);
-        }
-
-        key.window = found->second.own;
-        key.subwindow = None;
-
-        // The modifier passed on above is on its way: the next key may come.
-        if (!key.send_event)
-            letThrough (key.display, false);
-
-        // The modifiers held with the key went down on the host's window:
-        // JUCE, which follows them by their own key events, hears of them
-        // from the key's state (as it does from a mouse event's).
-        const auto keys =
-            juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier;
-        int held = 0;
-        held |= (key.state & ShiftMask) != 0 ? juce::ModifierKeys::shiftModifier : 0;
-        held |= (key.state & ControlMask) != 0 ? juce::ModifierKeys::ctrlModifier : 0;
-        held |= (key.state & Mod1Mask) != 0 ? juce::ModifierKeys::altModifier : 0;
-        juce::ModifierKeys::currentModifiers =
-            juce::ModifierKeys::currentModifiers.withoutFlags (keys).withFlags (held);
-    }
-
-    std::map<::Window, Grab> grabs;
-};
 
 /** Sends a key event with `key`'s time to `host`. Inside a trap. */
 void sendKey (::Display* display, ::Window host, const KeyEvents::Event& key, unsigned int keycode, bool down,
               unsigned int state)
 {
     auto* x = juce::X11Symbols::getInstance();
-    constexpr int keyPressEvent = 2; // X's KeyPress, whose name JUCE's KeyPress takes
     XEvent event{};
     auto& e = event.xkey;
-    e.type = down ? keyPressEvent : KeyRelease;
+    e.type = down ? KeyEvents::xKeyPress : KeyRelease;
     e.display = display;
     e.window = host;
     e.root = x->xDefaultRootWindow (display);
@@ -267,7 +140,7 @@ void HostKeys::handOn (unsigned long hostWindow, const KeyEvents::Event& key)
     // hears them go down before the key and up after it. A key event's state
     // is the state before it: a modifier's own bit comes with the events
     // after its press, and with its release.
-    const auto held = heldModifiers (display, key.state);
+    const auto held = heldModifiers (key.state);
     auto state = key.state;
     for (auto& m : held)
         state &= ~m.mask;
@@ -333,17 +206,22 @@ void HostKeys::grabCtrlKeys (unsigned long ownWindow, unsigned long hostWindow, 
     auto* display = juceDisplay();
     if (display == nullptr || ownWindow == 0 || letters == nullptr)
         return;
-    const ScopedXErrorTrap trap (display);
-    CtrlGrabs::instance().grab (display, (::Window) ownWindow, (::Window) hostWindow, letters);
+    if (hostWindow == 0)
+    {
+        releaseCtrlKeys (ownWindow);
+        return;
+    }
+    // Read here, where JUCE's connection is at hand: keycodes and the
+    // modifier map are the server's, the same on every connection.
+    KeyEvents::addReader (GrabbedKeys::instance());
+    GrabThread::instance().grab (ctrlKeys (display, (::Window) ownWindow, (::Window) hostWindow, letters),
+                                 DisplayString (display));
 }
 
 void HostKeys::releaseCtrlKeys (unsigned long ownWindow)
 {
-    auto* display = juceDisplay();
-    if (display == nullptr || ownWindow == 0)
-        return;
-    const ScopedXErrorTrap trap (display);
-    CtrlGrabs::instance().release (display, (::Window) ownWindow);
+    if (ownWindow != 0)
+        GrabThread::instance().release (ownWindow);
 }
 #else
 void HostKeys::handOn (unsigned long, const KeyEvents::Event&) {}

@@ -23,15 +23,16 @@ class ComponentPeer;
     (selectKeys), so that keys pressed with the pointer over it pass on to the
     windows around it. The few keys it does use then (copy and paste) it
     catches with passive grabs on the host's window while the pointer is in
-    its window (grabCtrlKeys): this is the one place that holds those grabs
-    and hands what they catch to the editor's window. Only a key that reached
-    the editor's window and that nothing in the editor used is sent on
-    (handOn), as an event of ours, which is all X offers once a key has been
-    delivered.
+    its window (grabCtrlKeys): this is the one place that asks for those
+    grabs, which the module's grab thread holds and hands on to the editor's
+    window (GrabThread), and that tells JUCE their keys are keys as typed.
+    Only a key that reached the editor's window and that nothing in the
+    editor used is sent on (handOn), as an event of ours, which is all X
+    offers once a key has been delivered.
 
-    Every request about a window of the host's is made inside a
-    ScopedXErrorTrap: the host may destroy it at any moment. Message thread
-    only. Without an X display nothing happens.
+    Every request about a window of the host's on JUCE's connection is made
+    inside a ScopedXErrorTrap: the host may destroy it at any moment. Message
+    thread only. Without an X display nothing happens.
 */
 namespace HostKeys
 {
@@ -56,12 +57,16 @@ void selectKeys (juce::ComponentPeer& peer, bool select);
 
 /** The letters in `letters` (lower case, "cv" say) pressed with Ctrl alone
     (Caps Lock and Num Lock on or off) while `hostWindow` or a window inside
-    it has the keyboard focus reach `ownWindow` instead of the host's window.
-    With another modifier beside Ctrl (Shift, Alt, Super, AltGr) they stay
-    the host's. A host's own grab of the same key wins. A window grabs for one
-    host window at a time: grabbing for another lets go of the first. */
+    it has the keyboard focus reach `ownWindow` instead of the host's window,
+    as keys typed there, whatever the message thread is busy with meanwhile;
+    so do the keys pressed before such a letter goes up. With another
+    modifier beside Ctrl (Shift, Alt, Super, AltGr) they stay the host's. A
+    host's own grab of the same key wins. A window grabs for one host window
+    at a time: grabbing for another lets go of the first. The grab is made a
+    moment later, on the grab thread. */
 void grabCtrlKeys (unsigned long ownWindow, unsigned long hostWindow, const char* letters);
 
-/** Gives back every key grabbed for `ownWindow` (also once it is gone). */
+/** Gives back every key grabbed for `ownWindow` (also once it is gone), and
+    lets the keyboard go should one of them hold it. */
 void releaseCtrlKeys (unsigned long ownWindow);
 } // namespace HostKeys

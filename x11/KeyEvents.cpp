@@ -38,19 +38,7 @@ int nextEvent (::Display* display, XEvent* event)
             reader->eventRead (*event);
     }
 
-    constexpr int keyPressEvent = 2; // X's KeyPress, whose name JUCE's KeyPress takes
-    if (event->type != keyPressEvent && event->type != KeyRelease)
-    {
-        last = {};
-        return result;
-    }
-
-    const auto& key = event->xkey;
-    last.isDown = event->type == keyPressEvent;
-    last.keycode = key.keycode;
-    last.state = key.state;
-    last.time = key.time;
-    last.synthetic = key.send_event != False;
+    last = KeyEvents::read (*event);
     return result;
 }
 } // namespace
@@ -74,25 +62,57 @@ KeyEvents::Event KeyEvents::current()
     return last;
 }
 
-unsigned int KeyEvents::lockBits()
+KeyEvents::Event KeyEvents::read (const _XEvent& e)
 {
+    const auto& event = reinterpret_cast<const XEvent&> (e);
+    if (event.type != xKeyPress && event.type != KeyRelease)
+        return {};
+    const auto& key = event.xkey;
+    return {event.type == xKeyPress, key.keycode, key.state, key.time, key.send_event != False};
+}
+
+int KeyEvents::modifierFlags (unsigned int state)
+{
+    int flags = 0;
+    flags |= (state & ShiftMask) != 0 ? juce::ModifierKeys::shiftModifier : 0;
+    flags |= (state & ControlMask) != 0 ? juce::ModifierKeys::ctrlModifier : 0;
+    flags |= (state & Mod1Mask) != 0 ? juce::ModifierKeys::altModifier : 0;
+    return flags;
+}
+
+KeyEvents::ModifierMap KeyEvents::modifierMap()
+{
+    ModifierMap result;
     auto* display = juceDisplay();
     if (display == nullptr)
-        return 0;
+        return result;
+    result.lockBits = LockMask;
     auto* x = juce::X11Symbols::getInstance();
     auto* map = x->xGetModifierMapping (display);
     if (map == nullptr)
-        return LockMask;
-    unsigned int bits = LockMask;
+        return result;
     for (int index = 0; index < 8; ++index)
+    {
         for (int k = 0; k < map->max_keypermod; ++k)
-            if (const auto code = map->modifiermap[index * map->max_keypermod + k]; code != 0)
-                if (const auto symbol = x->xkbKeycodeToKeysym (display, code, 0, 0);
-                    symbol == XK_Num_Lock || symbol == XK_Caps_Lock || symbol == XK_Scroll_Lock
-                    || symbol == XK_Shift_Lock)
-                    bits |= 1u << index;
+        {
+            const auto code = map->modifiermap[index * map->max_keypermod + k];
+            if (code == 0)
+                continue;
+            result.keys.set (code);
+            if (result.keyOf[index] == 0)
+                result.keyOf[index] = code;
+            if (const auto symbol = x->xkbKeycodeToKeysym (display, code, 0, 0);
+                symbol == XK_Num_Lock || symbol == XK_Caps_Lock || symbol == XK_Scroll_Lock || symbol == XK_Shift_Lock)
+                result.lockBits |= 1u << index;
+        }
+    }
     x->xFreeModifiermap (map);
-    return bits;
+    return result;
+}
+
+unsigned int KeyEvents::lockBits()
+{
+    return modifierMap().lockBits;
 }
 
 bool KeyEvents::heldBesideCtrl()
@@ -120,6 +140,18 @@ void KeyEvents::removeReader (Reader& reader)
 #else
 void KeyEvents::follow() {}
 KeyEvents::Event KeyEvents::current()
+{
+    return {};
+}
+KeyEvents::Event KeyEvents::read (const _XEvent&)
+{
+    return {};
+}
+int KeyEvents::modifierFlags (unsigned int)
+{
+    return 0;
+}
+KeyEvents::ModifierMap KeyEvents::modifierMap()
 {
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bitset>
+
 // Declared only: Xlib's event, which a reader gets.
 union _XEvent;
 
@@ -18,9 +20,9 @@ union _XEvent;
 
     The same watch lets the module's own readers see every event before JUCE
     handles it: an event about a window JUCE does not know (a host's window
-    the module watches) JUCE leaves alone, and a reader may readdress one (a
-    key that a passive grab of the module caught on a host's window goes to
-    the editor's own window, HostKeys).
+    the module watches) JUCE leaves alone, and a reader may change one before
+    JUCE handles it (a key that the module's grab thread sent to the editor's
+    window is marked as typed, HostKeys).
 
     Reaches into JUCE 7.0.5: its table of Xlib functions (X11Symbols) and the
     order in which its event loop reads and handles events.
@@ -29,6 +31,9 @@ union _XEvent;
 */
 namespace KeyEvents
 {
+/** X's KeyPress event type, whose name JUCE's KeyPress takes. */
+constexpr int xKeyPress = 2;
+
 /** A key event as the X server sent it. */
 struct Event
 {
@@ -40,6 +45,31 @@ struct Event
 
     bool isValid() const { return keycode != 0; }
 };
+
+/** The key event in `event`; an invalid Event when it is no key event. */
+Event read (const _XEvent& event);
+
+/** The modifiers JUCE's keys carry (Shift, Ctrl, Alt) held in a key event's
+    `state`, as JUCE's flags (juce::ModifierKeys). */
+int modifierFlags (unsigned int state);
+
+/** The keyboard's modifier map as the X server has it now (one request). */
+struct ModifierMap
+{
+    /** The bits lock keys give (Caps Lock's, Num Lock's, Scroll Lock's):
+        locked, not held with a key. */
+    unsigned int lockBits = 0;
+
+    /** A key that gives each bit of the state (Shift, Lock, Control, Mod1 to
+        Mod5), 0 for none. */
+    unsigned int keyOf[8] = {};
+
+    /** Every key that gives a bit of the state. */
+    std::bitset<256> keys;
+};
+
+/** The modifier map; an empty one without an X display. */
+ModifierMap modifierMap();
 
 /** Hears every event JUCE reads, before JUCE handles it. */
 struct Reader
@@ -61,9 +91,8 @@ void follow();
     a key event; an invalid Event otherwise. */
 Event current();
 
-/** The modifier bits of the X server's key state that lock keys give (Caps
-    Lock's, Num Lock's, Scroll Lock's): locked, not held with a key; 0
-    without an X display. */
+/** The modifier bits of the X server's key state that lock keys give
+    (modifierMap().lockBits); 0 without an X display. */
 unsigned int lockBits();
 
 /** Whether the key JUCE is handling now is an X key event (current()) typed

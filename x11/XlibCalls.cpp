@@ -7,11 +7,7 @@
 const XlibCalls& XlibCalls::get()
 {
     static juce::DynamicLibrary library ("libX11.so.6");
-    static const XlibCalls calls{
-        reinterpret_cast<decltype (&::XGrabKey)> (library.getFunction ("XGrabKey")),
-        reinterpret_cast<decltype (&::XUngrabKey)> (library.getFunction ("XUngrabKey")),
-        reinterpret_cast<decltype (&::XAllowEvents)> (library.getFunction ("XAllowEvents")),
-        reinterpret_cast<decltype (&::XNextEvent)> (library.getFunction ("XNextEvent"))};
+    static const XlibCalls calls{reinterpret_cast<decltype (&::XNextEvent)> (library.getFunction ("XNextEvent"))};
     return calls;
 }
 #endif

@@ -7,18 +7,13 @@
 #if JUCE_LINUX || JUCE_BSD
 /**
     The Xlib functions the X layer calls beside JUCE's table of them
-    (X11Symbols): the passive key grabs and the letting through of the keys
-    such a grab holds (XAllowEvents), which JUCE does not load, and
-    XNextEvent itself, to tell JUCE's table holding it from one holding a
-    watch of its calls.
+    (X11Symbols): XNextEvent itself, to tell JUCE's table holding it from one
+    holding a watch of its calls.
     From the library JUCE loaded (opening it again shares it), opened once
     for the module. A function the library lacks is null.
 */
 struct XlibCalls
 {
-    decltype (&::XGrabKey) grabKey = nullptr;
-    decltype (&::XUngrabKey) ungrabKey = nullptr;
-    decltype (&::XAllowEvents) allowEvents = nullptr;
     decltype (&::XNextEvent) nextEvent = nullptr;
 
     static const XlibCalls& get();

@@ -323,6 +323,15 @@ TEST (ScreenshotFile, AFolderThatCannotTakeThePictureIsToldForWhatItIs)
         {"a pipe", [&] { ::mkfifo (path.c_str(), 0600); }, "~/Desk is not a folder"},
         {"a link to nothing", [&] { ::symlink ((path + "-gone").c_str(), path.c_str()); },
          "the folder ~/Desk is a broken link"},
+        {"every name taken, up to shot(1000).png",
+         [&]
+         {
+             ::mkdir (path.c_str(), 0700);
+             for (int attempt = 1; attempt <= 1000; ++attempt)
+                 LocalDataFileSystem::plainChild (desk, ScreenshotFile::candidateName ("shot.png", attempt))
+                     .replaceWithText ("another picture");
+         },
+         "its name and 999 numbered ones are taken in ~/Desk"},
     };
 
     for (const auto& c : cases)
@@ -336,7 +345,18 @@ TEST (ScreenshotFile, AFolderThatCannotTakeThePictureIsToldForWhatItIs)
         EXPECT_EQ (written.whyNot.toStdString(), c.told);
         EXPECT_EQ (written.file.getFullPathName().toStdString(), "");
         ::chmod (path.c_str(), 0700);
-        EXPECT_FALSE (everythingIn (home).joinIntoString (" ").contains ("shot")) << "nothing written";
+        EXPECT_FALSE (everythingIn (home).joinIntoString (" ").contains ("shot.png.")) << "no temporary left";
+        if (!juce::String (c.what).startsWith ("every name"))
+        {
+            EXPECT_FALSE (everythingIn (home).joinIntoString (" ").contains ("shot")) << "nothing written";
+        }
+        else
+        {
+            const auto taken = desk.findChildFiles (juce::File::findFiles, false);
+            EXPECT_EQ (taken.size(), 1000);
+            for (const auto& f : taken)
+                EXPECT_EQ (f.loadFileAsString(), "another picture") << f.getFileName();
+        }
         EXPECT_FALSE (juce::File (path + "-gone").exists());
         ::unlink (path.c_str());
         juce::File (path).deleteRecursively();

@@ -42,6 +42,62 @@ TEST_F (EditorTest, PresetBoxListsFactoryPresetsThenSavedUserPresetsAfterASepara
     EXPECT_TRUE (editor->presetBox.deleteEnabled);
 }
 
+TEST_F (EditorTest, ARestoredPresetWhoseSlotHoldsAnotherNowIsShownUnsavedBesideIt)
+{
+    // Two instances of a session share the file: the first stores "Keep 22",
+    // the second picks it and turns Depth; the first deletes it and stores
+    // "Qw sw 11", which takes its slot. The second's state is then restored
+    // into this instance, whose editor is open.
+    SolvrinProcessor first, second;
+    auto store = [] (SolvrinProcessor& p, const juce::String& name)
+    {
+        auto& front = p.getUberParamManager();
+        int slot;
+        {
+            const juce::ScopedLock sl (UberParamManager::file_guard);
+            slot = front.getParamManager().getFreeUserPreset (front.getConfigFileName());
+        }
+        EXPECT_TRUE (front.saveCurrentFactoryPresetAsUserFromUI (slot, name));
+        return slot;
+    };
+    const int slot = store (first, "Keep 22");
+    auto& other = second.getUberParamManager();
+    other.refreshUserPresetsFromFile();
+    other.selectPresetFromUI (slot);
+    other.setParameterFromHost (BDP.depth, 0.45f);
+    ASSERT_TRUE (first.getUberParamManager().deleteCurrentUserPreset());
+    ASSERT_EQ (store (first, "Qw sw 11"), slot);
+    juce::MemoryBlock state;
+    second.getStateInformation (state);
+
+    auto editor = makeEditor();
+    tick (*editor, 1);
+    processor->setStateInformation (state.getData(), (int)state.getSize());
+    tick (*editor, 1);
+
+    // The box lists what the file holds, shows the restored preset by its
+    // name with nothing ticked, and offers nothing to store over or delete.
+    auto& box = editor->presetBox;
+    juce::StringArray items;
+    for (int i = 0; i < box.getNumItems(); ++i)
+        items.add (box.getItemText (i));
+    EXPECT_TRUE (items.contains ("Qw sw 11")) << items.joinIntoString (", ").toStdString();
+    EXPECT_FALSE (items.contains ("Keep 22")) << items.joinIntoString (", ").toStdString();
+    EXPECT_EQ (box.getText(), juce::String ("Keep 22"));
+    EXPECT_EQ (box.getSelectedId(), 0);
+    EXPECT_FALSE (box.overwriteEnabled);
+    EXPECT_FALSE (box.deleteEnabled);
+    EXPECT_EQ (processor->getHostParameter (BDP.depth)->getCurrentValueAsText(), juce::String ("9.0"));
+
+    // Chosen from the box, the preset the file holds comes as it is stored.
+    box.setSelectedId (slot + 1, juce::sendNotificationSync);
+    tick (*editor, 1);
+    EXPECT_EQ (box.getText(), juce::String ("Qw sw 11"));
+    EXPECT_EQ (box.getSelectedId(), slot + 1);
+    EXPECT_TRUE (box.overwriteEnabled);
+    EXPECT_EQ (processor->getHostParameter (BDP.depth)->getCurrentValueAsText(), juce::String ("0.0"));
+}
+
 TEST_F (EditorTest, PresetSteppingButtonsFollowTheCurrentPreset)
 {
     auto editor = makeEditor();

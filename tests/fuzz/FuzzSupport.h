@@ -46,7 +46,7 @@ inline void resetDataFolder()
 
     const juce::ScopedLock lock (ConfigStore::config_root_guard);
     ConfigStore::config_root.reset();
-    ConfigStore::config_file_modification = juce::Time();
+    ConfigStore::config_file_stamp = {};
 }
 
 inline void writeDataFile (const char* name, const std::uint8_t* data, std::size_t size)

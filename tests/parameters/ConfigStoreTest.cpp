@@ -1,4 +1,5 @@
 #include "ConfigStore.h"
+#include "HeldFileLock.h"
 #include "ProductParameterTable.h"
 #include "TempDataFolder.h"
 
@@ -10,7 +11,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -88,9 +93,21 @@ TEST_F (TwoInstances, StoringAnEqualValueWritesNothing)
 }
 
 // A value whose write failed is not taken for stored: chosen again, it is
-// written again, and told again while the disk stays full.
+// written again, and told again while the disk stays full, or while another
+// process that hangs keeps the file's lock.
 TEST_F (TwoInstances, AValueThatWasNotWrittenIsWrittenWhenChosenAgain)
 {
+    const struct
+    {
+        const char* what;
+        ConfigFileWriter::Fault fault;
+        std::function<std::shared_ptr<void>()> start;
+    } spoils[] = {
+        {"a full disk", ConfigFileWriter::Fault::writeFailed, [] { return std::make_shared<FullDisk>(); }},
+        {"the lock kept elsewhere", ConfigFileWriter::Fault::lockTimedOut,
+         [this] { return std::make_shared<HeldFileLock> (conf()); }},
+    };
+
     const struct
     {
         const char* what;
@@ -106,24 +123,81 @@ TEST_F (TwoInstances, AValueThatWasNotWrittenIsWrittenWhenChosenAgain)
     ASSERT_TRUE (a.setConfigValue ("theme", "selected", "Classic"));
     ASSERT_TRUE (a.setConfigValue ("ui_scale", "scale", "1.00"));
 
+    for (const auto& spoil : spoils)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (spoil.what) + ", " + c.what);
+            ASSERT_TRUE (a.setConfigValue (c.section, c.key, "before"));
+            const auto stored = conf().loadFileAsString();
+
+            for (int attempt = 0; attempt < 2; ++attempt)
+            {
+                const auto failures = a.getWriteReport().lastFailure().sequence;
+                const auto spoiled = spoil.start();
+                EXPECT_FALSE (a.setConfigValue (c.section, c.key, c.value)) << "attempt " << attempt;
+                EXPECT_GT (a.getWriteReport().lastFailure().sequence, failures) << "told, attempt " << attempt;
+                EXPECT_EQ (a.getWriteReport().lastFailure().outcome.fault, spoil.fault);
+                EXPECT_EQ (conf().loadFileAsString(), stored);
+            }
+
+            EXPECT_TRUE (a.setConfigValue (c.section, c.key, c.value));
+            EXPECT_EQ (temp.storedConfig (c.section, c.key), juce::String (c.value));
+
+            // What the next session reads.
+            TempDataFolder::dropStoreTree();
+            EXPECT_EQ (read (b, c.section, c.key), juce::String (c.value));
+        }
+    }
+}
+
+// The lock file is only ever a plain file of its own name in the data
+// folder: what else stands there is not followed, not changed, and every
+// write is refused, told for what it is.
+TEST_F (TwoInstances, ALockFileThatIsNoPlainFileIsNeverFollowedAndEveryWriteIsRefused)
+{
+    const auto outside = temp.home().getChildFile ("outside");
+    const auto lockFile = temp.file (".Solvrin.conf.lock");
+    const struct
+    {
+        const char* what;
+        std::function<void()> place;
+    } cases[] = {
+        {"a link to a file elsewhere",
+         [&]
+         {
+             EXPECT_TRUE (outside.replaceWithText ("someone's"));
+             ::symlink (outside.getFullPathName().toRawUTF8(), lockFile.getFullPathName().toRawUTF8());
+         }},
+        {"a link to nothing elsewhere",
+         [&] { ::symlink (outside.getFullPathName().toRawUTF8(), lockFile.getFullPathName().toRawUTF8()); }},
+        {"a folder", [&] { EXPECT_TRUE (lockFile.createDirectory()); }},
+        {"a pipe", [&] { ::mkfifo (lockFile.getFullPathName().toRawUTF8(), 0600); }},
+    };
+
+    ASSERT_TRUE (a.setConfigValue ("theme", "selected", "Classic"));
+    const auto stored = conf().loadFileAsString();
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        ::unlink (lockFile.getFullPathName().toRawUTF8());
+        lockFile.deleteRecursively();
+        outside.deleteFile();
+        c.place();
+        const bool wasOutside = outside.exists();
 
-        for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_FALSE (a.setConfigValue ("theme", "selected", "Retro"));
+        const auto failure = a.getWriteReport().lastFailure();
+        EXPECT_EQ (failure.outcome.fault, ConfigFileWriter::Fault::lockUnusable);
+        EXPECT_EQ (ConfigFileWriter::describe (failure.outcome),
+                   "Solvrin.conf's lock file .Solvrin.conf.lock can't be used");
+        EXPECT_EQ (conf().loadFileAsString(), stored);
+        EXPECT_EQ (outside.exists(), wasOutside);
+        if (wasOutside)
         {
-            const auto failures = a.getWriteReport().lastFailure().sequence;
-            FullDisk full;
-            EXPECT_FALSE (a.setConfigValue (c.section, c.key, c.value)) << "attempt " << attempt;
-            EXPECT_GT (a.getWriteReport().lastFailure().sequence, failures) << "told, attempt " << attempt;
+            EXPECT_EQ (outside.loadFileAsString(), "someone's");
         }
-
-        EXPECT_TRUE (a.setConfigValue (c.section, c.key, c.value));
-        EXPECT_EQ (temp.storedConfig (c.section, c.key), juce::String (c.value));
-
-        // What the next session reads.
-        TempDataFolder::dropStoreTree();
-        EXPECT_EQ (read (b, c.section, c.key), juce::String (c.value));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "PresetTestSupport.h"
 
 #include "BDPStruct.h"
+#include "HeldFileLock.h"
 #include "support/FullDisk.h"
 
 #include <gtest/gtest.h>
@@ -112,8 +113,29 @@ private:
 };
 } // namespace
 
-TEST (FailedSave, OnAFullDiskEverySaveLeavesThePresetsAsStoredAndIsReported)
+TEST (FailedSave, EverySaveThatCannotReachTheFileLeavesThePresetsAsStoredAndIsReported)
 {
+    // A full disk, and the file's lock kept by another process that hangs
+    // with it: nothing is written in either case.
+    struct Spoil
+    {
+        const char* what;
+        ConfigFileWriter::Fault fault;
+        std::function<std::shared_ptr<void> (TempDataFolder&)> start;
+    };
+
+    const Spoil spoils[] = {
+        {"a full disk", ConfigFileWriter::Fault::writeFailed,
+         [] (TempDataFolder&) { return std::make_shared<FullDisk>(); }},
+        {"the lock kept elsewhere", ConfigFileWriter::Fault::lockTimedOut,
+         [] (TempDataFolder& t)
+         {
+             auto held = std::make_shared<HeldFileLock> (t.file ("Solvrin.conf"));
+             EXPECT_TRUE (held->isHeld());
+             return held;
+         }},
+    };
+
     struct Case
     {
         const char* what;
@@ -138,43 +160,51 @@ TEST (FailedSave, OnAFullDiskEverySaveLeavesThePresetsAsStoredAndIsReported)
          [] (UberParamManager& f) { return f.revertDefaultPresetFromUI(); }},
     };
 
-    for (const auto& c : cases)
+    for (const auto& spoil : spoils)
     {
-        SCOPED_TRACE (c.what);
-        TempDataFolder temp;
-        FakeClock clock;
-
-        // Stored: "Kept" in the first user slot, a default of our own, a theme.
-        auto front = buildFront();
-        auto& pm = front->getParamManager();
-        ASSERT_NO_FATAL_FAILURE (storeADefaultAndKept (*front));
-        front->changeParameterFromUI (BDP.depth, pm[BDP.depth]->logicalToNormalized (7.0));
-        const auto stored = readAfterRestart();
-        ASSERT_EQ (stored.names, (std::vector<juce::String>{"Default", "Kept", "", ""}));
-
-        const auto before = shown (*front);
-        const double live = pm[BDP.depth]->getLogicalValue();
-        const auto undoBefore = front->canUndo() ? front->getUndoItemText (0) : juce::String();
-        const auto failuresBefore = front->getWriteReport().lastFailure().sequence;
-        bool result;
+        for (const auto& c : cases)
         {
-            FullDisk full;
-            result = c.act (*front);
+            SCOPED_TRACE (juce::String (spoil.what) + ", " + c.what);
+            TempDataFolder temp;
+            FakeClock clock;
+
+            // Stored: "Kept" in the first user slot, a default of our own, a theme.
+            auto front = buildFront();
+            auto& pm = front->getParamManager();
+            ASSERT_NO_FATAL_FAILURE (storeADefaultAndKept (*front));
+            front->changeParameterFromUI (BDP.depth, pm[BDP.depth]->logicalToNormalized (7.0));
+            const auto stored = readAfterRestart();
+            ASSERT_EQ (stored.names, (std::vector<juce::String>{"Default", "Kept", "", ""}));
+
+            const auto before = shown (*front);
+            const double live = pm[BDP.depth]->getLogicalValue();
+            const auto undoBefore = front->canUndo() ? front->getUndoItemText (0) : juce::String();
+            const auto failuresBefore = front->getWriteReport().lastFailure().sequence;
+            bool result;
+            {
+                const auto spoiled = spoil.start (temp);
+                result = c.act (*front);
+            }
+
+            EXPECT_FALSE (result);
+            EXPECT_TRUE (shown (*front) == before) << "the presets must show what the file holds";
+            EXPECT_EQ (front->canUndo() ? front->getUndoItemText (0) : juce::String(), undoBefore);
+            EXPECT_EQ (pm[BDP.depth]->getLogicalValue(), live) << "the live sound is kept";
+
+            const auto failure = front->getWriteReport().lastFailure();
+            EXPECT_GT (failure.sequence, failuresBefore);
+            EXPECT_EQ (failure.action, c.action);
+            EXPECT_EQ (failure.outcome.fault, spoil.fault);
+            EXPECT_EQ (failure.outcome.file, temp.file ("Solvrin.conf"));
+
+            EXPECT_TRUE (readAfterRestart() == stored) << "the file is as it was";
+            juce::StringArray files;
+            for (const auto& f : temp.dataFolder().findChildFiles (juce::File::findFiles, false))
+                files.add (f.getFileName());
+            files.sort (false);
+            EXPECT_EQ (files.joinIntoString (", "), ".Solvrin.conf.lock, Solvrin.conf")
+                << "the file and its lock file, no temporary file left";
         }
-
-        EXPECT_FALSE (result);
-        EXPECT_TRUE (shown (*front) == before) << "the presets must show what the file holds";
-        EXPECT_EQ (front->canUndo() ? front->getUndoItemText (0) : juce::String(), undoBefore);
-        EXPECT_EQ (pm[BDP.depth]->getLogicalValue(), live) << "the live sound is kept";
-
-        const auto failure = front->getWriteReport().lastFailure();
-        EXPECT_GT (failure.sequence, failuresBefore);
-        EXPECT_EQ (failure.action, c.action);
-        EXPECT_EQ (failure.outcome.fault, ConfigFileWriter::Fault::writeFailed);
-        EXPECT_EQ (failure.outcome.file, temp.file ("Solvrin.conf"));
-
-        EXPECT_TRUE (readAfterRestart() == stored) << "the file is as it was";
-        EXPECT_EQ (temp.dataFolder().getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file left";
     }
 }
 

@@ -1,4 +1,5 @@
 #include "GlobalParamList.h"
+#include "HeldFileLock.h"
 #include "LoadProblems.h"
 #include "TempDataFolder.h"
 
@@ -297,6 +298,35 @@ TEST (GlobalParamList, ASaveIntoAFileThatCouldNotBeReadReadsItAgainAndWritesOnly
         EXPECT_EQ (a->pref (GlobalParamList::useOpenGL).getValueText(), juce::String ("yes"));
         EXPECT_FALSE (LoadProblems::isUnreadable (file));
     }
+}
+
+// Another process that hangs with the file's lock: a save waits for it only
+// so long, writes nothing and is told; the preference is saved with the next
+// save, beside what another instance saved meanwhile.
+TEST (GlobalParamList, ASaveGivesUpOnALockKeptElsewhereAndTheChangeIsSavedNextTime)
+{
+    TempDataFolder temp;
+    const auto file = temp.file ("global.conf");
+    Instance a (7), b (7);
+    const auto stored = file.loadFileAsString();
+
+    a.pref (GlobalParamList::mouseSensitivity).setLogicalValue (150.0, true);
+    {
+        HeldFileLock held (file);
+        ASSERT_TRUE (held.isHeld());
+        EXPECT_FALSE (a.list.saveConfig());
+    }
+    EXPECT_EQ (a.list.getWriteReport().lastFailure().outcome.fault, ConfigFileWriter::Fault::lockTimedOut);
+    EXPECT_EQ (file.loadFileAsString(), stored);
+
+    b.pref (GlobalParamList::sliderMode).setNormalizedValue (1.0f, true, 0xffff);
+    ASSERT_TRUE (b.list.saveConfig());
+    ASSERT_TRUE (a.list.saveConfig());
+
+    const auto root = juce::parseXML (file);
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getChildByName ("mouseSensitivity")->getAllSubText(), juce::String ("150"));
+    EXPECT_EQ (root->getChildByName ("sliderMode")->getAllSubText(), juce::String ("linear"));
 }
 
 TEST (GlobalParamList, RefusesGeneralParametersAndIndicesOutsideTheList)

@@ -233,7 +233,12 @@ TEST (ParamList, SavingReplacesTheFileThroughATemporaryFile)
 
     // A new file took the old one's place, so a crash mid-write leaves the old one whole.
     EXPECT_NE (inodeOf (temp.file ("global.conf")), before);
-    EXPECT_EQ (temp.dataFolder().findChildFiles (juce::File::findFiles, false).size(), 1);
+    // Beside it only its lock file, which every writer takes: no temporary left.
+    juce::StringArray names;
+    for (const auto& f : temp.dataFolder().findChildFiles (juce::File::findFiles, false))
+        names.add (f.getFileName());
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString (", "), ".global.conf.lock, global.conf");
 }
 
 TEST (ParamList, MergeKeepsForeignContentAndNeverReplacesADocumentItCannotRead)

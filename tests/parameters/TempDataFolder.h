@@ -19,6 +19,6 @@ public:
     {
         const juce::ScopedLock lock (ConfigStore::config_root_guard);
         ConfigStore::config_root.reset();
-        ConfigStore::config_file_modification = juce::Time();
+        ConfigStore::config_file_stamp = {};
     }
 };

@@ -306,11 +306,11 @@ TEST (UserPresetFailures, AFailedSaveIsReportedAndLeavesThePresetUnsaved)
 
 TEST_F (UserPresets, APresetSurvivesAConfigurationWriteWithinTheSameSecond)
 {
-    // The store loads the file (and remembers its time) ...
+    // The store loads the file (and remembers its stamp) ...
     front->setConfigValue ("theme", "selected", "Classic");
     front->syncConfigValues();
     const auto remembered = conf().getLastModificationTime();
-    ASSERT_EQ (ConfigStore::config_file_modification, remembered);
+    ASSERT_EQ (ConfigStore::config_file_stamp, ConfigFileReader::stampOf (conf()));
 
     // ... another instance stores a preset within the same second ...
     auto other = buildFront();

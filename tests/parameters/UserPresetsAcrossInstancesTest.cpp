@@ -163,6 +163,32 @@ TEST (UserPresetsAcrossInstances, WhatAnotherInstanceStoredOrDeletedIsListedWhen
              s.here->resetCurrentPresetFromUI();
              EXPECT_EQ (Instances::depth (*s.here), 5.0);
          }},
+        {"the current preset here, edited, deleted elsewhere, then its slot taken by another",
+         [] (Instances& s)
+         {
+             Instances::select (*s.here, "Warm");
+             Instances::setDepth (*s.here, 9.0);
+         },
+         [] (Instances& s)
+         {
+             s.deleteThere ("Warm");
+             s.here->refreshUserPresetsFromFile();
+             s.storeAs (*s.there, "Bright", 8.0);
+         },
+         true, "Bright, Cold", 9.0,
+         [] (Instances& s)
+         {
+             // The edit stays the unsaved "Warm"; "Bright" is listed in the
+             // slot, nothing is stored over it unnamed, and chosen it comes
+             // with its own values.
+             EXPECT_EQ (s.here->getCurrentPresetName(), juce::String ("Warm"));
+             EXPECT_FALSE (s.here->overwriteCurrentUserPresetFromUI ("Warm"));
+             s.here->refreshUserPresetsFromFile();
+             EXPECT_EQ (Instances::listed (*s.here), juce::String ("Bright, Cold"));
+             Instances::select (*s.here, "Bright");
+             EXPECT_EQ (s.here->getCurrentPresetName(), juce::String ("Bright"));
+             EXPECT_EQ (Instances::depth (*s.here), 8.0);
+         }},
         {"an edit kept here while another preset is current",
          [] (Instances& s)
          {
@@ -222,4 +248,32 @@ TEST (UserPresetsAcrossInstances, WhatAnotherInstanceStoredOrDeletedIsListedWhen
             c.then (s);
         }();
     }
+}
+
+// "Save As New" opened here while the first user slot was free; another
+// instance (or process) stores a preset there before the name is confirmed.
+// The new preset takes the slot that is free when it is written, and the
+// other's stays.
+TEST (UserPresetsAcrossInstances, ANewPresetTakesASlotThatIsStillFreeWhenItIsWrittenAndLeavesTheOthers)
+{
+    Instances s;
+    const int first = s.here->getParamManager().num_factory_presets;
+    {
+        const juce::ScopedLock sl (UberParamManager::file_guard);
+        ASSERT_EQ (s.here->getParamManager().getFreeUserPreset (s.here->getConfigFileName()), first);
+    }
+    Instances::setDepth (*s.there, 8.0);
+    ASSERT_TRUE (s.there->saveCurrentFactoryPresetAsUserFromUI (first, "Theirs"));
+
+    Instances::setDepth (*s.here, 3.0);
+    ASSERT_TRUE (s.here->saveCurrentPresetAsNewUserFromUI ("Mine"));
+    EXPECT_EQ (s.here->getParamManager().current_preset, first + 1);
+
+    auto reader = buildFront();
+    ASSERT_TRUE (reader->refreshUserPresetsFromFile());
+    EXPECT_EQ (Instances::listed (*reader), "Theirs, Mine");
+    Instances::select (*reader, "Theirs");
+    EXPECT_EQ (Instances::depth (*reader), 8.0);
+    Instances::select (*reader, "Mine");
+    EXPECT_EQ (Instances::depth (*reader), 3.0);
 }

@@ -274,6 +274,144 @@ TEST_F (SolvrinHostState, UserPresetsStoredBeforeAreEveryNewInstancesProgramsAnd
     EXPECT_EQ (programs (third), stored);
 }
 
+namespace
+{
+/** Stores the live state of `p`, Depth set first, as a new user preset; the slot it took. */
+int storeAsNew (SolvrinProcessor& p, const juce::String& name, double depth)
+{
+    auto& front = p.getUberParamManager();
+    setFromHost (p, BDP.depth, depth);
+    int slot;
+    {
+        const juce::ScopedLock sl (UberParamManager::file_guard);
+        slot = front.getParamManager().getFreeUserPreset (front.getConfigFileName());
+    }
+    EXPECT_TRUE (front.saveCurrentFactoryPresetAsUserFromUI (slot, name)) << name;
+    return slot;
+}
+
+/** The user presets the preset box of `p` lists, in its order. */
+juce::String listedUserPresets (SolvrinProcessor& p)
+{
+    const auto& pm = p.getUberParamManager().getParamManager();
+    juce::StringArray names;
+    for (int i = pm.num_factory_presets; i < pm.getNumPresets(); ++i)
+        if (!pm.isEmptyUserPreset (i))
+            names.add (pm.presets[(size_t)i].name);
+    return names.joinIntoString (", ");
+}
+} // namespace
+
+TEST_F (SolvrinHostState, ARestoredPresetShowsUnsavedBesideWhatTheFileHoldsInItsSlotNow)
+{
+    // A stores "Keep 22"; B picks it, maybe turns Depth, maybe goes back to
+    // "Default"; A then changes what the file holds in that slot; B's state is
+    // restored into a new instance (a restart). Its box lists what the file
+    // holds, its live values are B's, and B's preset is shown by its name, as
+    // an unsaved state, unless the file still holds it there.
+    enum class Elsewhere { nothing, deleted, replaced, renamed, fileGone };
+    struct Row
+    {
+        const char* what;
+        bool edited;         // B turned Depth
+        bool current;        // "Keep 22" still B's current preset
+        Elsewhere elsewhere; // what A did afterwards
+        bool unreadable;     // the file cannot be read when the state is restored
+        const char* listed;  // the new instance's user presets
+        const char* shown;   // its current preset's name
+    };
+    const Row rows[] = {
+        {"another preset took the slot", true, true, Elsewhere::replaced, false, "Qw sw 11", "Keep 22"},
+        {"another preset took the slot, no edit", false, true, Elsewhere::replaced, false, "Qw sw 11", "Keep 22"},
+        {"the slot is empty", true, true, Elsewhere::deleted, false, "", "Keep 22"},
+        {"the slot is empty, no edit", false, true, Elsewhere::deleted, false, "", "Keep 22"},
+        {"renamed in its slot", true, true, Elsewhere::renamed, false, "Moved 22", "Keep 22"},
+        {"an edit kept while Default is current, another preset in the slot", true, false, Elsewhere::replaced, false,
+         "Qw sw 11", "Default"},
+        {"no file at all", true, true, Elsewhere::fileGone, false, "", "Keep 22"},
+        {"another preset in the slot, the file unreadable at the restore", true, true, Elsewhere::replaced, true,
+         "Qw sw 11", "Keep 22"},
+        {"the file still holds it there", true, true, Elsewhere::nothing, false, "Keep 22", "Keep 22"},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        TempDataFolder own;
+        SolvrinProcessor a, b;
+        const int slot = storeAsNew (a, "Keep 22", 4.0);
+
+        auto& there = b.getUberParamManager();
+        there.refreshUserPresetsFromFile();
+        there.selectPresetFromUI (slot);
+        if (row.edited)
+            setFromHost (b, BDP.depth, 9.0);
+        if (!row.current)
+            there.selectPresetFromUI (0);
+
+        switch (row.elsewhere)
+        {
+            case Elsewhere::nothing:
+                break;
+            case Elsewhere::deleted:
+                ASSERT_TRUE (a.getUberParamManager().deleteCurrentUserPreset());
+                break;
+            case Elsewhere::replaced:
+                ASSERT_TRUE (a.getUberParamManager().deleteCurrentUserPreset());
+                ASSERT_EQ (storeAsNew (a, "Qw sw 11", 11.0), slot);
+                break;
+            case Elsewhere::renamed:
+                setFromHost (a, BDP.depth, 5.0);
+                ASSERT_TRUE (a.getUberParamManager().overwriteCurrentUserPresetFromUI ("Moved 22"));
+                break;
+            case Elsewhere::fileGone:
+                ASSERT_TRUE (own.file ("Solvrin.conf").deleteFile());
+                break;
+        }
+
+        juce::MemoryBlock block;
+        b.getStateInformation (block);
+        const auto liveDepth = param (b, BDP.depth).getValueText();
+
+        SolvrinProcessor restarted;
+        const auto stored = own.file ("Solvrin.conf").loadFileAsString();
+        if (row.unreadable)
+        {
+            ASSERT_TRUE (own.file ("Solvrin.conf").replaceWithText ("<QuillonBraeLabs><presets>"));
+        }
+        restarted.setStateInformation (block.getData(), (int)block.getSize());
+        if (row.unreadable)
+        {
+            ASSERT_TRUE (own.file ("Solvrin.conf").replaceWithText (stored));
+        }
+        auto& front = restarted.getUberParamManager();
+        const juce::String listed (row.listed);
+
+        EXPECT_EQ (listedUserPresets (restarted), listed);
+        EXPECT_EQ (front.getCurrentPresetName(), juce::String (row.shown));
+        EXPECT_EQ (param (restarted, BDP.depth).getValueText(), liveDepth);
+        if (listed.isNotEmpty())
+        {
+            EXPECT_EQ (restarted.getProgramName (slot), listed);
+        }
+
+        if (!row.current || listed == row.shown || listed.isEmpty())
+            continue;
+
+        // Nothing is stored over the preset the file holds while another
+        // name is shown; chosen, it comes with its own values and name.
+        EXPECT_FALSE (front.overwriteCurrentUserPresetFromUI (row.shown));
+        EXPECT_FALSE (front.deleteCurrentUserPreset());
+        EXPECT_EQ (listedUserPresets (restarted), listed);
+        EXPECT_EQ (param (restarted, BDP.depth).getValueText(), liveDepth);
+
+        front.selectPresetFromUI (slot);
+        EXPECT_EQ (front.getCurrentPresetName(), listed);
+        EXPECT_EQ (param (restarted, BDP.depth).getValueText(),
+                   juce::String (row.elsewhere == Elsewhere::replaced ? "11.0" : "5.0"));
+    }
+}
+
 TEST_F (SolvrinHostState, ABlockThatIsNotOursResetsToFactoryDefaults)
 {
     // Another product of the maker may well use the same attribute names.
@@ -306,6 +444,12 @@ TEST_F (SolvrinHostState, ABlockThatIsNotOursResetsToFactoryDefaults)
         {"null", nullptr, 0},
     };
 
+    // A preset stored before: the file keeps it, whatever the state was.
+    {
+        SolvrinProcessor storing;
+        storeAsNew (storing, "Kept", 4.0);
+    }
+
     for (const auto& r : rows)
     {
         SolvrinProcessor fresh, p;
@@ -318,6 +462,7 @@ TEST_F (SolvrinHostState, ABlockThatIsNotOursResetsToFactoryDefaults)
         for (int i = 0; i < BDP.numParams; ++i)
             EXPECT_EQ (param (p, i).getLogicalValue(), param (fresh, i).getLogicalValue())
                 << r.name << ": " << param (p, i).getName();
+        EXPECT_EQ (listedUserPresets (p), juce::String ("Kept")) << r.name;
     }
 }
 

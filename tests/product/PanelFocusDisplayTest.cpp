@@ -11,6 +11,7 @@
 #include "PluginEditor.h"
 
 #include "BDPStruct.h"
+#include "KeyEvents.h"
 #include "PluginProcessor.h"
 #include "parameters/TempDataFolder.h"
 
@@ -325,10 +326,9 @@ TEST_F (PanelFocusDisplay, CtrlLetGoBeforeTheCOfCtrlCGoesUpAtTheHostBeforeTheKey
         {
             XEvent event {};
             XNextEvent (client.display, &event);
-            constexpr int keyPressEvent = 2; // X's KeyPress, whose name JUCE's KeyPress takes
-            if ((event.type == keyPressEvent || event.type == KeyRelease) && event.xkey.window == host)
+            if ((event.type == KeyEvents::xKeyPress || event.type == KeyRelease) && event.xkey.window == host)
                 atTheHost.add (juce::String (XKeysymToString (XLookupKeysym (&event.xkey, 0)))
-                               + (event.type == keyPressEvent ? " down" : " up"));
+                               + (event.type == KeyEvents::xKeyPress ? " down" : " up"));
         }
         return atTheHost.contains ("F12 up");
     };
@@ -341,4 +341,69 @@ TEST_F (PanelFocusDisplay, CtrlLetGoBeforeTheCOfCtrlCGoesUpAtTheHostBeforeTheKey
     pump (300); // anything the editor sends after F12
     readHostKeys();
     EXPECT_EQ (atTheHost.joinIntoString (", "), juce::String ("Control_L down, Control_L up, F12 down, F12 up"));
+}
+
+// Ctrl+C over the editor while the host's GUI thread is busy (a session
+// loading, a modal loop; here the test's own message loop, where JUCE reads
+// its events, held from the moment Ctrl goes down): the grab that catches the
+// C must not hold the keyboard of the whole desktop until that thread comes
+// back. The keys typed into another program meanwhile reach it while the
+// thread is still held; once it runs again, the editor copies its state.
+TEST_F (PanelFocusDisplay, KeysTypedIntoAnotherProgramAfterCtrlCOverTheEditorNeverWaitForTheMessageThread)
+{
+    editor->shortcutOverlay.enabled = false;
+    editor->applyShortcuts();
+    client.setFocus (host);
+    XSelectInput (client.display, other, KeyPressMask);
+    XSync (client.display, False);
+
+    // The grab is there: Ctrl+C over the editor copies.
+    setClipboardText ("not copied");
+    ASSERT_TRUE (waitFor ([] { return clipboardText() == "not copied"; })) << "awaited: the clipboard set";
+    key ("ctrl+c");
+    ASSERT_TRUE (waitFor ([] { return clipboardText().startsWith ("<Solvrin"); }))
+        << "awaited: Ctrl+C over the editor copying its state; the clipboard holds " << clipboardText();
+    setClipboardText ("not copied");
+    ASSERT_TRUE (waitFor ([] { return clipboardText() == "not copied"; })) << "awaited: the clipboard set again";
+
+    // What reached the other program's window, in order.
+    juce::String atTheOther;
+    const auto readOtherKeys = [&]
+    {
+        while (XPending (client.display) > 0)
+        {
+            XEvent event {};
+            XNextEvent (client.display, &event);
+            if (event.type == KeyEvents::xKeyPress && event.xkey.window == other)
+                atTheOther += XKeysymToString (XLookupKeysym (&event.xkey, 0));
+        }
+        return atTheOther.contains ("xyz");
+    };
+    readOtherKeys();
+
+    // From here on nothing turns the message loop: std::system, not xdo. The
+    // thread is held at least a few seconds, and until the keys arrive
+    // (within a bound a loaded machine keeps to).
+    const auto heldSince = juce::Time::getMillisecondCounter();
+    ASSERT_EQ (std::system ("xdotool keydown ctrl"), 0);
+    ASSERT_EQ (std::system ("xdotool key c keyup ctrl"), 0);
+    client.setFocus (other);
+    ASSERT_EQ (std::system ("xdotool key x y z"), 0);
+    bool arrived = false;
+    for (;;)
+    {
+        arrived = arrived || readOtherKeys();
+        const auto held = juce::Time::getMillisecondCounter() - heldSince;
+        if ((arrived && held >= 3000) || held >= 15000)
+            break;
+        juce::Thread::sleep (5);
+    }
+    EXPECT_TRUE (arrived) << "awaited, while the message thread was held for 15 s: x, y and z at another program's "
+                             "window; it got \"" << atTheOther << "\"";
+
+    // The thread runs again: the copy it was handed happens now.
+    EXPECT_TRUE (waitFor ([] { return clipboardText().startsWith ("<Solvrin"); }))
+        << "awaited: the editor's state copied once the message thread runs; the clipboard holds " << clipboardText();
+    waitFor (readOtherKeys, 1000);
+    EXPECT_EQ (atTheOther, juce::String ("xyz"));
 }

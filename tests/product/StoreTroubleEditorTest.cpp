@@ -7,6 +7,7 @@
 #include "BD_ToolbarMenus.h"
 #include "ConfigFileReader.h"
 #include "DeleteUserPresetOverlay.h"
+#include "ExternalXml.h"
 #include "FontManager.h"
 #include "InfoBanner.h"
 #include "OverwriteDefaultPresetOverlay.h"
@@ -16,6 +17,7 @@
 #include "ScreenshotFile.h"
 #include "ShownEditor.h"
 #include "Themes.h"
+#include "parameters/HeldFileLock.h"
 #include "parameters/TempDataFolder.h"
 
 #include "support/FileModesObeyed.h"
@@ -25,7 +27,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <dirent.h>
+#include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The editor as a user meets a configuration file that cannot be written or
 // read: every save the user starts that does not reach the file is told in
@@ -118,6 +124,8 @@ TEST_F (StoreTroubleTest, EveryPresetChangeThatIsNotStoredIsToldAndTheBoxShowsWh
 
     const Spoil spoils[] = {
         {"a full disk", fullDisk, [] { return std::make_shared<FullDisk>(); }},
+        {"the file's lock kept by another process", "Solvrin.conf was kept locked by another process.",
+         [this] { return std::make_shared<HeldFileLock> (conf()); }},
         {"a file in the data folder's place", "the folder for Solvrin.conf can't be created.",
          [this]
          {
@@ -479,11 +487,23 @@ TEST_F (StoreTroubleTest, AnUnreadableFileIsToldOnceAndLeftAsItIs)
         const char* told;
         std::function<bool (SolvrinProcessor&)> save; ///< a save the user starts meanwhile
         const char* refused;
+        std::function<void (const juce::File&)> place = {}; ///< what stands at the name instead of bytes
     };
 
     const auto createPreset = [] (SolvrinProcessor& p)
     { return p.getUberParamManager().saveCurrentFactoryPresetAsUserFromUI (6, "Fresh"); };
     const auto sharedSetting = [] (SolvrinProcessor& p) { return p.getGlobalParams().saveConfig(); };
+    const auto productSetting = [] (SolvrinProcessor& p)
+    { return p.getUberParamManager().setConfigValue ("theme", "selected", "Metal"); };
+
+    // A file of ours, grown past what the reader takes by presets with long
+    // names written outside the product: every preset in it is the user's.
+    std::string large = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QuillonBraeLabs><theme selected=\"Nordic\"/><presets>";
+    for (int slot = 0; slot < 20; ++slot)
+        large += "<preset _No_=\"" + std::to_string (1000 + slot) + "\" _Name_=\"" + std::string (220000, 'a' + slot)
+                 + "\" knob_depth_param=\"3.0\"/>";
+    large += "</presets></QuillonBraeLabs>\r\n";
+    EXPECT_GT (large.size(), ExternalXml::maxBytes);
 
     const Case cases[] = {
         // The raw U+0001 an older writer put there, in a file holding presets
@@ -507,6 +527,21 @@ TEST_F (StoreTroubleTest, AnUnreadableFileIsToldOnceAndLeftAsItIs)
          "<QuillonBraeLabs><sliderMode>linear</sliderMode><mouseSensitivity>150</mouse",
          "global.conf is not valid XML: it is kept as it is, but not used.", sharedSetting,
          "Setting not saved: global.conf is not valid XML, so it is left as it is."},
+        {"a product file grown past the reader's size, then a preset", "Solvrin.conf", large,
+         "Solvrin.conf is too large: it is kept as it is, but not used.", createPreset,
+         "Preset not created: Solvrin.conf is too large, so it is left as it is."},
+        {"a product file grown past the reader's size, then a setting", "Solvrin.conf", large,
+         "Solvrin.conf is too large: it is kept as it is, but not used.", productSetting,
+         "Setting not saved: Solvrin.conf is too large, so it is left as it is."},
+        // ln -s loop2 Solvrin.conf; ln -s Solvrin.conf loop2: the folder is there.
+        {"a loop of links in the product file's place", "Solvrin.conf", {},
+         "Solvrin.conf can't be opened: it is kept as it is, but not used.", productSetting,
+         "Setting not saved: Solvrin.conf can't be opened, so it is left as it is.",
+         [] (const juce::File& f)
+         {
+             ::symlink ("loop2", f.getFullPathName().toRawUTF8());
+             ::symlink ("Solvrin.conf", f.getSiblingFile ("loop2").getFullPathName().toRawUTF8());
+         }},
     };
 
     for (const auto& c : cases)
@@ -517,12 +552,46 @@ TEST_F (StoreTroubleTest, AnUnreadableFileIsToldOnceAndLeftAsItIs)
         home.dataFolder().deleteRecursively();
         home.dataFolder().createDirectory();
         const auto file = home.file (c.fileName);
-        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        if (c.place)
+            c.place (file);
+        else
+            ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+
+        // What the data folder holds, links as links.
+        const auto standing = [this]
+        {
+            std::map<juce::String, std::string> entries;
+            juce::Array<juce::File> files;
+            if (auto* dir = ::opendir (home.dataFolder().getFullPathName().toRawUTF8()))
+            {
+                while (const auto* e = ::readdir (dir))
+                {
+                    const juce::String name (e->d_name);
+                    if (name != "." && name != "..")
+                        files.add (juce::File (home.dataFolder().getFullPathName() + "/" + name));
+                }
+                ::closedir (dir);
+            }
+            for (const auto& f : files)
+            {
+                char target[4096];
+                const auto n = ::readlink (f.getFullPathName().toRawUTF8(), target, sizeof (target));
+                juce::MemoryBlock bytes;
+                if (n < 0)
+                    f.loadFileAsData (bytes);
+                entries[f.getFileName()] = n >= 0 ? "-> " + std::string (target, (size_t) n)
+                                                  : std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+            }
+            return entries;
+        };
+        // Everything that was there is as it was (the other file and the
+        // lock files may come).
+        const auto before = standing();
         const auto kept = [&]
         {
-            juce::MemoryBlock now;
-            file.loadFileAsData (now);
-            return std::string (static_cast<const char*> (now.getData()), now.getSize()) == c.bytes;
+            const auto now = standing();
+            return std::all_of (before.begin(), before.end(), [&] (const auto& entry)
+                                { return now.count (entry.first) != 0 && now.at (entry.first) == entry.second; });
         };
         processor = std::make_unique<SolvrinProcessor>();
 
@@ -636,6 +705,12 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
     WriteReport::Failure remove;
     remove.action = WriteReport::Action::presetDelete;
     remove.outcome = {ConfigFileWriter::Fault::folderUnavailable, conf()};
+    WriteReport::Failure locked;
+    locked.action = WriteReport::Action::defaultSave;
+    locked.outcome = {ConfigFileWriter::Fault::lockTimedOut, conf()};
+    WriteReport::Failure lockFile;
+    lockFile.action = WriteReport::Action::setting;
+    lockFile.outcome = {ConfigFileWriter::Fault::lockUnusable, conf()};
     const auto brokenConf = home.dataFolder().getChildFile ("broken").getChildFile ("Solvrin.conf");
     brokenConf.getParentDirectory().createDirectory();
     brokenConf.replaceWithText ("<QuillonBraeLabs>");
@@ -647,6 +722,8 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
         {"create", SolvrinEditor::describeFailedWrite (create)},
         {"revert", SolvrinEditor::describeFailedWrite (revert)},
         {"delete", SolvrinEditor::describeFailedWrite (remove)},
+        {"locked", SolvrinEditor::describeFailedWrite (locked)},
+        {"lockfile", SolvrinEditor::describeFailedWrite (lockFile)},
         {"unreadable", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (
                            ConfigFileReader::read (brokenConf).refusal))},
         {"shared", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (
@@ -656,6 +733,7 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
         // As the screenshot entry tells a full disk (ProductEditorTest).
         {"screenshot", "Screenshot not saved: the disk is full or ~/Desktop can't be written."},
         {"screenshot_search", "Screenshot not saved: the folder ~/Desktop is not accessible."},
+        {"screenshot_taken", "Screenshot not saved: its name and 999 numbered ones are taken in ~/Desktop."},
         // A desktop set in user-dirs.dirs passed over, as ScreenshotFile tells it.
         {"screenshot_passed", ScreenshotFile::report ({desktop, "~/Schreibtisch", "is a broken link"}, {desktop, {}})},
         {"screenshot_set", ScreenshotFile::report ({desktop, "~/Schreibtisch", "is not accessible"}, {{}, "-"})},

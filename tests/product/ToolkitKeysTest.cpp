@@ -172,8 +172,14 @@ struct EmbeddedEditor
         else
             XMapWindow (x.display, embedding);
         XSync (x.display, False);
-        return Await::until (hidden ? "the editor's window hidden" : "the editor's window shown again",
-                             [this, hidden] { return x.isViewable (editorWindow) != hidden; });
+        if (auto done = Await::until (hidden ? "the editor's window hidden" : "the editor's window shown again",
+                                      [this, hidden] { return x.isViewable (editorWindow) != hidden; });
+            !done || !hidden)
+            return done;
+        // The editor hears of it from its window's events, and lets go of
+        // its copy and paste keys a moment later.
+        return Await::until ("the editor letting go of Ctrl+C on the key host's window",
+                             [this] { return !x.keyGrabbedByAnother (host.toplevel, XK_c, ControlMask); });
     }
 
     /** A point of the editor on the screen. */

@@ -4,6 +4,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <vector>
 #undef KeyPress // X's event number would hide juce::KeyPress
 
@@ -138,6 +139,29 @@ public:
             timeoutMs);
         destroyWindow (probe);
         return answered;
+    }
+
+    /** Whether another client holds a passive grab of the key of `keysym`
+        pressed with exactly `modifiers` on `window`: this client's own grab
+        of it is refused. When none does, this client holds that grab for the
+        moment it asks, so ask only once the other has let go of it or will
+        not take it again. */
+    bool keyGrabbedByAnother (::Window window, KeySym keysym, unsigned int modifiers)
+    {
+        static bool refused;
+        refused = false;
+        const auto previous = XSetErrorHandler ([] (Display*, XErrorEvent* e) {
+            refused = refused || e->error_code == BadAccess;
+            return 0;
+        });
+        const auto keycode = XKeysymToKeycode (display, keysym);
+        XGrabKey (display, keycode, modifiers, window, False, GrabModeAsync, GrabModeAsync);
+        XSync (display, False);
+        if (!refused)
+            XUngrabKey (display, keycode, modifiers, window);
+        XSync (display, False);
+        XSetErrorHandler (previous);
+        return refused;
     }
 
     /** A window for a failure message: its id and name, or what it stands for. */

@@ -207,6 +207,49 @@ TEST_F (Vst3Host, StoredUserPresetsAreEveryNewInstancesProgramsAndARestoredState
     EXPECT_EQ (userPrograms (*b), stored);
 }
 
+TEST_F (Vst3Host, ARestoredStateNeverNamesTheProgramOfAnotherPresetStoredInItsSlot)
+{
+    TempHome own;
+    own.dataFolder().createDirectory();
+    const auto storePresets = [&] (const char* entries)
+    {
+        own.file ("Solvrin.conf")
+            .replaceWithText (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QuillonBraeLabs><presets>")
+                              + entries + "</presets></QuillonBraeLabs>\r\n");
+    };
+    storePresets ("<preset _No_=\"1000\" _Name_=\"Keep 22\" knob_depth_param=\"4.0\"/>");
+
+    // The host chooses the stored preset and turns Depth.
+    auto b = load();
+    ASSERT_NE (b, nullptr);
+    b->setCurrentProgram (6);
+    ASSERT_TRUE (PluginHost::pumpUntil ([&] { return hostShows (*b, { { 3, "4.0" } }); }));
+    setParam (*b, 3, 0.45f); // Depth 9
+    ASSERT_TRUE (PluginHost::pumpUntil ([&] { return hostShows (*b, { { 3, "9.0" } }); }));
+
+    // Another instance deletes it and stores "Qw sw 11", which takes its
+    // slot; then the session is saved and opened again.
+    storePresets ("<preset _No_=\"1000\" _Name_=\"Qw sw 11\" _Deleted_=\"0\" knob_depth_param=\"11.0\"/>");
+    juce::MemoryBlock state;
+    b->getStateInformation (state);
+    b.reset();
+
+    auto c = load();
+    ASSERT_NE (c, nullptr);
+    c->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_TRUE (PluginHost::pumpUntil ([&] { return hostShows (*c, { { 3, "9.0" } }); }));
+
+    // The program names as the host asks for them now, through the program
+    // parameter's texts (the list it read at load may be older).
+    juce::AudioProcessorParameter* program = nullptr;
+    for (auto* param : c->getParameters())
+        if (param->getName (100) == "Program")
+            program = param;
+    ASSERT_NE (program, nullptr);
+    const auto programName = [&] (int index) { return program->getText ((float) index / 25.0f, 100); };
+    EXPECT_EQ (programName (6), juce::String ("Qw sw 11"));
+}
+
 TEST_F (Vst3Host, AProgramChangeShowsThePresetToTheHostWithinTheHostsCallOnItsThread)
 {
     // The host hears the preset's values before its call returns, on its own

@@ -1,0 +1,153 @@
+#include "BDPStruct.h"
+#include "PluginProcessor.h"
+#include "TempDataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <map>
+
+// Two processes, each with two instances, store into the product's file and
+// the shared file at once (StoreRaceProgram.cpp), as a host that runs each
+// plug-in in a process of its own does. Afterwards a third instance, built
+// as a host builds one, reads the files: every setting, preset and shared
+// preference holds the last value its instance was told stored, and no
+// preset told deleted came back.
+
+namespace
+{
+/** How long the two processes store: a few seconds in CI, longer by hand
+    (SOLVRIN_STORE_RACE_MS=60000). */
+int raceMilliseconds()
+{
+    if (const char* ms = std::getenv ("SOLVRIN_STORE_RACE_MS"))
+        return juce::jmax (100, juce::String (ms).getIntValue());
+    return 3000;
+}
+
+/** What one process was told. */
+struct Journal
+{
+    std::map<juce::String, juce::String> told;
+    std::map<juce::String, juce::StringArray> maybe;
+    int writes = 0, failed = 0;
+
+    static Journal read (const juce::File& file)
+    {
+        Journal j;
+        juce::StringArray lines;
+        lines.addLines (file.loadFileAsString());
+
+        for (const auto& line : lines)
+        {
+            auto tokens = juce::StringArray::fromTokens (line, " ", {});
+
+            if (tokens.size() >= 4 && tokens[0] == "writes")
+            {
+                j.writes = tokens[1].getIntValue();
+                j.failed = tokens[3].getIntValue();
+            }
+            else if (tokens.size() >= 4 && tokens[0] == "maybe")
+            {
+                j.maybe[tokens[1] + " " + tokens[2]].add (tokens.joinIntoString (" ", 3));
+            }
+            else if (tokens.size() >= 3)
+            {
+                j.told[tokens[0] + " " + tokens[1]] = tokens.joinIntoString (" ", 2);
+            }
+        }
+
+        return j;
+    }
+};
+
+/** The item as the reading instance finds it, in the journal's words. */
+juce::String found (SolvrinProcessor& reader, const juce::String& item)
+{
+    const auto kind = item.upToFirstOccurrenceOf (" ", false, false);
+    const auto name = item.fromFirstOccurrenceOf (" ", false, false);
+
+    if (kind == "setting")
+    {
+        juce::String value ("<absent>");
+        reader.getUberParamManager().getConfigValue ("race", name, value);
+        return value;
+    }
+
+    if (kind == "pref")
+        return reader.getGlobalParams()[name.getIntValue()]->getValueText();
+
+    const auto& pm = reader.getUberParamManager().getParamManager();
+    const int slot = name.getIntValue();
+
+    if (pm.isEmptyUserPreset (slot))
+        return "-";
+
+    const auto& depth = *pm[BDP.depth];
+    return pm.presets[(size_t) slot].name + " "
+           + juce::String (depth.roundToPrecision (pm.presets[(size_t) slot].getValue (BDP.depth)));
+}
+} // namespace
+
+TEST (StoreAcrossProcesses, TwoProcessesStoringAtOnceLoseNothingToldStored)
+{
+    TempDataFolder temp;
+    const int ms = raceMilliseconds();
+    const auto journals = temp.home().getChildFile ("journals");
+    ASSERT_TRUE (journals.createDirectory());
+
+    juce::ChildProcess processes[2];
+    for (int p = 0; p < 2; ++p)
+    {
+        const juce::StringArray args {SOLVRIN_STORE_RACE, juce::String (p), juce::String (ms), juce::String (p + 1),
+                                      journals.getChildFile (juce::String (p)).getFullPathName()};
+        ASSERT_TRUE (processes[p].start (args, juce::ChildProcess::wantStdErr));
+    }
+
+    Journal journal[2];
+    for (int p = 0; p < 2; ++p)
+    {
+        // Only ends a hang: on a loaded machine the processes start slowly.
+        ASSERT_TRUE (processes[p].waitForProcessToFinish (ms + 300000)) << "process " << p;
+        EXPECT_EQ (processes[p].getExitCode(), 0u) << processes[p].readAllProcessOutput();
+        journal[p] = Journal::read (journals.getChildFile (juce::String (p)));
+    }
+
+    // The third instance, built as a host builds one, after both are gone.
+    TempDataFolder::dropStoreTree();
+    SolvrinProcessor reader;
+
+    std::map<juce::String, int> items, lost;
+    juce::StringArray losses;
+    for (const auto& j : journal)
+    {
+        for (const auto& [item, value] : j.told)
+        {
+            const auto kind = item.upToFirstOccurrenceOf (" ", false, false);
+            ++items[kind];
+            const auto now = found (reader, item);
+            // A setting or preference whose write failed stays with its
+            // instance and may reach the file with a later write; a preset
+            // never does.
+            const auto maybe = j.maybe.find (item);
+            const bool laterFailed = kind != "slot" && maybe != j.maybe.end() && maybe->second.contains (now);
+
+            if (now != value && !laterFailed)
+            {
+                ++lost[kind];
+                losses.add (item + ": told \"" + value + "\", found \"" + now + "\"");
+            }
+        }
+    }
+
+    std::cout << "writes " << journal[0].writes << " and " << journal[1].writes << ", failed "
+              << journal[0].failed << " and " << journal[1].failed << "; lost: settings " << lost["setting"] << " of "
+              << items["setting"] << ", presets " << lost["slot"] << " of " << items["slot"] << ", preferences "
+              << lost["pref"] << " of " << items["pref"] << std::endl;
+
+    EXPECT_GT (items["setting"], 0);
+    EXPECT_GT (items["slot"], 0);
+    EXPECT_GT (items["pref"], 0);
+    EXPECT_EQ (losses.size(), 0) << losses.joinIntoString ("\n");
+}

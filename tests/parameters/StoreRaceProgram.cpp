@@ -1,0 +1,202 @@
+// One process of the store race (StoreAcrossProcessesTest): two plug-in
+// instances, built as a host builds them, each owning four setting keys, five
+// user slots and one shared preference. For the given time they store
+// settings, store, rename and delete presets, refresh their preset list and
+// save their preference, in random order, 0-20 ms apart, as two musicians
+// would in a host that runs each plug-in in a process of its own.
+//
+// What each instance was told stored goes into a journal, one line per item:
+//   setting <key> <value>              the last value told stored
+//   slot <index> <name> <depth>        the last preset told stored there
+//   slot <index> -                     the preset there was told deleted
+//   pref <index> <value>               the last value told saved
+// followed, per item, by "maybe <item> <value>" for every value whose write
+// was told as failed after that (a setting not stored stays in the store's
+// tree, and may reach the file with a later write).
+// The last line counts the writes and the failed ones: "writes N failed F".
+//
+// Usage: solvrin_store_race <process 0|1> <milliseconds> <seed> <journal>
+
+#include "BDPStruct.h"
+#include "PluginProcessor.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+/** One instance and what it owns. */
+struct Player
+{
+    int id = 0; ///< 0-3 over both processes
+    std::unique_ptr<SolvrinProcessor> processor;
+    std::vector<int> slots;
+    int preference = 0;
+
+    UberParamManager& front() { return processor->getUberParamManager(); }
+    juce::String key (int n) const { return "i" + juce::String (id) + "k" + juce::String (n); }
+};
+
+/** The shared preferences the four instances own: two that take many
+    values, one for each process, and two switches. */
+constexpr int ownedPreference[4] = {GlobalParamList::mouseSensitivity, GlobalParamList::checkForUpdate,
+                                    GlobalParamList::id, GlobalParamList::showUpdateNotifications};
+
+struct Journal
+{
+    std::map<juce::String, juce::String> told;          ///< item -> last value told stored
+    std::map<juce::String, juce::StringArray> maybe;    ///< item -> values told failed since
+    int writes = 0, failed = 0;
+
+    void stored (const juce::String& item, const juce::String& value)
+    {
+        ++writes;
+        told[item] = value;
+        maybe.erase (item);
+    }
+
+    void notStored (const juce::String& item, const juce::String& value)
+    {
+        ++writes;
+        ++failed;
+        maybe[item].add (value);
+    }
+
+    bool write (const juce::File& file) const
+    {
+        juce::StringArray lines;
+        for (const auto& [item, value] : told)
+            lines.add (item + " " + value);
+        for (const auto& [item, values] : maybe)
+            for (const auto& value : values)
+                lines.add ("maybe " + item + " " + value);
+        lines.add ("writes " + juce::String (writes) + " failed " + juce::String (failed));
+        return file.replaceWithText (lines.joinIntoString ("\n") + "\n");
+    }
+};
+
+double depthOf (UberParamManager& front)
+{
+    const auto& p = *front.getParamManager()[BDP.depth];
+    return p.roundToPrecision (p.getLogicalValue());
+}
+
+juce::String slotItem (int slot) { return "slot " + juce::String (slot); }
+
+void act (Player& player, juce::Random& random, Journal& journal, int& counter)
+{
+    auto& front = player.front();
+    auto& pm = front.getParamManager();
+    const auto tag = "i" + juce::String (player.id) + "n" + juce::String (++counter);
+
+    switch (random.nextInt (6))
+    {
+        case 0: // a setting
+        {
+            const auto key = player.key (random.nextInt (4));
+            const auto value = tag;
+            if (front.setConfigValue ("race", key, value))
+                journal.stored ("setting " + key, value);
+            else
+                journal.notStored ("setting " + key, value);
+            break;
+        }
+        case 1: // a preset stored into one of its slots
+        {
+            const int slot = player.slots[(size_t) random.nextInt ((int) player.slots.size())];
+            front.changeParameterFromUI (BDP.depth, random.nextFloat());
+            const auto value = tag + " " + juce::String (depthOf (front));
+            if (front.saveCurrentFactoryPresetAsUserFromUI (slot, tag))
+                journal.stored (slotItem (slot), value);
+            else
+                journal.notStored (slotItem (slot), value);
+            break;
+        }
+        case 2: // one of its presets renamed, stored with its values under the new name
+        {
+            const int slot = player.slots[(size_t) random.nextInt ((int) player.slots.size())];
+            if (pm.isEmptyUserPreset (slot))
+                break;
+            front.selectPresetFromUI (slot);
+            const auto value = tag + " " + juce::String (depthOf (front));
+            if (front.overwriteCurrentUserPresetFromUI (tag))
+                journal.stored (slotItem (slot), value);
+            else
+                journal.notStored (slotItem (slot), value);
+            break;
+        }
+        case 3: // one of its presets deleted
+        {
+            const int slot = player.slots[(size_t) random.nextInt ((int) player.slots.size())];
+            if (pm.isEmptyUserPreset (slot))
+                break;
+            if (front.deleteUserPresetFromUI (slot, pm.presets[(size_t) slot].name))
+                journal.stored (slotItem (slot), "-");
+            else
+                journal.notStored (slotItem (slot), "-");
+            break;
+        }
+        case 4: // the preset box opens
+            front.refreshUserPresetsFromFile();
+            break;
+        default: // its shared preference
+        {
+            auto& globals = player.processor->getGlobalParams();
+            auto* p = globals[player.preference];
+            const int value = random.nextInt ((int) p->getMaxValue() + 1 - (int) p->getMinValue()) + (int) p->getMinValue();
+            p->setNormalizedValue (p->logicalToNormalized (value), true, 0xffff);
+            const auto item = "pref " + juce::String (player.preference);
+            if (globals.saveConfig())
+                journal.stored (item, p->getValueText());
+            else
+                journal.notStored (item, p->getValueText());
+            break;
+        }
+    }
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 5)
+    {
+        std::fprintf (stderr, "usage: solvrin_store_race <process 0|1> <milliseconds> <seed> <journal>\n");
+        return 2;
+    }
+
+    const int process = juce::String (argv[1]).getIntValue();
+    const auto duration = (juce::uint32) juce::String (argv[2]).getIntValue();
+    juce::Random random (juce::String (argv[3]).getLargeIntValue());
+    const juce::File journalFile {juce::String (argv[4])};
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    Journal journal;
+    {
+        Player players[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            auto& player = players[k];
+            player.id = process * 2 + k;
+            player.processor = std::make_unique<SolvrinProcessor>();
+            const int first = player.front().getParamManager().num_factory_presets + player.id * 5;
+            for (int j = 0; j < 5; ++j)
+                player.slots.push_back (first + j);
+            player.preference = ownedPreference[player.id];
+        }
+
+        int counter = 0;
+        const auto end = juce::Time::getMillisecondCounter() + duration;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            act (players[random.nextInt (2)], random, journal, counter);
+            std::this_thread::sleep_for (std::chrono::milliseconds (random.nextInt (21)));
+        }
+    }
+
+    return journal.write (journalFile) ? 0 : 1;
+}

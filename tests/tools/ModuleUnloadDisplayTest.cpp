@@ -1,0 +1,436 @@
+// The built module's editor in a window of the test's own, opened and closed
+// through the VST3 interfaces as a host drives them, the module loaded and
+// unloaded with dlopen and dlclose (JUCE's own hosting keeps modules loaded
+// until the process ends), on a private display. The test plays the host's
+// run loop, so its thread is the module's message thread.
+
+#include <gtest/gtest.h>
+#include "support/TempHome.h"
+
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/gui/iplugview.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#undef KeyPress // X's event number would hide juce::KeyPress
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using namespace Steinberg;
+
+const std::string modulePath = SOLVRIN_BUILT_VST3 "/Contents/x86_64-linux/Solvrin.so";
+
+bool sameIid (const TUID a, const TUID b)
+{
+    return std::memcmp (a, b, sizeof (TUID)) == 0;
+}
+
+/** The host's run loop: the module's file descriptors and timers, served on
+    the test's thread while run() runs. */
+class RunLoop final : public Linux::IRunLoop
+{
+public:
+    tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
+    {
+        handler->addRef();
+        handlers.push_back ({handler, fd});
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
+    {
+        for (auto it = handlers.begin(); it != handlers.end();)
+        {
+            if (it->handler == handler)
+            {
+                it = handlers.erase (it);
+                handler->release();
+            }
+            else
+            {
+                ++it;
+            }
+        }
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval ms) override
+    {
+        handler->addRef();
+        timers.push_back ({handler, (int) ms, now() + (int) ms});
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* handler) override
+    {
+        for (auto it = timers.begin(); it != timers.end();)
+        {
+            if (it->handler == handler)
+            {
+                it = timers.erase (it);
+                handler->release();
+            }
+            else
+            {
+                ++it;
+            }
+        }
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (sameIid (iid, Linux::IRunLoop_iid) || sameIid (iid, FUnknown_iid))
+        {
+            *obj = this;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    /** Serves what is ready until `condition` holds or `ms` have passed; returns the condition. */
+    template <typename Condition> bool runUntil (Condition&& condition, int ms)
+    {
+        const auto end = now() + ms;
+        while (!condition())
+        {
+            if (now() > end)
+                return condition();
+            runOnce (10);
+        }
+        return true;
+    }
+
+    void run (int ms)
+    {
+        runUntil ([] { return false; }, ms);
+    }
+
+    bool served() const { return handlers.empty() && timers.empty(); }
+
+private:
+    struct Handler
+    {
+        Linux::IEventHandler* handler;
+        int fd;
+    };
+    struct Timer
+    {
+        Linux::ITimerHandler* handler;
+        int period, due;
+    };
+
+    static int now()
+    {
+        using namespace std::chrono;
+        return (int) duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count();
+    }
+
+    void runOnce (int timeoutMs)
+    {
+        std::vector<pollfd> fds;
+        for (auto& h : handlers)
+            fds.push_back ({h.fd, POLLIN, 0});
+        ::poll (fds.data(), fds.size(), timeoutMs);
+        // A handler may unregister others (or itself) as it runs.
+        const auto ready = handlers;
+        for (size_t i = 0; i < ready.size(); ++i)
+        {
+            const bool registered = std::any_of (handlers.begin(), handlers.end(), [&] (const Handler& h) {
+                return h.handler == ready[i].handler && h.fd == ready[i].fd;
+            });
+            if (registered && (fds[i].revents & POLLIN) != 0)
+                ready[i].handler->onFDIsSet (ready[i].fd);
+        }
+        const auto due = timers;
+        for (auto& t : due)
+        {
+            const auto it = std::find_if (timers.begin(), timers.end(),
+                                          [&] (const Timer& x) { return x.handler == t.handler; });
+            if (it != timers.end() && now() >= it->due)
+            {
+                it->due = now() + it->period;
+                t.handler->onTimer();
+            }
+        }
+    }
+
+    std::vector<Handler> handlers;
+    std::vector<Timer> timers;
+};
+
+/** The host's frame around the view: it offers the run loop and takes any size. */
+class Frame final : public IPlugFrame
+{
+public:
+    explicit Frame (RunLoop& loop) : runLoop (loop) {}
+
+    tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* newSize) override
+    {
+        return view->onSize (newSize);
+    }
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (sameIid (iid, IPlugFrame_iid) || sameIid (iid, FUnknown_iid))
+        {
+            *obj = this;
+            return kResultOk;
+        }
+        if (sameIid (iid, Linux::IRunLoop_iid))
+        {
+            *obj = &runLoop;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    RunLoop& runLoop;
+};
+
+template <typename Interface> Interface* query (FUnknown* object, const TUID iid)
+{
+    void* result = nullptr;
+    return object != nullptr && object->queryInterface (iid, &result) == kResultOk ? static_cast<Interface*> (result)
+                                                                                    : nullptr;
+}
+
+/** The names of this process's threads. */
+std::vector<std::string> threadNames()
+{
+    std::vector<std::string> names;
+    const std::string taskDir = "/proc/self/task";
+    if (auto* dir = ::opendir (taskDir.c_str()))
+    {
+        while (auto* e = ::readdir (dir))
+        {
+            if (e->d_name[0] == '.')
+                continue;
+            std::ifstream comm (taskDir + "/" + e->d_name + "/comm");
+            std::string name;
+            std::getline (comm, name);
+            names.push_back (name);
+        }
+        ::closedir (dir);
+    }
+    return names;
+}
+
+bool isLoaded (const std::string& path)
+{
+    void* handle = ::dlopen (path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr)
+        return false;
+    ::dlclose (handle);
+    return true;
+}
+
+/** The test's own X client: the host's window, another program's window, and what reaches them. */
+struct Client
+{
+    Client() : display (XOpenDisplay (nullptr)) {}
+    ~Client()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    ::Window window (int x, int y, int w, int h)
+    {
+        const auto made = XCreateSimpleWindow (display, DefaultRootWindow (display), x, y, (unsigned) w, (unsigned) h,
+                                               0, 0, 0x404040);
+        XSelectInput (display, made, KeyPressMask);
+        XMapWindow (display, made);
+        XSync (display, False);
+        return made;
+    }
+
+    bool viewable (::Window w)
+    {
+        XWindowAttributes a {};
+        return XGetWindowAttributes (display, w, &a) != 0 && a.map_state == IsViewable;
+    }
+
+    void focus (::Window w)
+    {
+        XSetInputFocus (display, w, RevertToParent, CurrentTime);
+        XSync (display, False);
+    }
+
+    /** The keys that reached `w` so far, as their names ("x", "c"). */
+    std::string keysAt (::Window w)
+    {
+        while (XPending (display) > 0)
+        {
+            XEvent e {};
+            XNextEvent (display, &e);
+            if (e.type == 2 /* KeyPress */ && e.xkey.window == w)
+                typed[w] += XKeysymToString (XLookupKeysym (&e.xkey, 0));
+        }
+        return typed[w];
+    }
+
+    /** Whether some client holds the keyboard grabbed now. */
+    bool keyboardGrabbed()
+    {
+        const auto result = XGrabKeyboard (display, DefaultRootWindow (display), False, GrabModeAsync,
+                                           GrabModeAsync, CurrentTime);
+        if (result == GrabSuccess)
+            XUngrabKeyboard (display, CurrentTime);
+        XSync (display, False);
+        return result == AlreadyGrabbed;
+    }
+
+    Display* display;
+    std::map<::Window, std::string> typed;
+};
+
+/** Waits, without any run loop, until `condition` holds or `ms` have passed. */
+template <typename Condition> bool await (Condition&& condition, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (ms);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return condition();
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    return true;
+}
+} // namespace
+
+// A host closes the editor and unloads the module while the editor's grab of
+// Ctrl+C holds the keyboard (Ctrl and C held down over the host's window):
+// the module leaves no thread of its own running and no grab behind, and the
+// keys typed next reach another program, and the host's window, as typed.
+TEST (ModuleUnload, AModuleUnloadedWhileItsGrabHoldsTheKeyboardLeavesNoThreadNorGrabBehind)
+{
+    TempHome home;
+    Client client;
+    ASSERT_NE (client.display, nullptr);
+    const auto host = client.window (40, 60, 700, 500);
+    const auto other = client.window (800, 60, 200, 200);
+    ASSERT_TRUE (await ([&] { return client.viewable (host) && client.viewable (other); }, 30000))
+        << "awaited: the host's window and another program's window viewable";
+    ASSERT_FALSE (isLoaded (modulePath));
+
+    void* handle = ::dlopen (modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE (handle, nullptr) << ::dlerror();
+    auto* moduleEntry = (bool (*) (void*)) ::dlsym (handle, "ModuleEntry");
+    auto* moduleExit = (bool (*)()) ::dlsym (handle, "ModuleExit");
+    auto* getFactory = (IPluginFactory * (*) ()) ::dlsym (handle, "GetPluginFactory");
+    ASSERT_TRUE (moduleEntry != nullptr && moduleExit != nullptr && getFactory != nullptr);
+    ASSERT_TRUE (moduleEntry (handle));
+    auto* factory = getFactory();
+    ASSERT_NE (factory, nullptr);
+
+    // The processor and its controller, connected, as a host builds them.
+    PClassInfo audioClass;
+    ASSERT_EQ (factory->getClassInfo (0, &audioClass), kResultOk);
+    Vst::IComponent* component = nullptr;
+    ASSERT_EQ (factory->createInstance (audioClass.cid, Vst::IComponent_iid, (void**) &component), kResultOk);
+    ASSERT_EQ (component->initialize (nullptr), kResultOk);
+    TUID controllerClass;
+    ASSERT_EQ (component->getControllerClassId (controllerClass), kResultOk);
+    Vst::IEditController* controller = nullptr;
+    ASSERT_EQ (factory->createInstance (controllerClass, Vst::IEditController_iid, (void**) &controller), kResultOk);
+    ASSERT_EQ (controller->initialize (nullptr), kResultOk);
+    auto* componentPoint = query<Vst::IConnectionPoint> (component, Vst::IConnectionPoint_iid);
+    auto* controllerPoint = query<Vst::IConnectionPoint> (controller, Vst::IConnectionPoint_iid);
+    ASSERT_TRUE (componentPoint != nullptr && controllerPoint != nullptr);
+    componentPoint->connect (controllerPoint);
+    controllerPoint->connect (componentPoint);
+
+    // The editor in the host's window.
+    RunLoop runLoop;
+    Frame frame (runLoop);
+    auto* view = controller->createView (Vst::ViewType::kEditor);
+    ASSERT_NE (view, nullptr);
+    ASSERT_EQ (view->setFrame (&frame), kResultOk);
+    ASSERT_EQ (view->attached ((void*) host, kPlatformTypeX11EmbedWindowID), kResultOk);
+    ViewRect size;
+    ASSERT_EQ (view->getSize (&size), kResultOk);
+
+    // The pointer on the editor and the keys in the host's window: the
+    // editor grabs Ctrl+C there. Held down, the C leaves the keyboard with
+    // the grab.
+    client.focus (host);
+    runLoop.run (1000);
+    const auto mouse = "xdotool mousemove " + std::to_string (40 + size.getWidth() / 2) + " "
+                       + std::to_string (60 + size.getHeight() / 2);
+    ASSERT_EQ (std::system (mouse.c_str()), 0);
+    bool held = false;
+    runLoop.runUntil (
+        [&]
+        {
+            if (std::system ("xdotool keydown ctrl keydown c") != 0)
+                return false;
+            held = client.keyboardGrabbed();
+            if (!held)
+                std::system ("xdotool keyup c keyup ctrl");
+            return held;
+        },
+        30000);
+    ASSERT_TRUE (held) << "awaited: Ctrl+C over the editor held by its grab";
+    const auto running = threadNames();
+    ASSERT_EQ (std::count (running.begin(), running.end(), "key grabs"), 1) << "the module's grab thread";
+
+    // Closed and unloaded as a host does it, Ctrl and C still down.
+    view->removed();
+    view->setFrame (nullptr);
+    view->release();
+    componentPoint->disconnect (controllerPoint);
+    controllerPoint->disconnect (componentPoint);
+    componentPoint->release();
+    controllerPoint->release();
+    controller->terminate();
+    controller->release();
+    component->terminate();
+    component->release();
+    factory->release();
+    EXPECT_TRUE (moduleExit());
+    EXPECT_TRUE (runLoop.served()) << "the module left handlers in the host's run loop";
+    EXPECT_EQ (::dlclose (handle), 0);
+
+    EXPECT_FALSE (isLoaded (modulePath));
+    const auto names = threadNames();
+    EXPECT_EQ (std::count (names.begin(), names.end(), "key grabs"), 0) << "the grab thread outlived the module";
+
+    // The keys go where they are typed: into another program, and Ctrl+C
+    // into the host's window, grabbed by nobody.
+    ASSERT_EQ (std::system ("xdotool keyup c keyup ctrl"), 0);
+    client.focus (other);
+    ASSERT_EQ (std::system ("xdotool key x"), 0);
+    EXPECT_TRUE (await ([&] { return client.keysAt (other) == "x"; }, 30000))
+        << "awaited: x at another program; it got \"" << client.keysAt (other) << "\"";
+    client.focus (host);
+    client.keysAt (host);
+    client.typed[host].clear();
+    ASSERT_EQ (std::system ("xdotool key ctrl+c"), 0);
+    EXPECT_TRUE (await ([&] { return client.keysAt (host).find ("c") != std::string::npos; }, 30000))
+        << "awaited: Ctrl+C at the host's window; it got \"" << client.keysAt (host) << "\"";
+}

@@ -137,16 +137,6 @@ inline juce::Image shot (const juce::String& name)
     return grabScreen (screens(), name);
 }
 
-/** Keeps `picture` among the screenshots as `name`.png, for a person to look at. */
-inline void keepPicture (const juce::Image& picture, const juce::String& name)
-{
-    screens().createDirectory();
-    const auto file = screenFile (screens(), name, ".png");
-    file.deleteFile();
-    if (auto out = file.createOutputStream(); out != nullptr && picture.isValid())
-        juce::PNGImageFormat().writeImageToStream (picture, *out);
-}
-
 /** What the screen shows in `area` alone (ScreenArea): cheaper to take
     again and again than the whole screen while a part of it is watched. */
 inline juce::Image grabArea (juce::Rectangle<int> area)

@@ -307,7 +307,7 @@ TEST_F (SessionEndToEnd, KeysAndSound)
                                   return withBanner.isValid() && withBanner.getPixelAt (at.x, at.y).getPerceivedBrightness() >= 0.3f;
                               }))
             << q.screenshot << ": no banner across the toolbar";
-        keepPicture (withBanner, q.screenshot);
+        keepPicture (screens(), q.screenshot, withBanner);
         const auto banner = ScreenText::read (withBanner, withBanner.getBounds()).joinIntoString (" ");
         EXPECT_TRUE (banner.contains (expected)) << q.screenshot << ": read \"" << banner << "\", expected \"" << expected << "\"";
     }

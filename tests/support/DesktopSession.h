@@ -168,6 +168,17 @@ inline juce::Image grabScreen (const juce::File& folder, const juce::String& nam
     return juce::ImageFileFormat::loadFrom (file);
 }
 
+/** Keeps `picture` (a part of the screen caught while it showed) as
+    `name`.png in `folder`, for a person to look at. */
+inline void keepPicture (const juce::File& folder, const juce::String& name, const juce::Image& picture)
+{
+    folder.createDirectory();
+    const auto file = screenFile (folder, name, ".png");
+    file.deleteFile();
+    if (auto out = file.createOutputStream(); out != nullptr && picture.isValid())
+        juce::PNGImageFormat().writeImageToStream (picture, *out);
+}
+
 /** How many pixels of an area differ between two pictures of the same screen. */
 inline int changedPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {

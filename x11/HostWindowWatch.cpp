@@ -7,6 +7,7 @@
 #include "ScopedXErrorTrap.h"
 #include "TopLevelWindow.h"
 
+#include <algorithm>
 #include <map>
 
 #if JUCE_LINUX || JUCE_BSD
@@ -137,15 +138,43 @@ void HostWindowWatch::survey()
     if (display == nullptr || own == 0)
         return;
 
-    forgetAncestors();
     auto* x = juce::X11Symbols::getInstance();
     const ScopedXErrorTrap trap (display);
-    // Events of the window read while the server is asked here happened
-    // before it answered: what it answers holds already.
-    surveyed = NextRequest (display);
 
+    // A window's events are selected before what it says is read, so that
+    // no change of it goes unheard (the window manager marking the host's
+    // window as the walk passes it): the windows already followed stay
+    // selected throughout, and a walk that finds others on the way is made
+    // again once they are selected too.
     std::vector<::Window> path;
-    const auto top = TopLevelWindow::of (display, (::Window) own, &path);
+    TopLevelWindow top;
+    juce::Array<unsigned long> selected;
+    for (int walk = 0; walk < 8; ++walk)
+    {
+        // Events of the window read while the server is asked here happened
+        // before it answered: what it answers holds already.
+        surveyed = NextRequest (display);
+        top = TopLevelWindow::of (display, (::Window) own, &path);
+        bool unheard = false;
+        for (auto window : path)
+            if (window != (::Window) own && !isOurs (window) && !selected.contains (window))
+            {
+                selectStructure (display, window, true);
+                selected.add (window);
+                unheard = unheard || !isAncestor (window);
+            }
+        if (!unheard)
+            break;
+    }
+    forgetAncestors();
+    for (auto window : selected)
+    {
+        if (std::find (path.begin(), path.end(), (::Window) window) != path.end())
+            ancestors.add (window);
+        else
+            selectStructure (display, (::Window) window, false);
+    }
+
     // The window manager reparents a window into its frame before it marks
     // it as managed (WM_STATE): a window of ours right below the frame is a
     // top-level window of its own then, and the frame is no host's window.
@@ -154,12 +183,6 @@ void HostWindowWatch::survey()
     const bool ownTopLevel = top.host() == (::Window) own
                              || (top.managed == 0 && path.size() >= 2 && path[path.size() - 2] == (::Window) own);
     hostWindow = top.frame != 0 && !ownTopLevel ? top.host() : 0;
-    for (auto window : path)
-        if (window != (::Window) own && !isOurs (window))
-        {
-            selectStructure (display, window, true);
-            ancestors.add (window);
-        }
 
     ::Window focus = None;
     int revertTo = 0;

@@ -171,6 +171,11 @@ void GrabThread::release (unsigned long own)
         send ({Command::Kind::release, {own, 0, {}, {}}});
 }
 
+bool GrabThread::settled() const
+{
+    return commandsSettled == commandsSent;
+}
+
 bool GrabThread::handedOn (unsigned long window, bool down, unsigned int keycode, unsigned long time)
 {
     const std::lock_guard<std::mutex> hold (lock);
@@ -194,6 +199,7 @@ void GrabThread::send (Command command)
     {
         const std::lock_guard<std::mutex> hold (lock);
         commands.push_back (std::move (command));
+        ++commandsSent;
     }
     const uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write (wake, &one, sizeof (one));
@@ -228,6 +234,13 @@ void GrabThread::run (std::string display)
                 grabs.release (command.grab.own);
             else
                 quit = true;
+        }
+        // The server carries out a connection's requests in order: once it
+        // answers one made after them, the grabs are in place.
+        if (!todo.empty() && !quit)
+        {
+            std::free (xcb.getInputFocusReply (c, xcb.getInputFocus (c), nullptr));
+            commandsSettled += (unsigned long) todo.size();
         }
 
         // Writing may read what has come in meanwhile: what waits is handled

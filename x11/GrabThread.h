@@ -75,6 +75,12 @@ public:
     /** Lets go of everything `own` grabbed, and of the keyboard. */
     void release (unsigned long own);
 
+    /** Whether every grab and release asked for so far is in place on the
+        server (the thread has made them and the server has answered a
+        request made after them): a key pressed from now on meets them. For
+        tests, which type right after asking. */
+    bool settled() const;
+
     /** Whether the key event that reached `window` from another client is
         one this thread sent there from a grab (the key as typed); each is
         answered true once. Message thread. */
@@ -113,6 +119,7 @@ private:
     int wake = -1; // an eventfd the thread polls beside its connection
     std::thread thread;
     std::atomic<bool> ended{false}; // the thread has ended or could not connect
+    std::atomic<unsigned long> commandsSent{0}, commandsSettled{0};
 
     GrabThread (const GrabThread&) = delete;
     GrabThread& operator= (const GrabThread&) = delete;

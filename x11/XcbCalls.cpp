@@ -20,9 +20,12 @@ const XcbCalls& XcbCalls::get()
         load (c.ungrabKey, "xcb_ungrab_key");
         load (c.allowEvents, "xcb_allow_events");
         load (c.sendEvent, "xcb_send_event");
+        load (c.getInputFocus, "xcb_get_input_focus");
+        load (c.getInputFocusReply, "xcb_get_input_focus_reply");
         const bool complete = c.disconnect != nullptr && c.hasError != nullptr && c.fileDescriptor != nullptr
                               && c.flush != nullptr && c.pollForEvent != nullptr && c.grabKey != nullptr
-                              && c.ungrabKey != nullptr && c.allowEvents != nullptr && c.sendEvent != nullptr;
+                              && c.ungrabKey != nullptr && c.allowEvents != nullptr && c.sendEvent != nullptr
+                              && c.getInputFocus != nullptr && c.getInputFocusReply != nullptr;
         if (!complete)
             c.connect = nullptr;
         return c;

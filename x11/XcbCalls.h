@@ -25,6 +25,8 @@ struct XcbCalls
     decltype (&::xcb_ungrab_key) ungrabKey = nullptr;
     decltype (&::xcb_allow_events) allowEvents = nullptr;
     decltype (&::xcb_send_event) sendEvent = nullptr;
+    decltype (&::xcb_get_input_focus) getInputFocus = nullptr;
+    decltype (&::xcb_get_input_focus_reply) getInputFocusReply = nullptr;
 
     static const XcbCalls& get();
 };

@@ -13,6 +13,7 @@
 #include "TestSignal.h"
 #include "support/HostedEditor.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ScreenArea.h"
 #include "support/ScreenText.h"
 #include "support/TempHome.h"
 
@@ -136,16 +137,11 @@ inline juce::Image shot (const juce::String& name)
     return grabScreen (screens(), name);
 }
 
-/** What the screen shows in `area` alone: cheaper to take again and again
-    than the whole screen while a part of it is watched. */
+/** What the screen shows in `area` alone (ScreenArea): cheaper to take
+    again and again than the whole screen while a part of it is watched. */
 inline juce::Image grabArea (juce::Rectangle<int> area)
 {
-    juce::TemporaryFile file (".png");
-    run ({ "import", "-window", "root", "-crop",
-           juce::String (area.getWidth()) + "x" + juce::String (area.getHeight()) + "+" + juce::String (area.getX()) + "+"
-               + juce::String (area.getY()),
-           "+repage", file.getFile().getFullPathName() });
-    return juce::ImageFileFormat::loadFrom (file.getFile());
+    return ScreenArea::grab (area);
 }
 
 /** Saves the screen once `area` has stopped changing (a menu or a tip fades

@@ -237,15 +237,6 @@ TEST_F (SessionEndToEnd, KeysAndSound)
     auto second = std::make_unique<HostedEditor> (juce::Point<int> (640, 420), "Solvrin B");
     ASSERT_TRUE (second->isOpen()) << second->error;
     ASSERT_FALSE (waitForPlacedWindow ("Solvrin B").isEmpty());
-    // The window manager may place a new window by its own rule instead of
-    // where it was asked (openbox puts it in the corner now and then): then
-    // it covers this editor's toolbar, and the clicks below reach the wrong
-    // window. A move asked for after the mapping is honoured.
-    if (second->screenBounds().intersects (hosted->screenBounds()))
-    {
-        second->window->setTopLeftPosition (640, 420);
-        ASSERT_TRUE (second->waitUntilShown());
-    }
     ASSERT_FALSE (second->screenBounds().intersects (hosted->screenBounds()))
         << "the second editor at " << second->screenBounds().toString() << " covers the first at "
         << hosted->screenBounds().toString();
@@ -305,9 +296,20 @@ TEST_F (SessionEndToEnd, KeysAndSound)
         lastLatency = plugin.getLatencySamples();
         const auto expected = lastLatency != 0 ? "Plugin latency changed to " + juce::String (lastLatency) + " samples."
                                                : juce::String ("Latency compensation removed (zero latency).");
-        juce::String banner;
-        EXPECT_TRUE (waitFor ([&] { return (banner = ScreenText::read (shot (q.screenshot), toolbar).joinIntoString (" ")).contains (expected); }))
-            << q.screenshot << ": read \"" << banner << "\", expected \"" << expected << "\"";
+        // The banner stays for two seconds, less than a reading (OCR) takes on
+        // a busy machine: the toolbar is looked at with quick pictures, and
+        // the first one that shows the banner is read.
+        juce::Image withBanner;
+        EXPECT_TRUE (waitFor ([&]
+                              {
+                                  withBanner = grabArea (toolbar);
+                                  const auto at = gap - toolbar.getPosition();
+                                  return withBanner.isValid() && withBanner.getPixelAt (at.x, at.y).getPerceivedBrightness() >= 0.3f;
+                              }))
+            << q.screenshot << ": no banner across the toolbar";
+        keepPicture (screens(), q.screenshot, withBanner);
+        const auto banner = ScreenText::read (withBanner, withBanner.getBounds()).joinIntoString (" ");
+        EXPECT_TRUE (banner.contains (expected)) << q.screenshot << ": read \"" << banner << "\", expected \"" << expected << "\"";
     }
     EXPECT_EQ (lastLatency, 0) << "oversampling off adds latency";
 

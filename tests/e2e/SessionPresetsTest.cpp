@@ -98,7 +98,9 @@ TEST_F (SessionEndToEnd, PresetsAcrossInstances)
     // A second instance, built afterwards beside it, lists it too.
     HostedEditor second ({ 640, 60 }, "Solvrin 2");
     ASSERT_TRUE (second.isOpen()) << second.error;
-    ASSERT_FALSE (second.screenBounds().intersects (first.screenBounds()));
+    ASSERT_FALSE (second.screenBounds().intersects (first.screenBounds()))
+        << "the second editor at " << second.screenBounds().toString() << " covers the first at "
+        << first.screenBounds().toString();
     EXPECT_EQ (userPrograms (second), juce::String ("Bright Vox | USER002 | USER003"));
     EXPECT_TRUE (reads (presetList (second, "03_second_built_afterwards"), "[x] " + factoryList + " | --- | Bright Vox"));
 

@@ -1,5 +1,6 @@
 #include "EditorRig.h"
 #include "QBRDialog.h"
+#include "QueuedWindowEvents.h"
 #include "support/RecordingGraphicsContext.h"
 #include "support/Await.h"
 #include "support/FocusFlicker.h"
@@ -25,6 +26,18 @@ public:
 };
 
 using EditorRig::pumpUntil;
+
+/** What the editor a dialog belongs to does on each tick while the dialog is
+    up: hands JUCE the X events that a request of the server read into Xlib's
+    queue (QueuedWindowEvents). The dialogs here have no editor; without this
+    the event they wait for (their window getting the keys, or placed) may
+    wait in the queue until some other event comes, which in a test is never. */
+struct EditorTickEvents final : juce::Timer
+{
+    EditorTickEvents() { startTimerHz (60); }
+    ~EditorTickEvents() override { stopTimer(); }
+    void timerCallback() override { QueuedWindowEvents::dispatch(); }
+};
 
 struct ClosedRecorder : QBRDialog::Listener
 {
@@ -195,6 +208,7 @@ TEST (QBRDialog, ModalDialogsKeepOffTheTaskbar)
 
 TEST (QBRDialog, ThePanelsTypingFieldTakesTheKeysWhenTheDialogOpens)
 {
+    const EditorTickEvents ticks;
     // Another field comes first and the panel wants the keys for itself too:
     // typing must still go to the field the panel names. These tests also run
     // on a display without a window manager, where the window is mapped, and
@@ -219,6 +233,7 @@ TEST (QBRDialog, ThePanelsTypingFieldTakesTheKeysWhenTheDialogOpens)
 
 TEST (QBRDialog, TypingReachesTheFieldWhenTheKeysLeaveForAnInstantAsTheDialogTakesThem)
 {
+    const EditorTickEvents ticks;
     // A window manager busy on a loaded machine hands a new dialog the keys
     // late, and may move them away and back while JUCE handles the dialog's
     // focus-in: JUCE then notes the keys as taken, hands them to no
@@ -263,9 +278,17 @@ TEST (QBRDialog, AResizableDialogAtOneAndAHalfCannotShrinkBelow600By390)
 
 TEST (QBRDialog, FollowsTheComponentWhenItMovesButNotTheOtherWayRound)
 {
+    const EditorTickEvents ticks;
+    // The followed window (an editor's) is on the screen, where the window
+    // manager put it, before the dialog opens, as an editor is. A move of a
+    // top-level window goes through the window manager even while it is not
+    // shown, and a busy one makes it late: the dialog, which follows the
+    // window as the X server has it, would take its first place for its own.
     juce::Component followed;
     followed.setBounds (100, 100, 200, 100);
     followed.addToDesktop (0);
+    followed.setVisible (true);
+    ASSERT_TRUE (Await::placed (followed));
 
     auto* overlay = new CountingOverlay();
     QBRDialog dialog ("F", *overlay, 1.0f, false, {}, false, &followed);

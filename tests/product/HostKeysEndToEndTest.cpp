@@ -127,7 +127,7 @@ TEST (HostKeysEndToEnd, KeysTheEditorDoesNotUseReachTheHostAfterAClickOnThePanel
         ASSERT_TRUE (hosted.isOpen()) << hosted.error;
         HostKeyRecorder host (hosted);
         const auto depth = depthText (hosted).getDoubleValue();
-        setClipboardText ("not copied");
+        ASSERT_TRUE (setClipboardText ("not copied")) << "the clipboard holds " << clipboardText();
 
         // With keyboard control off nothing in the editor has a use for the
         // keys: it hands them back to the host's window at once.
@@ -155,7 +155,7 @@ TEST (HostKeysEndToEnd, CtrlLetGoBeforeTheCOfCtrlCGoesUpAtTheHostToo)
     HostedEditor hosted ({ 40, 60 });
     ASSERT_TRUE (hosted.isOpen()) << hosted.error;
     HostKeyRecorder host (hosted);
-    setClipboardText ("not copied");
+    ASSERT_TRUE (setClipboardText ("not copied")) << "the clipboard holds " << clipboardText();
     ASSERT_TRUE (hosted.clickKeysBackToTheHost (hosted.at (150, 200)));
 
     // At once, before the editor has read the press of C.

@@ -4,6 +4,7 @@
 // a theme chosen in one editor showing in a second one.
 
 #include "support/HostedEditor.h"
+#include "support/ScreenArea.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +118,9 @@ TEST_F (KeysEndToEnd, EnabledInTheShortcutsDialogWRaisesDepthAndAltHoldsFocusLis
     EXPECT_EQ (text().getDoubleValue(), shownBefore.getDoubleValue() + 1.0) << shownBefore << " -> " << text();
 
     // The Depth knob's value label: centred under the knob in the panel's
-    // third column; it shows for a second, then fades out.
+    // third column; it shows for a second, then fades out. A picture of the
+    // whole screen can take longer than that on a busy machine: the label's
+    // place alone is watched, with quick reads of the screen.
     const auto label = juce::Rectangle<int> (editor.getX() + 380, editor.getY() + 250, 90, 40);
     const auto labelChanged = [&] (const juce::Image& shot, juce::String& seen)
     {
@@ -125,8 +128,20 @@ TEST_F (KeysEndToEnd, EnabledInTheShortcutsDialogWRaisesDepthAndAltHoldsFocusLis
         seen = juce::String (changed) + " pixels of the label's place changed";
         return changed;
     };
-    EXPECT_TRUE (Await::screen ("the Depth label shown", screensDir(), "depth_label_flashed",
-                                [&] (const juce::Image& shot, juce::String& seen) { return labelChanged (shot, seen) > 200; }));
+    const auto quietLabel = quiet.getClippedImage (label);
+    juce::Image flashed;
+    int flashedPixels = 0;
+    EXPECT_TRUE (Await::until ("the Depth label shown",
+                               [&]
+                               {
+                                   flashed = ScreenArea::grab (label);
+                                   flashedPixels = flashed.isValid()
+                                                       ? DesktopSession::changedPixels (quietLabel, flashed, flashed.getBounds())
+                                                       : 0;
+                                   return flashedPixels > 200;
+                               },
+                               [&] { return juce::String (flashedPixels) + " pixels of the label's place changed"; }));
+    DesktopSession::keepPicture (screensDir(), "depth_label_flashed", flashed);
     EXPECT_TRUE (Await::screen ("the Depth label gone again", screensDir(), "depth_label_gone",
                                 [&] (const juce::Image& shot, juce::String& seen) { return labelChanged (shot, seen) < 50; }));
 

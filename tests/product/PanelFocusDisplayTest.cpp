@@ -313,8 +313,7 @@ TEST_F (PanelFocusDisplay, CtrlLetGoBeforeTheCOfCtrlCGoesUpAtTheHostBeforeTheKey
     XSelectInput (client.display, host, KeyPressMask | KeyReleaseMask);
     XSync (client.display, False);
 
-    setClipboardText ("not copied");
-    ASSERT_TRUE (waitFor ([] { return clipboardText() == "not copied"; })) << "awaited: the clipboard set";
+    ASSERT_TRUE (setClipboardText ("not copied")) << "awaited: the clipboard set";
     key ("ctrl+c");
     ASSERT_TRUE (waitFor ([] { return clipboardText().startsWith ("<Solvrin"); }))
         << "awaited: Ctrl+C over the editor copying its state; the clipboard holds " << clipboardText();
@@ -359,13 +358,11 @@ TEST_F (PanelFocusDisplay, KeysTypedIntoAnotherProgramAfterCtrlCOverTheEditorNev
     XSync (client.display, False);
 
     // The grab is there: Ctrl+C over the editor copies.
-    setClipboardText ("not copied");
-    ASSERT_TRUE (waitFor ([] { return clipboardText() == "not copied"; })) << "awaited: the clipboard set";
+    ASSERT_TRUE (setClipboardText ("not copied")) << "awaited: the clipboard set";
     key ("ctrl+c");
     ASSERT_TRUE (waitFor ([] { return clipboardText().startsWith ("<Solvrin"); }))
         << "awaited: Ctrl+C over the editor copying its state; the clipboard holds " << clipboardText();
-    setClipboardText ("not copied");
-    ASSERT_TRUE (waitFor ([] { return clipboardText() == "not copied"; })) << "awaited: the clipboard set again";
+    ASSERT_TRUE (setClipboardText ("not copied")) << "awaited: the clipboard set again";
 
     // What reached the other program's window, in order.
     juce::String atTheOther;

@@ -535,8 +535,7 @@ TEST (ToolkitKeys, CtrlCOverTheEditorCopiesItsStateAndNotTheHosts)
         for (auto* lock : locks)
         {
             SCOPED_TRACE (lock != nullptr ? lock : "no lock key on");
-            setClipboardText ("not copied");
-            ASSERT_TRUE (Await::equals ("the clipboard", [] { return clipboardText(); }, juce::String ("not copied")));
+            ASSERT_TRUE (setClipboardText ("not copied")) << "the clipboard holds " << clipboardText();
             if (lock != nullptr)
                 embedded.type (lock);
             const auto written = embedded.type ("ctrl+c");
@@ -569,7 +568,7 @@ TEST (ToolkitKeys, CopyAndPasteOverAHiddenEditorAreTheHosts)
         // A state on the clipboard whose Freq differs from the instance's.
         ASSERT_TRUE (embedded.clickEditor());
         ASSERT_TRUE (embedded.keysWithTheHost());
-        setClipboardText ("not copied");
+        ASSERT_TRUE (setClipboardText ("not copied")) << "the clipboard holds " << clipboardText();
         embedded.type ("ctrl+c");
         ASSERT_TRUE (Await::until ("the editor's state on the clipboard",
                                    [] { return clipboardText().startsWith ("<Solvrin"); }));
@@ -585,7 +584,7 @@ TEST (ToolkitKeys, CopyAndPasteOverAHiddenEditorAreTheHosts)
             EXPECT_EQ (linesOf (written, key).size(), 2) << key << ": the host has " << written.joinIntoString (" | ");
 
         ASSERT_TRUE (embedded.hide (false));
-        setClipboardText ("not copied");
+        ASSERT_TRUE (setClipboardText ("not copied")) << "the clipboard holds " << clipboardText();
         embedded.type ("ctrl+c");
         EXPECT_TRUE (Await::until ("the editor's state on the clipboard once it is shown again",
                                    [] { return clipboardText().startsWith ("<Solvrin"); }))

@@ -168,6 +168,17 @@ inline juce::Image grabScreen (const juce::File& folder, const juce::String& nam
     return juce::ImageFileFormat::loadFrom (file);
 }
 
+/** Keeps `picture` (a part of the screen caught while it showed) as
+    `name`.png in `folder`, for a person to look at. */
+inline void keepPicture (const juce::File& folder, const juce::String& name, const juce::Image& picture)
+{
+    folder.createDirectory();
+    const auto file = screenFile (folder, name, ".png");
+    file.deleteFile();
+    if (auto out = file.createOutputStream(); out != nullptr && picture.isValid())
+        juce::PNGImageFormat().writeImageToStream (picture, *out);
+}
+
 /** How many pixels of an area differ between two pictures of the same screen. */
 inline int changedPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
@@ -178,16 +189,21 @@ inline int changedPixels (const juce::Image& a, const juce::Image& b, juce::Rect
     return n;
 }
 
-/** Puts `text` on the X clipboard, as another program copying it would
-    (xclip, which holds it until a program takes the clipboard over). */
-inline void setClipboardText (const juce::String& text)
-{
-    run ({ "sh", "-c", "printf '%s' \"$1\" | xclip -selection clipboard >/dev/null 2>&1", "sh", text });
-}
-
 /** The text on the X clipboard, as another program pasting would get it. */
 inline juce::String clipboardText()
 {
     return run ({ "xclip", "-o", "-selection", "clipboard" });
+}
+
+/** Puts `text` on the X clipboard, as another program copying it would
+    (xclip, which holds it until a program takes the clipboard over), and
+    waits until the clipboard gives it back: xclip returns before it has
+    taken the clipboard (the process it leaves behind takes it, whenever it
+    runs), and a copy made before that would be replaced by the text. False
+    when the text did not arrive in time. */
+inline bool setClipboardText (const juce::String& text)
+{
+    run ({ "sh", "-c", "printf '%s' \"$1\" | xclip -selection clipboard >/dev/null 2>&1", "sh", text });
+    return waitFor ([&text] { return clipboardText() == text; });
 }
 } // namespace DesktopSession

@@ -39,10 +39,33 @@ struct HostedEditor
         window->setTopLeftPosition (topLeft.x, topLeft.y);
         window->addToDesktop();
         window->setVisible (true);
-        if (auto result = waitUntilShown(); ! result)
-            error = result.message();
+        if (auto placed = placeAt (topLeft); ! placed)
+            error = placed.message();
+        else if (auto showing = waitUntilShown(); ! showing)
+            error = showing.message();
         else
             shown = true;
+    }
+
+    /** Until the window is placed with its content's top-left corner at
+        `topLeft` on the screen. A window manager places a new window by a
+        rule of its own (openbox puts one where it was asked now and then,
+        in the corner other times, over a window already there) and frames
+        it; a move asked for once it is placed is honoured, and JUCE then
+        knows the frame, so the content goes where it is asked. */
+    ::testing::AssertionResult placeAt (juce::Point<int> topLeft)
+    {
+        juce::Rectangle<int> client;
+        if (auto where = Await::placed (*window, &client); ! where || client.getPosition() == topLeft)
+            return where;
+        window->setTopLeftPosition (topLeft);
+        if (auto where = Await::placed (*window, &client); ! where)
+            return where;
+        if (client.getPosition() != topLeft)
+            return ::testing::AssertionFailure() << "the window manager put the window's content at "
+                                                 << client.getPosition().toString() << ", asked to go to "
+                                                 << topLeft.toString();
+        return ::testing::AssertionSuccess();
     }
 
     /** Until the window is placed (Await::placed) and the plug-in's editor
@@ -153,9 +176,9 @@ struct HostedEditor
     ::testing::AssertionResult keysHandled()
     {
         const juce::String marker ("the keys sent so far");
-        setClipboardText (marker);
-        if (auto set = Await::equals ("the clipboard", [] { return clipboardText(); }, marker); ! set)
-            return set;
+        if (! setClipboardText (marker))
+            return ::testing::AssertionFailure() << "awaited the clipboard to hold \"" << marker << "\"; it holds "
+                                                 << Await::describe (clipboardText().substring (0, 40));
         key ("ctrl+c");
         juce::String seen;
         return Await::until (

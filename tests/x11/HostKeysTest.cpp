@@ -3,6 +3,7 @@
 // (virtual) X server: two editors' windows, each inside a host's window of a
 // second client, which also plays another program the user types into.
 
+#include "GrabThread.h"
 #include "HostKeys.h"
 #include "KeyEvents.h"
 
@@ -81,6 +82,9 @@ TEST (HostKeys, AGrabDroppedWithAKeyOnItsWayLetsTheKeyboardGoWhileAnotherEditorH
             << "awaited: the editors' windows viewable";
         HostKeys::grabCtrlKeys (a->window(), hostA, "cv");
         HostKeys::grabCtrlKeys (b->window(), hostB, "cv");
+        // The grab thread makes them a moment later, on a busy machine after
+        // a key typed at once.
+        ASSERT_TRUE (waitFor ([] { return GrabThread::instance().settled(); })) << "awaited: the grabs made";
 
         // A's grab catches Ctrl+C typed into A's host's window.
         client.setFocus (hostA);

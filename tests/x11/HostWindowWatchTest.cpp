@@ -13,6 +13,7 @@
 #include "JuceX11.h"
 #include "QueuedWindowEvents.h"
 
+#include "support/AfterPropertyRead.h"
 #include "support/Await.h"
 #include "support/XTestClient.h"
 
@@ -180,4 +181,41 @@ TEST (HostWindowWatch, FollowsAContainerReparentedDuringItsWalkAndWalksAgainOnly
         host.destroyWindow (first);
         host.destroyWindow (second);
     }
+}
+
+// The window manager reparents a host's window around the module's window
+// into its frame, and marks it (WM_STATE) just after the watch, surveying
+// the windows on the way anew, has read that it is not marked yet: the mark
+// must still reach the watch, which then takes the host's window for the
+// host's instead of the frame.
+TEST (HostWindowWatch, AMarkMadeWhileTheWatchSurveysTheWindowsReachesIt)
+{
+    XTestClient wm;
+    ASSERT_NE (wm.display, nullptr);
+
+    // Unmapped, so the display's window manager never takes it: a host's
+    // window with the embedding window it shows the module's window in.
+    const auto host = wm.createWindow (wm.root(), { 50, 70, 300, 200 }, false);
+    const auto embedding = wm.createWindow (host, { 0, 0, 300, 200 });
+    JuceWindow juceWindow (embedding);
+    ASSERT_NE (juceWindow.getPeer(), nullptr);
+    HostWindowWatch watch ([] (HostWindowWatch::Change) {});
+    watch.watch (juceWindow.getPeer());
+    ASSERT_EQ (watch.host(), (unsigned long) host) << "a host's window not framed yet";
+
+    const auto frame = wm.createWindow (wm.root(), { 50, 50, 400, 300 }, false);
+    AfterPropertyRead markedJustAfter (host, "WM_STATE", [&] { markManaged (wm, host); });
+    XReparentWindow (wm.display, host, frame, 0, 20);
+    XSync (wm.display, False);
+    ASSERT_TRUE (Await::until ("the watch reading the host's window's mark after the reparent",
+                               [&] { return markedJustAfter.happened(); }));
+    EXPECT_TRUE (Await::until ("the watch taking the marked window for the host's",
+                               [&] { return watch.host() == (unsigned long) host; },
+                               [&] { return "frame " + juce::String (frame) + ", host " + juce::String (host)
+                                            + ", the watch's host " + juce::String (watch.host()); }));
+    watch.watch (nullptr);
+
+    XReparentWindow (wm.display, juceWindow.window(), wm.root(), 0, 0);
+    XSync (wm.display, False);
+    wm.destroyWindow (frame);
 }

@@ -305,20 +305,26 @@ void enableShortcuts (const TempHome& home)
 }
 
 /** No key repeats while it is held, for the life of the scope: a held key's
-    repeats would go up and down at whatever window has the keys. */
+    repeats would go up and down at whatever window has the keys. The
+    display repeats keys again afterwards only if it did before. */
 struct ScopedNoAutoRepeat
 {
     explicit ScopedNoAutoRepeat (XTestClient& c) : client (c)
     {
+        XKeyboardState state {};
+        XGetKeyboardControl (client.display, &state);
+        repeated = state.global_auto_repeat == AutoRepeatModeOn;
         XAutoRepeatOff (client.display);
         XSync (client.display, False);
     }
     ~ScopedNoAutoRepeat()
     {
-        XAutoRepeatOn (client.display);
+        if (repeated)
+            XAutoRepeatOn (client.display);
         XSync (client.display, False);
     }
     XTestClient& client;
+    bool repeated = false;
 };
 
 /** The keyboard layout of the display (setxkbmap), "us" again at the end of the scope. */

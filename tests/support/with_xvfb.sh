@@ -10,7 +10,9 @@
 # otherwise attach to our Xvfb and die with it. Parallel runs each find their
 # own free number (Xvfb refuses a number that is taken). -noreset keeps X
 # atoms alive between clients; openbox provides the window-manager atoms
-# without which JUCE 7 dies with BadAtom.
+# without which JUCE 7 dies with BadAtom. -r: no key repeats by themselves,
+# as xdotool, held up on a busy machine between a key's press and its
+# release, would otherwise hold it long enough to repeat ("Bright VVVox").
 set -euo pipefail
 
 for tool in Xvfb openbox xdotool; do
@@ -35,7 +37,7 @@ flock 9
 display_number=""
 for n in $(seq 100 199); do
     [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -noreset -nolisten tcp -screen 0 1280x1024x24 2>/dev/null 9>&- &
+    Xvfb ":$n" -noreset -nolisten tcp -r -screen 0 1280x1024x24 2>/dev/null 9>&- &
     xvfb_pid=$!
     # A loaded machine may take seconds to start it: wait while it lives (it
     # ends at once when the number is taken), for a minute at most.

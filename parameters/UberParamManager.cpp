@@ -51,7 +51,7 @@ UberParamManager::UberParamManager (ParamManager* manager, const juce::String& c
         index_by_name[param (i).getInternalName()] = i;
 
     // A new instance holds the current preset as it comes.
-    rememberStoredPresetLocked();
+    rememberStoredPresetLocked (false);
 }
 
 UberParamManager::~UberParamManager() = default;

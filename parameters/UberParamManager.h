@@ -429,8 +429,10 @@ private:
 
     void refreshCached();
 
-    /** Notes the live state as the current preset as stored (lock held). */
-    void rememberStoredPresetLocked();
+    /** Notes the live state as the current preset as stored (lock held):
+        justStored after it was written, else when the preset applied was
+        not an edit kept in the table. */
+    void rememberStoredPresetLocked (bool justStored);
 
     mutable juce::CriticalSection lock;
     std::unordered_map<juce::String, int> index_by_name;

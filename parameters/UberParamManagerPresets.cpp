@@ -18,7 +18,7 @@ void UberParamManager::selectPresetFromUI (int index)
 
     pm.setCurrentPreset (index, true);
     refreshCached();
-    rememberStoredPresetLocked();
+    rememberStoredPresetLocked (false);
     setParamChangeFlags (SELECT_PRESET, -1);
 }
 
@@ -94,7 +94,7 @@ void UberParamManager::resetCurrentPresetFromUI()
 
     ab_equal = pm.isABEqual();
     changed_by_user = false;
-    rememberStoredPresetLocked();
+    rememberStoredPresetLocked (false);
     setParamChangeFlags (SELECT_PRESET, -1);
 }
 
@@ -114,7 +114,7 @@ bool UberParamManager::revertDefaultPresetFromUI()
 
     pm.setCurrentPreset (0, false);
     pm.resetCurrentPreset();
-    rememberStoredPresetLocked();
+    rememberStoredPresetLocked (false);
     return true;
 }
 
@@ -181,7 +181,7 @@ bool UberParamManager::saveCurrentUserPresetFromUI()
         return getWriteReport().record (param_manager->getLastFileOutcome(), WriteReport::Action::presetOverwrite);
 
     changed_by_user = false;
-    rememberStoredPresetLocked();
+    rememberStoredPresetLocked (true);
     return true;
 }
 
@@ -212,7 +212,7 @@ bool UberParamManager::overwriteCurrentUserPresetFromUI (const juce::String& nam
     }
 
     changed_by_user = false;
-    rememberStoredPresetLocked();
+    rememberStoredPresetLocked (true);
     return true;
 }
 
@@ -223,7 +223,7 @@ bool UberParamManager::saveCurrentPresetAsDefaultFromUI()
 
     if (param_manager->saveCurrentPresetAsDefault (config_file_name))
     {
-        rememberStoredPresetLocked();
+        rememberStoredPresetLocked (true);
         return true;
     }
 
@@ -237,7 +237,7 @@ bool UberParamManager::saveCurrentFactoryPresetAsUserFromUI (int slot, const juc
 
     if (param_manager->saveCurrentPresetAs (config_file_name, slot, name))
     {
-        rememberStoredPresetLocked();
+        rememberStoredPresetLocked (true);
         return true;
     }
 
@@ -255,7 +255,7 @@ bool UberParamManager::saveCurrentPresetAsNewUserFromUI (const juce::String& nam
 
     if (pm.saveCurrentPresetAsNew (config_file_name, name) >= 0)
     {
-        rememberStoredPresetLocked();
+        rememberStoredPresetLocked (true);
         return true;
     }
 
@@ -286,11 +286,11 @@ bool UberParamManager::deleteCurrentUserPreset()
     const int target = undo_info.erradicatePresetFromHistory (current);
     pm.setCurrentPreset (target, true);
     ab_equal = pm.isABEqual();
-    rememberStoredPresetLocked();
+    rememberStoredPresetLocked (false);
     return true;
 }
 
-void UberParamManager::rememberStoredPresetLocked()
+void UberParamManager::rememberStoredPresetLocked (bool justStored)
 {
     const juce::ScopedLock fileLock (file_guard);
     const auto& pm = *param_manager;
@@ -301,7 +301,7 @@ void UberParamManager::rememberStoredPresetLocked()
     // not the preset as stored. The other factory presets come as shipped.
     const bool asShipped = current > 0 && current < pm.num_factory_presets;
     const bool asStored = pm.presetIndexValid (current) && !pm.current_preset_detached
-                          && (asShipped || !pm.presets[(size_t)current].modified);
+                          && (justStored || asShipped || !pm.presets[(size_t)current].modified);
     stored_preset.index = asStored ? current : -1;
     stored_preset.state = ParamManager::Preset (getNumParameters());
     pm.copyStateToPreset (stored_preset.state);

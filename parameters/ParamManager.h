@@ -273,6 +273,11 @@ public:
         the file's entry and no parse. */
     bool refreshUserPresets (const juce::String& fileName);
 
+    /** A user slot's live entry in the file as this model last read or wrote
+        it, without its name (a rename keeps the preset); empty while the file
+        holds none, and for a factory preset. */
+    juce::String getStoredEntryWithoutName (int index) const;
+
     bool hasGlobalPresets (const juce::String& fileName) const;
     bool saveGlobalPresets (const juce::String& fileName);
     void loadGlobalPresets (const juce::String& fileName);

@@ -541,6 +541,21 @@ void ParamManager::rememberStoredEntry (int index, const juce::XmlElement* entry
         entry != nullptr ? entry->getStringAttribute (PRESET_ID_ATTRIBUTE) : juce::String();
 }
 
+juce::String ParamManager::getStoredEntryWithoutName (int index) const
+{
+    if (!isUserPreset (index) || (size_t)(index - num_factory_presets) >= known_user_entries.size())
+        return {};
+
+    // Our own line, written from an entry that was read through the gate.
+    auto entry = juce::parseXML (known_user_entries[(size_t)(index - num_factory_presets)]);
+
+    if (entry == nullptr)
+        return {};
+
+    entry->removeAttribute (PRESET_NAME_ATTRIBUTE);
+    return entry->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+
 bool ParamManager::storesPresetNamed (int index, const juce::String& name) const
 {
     if (!isUserPreset (index) || (size_t)(index - num_factory_presets) >= known_user_entries.size())

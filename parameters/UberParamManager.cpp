@@ -49,6 +49,9 @@ UberParamManager::UberParamManager (ParamManager* manager, const juce::String& c
 
     for (int i = 0; i < getNumParameters(); ++i)
         index_by_name[param (i).getInternalName()] = i;
+
+    // A new instance holds the current preset as it comes.
+    rememberStoredPresetLocked (false);
 }
 
 UberParamManager::~UberParamManager() = default;

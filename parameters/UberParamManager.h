@@ -304,6 +304,16 @@ public:
         when the list of presets changed, and with it the host's programs. */
     bool refreshUserPresetsFromFile();
 
+    /** The live state is the current preset as it is stored: as it was when
+        the preset was last chosen, reset or stored here, not detached from
+        its slot since, and for a user preset, the slot's entry in the file
+        still the one it was then (a rename aside). A host takes a program
+        list change as the current program loaded again as stored, and
+        applies it again when the session next loads: only then may it be
+        told one. A new front holds its current preset as it comes. Not on
+        the audio thread (takes the front's lock and file_guard). */
+    bool isLiveStateTheStoredPreset() const;
+
     /** False, with nothing changed, when the file could not be changed, or
         when the live state is detached from its slot (the preset there is
         not the one shown). */
@@ -419,12 +429,27 @@ private:
 
     void refreshCached();
 
+    /** Notes the live state as the current preset as stored (lock held):
+        justStored after it was written, else when the preset applied was
+        not an edit kept in the table. */
+    void rememberStoredPresetLocked (bool justStored);
+
     mutable juce::CriticalSection lock;
     std::unordered_map<juce::String, int> index_by_name;
     const juce::String config_file_name;
     ConfigStore config_store;
     std::atomic<bool> ab_equal{false};
     std::atomic<bool> changed_by_user{false};
+
+    /** The live state when it last was the current preset as stored: which
+        preset (-1: none yet), its values and texts, and the slot's entry. */
+    struct StoredPreset
+    {
+        int index = -1;
+        ParamManager::Preset state;
+        juce::String entry;
+    };
+    StoredPreset stored_preset;
     std::map<int, bool> touched;
     std::atomic<bool> undo_redo_changed{false};
     std::atomic<double> sample_rate{0.0};

@@ -18,6 +18,7 @@ void UberParamManager::selectPresetFromUI (int index)
 
     pm.setCurrentPreset (index, true);
     refreshCached();
+    rememberStoredPresetLocked (false);
     setParamChangeFlags (SELECT_PRESET, -1);
 }
 
@@ -93,6 +94,7 @@ void UberParamManager::resetCurrentPresetFromUI()
 
     ab_equal = pm.isABEqual();
     changed_by_user = false;
+    rememberStoredPresetLocked (false);
     setParamChangeFlags (SELECT_PRESET, -1);
 }
 
@@ -112,6 +114,7 @@ bool UberParamManager::revertDefaultPresetFromUI()
 
     pm.setCurrentPreset (0, false);
     pm.resetCurrentPreset();
+    rememberStoredPresetLocked (false);
     return true;
 }
 
@@ -178,6 +181,7 @@ bool UberParamManager::saveCurrentUserPresetFromUI()
         return getWriteReport().record (param_manager->getLastFileOutcome(), WriteReport::Action::presetOverwrite);
 
     changed_by_user = false;
+    rememberStoredPresetLocked (true);
     return true;
 }
 
@@ -208,6 +212,7 @@ bool UberParamManager::overwriteCurrentUserPresetFromUI (const juce::String& nam
     }
 
     changed_by_user = false;
+    rememberStoredPresetLocked (true);
     return true;
 }
 
@@ -217,7 +222,10 @@ bool UberParamManager::saveCurrentPresetAsDefaultFromUI()
     const juce::ScopedLock fileLock (file_guard);
 
     if (param_manager->saveCurrentPresetAsDefault (config_file_name))
+    {
+        rememberStoredPresetLocked (true);
         return true;
+    }
 
     return getWriteReport().record (param_manager->getLastFileOutcome(), WriteReport::Action::defaultSave);
 }
@@ -228,7 +236,10 @@ bool UberParamManager::saveCurrentFactoryPresetAsUserFromUI (int slot, const juc
     const juce::ScopedLock fileLock (file_guard);
 
     if (param_manager->saveCurrentPresetAs (config_file_name, slot, name))
+    {
+        rememberStoredPresetLocked (true);
         return true;
+    }
 
     if (!param_manager->isUserPreset (slot))
         return false;
@@ -243,7 +254,10 @@ bool UberParamManager::saveCurrentPresetAsNewUserFromUI (const juce::String& nam
     auto& pm = *param_manager;
 
     if (pm.saveCurrentPresetAsNew (config_file_name, name) >= 0)
+    {
+        rememberStoredPresetLocked (true);
         return true;
+    }
 
     // Every slot taken by now (by another instance, maybe): nothing failed.
     if (pm.getLastFileOutcome().ok())
@@ -272,7 +286,43 @@ bool UberParamManager::deleteCurrentUserPreset()
     const int target = undo_info.erradicatePresetFromHistory (current);
     pm.setCurrentPreset (target, true);
     ab_equal = pm.isABEqual();
+    rememberStoredPresetLocked (false);
     return true;
+}
+
+void UberParamManager::rememberStoredPresetLocked (bool justStored)
+{
+    const juce::ScopedLock fileLock (file_guard);
+    const auto& pm = *param_manager;
+    const int current = pm.current_preset;
+
+    // A preset chosen again applies what the table holds for it: for a user
+    // preset or the default, an edit kept since it was left (modified) is
+    // not the preset as stored. The other factory presets come as shipped.
+    const bool asShipped = current > 0 && current < pm.num_factory_presets;
+    const bool asStored = pm.presetIndexValid (current) && !pm.current_preset_detached
+                          && (justStored || asShipped || !pm.presets[(size_t)current].modified);
+    stored_preset.index = asStored ? current : -1;
+    stored_preset.state = ParamManager::Preset (getNumParameters());
+    pm.copyStateToPreset (stored_preset.state);
+    stored_preset.entry = pm.getStoredEntryWithoutName (pm.current_preset);
+}
+
+bool UberParamManager::isLiveStateTheStoredPreset() const
+{
+    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock fileLock (file_guard);
+    const auto& pm = *param_manager;
+    const int current = pm.current_preset;
+
+    if (current != stored_preset.index || pm.current_preset_detached
+        || (pm.isUserPreset (current) && !pm.presets[(size_t)current].saved)
+        || pm.getStoredEntryWithoutName (current) != stored_preset.entry)
+        return false;
+
+    ParamManager::Preset live (getNumParameters());
+    pm.copyStateToPreset (live);
+    return live.values == stored_preset.state.values && live.string_values == stored_preset.state.string_values;
 }
 
 bool UberParamManager::refreshUserPresetsFromFile()

@@ -18,6 +18,7 @@
 // is not expanded), so the registration picks up the function of the same
 // name declared here and defined after the client.
 
+#include "HostPrograms.h"
 #include "Vst3StateCheck.h"
 #include "ScopedXErrorTrap.h"
 #include "ViewKeys.h"
@@ -404,7 +405,15 @@ private:
     host's unit handler hears of a changed list (notifyProgramListChange), so
     it reads them again. A host may read them again later than it labels its
     own preset menu: its label may then show a new preset under the slot's
-    old name until the next change. Host message thread only. */
+    old name until the next change.
+
+    A host takes a changed list as the current program loaded again as
+    stored: it forgets that the live state was edited since, and applies the
+    program over the restored state when the session next loads. While the
+    live state is not its program as stored (edited, or detached from its
+    slot), a changed list is held back, and told once it is again: a preset
+    chosen, stored or reset here, or a program the host changes. Host message
+    thread only, but for the host's parameter changes. */
 class LinuxEditController final : public JuceVST3EditController, private AsyncUpdater
 {
 public:
@@ -448,7 +457,14 @@ public:
             param != nullptr && (param->getInfo().flags & Vst::ParameterInfo::kIsProgramChange) != 0;
         const ScopedValueSetter<bool> during (hostProgramChangeOnThisThread,
                                               hostProgramChangeOnThisThread || programChange);
-        return JuceVST3EditController::setParamNormalized (tag, value);
+        const auto result = JuceVST3EditController::setParamNormalized (tag, value);
+
+        // The program the host chose is the live state as stored: a list held
+        // back goes now, from the message thread.
+        if (programChange && namesHeldBack)
+            triggerAsyncUpdate();
+
+        return result;
     }
 
     void audioProcessorParameterChanged (AudioProcessor* processor, int index, float newValue) override
@@ -483,11 +499,31 @@ private:
         for (int i = 0; i < processor->getNumPrograms(); ++i)
             names.add (processor->getProgramName (i));
 
-        if (names == toldProgramNames || !notifyProgramList())
+        if (names == toldProgramNames)
+        {
+            namesHeldBack = false;
+            return false;
+        }
+
+        if (!liveStateIsItsProgram (*processor))
+        {
+            namesHeldBack = true;
+            return false;
+        }
+
+        if (!notifyProgramList())
             return false;
 
         toldProgramNames = names;
+        namesHeldBack = false;
         return true;
+    }
+
+    /** Whether the host may take the current program as loaded as stored. */
+    static bool liveStateIsItsProgram (AudioProcessor& processor)
+    {
+        auto* programs = dynamic_cast<const HostPrograms*> (&processor);
+        return programs == nullptr || programs->isLiveStateItsProgram();
     }
 
     /** Asks the host to read the program list again; false without one. */
@@ -518,6 +554,9 @@ private:
     /** The program names as last told to the host (none before the first
         change, which is told in any case). */
     StringArray toldProgramNames;
+
+    /** Changed names not told yet: the live state was not its program. */
+    std::atomic<bool> namesHeldBack { false };
 };
 
 static Steinberg::FUnknown* createControllerInstance (Steinberg::Vst::IHostApplication* host)

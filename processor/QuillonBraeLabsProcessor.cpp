@@ -174,6 +174,11 @@ int QuillonBraeLabsAudioProcessor::getCurrentProgram()
     return uberParamManager.getParamManager().current_preset;
 }
 
+bool QuillonBraeLabsAudioProcessor::isLiveStateItsProgram() const
+{
+    return uberParamManager.isLiveStateTheStoredPreset();
+}
+
 void QuillonBraeLabsAudioProcessor::setCurrentProgram (int index)
 {
     // A host may send anything here: a program outside the list is refused.

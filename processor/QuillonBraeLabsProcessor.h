@@ -2,6 +2,7 @@
 
 #include "DataInterface.h"
 #include "GlobalParamList.h"
+#include "HostPrograms.h"
 #include "UberParamManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -34,7 +35,7 @@ class ReaperExtensions;
     message thread delivers only after a successful try of that lock. Locks are
     always taken callback lock first, then the front's lock.
 */
-class QuillonBraeLabsAudioProcessor : public juce::AudioProcessor, public DataInterface
+class QuillonBraeLabsAudioProcessor : public juce::AudioProcessor, public DataInterface, public HostPrograms
 {
 public:
     /** The product this framework copy is built for. */
@@ -145,6 +146,7 @@ public:
 
     int getNumPrograms() override;
     int getCurrentProgram() override;
+    bool isLiveStateItsProgram() const override;
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;

@@ -112,8 +112,10 @@ TEST_F (SessionEndToEnd, PresetsAcrossInstances)
     ASSERT_TRUE (Await::until ("the edited Depth", keepsTheEdit));
 
     // The first stores another preset: the second, already built, lists it
-    // when its box opens, keeps its own preset and edit, and the host hears
-    // of the new program.
+    // when its box opens and keeps its own preset and edit. Its host hears
+    // nothing of the new program while the edit lasts: a host takes a changed
+    // list as the current program loaded again as stored, and would apply it
+    // over the edit at the next session load.
     storeInFirst ("Dark Vox", "04");
     ASSERT_FALSE (HasFatalFailure());
 
@@ -126,11 +128,11 @@ TEST_F (SessionEndToEnd, PresetsAcrossInstances)
     closeMenuOf (second);
     EXPECT_TRUE (keepsTheEdit());
     EXPECT_EQ (second.plugin->getCurrentProgram(), 6);
-    EXPECT_TRUE (Await::equals ("the second's programs", [&] { return userPrograms (second); },
-                                juce::String ("Bright Vox | Dark Vox | USER003")));
+    EXPECT_TRUE (Await::postedMessages());
+    EXPECT_EQ (userPrograms (second), juce::String ("Bright Vox | USER002 | USER003"));
 
     // The first deletes it (it is the first's current preset): gone from the
-    // second's box when it opens next, and from its programs.
+    // second's box when it opens next; its programs never named it.
     clickAt (first.at (150, 14), 3);
     chooseFromMenu ("Delete Selected User Preset");
     const auto dialog = waitForDialog ("DELETE USER PRESET");

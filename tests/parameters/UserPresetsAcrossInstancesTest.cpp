@@ -308,6 +308,75 @@ TEST (UserPresetsAcrossInstances, WhatAnotherInstanceStoredOrDeletedIsListedWhen
     }
 }
 
+// A host takes a changed list of programs as the current one loaded again as
+// stored, and applies it again at the next session load: the live state may be
+// taken for its preset only while it is that preset as the file holds it.
+TEST (UserPresetsAcrossInstances, TheLiveStateIsItsStoredPresetOnlyWhileItIsThatPresetAsTheFileHoldsIt)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void (Instances&)> act; // here chose "Cold" (Depth 6) before
+        bool storedPreset;
+    } cases[] = {
+        {"untouched, a preset stored elsewhere", [] (Instances& s) { s.storeAs (*s.there, "Bright", 8.0); }, true},
+        {"renamed elsewhere", [] (Instances& s) { s.overwriteThere ("Cold", "Colder", 6.0); }, true},
+        {"edited here", [] (Instances& s) { Instances::setDepth (*s.here, 2.0); }, false},
+        {"edited here and turned back",
+         [] (Instances& s)
+         {
+             Instances::setDepth (*s.here, 2.0);
+             Instances::setDepth (*s.here, 6.0);
+         },
+         true},
+        {"edited and stored here",
+         [] (Instances& s)
+         {
+             Instances::setDepth (*s.here, 2.0);
+             ASSERT_TRUE (s.here->saveCurrentUserPresetFromUI());
+         },
+         true},
+        {"edited here, left and chosen again (the edit kept in the list)",
+         [] (Instances& s)
+         {
+             Instances::setDepth (*s.here, 2.0);
+             Instances::select (*s.here, "Warm");
+             Instances::select (*s.here, "Cold");
+         },
+         false},
+        {"overwritten elsewhere", [] (Instances& s) { s.overwriteThere ("Cold", "Cold", 9.0); }, false},
+        {"deleted elsewhere", [] (Instances& s) { s.deleteThere ("Cold"); }, false},
+        {"deleted elsewhere, another preset stored in its slot",
+         [] (Instances& s)
+         {
+             s.deleteThere ("Cold");
+             s.storeAs (*s.there, "Qw sw 11", 6.0);
+         },
+         false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        [&c]
+        {
+            Instances s;
+            ASSERT_NO_FATAL_FAILURE (s.storeAs (*s.there, "Warm", 4.0));
+            ASSERT_NO_FATAL_FAILURE (s.storeAs (*s.there, "Cold", 6.0));
+            s.here->refreshUserPresetsFromFile();
+            EXPECT_TRUE (s.here->isLiveStateTheStoredPreset()) << "as built";
+            Instances::setDepth (*s.here, 1.0);
+            EXPECT_FALSE (s.here->isLiveStateTheStoredPreset()) << "edited as built";
+            ASSERT_NO_FATAL_FAILURE (Instances::select (*s.here, "Cold"));
+            EXPECT_TRUE (s.here->isLiveStateTheStoredPreset()) << "chosen";
+
+            ASSERT_NO_FATAL_FAILURE (c.act (s));
+            s.here->refreshUserPresetsFromFile();
+            EXPECT_EQ (s.here->isLiveStateTheStoredPreset(), c.storedPreset);
+        }();
+    }
+}
+
 // "Save As New" opened here while the first user slot was free; another
 // instance (or process) stores a preset there before the name is confirmed.
 // The new preset takes the slot that is free when it is written, and the

@@ -9,6 +9,8 @@
 #include "support/TempHome.h"
 #include "support/XTestClient.h"
 
+#include <atomic>
+
 namespace
 {
 constexpr int blockSize = 512;
@@ -127,4 +129,117 @@ TEST (Vst3Editor, TheMouseAndTheHostDriveThePluginThroughItsEditor)
     EXPECT_EQ (changedPixels (before, EditorWindow::capture (window), { 300, 3, 100, 22 }), 0);
 
     plugin->releaseResources();
+}
+
+// A host takes a program list change as the current program loaded again as
+// stored: it forgets that the live state was edited since, and at the next
+// session load applies the program over the state it restored, losing the
+// edit. The editor reads the stored presets again when its list opens, and
+// finds the list changed by another instance: while the live state is edited,
+// or detached from its slot (another preset stored there since), the host must
+// hear nothing of it; it hears of the names once the live state is a stored
+// program again.
+TEST (Vst3Editor, AnEditedOrDetachedStateIsNeverToldToTheHostAsItsProgramReloaded)
+{
+    constexpr int depthIndex = 3, keep22 = 7, keep23 = 8;
+    // Entries as the plug-in stores them: every parameter, as text and as its logical value.
+    const auto entry = [] (int number, const char* name, const char* id, int depth)
+    {
+        const auto d = juce::String (depth);
+        return juce::String ("<preset _No_=\"") + juce::String (number) + "\" _Name_=\"" + name + "\" _Id_=\"" + id
+               + "\" button_active_param=\"On\" knob_freq_param=\"3200\" knob_q_param=\"1.0\" knob_depth_param=\"" + d
+               + ".0\" button_compensate_param=\"On\" button_focus_listen_param=\"Off\" mode_param=\"L/R\""
+                 " bypass_master=\"Off\" oversampling=\"Off\" delta=\"Off\" delta_include_compensate=\"Off\">"
+                 "<logical button_active_param=\"1\" knob_freq_param=\"3150\" knob_q_param=\"1\" knob_depth_param=\""
+               + d + "\" button_compensate_param=\"1\" button_focus_listen_param=\"0\" mode_param=\"1\" bypass_master=\"0\""
+                     " oversampling=\"0\" delta=\"0\" delta_include_compensate=\"0\"/></preset>";
+    };
+    const auto keep = entry (1000, "Keep 21", "1a2b3c4d5e6f7081", 4) + entry (1002, "Keep 23", "1a2b3c4d5e6f7083", 6);
+    const struct
+    {
+        const char* what;
+        juce::String storedElsewhere; // the file after another instance stored a preset
+        int changedProgram;
+        const char* changedName;
+    } cases[] = {
+        { "detached (Keep 22 deleted, Qw sw 11 stored in its slot)",
+          entry (1001, "Qw sw 11", "99aa88bb77cc66dd", 0), keep22, "Qw sw 11" },
+        { "edited (Keep 24 stored beside it)",
+          entry (1001, "Keep 22", "1a2b3c4d5e6f7082", 5) + entry (1003, "Keep 24", "1a2b3c4d5e6f7084", 7),
+          9, "Keep 24" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempHome home;
+        home.dataFolder().createDirectory();
+        const auto store = [&] (const juce::String& entries)
+        {
+            ASSERT_TRUE (home.file ("Solvrin.conf")
+                             .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QuillonBraeLabs><presets>"
+                                               + entries + "</presets></QuillonBraeLabs>\r\n"));
+        };
+        store (keep + entry (1001, "Keep 22", "1a2b3c4d5e6f7082", 5));
+
+        HostedEditor hosted ({ 60, 60 });
+        ASSERT_TRUE (hosted.isOpen()) << hosted.error;
+        auto& plugin = *hosted.plugin;
+        auto& depth = *plugin.getParameters()[depthIndex];
+
+        // The host chooses Keep 22 and turns Depth.
+        plugin.setCurrentProgram (keep22);
+        ASSERT_TRUE (Await::equals ("Depth", [&] { return depth.getCurrentValueAsText(); }, juce::String ("5.0")));
+        depth.setValueNotifyingHost (0.45f);
+        ASSERT_TRUE (Await::equals ("Depth", [&] { return depth.getCurrentValueAsText(); }, juce::String ("9.0")));
+
+        // What the host is told from now on: the program list (it reads the
+        // names again) and the current program.
+        const auto hostNames = [&]
+        {
+            juce::StringArray names;
+            for (int i = 0; i < plugin.getNumPrograms(); ++i)
+                names.add (plugin.getProgramName (i));
+            return names;
+        };
+        const auto namesBefore = hostNames();
+        ASSERT_EQ (namesBefore[keep22], "Keep 22");
+        struct ProgramChanges final : juce::AudioProcessorParameter::Listener
+        {
+            void parameterValueChanged (int, float) override { ++count; }
+            void parameterGestureChanged (int, bool) override {}
+            std::atomic<int> count { 0 };
+        } programChanges;
+        juce::AudioProcessorParameter* program = nullptr;
+        for (auto* param : plugin.getParameters())
+            if (param->getName (100) == "Program")
+                program = param;
+        ASSERT_NE (program, nullptr);
+        program->addListener (&programChanges);
+
+        // Another instance stores a preset; the list opens and lists it.
+        store (keep + c.storedElsewhere);
+        clickAt (hosted.at (170, 14));
+        EXPECT_TRUE (Await::menu());
+        ASSERT_TRUE (hosted.keysInEditor());
+        key ("Escape");
+        EXPECT_TRUE (Await::noMenu());
+        EXPECT_TRUE (Await::postedMessages());
+
+        const auto namesNow = hostNames();
+        EXPECT_EQ (namesNow[c.changedProgram], namesBefore[c.changedProgram])
+            << "the host was told the program list changed while the live state was edited or detached, "
+               "and takes that as program "
+            << plugin.getCurrentProgram() << " loaded unchanged";
+        EXPECT_EQ (programChanges.count.load(), 0) << "the host was told a program change";
+        EXPECT_EQ (depth.getCurrentValueAsText(), "9.0");
+
+        // Once the live state is a stored program again, the host hears of the names.
+        plugin.setCurrentProgram (keep23);
+        EXPECT_TRUE (Await::equals ("the host's name of program " + juce::String (c.changedProgram),
+                                    [&] { return plugin.getProgramName (c.changedProgram); },
+                                    juce::String (c.changedName)));
+        EXPECT_EQ (depth.getCurrentValueAsText(), "6.0");
+        program->removeListener (&programChanges);
+    }
 }

@@ -130,11 +130,13 @@ TEST_F (SettingsDialogEditorTest, ScreenshotsOfTheEditorWithItsDialog)
     editor->showBdSettings();
 
     // Both windows as they paint themselves, the dialog over the editor's.
+    // The dialog first: only once the window manager has placed it does JUCE
+    // know the part of the editor's window it covers.
     auto shoot = [&] (const juce::String& name)
     {
         auto& dialog = *editor->settingsDialog;
-        EXPECT_TRUE (Await::shown (*window, folder, name, dialog.getScreenBounds()));
         EXPECT_TRUE (Await::shown (dialog, folder, name));
+        EXPECT_TRUE (Await::shown (*window, folder, name, dialog.getScreenBounds()));
     };
 
     shoot ("editor_with_settings_100");

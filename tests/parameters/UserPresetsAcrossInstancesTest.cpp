@@ -34,6 +34,13 @@ struct Instances
         ASSERT_TRUE (front.saveCurrentFactoryPresetAsUserFromUI (slot, name));
     }
 
+    /** "Warm" (Depth 4) and "Cold" (Depth 6) stored there. */
+    void storeWarmAndColdThere()
+    {
+        ASSERT_NO_FATAL_FAILURE (storeAs (*there, "Warm", 4.0));
+        ASSERT_NO_FATAL_FAILURE (storeAs (*there, "Cold", 6.0));
+    }
+
     static void setDepth (UberParamManager& front, double depth)
     {
         auto& p = *front.getParamManager()[BDP.depth];
@@ -288,8 +295,7 @@ TEST (UserPresetsAcrossInstances, WhatAnotherInstanceStoredOrDeletedIsListedWhen
             Instances s;
 
             // Stored before: both instances list them (here as when it was built).
-            ASSERT_NO_FATAL_FAILURE (s.storeAs (*s.there, "Warm", 4.0));
-            ASSERT_NO_FATAL_FAILURE (s.storeAs (*s.there, "Cold", 6.0));
+            ASSERT_NO_FATAL_FAILURE (s.storeWarmAndColdThere());
             s.here->refreshUserPresetsFromFile();
             ASSERT_EQ (Instances::listed (*s.here), juce::String ("Warm, Cold"));
             Instances::setDepth (*s.here, 1.0);
@@ -361,8 +367,7 @@ TEST (UserPresetsAcrossInstances, TheLiveStateIsItsStoredPresetOnlyWhileItIsThat
         [&c]
         {
             Instances s;
-            ASSERT_NO_FATAL_FAILURE (s.storeAs (*s.there, "Warm", 4.0));
-            ASSERT_NO_FATAL_FAILURE (s.storeAs (*s.there, "Cold", 6.0));
+            ASSERT_NO_FATAL_FAILURE (s.storeWarmAndColdThere());
             s.here->refreshUserPresetsFromFile();
             EXPECT_TRUE (s.here->isLiveStateTheStoredPreset()) << "as built";
             Instances::setDepth (*s.here, 1.0);
@@ -437,8 +442,7 @@ TEST (UserPresetsAcrossInstances, InAFileWithoutPresetIdentitiesTheCurrentPreset
         [&c]
         {
             Instances s;
-            ASSERT_NO_FATAL_FAILURE (s.storeAs (*s.there, "Warm", 4.0));
-            ASSERT_NO_FATAL_FAILURE (s.storeAs (*s.there, "Cold", 6.0));
+            ASSERT_NO_FATAL_FAILURE (s.storeWarmAndColdThere());
 
             // The entries as an older version leaves them.
             const auto file = s.temp.file ("Solvrin.conf");

@@ -32,7 +32,13 @@ bool WindowFocusWatch::cameIn()
     {
         XEvent event;
         XNextEvent (display, &event);
-        seen = event.type == FocusIn && event.xfocus.window == connection->window;
+        // The focus set on the window (or a window in it), not the pointer's
+        // focus: with the focus on a window around it, moving the pointer in
+        // brings a FocusIn of its own before any click has been handled; nor
+        // a keyboard grab beginning or ending.
+        const auto& focus = event.xfocus;
+        seen = event.type == FocusIn && focus.window == connection->window && focus.detail < NotifyPointer
+               && (focus.mode == NotifyNormal || focus.mode == NotifyWhileGrabbed);
     }
     return seen;
 }

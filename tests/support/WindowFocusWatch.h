@@ -17,7 +17,9 @@ public:
     explicit WindowFocusWatch (unsigned long window);
     ~WindowFocusWatch();
 
-    /** Whether the window has gained the focus since the watch began. */
+    /** Whether the focus has been set on the window since the watch began
+        (not merely the pointer moved into it while a window around it had
+        the focus). */
     bool cameIn();
 
 private:

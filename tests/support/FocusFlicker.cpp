@@ -24,6 +24,8 @@ struct State
     ::Window window = 0, elsewhere = 0;
     Stage stage = Stage::opening;
     bool moved = false;
+    // What JUCE did with the window's focus-ins, for a failure message.
+    int focusIns = 0, lookedElsewhere = 0, neverLooked = 0, lookedOnce = 0;
     juce::X11Symbols::XNextEvent nextEvent = nullptr;
     juce::X11Symbols::XPending pending = nullptr;
     juce::X11Symbols::XGetInputFocus getInputFocus = nullptr;
@@ -55,6 +57,7 @@ void handlingEnded()
     }
     else if (state.stage == Stage::firstLook || state.stage == Stage::flicker)
     {
+        ++(state.stage == Stage::firstLook ? state.neverLooked : state.lookedOnce);
         state.stage = Stage::waiting;
     }
 }
@@ -64,7 +67,10 @@ int nextEvent (::Display* display, XEvent* event)
     handlingEnded();
     const auto result = state.nextEvent (display, event);
     if (state.stage == Stage::waiting && event->type == FocusIn && event->xfocus.window == state.window)
+    {
         state.stage = Stage::firstLook;
+        ++state.focusIns;
+    }
     return result;
 }
 
@@ -83,7 +89,10 @@ void getInputFocus (::Display* display, ::Window* focused, int* revertTo)
     }
     state.getInputFocus (display, focused, revertTo);
     if (state.stage == Stage::firstLook)
+    {
         state.stage = *focused == state.window ? Stage::flicker : Stage::waiting;
+        state.lookedElsewhere += state.stage == Stage::waiting ? 1 : 0;
+    }
 }
 } // namespace
 
@@ -138,4 +147,15 @@ bool FocusFlicker::handOver (unsigned long window)
 bool FocusFlicker::happened() const
 {
     return state.stage == Stage::done;
+}
+
+std::string FocusFlicker::describe() const
+{
+    static const char* const stages[] = { "opening", "waiting for JUCE to take a focus-in of the window",
+                                          "JUCE handling a focus-in before its first look",
+                                          "JUCE handling a focus-in, the focus moved away", "done" };
+    return std::string (stages[(int) state.stage]) + "; JUCE took " + std::to_string (state.focusIns)
+           + " focus-ins of the window: its first look found the focus elsewhere " + std::to_string (state.lookedElsewhere)
+           + " times, it did not look " + std::to_string (state.neverLooked) + " times, and looked once only "
+           + std::to_string (state.lookedOnce) + " times";
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 /**
     Plays a window manager on a loaded machine while a new window of the
     test's opens: the keys are elsewhere whenever JUCE looks for them; then
@@ -36,6 +38,9 @@ public:
     /** Whether the focus has left the window during JUCE's handling of its
         focus-in and come back. */
     bool happened() const;
+
+    /** How far it got, for a failure message. */
+    std::string describe() const;
 
 private:
     FocusFlicker (const FocusFlicker&) = delete;

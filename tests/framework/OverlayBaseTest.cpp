@@ -253,9 +253,7 @@ TEST (QBRDialog, TypingReachesTheFieldWhenTheKeysLeaveForAnInstantAsTheDialogTak
     auto flicker = std::make_unique<FocusFlicker> (elsewhere);
     QBRDialog dialog ("NAME", *overlay, 1.0f, false, {}, true, nullptr);
     ASSERT_TRUE (flicker->handOver ((unsigned long) (juce::pointer_sized_uint) dialog.getWindowHandle()));
-    ASSERT_TRUE (Await::until ("the keys to leave the dialog as JUCE takes them, and come back",
-                               [&] { return flicker->happened(); },
-                               [&] { return Await::keyboardFocus() + "; the flicker " + juce::String (flicker->describe()); }));
+    ASSERT_TRUE (Await::flickered (*flicker));
     flicker.reset();
     ASSERT_TRUE (Await::keysIn (Await::windowId (dialog), "the dialog"));
     // A user sees the caret in the field before typing.

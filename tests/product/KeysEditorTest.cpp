@@ -607,9 +607,7 @@ TEST_F (KeysEditor, ASlotArmedBeforeTheWindowManagerActivatesTheDialogGetsTheKey
 
     overlay.selectSlot (0, 0); // Active's slot
     ASSERT_TRUE (flicker->handOver ((unsigned long) (juce::pointer_sized_uint) dialog.getWindowHandle()));
-    ASSERT_TRUE (Await::until ("the keys to leave the dialog as JUCE takes them, and come back",
-                               [&] { return flicker->happened(); },
-                               [&] { return Await::keyboardFocus() + "; the flicker " + juce::String (flicker->describe()); }));
+    ASSERT_TRUE (Await::flickered (*flicker));
     flicker.reset();
     ASSERT_TRUE (Await::keysIn (Await::windowId (dialog), "the Shortcuts dialog"));
     ASSERT_TRUE (overlay.hasSelection());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/DesktopSession.h"
+#include "support/FocusFlicker.h"
 #include "support/WindowManagerSync.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,14 @@ inline juce::String keyboardFocus()
                                             : "the keyboard focus on " + describe (focused->getName()) + " in the window "
                                                   + describe (focused->getTopLevelComponent()->getName());
     return where + ", the X focus on the window " + xFocus + " in " + describe (xName);
+}
+
+/** Until `flicker` has moved the keys away from its window and back while
+    JUCE handled the window's focus-in; a failure says how far it got. */
+inline ::testing::AssertionResult flickered (const FocusFlicker& flicker, int ms = generousMs)
+{
+    return until ("the keys to leave the dialog as JUCE takes them, and come back", [&] { return flicker.happened(); },
+                  [&] { return keyboardFocus() + "; the flicker " + juce::String (flicker.describe()); }, ms);
 }
 
 /** Until `component` has the keyboard focus; `what` names it. */

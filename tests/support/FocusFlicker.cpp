@@ -88,10 +88,14 @@ void getInputFocus (::Display* display, ::Window* focused, int* revertTo)
         state.moved = state.stage == Stage::flicker;
     }
     state.getInputFocus (display, focused, revertTo);
-    if (state.stage == Stage::firstLook)
+    if (state.stage == Stage::firstLook && *focused == state.window)
     {
-        state.stage = *focused == state.window ? Stage::flicker : Stage::waiting;
-        state.lookedElsewhere += state.stage == Stage::waiting ? 1 : 0;
+        state.stage = Stage::flicker;
+    }
+    else if (state.stage == Stage::firstLook)
+    {
+        state.stage = Stage::waiting;
+        ++state.lookedElsewhere;
     }
 }
 } // namespace
@@ -151,10 +155,19 @@ bool FocusFlicker::happened() const
 
 std::string FocusFlicker::describe() const
 {
-    static const char* const stages[] = { "opening", "waiting for JUCE to take a focus-in of the window",
-                                          "JUCE handling a focus-in before its first look",
-                                          "JUCE handling a focus-in, the focus moved away", "done" };
-    return std::string (stages[(int) state.stage]) + "; JUCE took " + std::to_string (state.focusIns)
+    const auto stage = [] () -> std::string
+    {
+        switch (state.stage)
+        {
+            case Stage::opening: return "opening";
+            case Stage::waiting: return "waiting for JUCE to take a focus-in of the window";
+            case Stage::firstLook: return "JUCE handling a focus-in before its first look";
+            case Stage::flicker: return "JUCE handling a focus-in, the focus moved away";
+            case Stage::done: return "done";
+        }
+        return {};
+    };
+    return stage() + "; JUCE took " + std::to_string (state.focusIns)
            + " focus-ins of the window: its first look found the focus elsewhere " + std::to_string (state.lookedElsewhere)
            + " times, it did not look " + std::to_string (state.neverLooked) + " times, and looked once only "
            + std::to_string (state.lookedOnce) + " times";

@@ -2,7 +2,9 @@
 // JUCE's own juce_audio_plugin_client_VST3.cpp (this folder's CMakeLists.txt
 // swaps them). JUCE's sources are used as they are; what changes is what the
 // factory creates: a subclass of the client's component that checks every
-// state stream before the client reads it, and on Linux a subclass of the
+// state stream before the client reads it and hands the client the channel
+// counts of the arrangement it accepted, whatever a host's process call
+// holds, and on Linux a subclass of the
 // client's edit controller whose views each see a run loop of their own and
 // which tells the host a program change's values on the host's thread.
 //
@@ -64,10 +66,25 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor", "-Wshadow")
 
 namespace juce
 {
-/** The client's component, with every state stream checked before the client
-    reads it. Same threads as the client's own setState (the host's message
-    thread). */
-class StateCheckingVST3Component final : public JuceVST3Component
+/** The client's component, with what a host hands it checked before the
+    client sees it: every state stream, and the channel counts of the buses of
+    every process call.
+
+    The client takes a process call whose main bus holds another channel count
+    than the arrangement the plug-in accepted for a host that ignores the
+    layout, and hands the host silence. A host that asks for mono, which the
+    plug-in accepts, and keeps handing the two channels it counted when it
+    loaded the plug-in would have its mono track silenced. Here the client is
+    handed the accepted count: the first channels of a bus that holds more
+    (the others pass through unchanged and undelayed, as channels the plug-in
+    does not process), and for a bus that holds fewer, the channels it holds
+    with the first one repeated in the missing ones (a mono signal heard on
+    both sides of a stereo pair) and outputs the host never reads.
+
+    setState, setBusArrangements, setupProcessing and setActive run on the
+    host's message thread while the plug-in is not processing; process on
+    the host's audio thread. */
+class CheckingVST3Component final : public JuceVST3Component
 {
 public:
     using JuceVST3Component::JuceVST3Component;
@@ -93,7 +110,218 @@ public:
         return JuceVST3Component::setState (&copy);
     }
 
+    tresult PLUGIN_API setBusArrangements (Vst::SpeakerArrangement* inputs, Steinberg::int32 numIns,
+                                           Vst::SpeakerArrangement* outputs, Steinberg::int32 numOuts) override
+    {
+        const auto result = JuceVST3Component::setBusArrangements (inputs, numIns, outputs, numOuts);
+        takeAcceptedChannelCounts();
+        return result;
+    }
+
+    tresult PLUGIN_API setupProcessing (Vst::ProcessSetup& setup) override
+    {
+        const auto result = JuceVST3Component::setupProcessing (setup);
+
+        if (result == kResultTrue)
+        {
+            sampleSize = setup.symbolicSampleSize;
+            maxBlockSize = jmax (0, (int) setup.maxSamplesPerBlock);
+        }
+
+        takeAcceptedChannelCounts();
+        return result;
+    }
+
+    tresult PLUGIN_API setActive (TBool state) override
+    {
+        const auto result = JuceVST3Component::setActive (state);
+        takeAcceptedChannelCounts();
+
+        if (state != 0)
+        {
+            // Room for every channel a bus may lack: the input's and the output's.
+            paddingChannels = acceptedIns + acceptedOuts;
+            paddingFrames = maxBlockSize;
+            padding.allocate ((size_t) paddingChannels * (size_t) paddingFrames, true);
+        }
+
+        return result;
+    }
+
+    tresult PLUGIN_API process (Vst::ProcessData& data) override
+    {
+        return sampleSize == Vst::kSample64 ? processFitted<double> (data) : processFitted<float> (data);
+    }
+
 private:
+    /** Most channels a fitted bus is handed with (the layouts admit two). */
+    static constexpr int maxFittedChannels = 8;
+
+    /** The channel counts the client's mapping of the main buses now expects: it
+        takes them from the processor's layout when the arrangement is set and
+        when processing is prepared. */
+    void takeAcceptedChannelCounts()
+    {
+        const auto& processor = getPluginInstance();
+        const auto count = [&] (bool isInput)
+        {
+            const auto* bus = processor.getBus (isInput, 0);
+            return bus != nullptr ? bus->getLastEnabledLayout().size() : 0;
+        };
+        acceptedIns = count (true);
+        acceptedOuts = count (false);
+    }
+
+    /** The bits of a bus's silence flags that stand for its first `count` channels. */
+    static constexpr Steinberg::uint64 firstChannels (int count) noexcept
+    {
+        return (Steinberg::uint64 { 1 } << count) - 1; // count <= maxFittedChannels
+    }
+
+    template <typename Sample>
+    static Sample**& channelsOf (Vst::AudioBusBuffers& bus) noexcept
+    {
+        if constexpr (std::is_same_v<Sample, double>)
+            return bus.channelBuffers64;
+        else
+            return bus.channelBuffers32;
+    }
+
+    /** The main bus among the host's, or nullptr when there is none to fit. */
+    template <typename Sample>
+    static Vst::AudioBusBuffers* mainBus (Vst::AudioBusBuffers* buses, Steinberg::int32 count) noexcept
+    {
+        if (buses == nullptr || count < 1 || buses[0].numChannels <= 0 || channelsOf<Sample> (buses[0]) == nullptr)
+            return nullptr;
+        return buses;
+    }
+
+    /** The host's main buses handed to the client with the channel counts it
+        expects. Audio thread: nothing allocated, nothing locked. */
+    template <typename Sample>
+    tresult processFitted (Vst::ProcessData& data) noexcept
+    {
+        auto* hostIn = mainBus<Sample> (data.inputs, data.numInputs);
+        auto* hostOut = mainBus<Sample> (data.outputs, data.numOutputs);
+        const int ins = acceptedIns, outs = acceptedOuts;
+        const bool inFits = hostIn == nullptr || hostIn->numChannels == ins;
+        const bool outFits = hostOut == nullptr || hostOut->numChannels == outs;
+
+        // A host that asks for parameters only, or whose buses the client
+        // takes as they are, goes straight through.
+        if ((inFits && outFits) || data.numSamples <= 0 || ins > maxFittedChannels || outs > maxFittedChannels)
+            return JuceVST3Component::process (data);
+
+        const int lackingIns = hostIn != nullptr ? jmax (0, ins - hostIn->numChannels) : 0;
+        const int lackingOuts = hostOut != nullptr ? jmax (0, outs - hostOut->numChannels) : 0;
+
+        if ((lackingIns > 0 || lackingOuts > 0)
+            && (data.numSamples > paddingFrames || lackingIns + lackingOuts > paddingChannels))
+        {
+            // No room prepared for a block longer than the host announced
+            // (nor for a layout set while active): the host hears its input
+            // as it is.
+            passThrough<Sample> (data, hostIn, hostOut, 0);
+            return kResultTrue;
+        }
+
+        Sample* inChannels[maxFittedChannels] = {};
+        Sample* outChannels[maxFittedChannels] = {};
+        Vst::AudioBusBuffers inBus, outBus;
+        auto* pad = reinterpret_cast<Sample*> (padding.get());
+        const auto frames = (size_t) data.numSamples;
+
+        if (hostIn != nullptr)
+        {
+            inBus = fitBus<Sample> (*hostIn, ins, inChannels, pad);
+
+            for (int c = hostIn->numChannels; c < ins; ++c)
+                FloatVectorOperations::copy (inChannels[c], inChannels[0], (int) frames);
+        }
+
+        if (hostOut != nullptr)
+            outBus = fitBus<Sample> (*hostOut, outs, outChannels, pad + (size_t) lackingIns * (size_t) paddingFrames);
+
+        auto* const hostInputs = data.inputs;
+        auto* const hostOutputs = data.outputs;
+        const auto hostInputCount = data.numInputs, hostOutputCount = data.numOutputs;
+
+        // Only the main buses are handed in another form; this product has no other.
+        if (hostIn != nullptr)
+        {
+            data.inputs = &inBus;
+            data.numInputs = 1;
+        }
+        if (hostOut != nullptr)
+        {
+            data.outputs = &outBus;
+            data.numOutputs = 1;
+        }
+
+        const auto result = JuceVST3Component::process (data);
+
+        data.inputs = hostInputs;
+        data.outputs = hostOutputs;
+        data.numInputs = hostInputCount;
+        data.numOutputs = hostOutputCount;
+
+        if (hostOut != nullptr)
+        {
+            const auto handed = firstChannels (jmin (outs, hostOut->numChannels));
+            hostOut->silenceFlags = (hostOut->silenceFlags & ~handed) | (outBus.silenceFlags & handed);
+        }
+
+        passThrough<Sample> (data, hostIn, hostOut, outs);
+        return result;
+    }
+
+    /** A copy of the host's bus with `count` channels: the host's first ones,
+        then channels of `pad` (each as long as the longest block prepared). */
+    template <typename Sample>
+    Vst::AudioBusBuffers fitBus (Vst::AudioBusBuffers& host, int count, Sample** channels, Sample* pad) const noexcept
+    {
+        auto** hostChannels = channelsOf<Sample> (host);
+
+        for (int c = 0; c < count; ++c)
+            channels[c] = c < host.numChannels ? hostChannels[c]
+                                               : pad + (size_t) (c - host.numChannels) * (size_t) paddingFrames;
+
+        Vst::AudioBusBuffers fitted;
+        fitted.numChannels = count;
+        fitted.silenceFlags = host.silenceFlags & firstChannels (count);
+        channelsOf<Sample> (fitted) = channels;
+        return fitted;
+    }
+
+    /** The host's output channels from `first` on: each its input channel of the
+        same number where the host handed one, silence where it did not. */
+    template <typename Sample>
+    static void passThrough (Vst::ProcessData& data, Vst::AudioBusBuffers* hostIn, Vst::AudioBusBuffers* hostOut,
+                             int first) noexcept
+    {
+        if (hostOut == nullptr)
+            return;
+
+        auto** in = hostIn != nullptr ? channelsOf<Sample> (*hostIn) : nullptr;
+        auto** out = channelsOf<Sample> (*hostOut);
+        const int inCount = hostIn != nullptr ? hostIn->numChannels : 0;
+
+        for (int c = jmax (0, first); c < hostOut->numChannels; ++c)
+        {
+            if (out[c] == nullptr)
+                continue;
+            if (c < inCount && in[c] != nullptr)
+            {
+                if (in[c] != out[c])
+                    FloatVectorOperations::copy (out[c], in[c], (int) data.numSamples);
+            }
+            else
+            {
+                FloatVectorOperations::clear (out[c], (int) data.numSamples);
+            }
+        }
+    }
+
     /** The stream from its start to its end, at most maxStreamBytes + 1 bytes
         (so an oversized stream is seen as such); false when nothing could be read. */
     static bool readWholeStream (IBStream& state, MemoryBlock& block)
@@ -122,12 +350,21 @@ private:
         return block.getSize() > 0;
     }
 
-    JUCE_DECLARE_NON_COPYABLE (StateCheckingVST3Component)
+    // What the client's mapping of the main buses expects, and the room for
+    // the channels a host's bus lacks; written while the plug-in is not
+    // processing, read by process.
+    std::atomic<int> acceptedIns { 0 }, acceptedOuts { 0 };
+    Steinberg::int32 sampleSize = Vst::kSample32;
+    int maxBlockSize = 0;
+    HeapBlock<double> padding; // holds floats or doubles, as the host processes
+    int paddingChannels = 0, paddingFrames = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (CheckingVST3Component)
 };
 
 static Steinberg::FUnknown* createComponentInstance (Steinberg::Vst::IHostApplication* host)
 {
-    return static_cast<Vst::IAudioProcessor*> (new StateCheckingVST3Component (host));
+    return static_cast<Vst::IAudioProcessor*> (new CheckingVST3Component (host));
 }
 
 #if defined(__linux__) || defined(__FreeBSD__)

@@ -1,0 +1,72 @@
+#!/bin/sh
+# Solvrin in a real DAW: Debian's Ardour 7.3, headless (ardour7-lua), on its
+# Dummy backend's pink noise. Prints what a musician would meet:
+#   item 3: a mono track's level (strict I/O, Ardour's default for a new
+#           track) without Solvrin, with it, and with it deactivated;
+#   items 0 and 1: Depth of a factory and a user preset chosen from Ardour and
+#           edited (and for item 1 chosen again), before the session is saved
+#           and after it is opened again in a new Ardour process.
+#
+#   tools/ardour/check.sh [path/to/Solvrin.vst3]
+#
+# Everything runs in a home of its own under /tmp (Ardour's configuration,
+# its plug-in cache, ~/.vst3 holding a copy of the bundle, the plug-in's user
+# presets), removed afterwards; set SOLVRIN_ARDOUR_KEEP=1 to keep it.
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+bundle=${1:-$here/../../build/plugin/Solvrin_artefacts/Release/VST3/Solvrin.vst3}
+[ -d "$bundle" ] || { echo "No bundle at $bundle" >&2; exit 2; }
+command -v ardour7-lua >/dev/null || { echo "ardour7-lua not found (Debian's ardour package)" >&2; exit 2; }
+bundle=$(cd "$bundle" && pwd)
+
+home=$(mktemp -d /tmp/solvrin-ardour.XXXXXX)
+[ "${SOLVRIN_ARDOUR_KEEP:-0}" = 1 ] && echo "Home kept at $home" || trap 'rm -rf "$home"' EXIT
+export HOME="$home/home" XDG_CONFIG_HOME="$home/home/.config"
+unset VST3_PATH
+mkdir -p "$HOME/.vst3" "$XDG_CONFIG_HOME/ardour7" "$XDG_CONFIG_HOME/Quillon Brae Labs"
+
+# Ardour lists its Dummy backend only when told to.
+cat > "$XDG_CONFIG_HOME/ardour7/config" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <Config>
+    <Option name="hide-dummy-backend" value="0"/>
+  </Config>
+</Ardour>
+XML
+
+# The user preset of the checks, as the plug-in stores one: "Pf 13", Depth 5.3.
+cat > "$XDG_CONFIG_HOME/Quillon Brae Labs/Solvrin.conf" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+
+<QuillonBraeLabs>
+  <presets>
+    <preset _No_="1000" _Name_="Pf 13" button_active_param="On" knob_freq_param="5000" knob_q_param="1.0" knob_depth_param="5.3" button_compensate_param="On" button_focus_listen_param="Off" mode_param="L/R" bypass_master="Off" oversampling="Off" delta="Off" delta_include_compensate="Off">
+      <logical button_active_param="1" knob_freq_param="5000" knob_q_param="1" knob_depth_param="5.3" button_compensate_param="1" button_focus_listen_param="0" mode_param="1" bypass_master="0" oversampling="0" delta="0" delta_include_compensate="0"/>
+    </preset>
+  </presets>
+</QuillonBraeLabs>
+XML
+
+# The bundle, scanned as Ardour's own scanner does when it discovers plug-ins.
+# Ardour takes the scan as current only when the cache is newer than the
+# module in whole seconds: the copy is dated a minute back.
+cp -R "$bundle" "$HOME/.vst3/Solvrin.vst3"
+find "$HOME/.vst3/Solvrin.vst3" -exec touch -h -d '-60 seconds' {} +
+LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f -q "$HOME/.vst3/Solvrin.vst3"
+
+# Ardour's own chatter goes to a log; the checks print lines of their own.
+run () {
+    if ! ardour7-lua "$here/$1" "$here" "$home" >"$home/$1.log" 2>&1; then
+        cat "$home/$1.log" >&2
+        echo "$1 failed" >&2
+        exit 1
+    fi
+    grep -E '^item [0-9]' "$home/$1.log" || { cat "$home/$1.log" >&2; exit 1; }
+}
+
+echo "Solvrin in Ardour 7.3 (headless, Dummy backend, pink noise): $bundle"
+run mono_track.lua
+run presets_save.lua
+run presets_load.lua

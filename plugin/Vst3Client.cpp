@@ -383,19 +383,23 @@ private:
     to the host within the host's call, and a changed list of program names
     told to the host at all.
 
-    The client hands the processor's value reports straight to the host
-    (performEdit) only on JUCE's message thread, and keeps reports from any
-    other thread for the next audio block. On Linux, JUCE's message thread is
-    a thread of the module's own until an editor opens, so the host's own
-    thread is another thread: what the processor reports while the host
-    changes the program (the program parameter, set through this controller)
-    would wait for a block that a stopped host may never process, and a report
-    sent later from the module's thread could cross the host's next change of
-    the same parameter, leaving the host showing one value and the plug-in
-    storing another. Such reports are delivered here instead, on the host's
-    thread, before its call returns, as the client delivers them on its
-    message thread. The client's echo of a change the host made itself is
-    still the client's to drop.
+    A program the host chooses (the program parameter, set through this
+    controller) sets the preset's values in the processor, which reports
+    them. The client hands such reports to the host as edits (performEdit),
+    the musician's changes that a host records and plays into the processor
+    with its next audio block, or, off JUCE's message thread, keeps them for
+    that block; on Linux JUCE's message thread is a thread of the module's own
+    until an editor opens, so the host's own thread is another thread. A host
+    sets the session's program before it restores the session's state, and
+    would play the preset's values over the restored ones: an edit made on top
+    of a preset would be lost at every load. Here the controller takes such
+    reports as its own values and, once the processor has them all, tells the
+    host that the values changed (restartComponent (kParamValuesChanged))
+    before the host's call returns: the host reads them then, before it
+    restores anything, and plays nothing. A report sent later from the
+    module's thread could also cross the host's next change of the same
+    parameter. The client's echo of a change the host made itself is still
+    the client's to drop.
 
     The programs are the presets, and their names change when presets are
     stored, renamed or deleted, here or by another instance. The client hears
@@ -455,13 +459,21 @@ public:
         const auto* param = parameters.getParameter (tag);
         const bool programChange =
             param != nullptr && (param->getInfo().flags & Vst::ParameterInfo::kIsProgramChange) != 0;
-        const ScopedValueSetter<bool> during (hostProgramChangeOnThisThread,
-                                              hostProgramChangeOnThisThread || programChange);
+
+        if (!programChange || hostProgramChangeOnThisThread)
+            return JuceVST3EditController::setParamNormalized (tag, value);
+
+        const ScopedValueSetter<bool> during (hostProgramChangeOnThisThread, true);
+        valuesOfProgramTaken = false;
         const auto result = JuceVST3EditController::setParamNormalized (tag, value);
+
+        if (valuesOfProgramTaken)
+            if (auto* handler = getComponentHandler())
+                handler->restartComponent (Vst::kParamValuesChanged);
 
         // The program the host chose is the live state as stored: a list held
         // back goes now, from the message thread.
-        if (programChange && namesHeldBack)
+        if (namesHeldBack)
             triggerAsyncUpdate();
 
         return result;
@@ -478,9 +490,8 @@ public:
         // The controller lists the processor's parameters in the processor's order.
         if (auto* param = parameters.getParameterByIndex (index))
         {
-            const auto id = param->getInfo().id;
-            EditController::setParamNormalized (id, newValue);
-            performEdit (id, newValue);
+            EditController::setParamNormalized (param->getInfo().id, newValue);
+            valuesOfProgramTaken = true;
         }
     }
 
@@ -549,7 +560,12 @@ private:
         return false;
     }
 
+    /** The host's program change runs on this thread: the processor's value
+        reports are the program's, taken as the controller's own values. */
     static inline thread_local bool hostProgramChangeOnThisThread = false;
+
+    /** Values of the host's program change taken, not told to the host yet. */
+    bool valuesOfProgramTaken = false;
 
     /** The program names as last told to the host (none before the first
         change, which is told in any case). */

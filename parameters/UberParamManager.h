@@ -263,6 +263,11 @@ public:
     //==============================================================================
     // Preset and A/B actions.
     void selectPresetFromUI (int index);
+
+    /** The host's program change: an empty user slot is refused; the current
+        preset chosen again is reloaded as resetCurrentPresetFromUI does when
+        the live state is not that preset as stored, and left alone when it
+        is; any other preset is selected as selectPresetFromUI does. */
     void selectPresetFromHost (int index);
     bool prevPresetFromUI();
     bool nextPresetFromUI();

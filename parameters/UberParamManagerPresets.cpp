@@ -35,6 +35,19 @@ void UberParamManager::selectPresetFromHost (int index)
     if (index >= pm.num_factory_presets && pm.isEmptyUserPreset (index))
         return;
 
+    // The current program chosen again brings the preset back as stored, as
+    // the editor's reset does, over an edit the host's list does not show;
+    // while the live state is that preset as stored, nothing changes. A
+    // detached live state is not the preset of its slot: choosing the slot
+    // applies that preset like any other.
+    if (index == pm.current_preset && pm.current_preset_set && !pm.current_preset_detached)
+    {
+        if (!isLiveStateTheStoredPreset())
+            resetCurrentPresetFromUI();
+
+        return;
+    }
+
     selectPresetFromUI (index);
 }
 

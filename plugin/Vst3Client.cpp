@@ -380,8 +380,9 @@ private:
 
 /** The client's edit controller as Linux hosts need it: its editor views each
     behind a frame of its own, the values a host program change sets told
-    to the host within the host's call, and a changed list of program names
-    told to the host at all.
+    to the host within the host's call, the current program chosen again by
+    the host heard at all, and a changed list of program names told to the
+    host at all.
 
     A program the host chooses (the program parameter, set through this
     controller) sets the preset's values in the processor, which reports
@@ -400,6 +401,15 @@ private:
     module's thread could also cross the host's next change of the same
     parameter. The client's echo of a change the host made itself is still
     the client's to drop.
+
+    The client passes a program the host chooses on only when it is not the
+    current one, and a host's list shows the current program unmarked over
+    an edit: choosing it there would never bring the preset back as stored.
+    Here the host's choice of the current program reaches the processor,
+    which reloads the preset when the live state is not the preset as stored.
+    Neither the program the client sets itself after every state it restores
+    (through the same call), nor a host's echo of a program change the client
+    tells it, is a choice: they reach nothing.
 
     The programs are the presets, and their names change when presets are
     stored, renamed or deleted, here or by another instance. The client hears
@@ -427,6 +437,8 @@ public:
 
     void audioProcessorChanged (AudioProcessor* processor, const ChangeDetails& details) override
     {
+        const ScopedValueSetter<bool> telling (tellingHostOnThisThread, true);
+
         // The names go first: a host that labels the new current program,
         // which the client tells it next, from the list it holds sees a preset
         // just stored and chosen under its own name, not its slot's old one.
@@ -465,6 +477,22 @@ public:
 
         const ScopedValueSetter<bool> during (hostProgramChangeOnThisThread, true);
         valuesOfProgramTaken = false;
+
+        // The client sets a program only when it is not the current one.
+        // The host's choice of the current one goes to the processor here;
+        // the client's own setting of it after a restore, and the host's echo
+        // of a program change the client tells it, are no choice.
+        auto* processor = getPluginInstance();
+
+        if (processor != nullptr && !restoringComponentState && !tellingHostOnThisThread)
+        {
+            const auto steps = param->getInfo().stepCount;
+            const auto program = jmin (steps, (Steinberg::int32) (value * (steps + 1))); // as the client reads it
+
+            if (program == processor->getCurrentProgram())
+                processor->setCurrentProgram (program);
+        }
+
         const auto result = JuceVST3EditController::setParamNormalized (tag, value);
 
         if (valuesOfProgramTaken)
@@ -477,6 +505,12 @@ public:
             triggerAsyncUpdate();
 
         return result;
+    }
+
+    tresult PLUGIN_API setComponentState (IBStream* state) override
+    {
+        const ScopedValueSetter<bool> restoring (restoringComponentState, true);
+        return JuceVST3EditController::setComponentState (state);
     }
 
     void audioProcessorParameterChanged (AudioProcessor* processor, int index, float newValue) override
@@ -540,6 +574,8 @@ private:
     /** Asks the host to read the program list again; false without one. */
     bool notifyProgramList()
     {
+        const ScopedValueSetter<bool> telling (tellingHostOnThisThread, true);
+
         // The client's one program list is named by its program parameter's id.
         for (int32 i = 0; i < parameters.getParameterCount(); ++i)
         {
@@ -564,8 +600,15 @@ private:
         reports are the program's, taken as the controller's own values. */
     static inline thread_local bool hostProgramChangeOnThisThread = false;
 
+    /** The client tells the host of a change on this thread (a new current
+        program among them): a program the host sets meanwhile is its echo. */
+    static inline thread_local bool tellingHostOnThisThread = false;
+
     /** Values of the host's program change taken, not told to the host yet. */
     bool valuesOfProgramTaken = false;
+
+    /** The client sets the current program as part of a state it restores. */
+    bool restoringComponentState = false;
 
     /** The program names as last told to the host (none before the first
         change, which is told in any case). */

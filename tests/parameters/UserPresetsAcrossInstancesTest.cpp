@@ -445,6 +445,46 @@ TEST (UserPresetsAcrossInstances, ARestoredStateIsItsStoredPresetWhileItHoldsTha
     EXPECT_TRUE (s.here->isLiveStateTheStoredPreset()) << Instances::shown (*s.here);
 }
 
+// A host's list shows the current program unmarked whatever the live state
+// holds: chosen there again, the preset comes back as stored, as the editor's
+// reset brings it; while the live state is that preset as stored, the choice
+// changes nothing (no step to undo either).
+TEST (UserPresetsAcrossInstances, TheHostChoosingTheCurrentProgramAgainBringsItBackAsStored)
+{
+    const struct
+    {
+        const char* what;
+        bool restart, edit; // the session saved and opened again first; Depth turned
+        bool reloads;
+    } cases[] = {
+        {"edited", false, true, true},
+        {"as chosen", false, false, false},
+        {"restored with an edit", true, true, true},
+        {"restored as chosen", true, false, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        [&c]
+        {
+            Instances s;
+            ASSERT_NO_FATAL_FAILURE (s.storeWarmAndColdThere());
+            s.here->refreshUserPresetsFromFile();
+            ASSERT_NO_FATAL_FAILURE (Instances::select (*s.here, "Cold")); // Depth 6
+            if (c.edit)
+                Instances::setDepth (*s.here, 2.0);
+            auto front = c.restart ? s.restartHere() : std::move (s.here);
+            const auto newestStep = front->getUndoItemText (0);
+
+            front->selectPresetFromHost (front->getParamManager().current_preset);
+            EXPECT_EQ (Instances::shown (*front), juce::String ("Cold | Warm, Cold | 6.0"));
+            EXPECT_TRUE (front->isLiveStateTheStoredPreset());
+            EXPECT_EQ (front->getUndoItemText (0) != newestStep, c.reloads) << front->getUndoItemText (0);
+        }();
+    }
+}
+
 // "Save As New" opened here while the first user slot was free; another
 // instance (or process) stores a preset there before the name is confirmed.
 // The new preset takes the slot that is free when it is written, and the

@@ -299,6 +299,47 @@ TEST_F (Vst3Host, AProgramChangeShowsThePresetToTheHostWithinTheHostsCallOnItsTh
         ADD_FAILURE() << parameterNames[index] << " reached the host after its call returned or on another thread";
 }
 
+// A host's list shows the current program unmarked whatever the live state
+// holds: chosen there again, the preset comes back as stored, and the host
+// shows it when its call returns; chosen while the live state is the preset
+// as stored, nothing changes. The plug-in's client sets the current program
+// itself after every state it restores, through the same call: that is no
+// choice, and the restored edit stays.
+TEST_F (Vst3Host, TheCurrentProgramChosenAgainComesBackAsStoredButARestoredEditStays)
+{
+    auto p = load();
+    ASSERT_NE (p, nullptr);
+    auto& depth = *p->getParameters()[3];
+    p->setCurrentProgram (2); // Vocals
+    ASSERT_TRUE (PluginHost::pumpUntil ([&] { return hostShows (*p, { { 1, "7000" } }); }));
+    const auto asStored = depth.getCurrentValueAsText();
+    setParam (*p, 3, 0.85f);
+    ASSERT_TRUE (PluginHost::pumpUntil ([&] { return depth.getCurrentValueAsText() != asStored; }));
+    const auto edited = depth.getCurrentValueAsText();
+    juce::MemoryBlock editedSession;
+    p->getStateInformation (editedSession);
+
+    p->setCurrentProgram (2);
+    EXPECT_EQ (depth.getCurrentValueAsText(), asStored) << "the edit stayed over the program chosen again";
+
+    struct Reports final : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++count; }
+        void parameterGestureChanged (int, bool) override {}
+        std::atomic<int> count { 0 };
+    } reports;
+    for (int i = 0; i < 11; ++i)
+        p->getParameters()[i]->addListener (&reports);
+    p->setCurrentProgram (2);
+    for (int i = 0; i < 11; ++i)
+        p->getParameters()[i]->removeListener (&reports);
+    EXPECT_EQ (reports.count.load(), 0) << "values reached the host from the program chosen again as stored";
+
+    p->setStateInformation (editedSession.getData(), (int) editedSession.getSize());
+    EXPECT_EQ (p->getCurrentProgram(), 2);
+    EXPECT_EQ (depth.getCurrentValueAsText(), edited) << "the restore brought the preset back over its edit";
+}
+
 TEST_F (Vst3Host, LatencyFollowsQualityAndSampleRate)
 {
     const struct

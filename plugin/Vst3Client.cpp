@@ -380,7 +380,7 @@ private:
 
 /** The client's edit controller as Linux hosts need it: its editor views each
     behind a frame of its own, the values a host program change sets told
-    to the host within the host's call, the current program chosen again by
+    to the host as values, not as edits, the current program chosen again by
     the host heard at all, and a changed list of program names told to the
     host at all.
 
@@ -388,19 +388,23 @@ private:
     controller) sets the preset's values in the processor, which reports
     them. The client hands such reports to the host as edits (performEdit),
     the musician's changes that a host records and plays into the processor
-    with its next audio block, or, off JUCE's message thread, keeps them for
-    that block; on Linux JUCE's message thread is a thread of the module's own
-    until an editor opens, so the host's own thread is another thread. A host
-    sets the session's program before it restores the session's state, and
-    would play the preset's values over the restored ones: an edit made on top
-    of a preset would be lost at every load. Here the controller takes such
-    reports as its own values and, once the processor has them all, tells the
-    host that the values changed (restartComponent (kParamValuesChanged))
-    before the host's call returns: the host reads them then, before it
-    restores anything, and plays nothing. A report sent later from the
-    module's thread could also cross the host's next change of the same
-    parameter. The client's echo of a change the host made itself is still
-    the client's to drop.
+    with its next audio blocks, or, off JUCE's message thread, keeps them for
+    the next block; on Linux JUCE's message thread is a thread of the module's
+    own until an editor opens, so the host's own thread is another thread. A
+    host sets the session's program before it restores the session's state,
+    and would play the preset's values over the restored ones: an edit made
+    on top of a preset would be lost at every load. Here the controller takes
+    such reports as its own values, and once the host's call has returned,
+    tells the host from the message thread that the values changed
+    (restartComponent (kParamValuesChanged)). Not within the call: a host may
+    hold a lock of its own around it that its handling of a restart takes
+    again (Ardour's preset menu does, and a restart within the call never
+    returns). The host reads the controller's values as they are when it
+    handles the restart: the preset's, those of a state it restored since,
+    or its own later changes. A late report of the preset's values instead
+    could cross the host's next change of the same parameter, leaving the
+    host showing one value and the plug-in storing another. The client's echo
+    of a change the host made itself is still the client's to drop.
 
     The client passes a program the host chooses on only when it is not the
     current one, and a host's list shows the current program unmarked over
@@ -451,7 +455,7 @@ public:
             if (MessageManager::getInstance()->isThisTheMessageThread())
                 told = tellChangedProgramNames();
             else
-                triggerAsyncUpdate();
+                checkNamesLater();
         }
 
         JuceVST3EditController::audioProcessorChanged (processor, details);
@@ -495,14 +499,17 @@ public:
 
         const auto result = JuceVST3EditController::setParamNormalized (tag, value);
 
+        // The values go to the host from the message thread, once its call
+        // has returned; so does a list held back, as the program the host
+        // chose is the live state as stored.
         if (valuesOfProgramTaken)
-            if (auto* handler = getComponentHandler())
-                handler->restartComponent (Vst::kParamValuesChanged);
-
-        // The program the host chose is the live state as stored: a list held
-        // back goes now, from the message thread.
-        if (namesHeldBack)
+        {
+            valuesToTell = true;
             triggerAsyncUpdate();
+        }
+
+        if (namesHeldBack)
+            checkNamesLater();
 
         return result;
     }
@@ -530,7 +537,26 @@ public:
     }
 
 private:
-    void handleAsyncUpdate() override { tellChangedProgramNames(); }
+    void handleAsyncUpdate() override
+    {
+        if (valuesToTell.exchange (false))
+        {
+            const ScopedValueSetter<bool> telling (tellingHostOnThisThread, true);
+
+            if (auto* handler = getComponentHandler())
+                handler->restartComponent (Vst::kParamValuesChanged);
+        }
+
+        if (namesToCheck.exchange (false))
+            tellChangedProgramNames();
+    }
+
+    /** Compares the program names with the ones told, from the message thread. */
+    void checkNamesLater()
+    {
+        namesToCheck = true;
+        triggerAsyncUpdate();
+    }
 
     bool tellChangedProgramNames()
     {
@@ -604,8 +630,14 @@ private:
         program among them): a program the host sets meanwhile is its echo. */
     static inline thread_local bool tellingHostOnThisThread = false;
 
-    /** Values of the host's program change taken, not told to the host yet. */
+    /** Values of the host's program change taken during its call. */
     bool valuesOfProgramTaken = false;
+
+    /** Values of a host's program change taken, not told to the host yet. */
+    std::atomic<bool> valuesToTell { false };
+
+    /** The program names are to be compared with the ones told. */
+    std::atomic<bool> namesToCheck { false };
 
     /** The client sets the current program as part of a state it restores. */
     bool restoringComponentState = false;

@@ -12,10 +12,13 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <mutex>
+#include <thread>
 
 // The VST3 interfaces are classes without virtual destructors, by design: a
 // host's objects are released, never deleted through them.
@@ -254,6 +257,7 @@ struct Vst3InterfaceHost::Parts final : public Vst::IComponentHandler, public Vs
 
     tresult PLUGIN_API performEdit (Vst::ParamID id, Vst::ParamValue value) override
     {
+        const std::lock_guard<std::mutex> hold (lock);
         told.add ("edit " + juce::String (id));
         queued.add (id, value);
         return kResultOk;
@@ -274,13 +278,19 @@ struct Vst3InterfaceHost::Parts final : public Vst::IComponentHandler, public Vs
                        | Vst::kParamTitlesChanged))
             != 0)
             what.add ("others");
-        told.add ("restart " + what.joinIntoString ("+"));
+        // A host may hold a lock of its own around its program change that
+        // its handling of a restart takes again: there, a restart within the
+        // call never returns.
+        const bool withinProgramChange = choosingProgram && std::this_thread::get_id() == hostThread;
+        const std::lock_guard<std::mutex> hold (lock);
+        told.add ("restart " + what.joinIntoString ("+") + (withinProgramChange ? " within the program change" : ""));
         return kResultOk;
     }
 
     tresult PLUGIN_API notifyUnitSelection (Vst::UnitID) override { return kResultOk; }
     tresult PLUGIN_API notifyProgramListChange (Vst::ProgramListID, int32) override
     {
+        const std::lock_guard<std::mutex> hold (lock);
         told.add ("program list");
         return kResultOk;
     }
@@ -313,6 +323,10 @@ struct Vst3InterfaceHost::Parts final : public Vst::IComponentHandler, public Vs
     Vst::ParamID programId = Vst::kNoParamId;
     int32 programSteps = 0;
 
+    /** What the plug-in tells the host may come from a thread of its own. */
+    std::mutex lock;
+    const std::thread::id hostThread = std::this_thread::get_id();
+    std::atomic<bool> choosingProgram { false }; // the host's thread is within its program change
     Changes queued, output;
     juce::StringArray told;
 };
@@ -414,8 +428,13 @@ void Vst3InterfaceHost::chooseProgram (int program)
 {
     auto& p = *parts;
     const auto value = (Vst::ParamValue) program / (Vst::ParamValue) std::max (1, p.programSteps);
-    p.queued.add (p.programId, value);
+    {
+        const std::lock_guard<std::mutex> hold (p.lock);
+        p.queued.add (p.programId, value);
+    }
+    p.choosingProgram = true;
     p.controller->setParamNormalized (p.programId, value);
+    p.choosingProgram = false;
 }
 
 void Vst3InterfaceHost::setParameter (int index, double normalized)
@@ -424,7 +443,10 @@ void Vst3InterfaceHost::setParameter (int index, double normalized)
     Vst::ParameterInfo info {};
     if (p.controller->getParameterInfo (index, info) != kResultOk)
         return;
-    p.queued.add (info.id, normalized);
+    {
+        const std::lock_guard<std::mutex> hold (p.lock);
+        p.queued.add (info.id, normalized);
+    }
     p.controller->setParamNormalized (info.id, normalized);
 }
 
@@ -466,19 +488,41 @@ void Vst3InterfaceHost::process (int blocks)
         data.numInputs = data.numOutputs = 1;
         data.inputs = &input;
         data.outputs = &output;
-        data.inputParameterChanges = &p.queued;
+        Changes block;
+        {
+            const std::lock_guard<std::mutex> hold (p.lock);
+            std::swap (block, p.queued);
+        }
+        data.inputParameterChanges = &block;
         data.outputParameterChanges = &p.output;
         p.processor->process (data);
-        p.queued.clear();
         p.output.clear();
     }
 }
 
 juce::StringArray Vst3InterfaceHost::takeTold()
 {
+    const std::lock_guard<std::mutex> hold (parts->lock);
     auto told = parts->told;
     parts->told.clear();
     return told;
+}
+
+bool Vst3InterfaceHost::awaitTold (const juce::String& what, int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+
+    for (;;)
+    {
+        {
+            const std::lock_guard<std::mutex> hold (parts->lock);
+            if (parts->told.contains (what))
+                return true;
+        }
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::Thread::sleep (5);
+    }
 }
 
 double Vst3InterfaceHost::stateValue (const juce::MemoryBlock& state, const juce::String& internalName)

@@ -20,8 +20,9 @@
     over that state there.
 
     Everything runs on the thread that made the object (the host's message
-    thread and its audio thread at once). The module stays loaded for the
-    rest of the process, as JUCE's hosting keeps it.
+    thread and its audio thread at once), but for what the plug-in tells the
+    host, which may come from a thread of the plug-in's own. The module stays
+    loaded for the rest of the process, as JUCE's hosting keeps it.
 */
 class Vst3InterfaceHost
 {
@@ -52,9 +53,16 @@ public:
 
     /** What the plug-in told the host since the last call, in order: "edit
         <id>" for performEdit, "restart <flags>" for restartComponent (its
-        flags by name: "values" for kParamValuesChanged, "latency", ...),
-        "program list" for notifyProgramListChange. */
+        flags by name: "values" for kParamValuesChanged, "latency", ...;
+        followed by "within the program change" when it came on the host's
+        thread while it was choosing a program), "program list" for
+        notifyProgramListChange. */
     juce::StringArray takeTold();
+
+    /** Until the plug-in has told the host `what` (as takeTold words it),
+        from whichever thread; false when it has not within `ms`. Keeps it
+        for takeTold. */
+    bool awaitTold (const juce::String& what, int ms);
 
     /** A value of the processor's state element (its logical child), by the
         parameter's internal name; NaN when the state holds none. */

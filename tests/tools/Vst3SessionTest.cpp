@@ -24,10 +24,12 @@ double freqIn (const juce::MemoryBlock& state)
 
 // A host opening a session sets the program it recorded before it restores
 // the plug-in's state, whatever its mark that the parameters changed since
-// says. The preset's values then come from the plug-in within that call:
-// reported as edits of the musician's, the host played them into the first
-// blocks after the state, and an edit made on top of the preset was lost at
-// every load.
+// says. The preset's values then come from the plug-in: reported as edits of
+// the musician's, the host played them into the first blocks after the state,
+// and an edit made on top of the preset was lost at every load. The host is
+// told that the values changed instead, and reads them: once its call has
+// returned, as a host may hold a lock around the call that its handling of
+// a restart takes again.
 TEST (Vst3Session, AnEditMadeOnAProgramTheHostChoseComesBackWithTheSession)
 {
     TempHome home;
@@ -54,8 +56,9 @@ TEST (Vst3Session, AnEditMadeOnAProgramTheHostChoseComesBackWithTheSession)
         Vst3InterfaceHost host;
         ASSERT_EQ (host.error(), "");
         host.chooseProgram (vocals);
+        EXPECT_TRUE (host.awaitTold ("restart values", 30000)) << "the host never heard of the program's values";
         EXPECT_EQ (host.takeTold().joinIntoString (", "), juce::String ("restart values"))
-            << "what the plug-in told the host within its program change";
+            << "what the plug-in told the host of its program change";
         host.restoreState (session);
         host.process (4);
         EXPECT_EQ (depthIn (host.saveState()), depthIn (session))

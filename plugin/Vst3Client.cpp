@@ -3,8 +3,9 @@
 // swaps them). JUCE's sources are used as they are; what changes is what the
 // factory creates: a subclass of the client's component that checks every
 // state stream before the client reads it, and on Linux a subclass of the
-// client's edit controller whose views each see a run loop of their own and
-// which tells the host a program change's values on the host's thread.
+// client's edit controller whose views each see a run loop of their own, which
+// tells the host a program change's values as changed values, not as edits,
+// and which hands the processor the host's choice of the current program.
 //
 // The client's reading of the VST2-compatible stream ('VstW' header,
 // 'CcnK'/'FBCh' bank, 'VST3' preset file, "JUCEPrivateData" trailer) trusts

@@ -42,42 +42,6 @@ template <typename Interface> Interface* query (FUnknown* object, const TUID iid
                                                                                     : nullptr;
 }
 
-/** The module, entered once for the process. */
-IPluginFactory* moduleFactory (juce::String& error)
-{
-    static void* handle = nullptr;
-    static bool entered = false;
-
-    if (handle == nullptr)
-        handle = ::dlopen (modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
-
-    if (handle == nullptr)
-    {
-        error = "dlopen: " + juce::String (::dlerror());
-        return nullptr;
-    }
-
-    auto* moduleEntry = (bool (*) (void*)) ::dlsym (handle, "ModuleEntry");
-    auto* getFactory = (IPluginFactory * (*) ()) ::dlsym (handle, "GetPluginFactory");
-
-    if (moduleEntry == nullptr || getFactory == nullptr)
-    {
-        error = "the module's entry points are missing";
-        return nullptr;
-    }
-
-    if (!entered)
-        entered = moduleEntry (handle);
-
-    if (!entered)
-    {
-        error = "ModuleEntry failed";
-        return nullptr;
-    }
-
-    return getFactory();
-}
-
 /** The points queued for one parameter in one block; the host keeps one per offset. */
 class ValueQueue final : public Vst::IParamValueQueue
 {
@@ -313,6 +277,8 @@ struct Vst3InterfaceHost::Parts final : public Vst::IComponentHandler, public Vs
     uint32 PLUGIN_API addRef() override { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
 
+    void* module = nullptr;
+    bool entered = false;
     IPluginFactory* factory = nullptr;
     Vst::IComponent* component = nullptr;
     Vst::IAudioProcessor* processor = nullptr;
@@ -334,9 +300,24 @@ struct Vst3InterfaceHost::Parts final : public Vst::IComponentHandler, public Vs
 Vst3InterfaceHost::Vst3InterfaceHost() : parts (std::make_unique<Parts>())
 {
     auto& p = *parts;
-    p.factory = moduleFactory (problem);
-    if (p.factory == nullptr)
+
+    // The module as a host loads it: opened and entered for this instance,
+    // left and closed with it (it counts its entries).
+    p.module = ::dlopen (modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (p.module == nullptr)
+    {
+        problem = "dlopen: " + juce::String (::dlerror());
         return;
+    }
+    auto* moduleEntry = (bool (*) (void*)) ::dlsym (p.module, "ModuleEntry");
+    auto* getFactory = (IPluginFactory * (*) ()) ::dlsym (p.module, "GetPluginFactory");
+    p.entered = moduleEntry != nullptr && moduleEntry (p.module);
+    p.factory = p.entered && getFactory != nullptr ? getFactory() : nullptr;
+    if (p.factory == nullptr)
+    {
+        problem = "the module was not entered, or gave no factory";
+        return;
+    }
 
     // The processor and its controller, connected, as a host builds them.
     PClassInfo audioClass;
@@ -422,6 +403,11 @@ Vst3InterfaceHost::~Vst3InterfaceHost()
     }
     if (p.factory != nullptr)
         p.factory->release();
+    if (p.entered)
+        if (auto* moduleExit = (bool (*)()) ::dlsym (p.module, "ModuleExit"))
+            moduleExit();
+    if (p.module != nullptr)
+        ::dlclose (p.module);
 }
 
 void Vst3InterfaceHost::chooseProgram (int program)

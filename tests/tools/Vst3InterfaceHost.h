@@ -21,8 +21,8 @@
 
     Everything runs on the thread that made the object (the host's message
     thread and its audio thread at once), but for what the plug-in tells the
-    host, which may come from a thread of the plug-in's own. The module stays
-    loaded for the rest of the process, as JUCE's hosting keeps it.
+    host, which may come from a thread of the plug-in's own. Each object opens
+    and enters the module, and leaves and closes it when it goes.
 */
 class Vst3InterfaceHost
 {

@@ -565,7 +565,9 @@ void UberParamManager::saveState (juce::XmlElement& state)
 void UberParamManager::loadState (const juce::XmlElement& state)
 {
     const juce::ScopedLock sl (lock);
+    const auto defaultBefore = param_manager->presets.empty() ? ParamManager::Preset() : param_manager->presets[0];
     param_manager->loadState (state);
+    rememberRestoredPresetLocked (defaultBefore);
 
     if (undo_enabled)
     {
@@ -604,6 +606,7 @@ void UberParamManager::loadStateFromBlock (const void* data, int sizeInBytes, co
 
     const juce::ScopedLock sl (lock);
     param_manager->resetToFactoryDefaults();
+    rememberStoredPresetLocked (false); // the default as shipped
     setParamChangeFlags (FACTORY_DEFAULTS, -1);
 }
 

@@ -263,6 +263,11 @@ public:
     //==============================================================================
     // Preset and A/B actions.
     void selectPresetFromUI (int index);
+
+    /** The host's program change: an empty user slot is refused; the current
+        preset chosen again is reloaded as resetCurrentPresetFromUI does when
+        the live state is not that preset as stored, and left alone when it
+        is; any other preset is selected as selectPresetFromUI does. */
     void selectPresetFromHost (int index);
     bool prevPresetFromUI();
     bool nextPresetFromUI();
@@ -434,6 +439,12 @@ private:
         not an edit kept in the table. */
     void rememberStoredPresetLocked (bool justStored);
 
+    /** Notes, after a state was restored (lock held), the current preset as
+        it is stored, which the restored live state is, or becomes again
+        (an undo), or not; none when that is not known here. defaultBefore is
+        preset 0 as the table held it before the state came in. */
+    void rememberRestoredPresetLocked (const ParamManager::Preset& defaultBefore);
+
     mutable juce::CriticalSection lock;
     std::unordered_map<juce::String, int> index_by_name;
     const juce::String config_file_name;
@@ -441,8 +452,9 @@ private:
     std::atomic<bool> ab_equal{false};
     std::atomic<bool> changed_by_user{false};
 
-    /** The live state when it last was the current preset as stored: which
-        preset (-1: none yet), its values and texts, and the slot's entry. */
+    /** The current preset as stored, as the live state last was it (or, for
+        a restored state, would be it): which preset (-1: none), its values
+        and texts, and the slot's entry. */
     struct StoredPreset
     {
         int index = -1;

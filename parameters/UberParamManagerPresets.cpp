@@ -4,6 +4,10 @@
 
 #include "UberParamManager.h"
 
+#include "ExternalXml.h"
+
+#include <optional>
+
 //==============================================================================
 void UberParamManager::selectPresetFromUI (int index)
 {
@@ -30,6 +34,19 @@ void UberParamManager::selectPresetFromHost (int index)
     // Programs of empty user slots are not selectable from the host.
     if (index >= pm.num_factory_presets && pm.isEmptyUserPreset (index))
         return;
+
+    // The current program chosen again brings the preset back as stored, as
+    // the editor's reset does, over an edit the host's list does not show;
+    // while the live state is that preset as stored, nothing changes. A
+    // detached live state is not the preset of its slot: choosing the slot
+    // applies that preset like any other.
+    if (index == pm.current_preset && pm.current_preset_set && !pm.current_preset_detached)
+    {
+        if (!isLiveStateTheStoredPreset())
+            resetCurrentPresetFromUI();
+
+        return;
+    }
 
     selectPresetFromUI (index);
 }
@@ -308,6 +325,71 @@ void UberParamManager::rememberStoredPresetLocked (bool justStored)
     stored_preset.entry = pm.getStoredEntryWithoutName (pm.current_preset);
 }
 
+void UberParamManager::rememberRestoredPresetLocked (const ParamManager::Preset& defaultBefore)
+{
+    const juce::ScopedLock fileLock (file_guard);
+    const auto& pm = *param_manager;
+    const int current = pm.current_preset;
+
+    // What choosing the current preset as stored applies: the other factory
+    // presets as shipped; the default as this instance holds it, when it
+    // holds no edit of it (as the factory's when not stored); a user preset
+    // as the file holds it in its slot, when the restored state names it
+    // there (not detached from it, nor an unsaved slot).
+    const auto source = [&]() -> std::optional<ParamManager::Preset>
+    {
+        if (!pm.presetIndexValid (current) || pm.current_preset_detached)
+            return std::nullopt;
+
+        if (current > 0 && current < pm.num_factory_presets)
+            return pm.pristine_presets[(size_t)current];
+
+        if (current == 0)
+        {
+            if (!defaultBefore.saved)
+                return pm.pristine_presets[0];
+
+            return defaultBefore.modified ? std::nullopt : std::optional (defaultBefore);
+        }
+
+        if (!pm.presets[(size_t)current].saved)
+            return std::nullopt;
+
+        // Our own line, written from an entry that was read through the gate.
+        const auto entry = juce::parseXML (pm.getStoredEntryWithoutName (current));
+
+        if (entry == nullptr)
+            return std::nullopt;
+
+        const auto* values = ExternalXml::findChild (*entry, ParamManager::XML_ROOT_TAG);
+        auto stored = pm.pristine_presets[(size_t)current];
+        pm.loadPresetValuesFromXml (stored, values != nullptr ? *values : *entry);
+        return stored;
+    }();
+
+    stored_preset.state = ParamManager::Preset (getNumParameters());
+    pm.copyStateToPreset (stored_preset.state);
+    stored_preset.index = source.has_value() ? current : -1;
+    stored_preset.entry = pm.getStoredEntryWithoutName (current);
+
+    if (!source.has_value())
+        return;
+
+    // Applied as a preset chosen applies it: parameters kept out of presets,
+    // and those a partial preset does not carry, keep their live values.
+    auto& state = stored_preset.state;
+
+    for (int i = 0; i < getNumParameters(); ++i)
+        if ((param (i).getFlags() & Parameter::notInPresets) == 0 && (!source->partial || source->isPresent (i)))
+            state.setLogicalValue (i, source->getValue (i), true);
+
+    if (!source->partial)
+        state.string_values = source->string_values;
+    else
+        for (const auto& [name, text] : source->string_values)
+            state.string_values[name] = text;
+}
+
 bool UberParamManager::isLiveStateTheStoredPreset() const
 {
     const juce::ScopedLock sl (lock);
@@ -320,9 +402,18 @@ bool UberParamManager::isLiveStateTheStoredPreset() const
         || pm.getStoredEntryWithoutName (current) != stored_preset.entry)
         return false;
 
-    ParamManager::Preset live (getNumParameters());
-    pm.copyStateToPreset (live);
-    return live.values == stored_preset.state.values && live.string_values == stored_preset.state.string_values;
+    // Alike as heard and shown: at each parameter's precision. A value set
+    // back through its normalized form (an undo, the host) comes back within
+    // a float's reach of the stored one, not always to the bit.
+    for (int i = 0; i < getNumParameters(); ++i)
+    {
+        const auto& p = param (i);
+
+        if (p.roundToPrecision (p.getLogicalValue()) != p.roundToPrecision (stored_preset.state.getValue (i)))
+            return false;
+    }
+
+    return pm.getStringParameters() == stored_preset.state.string_values;
 }
 
 bool UberParamManager::refreshUserPresetsFromFile()

@@ -4,9 +4,10 @@
 // factory creates: a subclass of the client's component that checks every
 // state stream before the client reads it and hands the client the channel
 // counts of the arrangement it accepted, whatever a host's process call
-// holds, and on Linux a subclass of the
-// client's edit controller whose views each see a run loop of their own and
-// which tells the host a program change's values on the host's thread.
+// holds, and on Linux a subclass of the client's edit controller whose views
+// each see a run loop of their own, which tells the host a program change's
+// values as changed values, not as edits, and which hands the processor the
+// host's choice of the current program.
 //
 // The client's reading of the VST2-compatible stream ('VstW' header,
 // 'CcnK'/'FBCh' bank, 'VST3' preset file, "JUCEPrivateData" trailer) trusts
@@ -617,22 +618,40 @@ private:
 
 /** The client's edit controller as Linux hosts need it: its editor views each
     behind a frame of its own, the values a host program change sets told
-    to the host within the host's call, and a changed list of program names
-    told to the host at all.
+    to the host as values, not as edits, the current program chosen again by
+    the host heard at all, and a changed list of program names told to the
+    host at all.
 
-    The client hands the processor's value reports straight to the host
-    (performEdit) only on JUCE's message thread, and keeps reports from any
-    other thread for the next audio block. On Linux, JUCE's message thread is
-    a thread of the module's own until an editor opens, so the host's own
-    thread is another thread: what the processor reports while the host
-    changes the program (the program parameter, set through this controller)
-    would wait for a block that a stopped host may never process, and a report
-    sent later from the module's thread could cross the host's next change of
-    the same parameter, leaving the host showing one value and the plug-in
-    storing another. Such reports are delivered here instead, on the host's
-    thread, before its call returns, as the client delivers them on its
-    message thread. The client's echo of a change the host made itself is
-    still the client's to drop.
+    A program the host chooses (the program parameter, set through this
+    controller) sets the preset's values in the processor, which reports
+    them. The client hands such reports to the host as edits (performEdit),
+    the musician's changes that a host records and plays into the processor
+    with its next audio blocks, or, off JUCE's message thread, keeps them for
+    the next block; on Linux JUCE's message thread is a thread of the module's
+    own until an editor opens, so the host's own thread is another thread. A
+    host sets the session's program before it restores the session's state,
+    and would play the preset's values over the restored ones: an edit made
+    on top of a preset would be lost at every load. Here the controller takes
+    such reports as its own values, and once the host's call has returned,
+    tells the host from the message thread that the values changed
+    (restartComponent (kParamValuesChanged)). Not within the call: a host may
+    hold a lock of its own around it that its handling of a restart takes
+    again (Ardour's preset menu does, and a restart within the call never
+    returns). The host reads the controller's values as they are when it
+    handles the restart: the preset's, those of a state it restored since,
+    or its own later changes. A late report of the preset's values instead
+    could cross the host's next change of the same parameter, leaving the
+    host showing one value and the plug-in storing another. The client's echo
+    of a change the host made itself is still the client's to drop.
+
+    The client passes a program the host chooses on only when it is not the
+    current one, and a host's list shows the current program unmarked over
+    an edit: choosing it there would never bring the preset back as stored.
+    Here the host's choice of the current program reaches the processor,
+    which reloads the preset when the live state is not the preset as stored.
+    Neither the program the client sets itself after every state it restores
+    (through the same call), nor a host's echo of a program change the client
+    tells it, is a choice: they reach nothing.
 
     The programs are the presets, and their names change when presets are
     stored, renamed or deleted, here or by another instance. The client hears
@@ -660,6 +679,8 @@ public:
 
     void audioProcessorChanged (AudioProcessor* processor, const ChangeDetails& details) override
     {
+        const ScopedValueSetter<bool> telling (tellingHostOnThisThread, true);
+
         // The names go first: a host that labels the new current program,
         // which the client tells it next, from the list it holds sees a preset
         // just stored and chosen under its own name, not its slot's old one.
@@ -672,7 +693,7 @@ public:
             if (MessageManager::getInstance()->isThisTheMessageThread())
                 told = tellChangedProgramNames();
             else
-                triggerAsyncUpdate();
+                checkNamesLater();
         }
 
         JuceVST3EditController::audioProcessorChanged (processor, details);
@@ -692,16 +713,49 @@ public:
         const auto* param = parameters.getParameter (tag);
         const bool programChange =
             param != nullptr && (param->getInfo().flags & Vst::ParameterInfo::kIsProgramChange) != 0;
-        const ScopedValueSetter<bool> during (hostProgramChangeOnThisThread,
-                                              hostProgramChangeOnThisThread || programChange);
+
+        if (!programChange || hostProgramChangeOnThisThread)
+            return JuceVST3EditController::setParamNormalized (tag, value);
+
+        const ScopedValueSetter<bool> during (hostProgramChangeOnThisThread, true);
+        valuesOfProgramTaken = false;
+
+        // The client sets a program only when it is not the current one.
+        // The host's choice of the current one goes to the processor here;
+        // the client's own setting of it after a restore, and the host's echo
+        // of a program change the client tells it, are no choice.
+        auto* processor = getPluginInstance();
+
+        if (processor != nullptr && !restoringComponentState && !tellingHostOnThisThread)
+        {
+            const auto steps = param->getInfo().stepCount;
+            const auto program = jmin (steps, (Steinberg::int32) (value * (steps + 1))); // as the client reads it
+
+            if (program == processor->getCurrentProgram())
+                processor->setCurrentProgram (program);
+        }
+
         const auto result = JuceVST3EditController::setParamNormalized (tag, value);
 
-        // The program the host chose is the live state as stored: a list held
-        // back goes now, from the message thread.
-        if (programChange && namesHeldBack)
+        // The values go to the host from the message thread, once its call
+        // has returned; so does a list held back, as the program the host
+        // chose is the live state as stored.
+        if (valuesOfProgramTaken)
+        {
+            valuesToTell = true;
             triggerAsyncUpdate();
+        }
+
+        if (namesHeldBack)
+            checkNamesLater();
 
         return result;
+    }
+
+    tresult PLUGIN_API setComponentState (IBStream* state) override
+    {
+        const ScopedValueSetter<bool> restoring (restoringComponentState, true);
+        return JuceVST3EditController::setComponentState (state);
     }
 
     void audioProcessorParameterChanged (AudioProcessor* processor, int index, float newValue) override
@@ -715,14 +769,32 @@ public:
         // The controller lists the processor's parameters in the processor's order.
         if (auto* param = parameters.getParameterByIndex (index))
         {
-            const auto id = param->getInfo().id;
-            EditController::setParamNormalized (id, newValue);
-            performEdit (id, newValue);
+            EditController::setParamNormalized (param->getInfo().id, newValue);
+            valuesOfProgramTaken = true;
         }
     }
 
 private:
-    void handleAsyncUpdate() override { tellChangedProgramNames(); }
+    void handleAsyncUpdate() override
+    {
+        if (valuesToTell.exchange (false))
+        {
+            const ScopedValueSetter<bool> telling (tellingHostOnThisThread, true);
+
+            if (auto* handler = getComponentHandler())
+                handler->restartComponent (Vst::kParamValuesChanged);
+        }
+
+        if (namesToCheck.exchange (false))
+            tellChangedProgramNames();
+    }
+
+    /** Compares the program names with the ones told, from the message thread. */
+    void checkNamesLater()
+    {
+        namesToCheck = true;
+        triggerAsyncUpdate();
+    }
 
     bool tellChangedProgramNames()
     {
@@ -766,6 +838,8 @@ private:
     /** Asks the host to read the program list again; false without one. */
     bool notifyProgramList()
     {
+        const ScopedValueSetter<bool> telling (tellingHostOnThisThread, true);
+
         // The client's one program list is named by its program parameter's id.
         for (int32 i = 0; i < parameters.getParameterCount(); ++i)
         {
@@ -786,7 +860,25 @@ private:
         return false;
     }
 
+    /** The host's program change runs on this thread: the processor's value
+        reports are the program's, taken as the controller's own values. */
     static inline thread_local bool hostProgramChangeOnThisThread = false;
+
+    /** The client tells the host of a change on this thread (a new current
+        program among them): a program the host sets meanwhile is its echo. */
+    static inline thread_local bool tellingHostOnThisThread = false;
+
+    /** Values of the host's program change taken during its call. */
+    bool valuesOfProgramTaken = false;
+
+    /** Values of a host's program change taken, not told to the host yet. */
+    std::atomic<bool> valuesToTell { false };
+
+    /** The program names are to be compared with the ones told. */
+    std::atomic<bool> namesToCheck { false };
+
+    /** The client sets the current program as part of a state it restores. */
+    bool restoringComponentState = false;
 
     /** The program names as last told to the host (none before the first
         change, which is told in any case). */

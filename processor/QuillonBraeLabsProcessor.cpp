@@ -186,12 +186,11 @@ void QuillonBraeLabsAudioProcessor::setCurrentProgram (int index)
         return;
     uberParamManager.selectPresetFromHost (index);
     deliverImmediately();
-    // Tell the host the preset's values, so its automation lanes and generic
-    // views do not keep showing the previous ones: now, on the host's thread,
-    // before its call returns. A report sent later from another thread (a
-    // VST3 plug-in on Linux runs its messages on a thread of its own until an
-    // editor opens) could cross the host's next change of the same parameter:
-    // the host then shows one value while the plug-in keeps and stores another.
+    // The preset's values go to the host's side now, within the host's call,
+    // so its automation lanes and generic views do not keep showing the
+    // previous ones: the VST3 client's controller takes them as the values
+    // the program set, not as edits of the musician's, and tells the host
+    // once its call has returned (plugin/Vst3Client.cpp).
     sendChangedValuesToHost();
 }
 

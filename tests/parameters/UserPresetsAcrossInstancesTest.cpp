@@ -382,6 +382,109 @@ TEST (UserPresetsAcrossInstances, TheLiveStateIsItsStoredPresetOnlyWhileItIsThat
     }
 }
 
+// A restored session is its preset as stored while it holds the values
+// choosing that preset applies: a host may then hear of a changed list of
+// programs. An edit, saved with the session or made after it, is not, until
+// an undo brings the stored values back.
+TEST (UserPresetsAcrossInstances, ARestoredStateIsItsStoredPresetWhileItHoldsThatPresetsValues)
+{
+    constexpr int masterbus = 1; // Depth 6
+    using Act = std::function<void (Instances&, UberParamManager&)>;
+    const Act nothing = [] (Instances&, UberParamManager&) {};
+    const Act chooseMasterbus = [] (Instances&, UberParamManager& f) { f.selectPresetFromUI (masterbus); };
+    const Act chooseCold = [] (Instances&, UberParamManager& f) { Instances::select (f, "Cold"); };
+    const Act edit = [] (Instances&, UberParamManager& f) { Instances::setDepth (f, 2.0); };
+    const Act undo = [] (Instances&, UberParamManager& f) { ASSERT_TRUE (f.undo()); };
+    const auto then = [] (Act first, Act second)
+    {
+        return [first, second] (Instances& s, UberParamManager& f)
+        {
+            first (s, f);
+            second (s, f);
+        };
+    };
+    const struct
+    {
+        const char* what;
+        Act beforeSaving, afterRestoring; // on the instance that saves, on the one that restores
+        bool storedPreset;
+    } cases[] = {
+        {"the default as an instance comes", nothing, nothing, true},
+        {"a factory preset as chosen", chooseMasterbus, nothing, true},
+        {"a factory preset edited", then (chooseMasterbus, edit), nothing, false},
+        {"a factory preset edited, the edit undone after the restore", then (chooseMasterbus, edit), undo, true},
+        {"a user preset as chosen", chooseCold, nothing, true},
+        {"a user preset edited", then (chooseCold, edit), nothing, false},
+        {"a user preset edited after the restore", chooseCold, edit, false},
+        {"a user preset edited after the restore, the edit undone", chooseCold, then (edit, undo), true},
+        {"a user preset overwritten elsewhere before the session opens",
+         then (chooseCold, [] (Instances& s, UberParamManager&) { s.overwriteThere ("Cold", "Cold", 9.0); }), nothing,
+         false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        [&c]
+        {
+            Instances s;
+            ASSERT_NO_FATAL_FAILURE (s.storeWarmAndColdThere());
+            s.here->refreshUserPresetsFromFile();
+            ASSERT_NO_FATAL_FAILURE (c.beforeSaving (s, *s.here));
+            const auto restored = s.restartHere();
+            ASSERT_NO_FATAL_FAILURE (c.afterRestoring (s, *restored));
+            EXPECT_EQ (restored->isLiveStateTheStoredPreset(), c.storedPreset) << Instances::shown (*restored);
+        }();
+    }
+
+    // A state that cannot be read brings the default as shipped: that preset as stored.
+    Instances s;
+    s.here->selectPresetFromUI (masterbus);
+    const char unreadable[] = "not a state";
+    s.here->loadStateFromBlock (unreadable, (int) sizeof (unreadable), "Solvrin");
+    EXPECT_TRUE (s.here->isLiveStateTheStoredPreset()) << Instances::shown (*s.here);
+}
+
+// A host's list shows the current program unmarked whatever the live state
+// holds: chosen there again, the preset comes back as stored, as the editor's
+// reset brings it; while the live state is that preset as stored, the choice
+// changes nothing (no step to undo either).
+TEST (UserPresetsAcrossInstances, TheHostChoosingTheCurrentProgramAgainBringsItBackAsStored)
+{
+    const struct
+    {
+        const char* what;
+        bool restart, edit; // the session saved and opened again first; Depth turned
+        bool reloads;
+    } cases[] = {
+        {"edited", false, true, true},
+        {"as chosen", false, false, false},
+        {"restored with an edit", true, true, true},
+        {"restored as chosen", true, false, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        [&c]
+        {
+            Instances s;
+            ASSERT_NO_FATAL_FAILURE (s.storeWarmAndColdThere());
+            s.here->refreshUserPresetsFromFile();
+            ASSERT_NO_FATAL_FAILURE (Instances::select (*s.here, "Cold")); // Depth 6
+            if (c.edit)
+                Instances::setDepth (*s.here, 2.0);
+            auto front = c.restart ? s.restartHere() : std::move (s.here);
+            const auto newestStep = front->getUndoItemText (0);
+
+            front->selectPresetFromHost (front->getParamManager().current_preset);
+            EXPECT_EQ (Instances::shown (*front), juce::String ("Cold | Warm, Cold | 6.0"));
+            EXPECT_TRUE (front->isLiveStateTheStoredPreset());
+            EXPECT_EQ (front->getUndoItemText (0) != newestStep, c.reloads) << front->getUndoItemText (0);
+        }();
+    }
+}
+
 // "Save As New" opened here while the first user slot was free; another
 // instance (or process) stores a preset there before the name is confirmed.
 // The new preset takes the slot that is free when it is written, and the

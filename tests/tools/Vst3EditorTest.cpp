@@ -20,6 +20,39 @@ int chMode (juce::AudioPluginInstance& p)
 {
     return juce::roundToInt (p.getParameters()[chModeIndex]->getValue() * 4.0f);
 }
+
+/** A user preset's entry as the plug-in stores it: every parameter, as text and as its logical value. */
+juce::String presetEntry (int number, const char* name, const char* id, int depth)
+{
+    const auto d = juce::String (depth);
+    return juce::String ("<preset _No_=\"") + juce::String (number) + "\" _Name_=\"" + name + "\" _Id_=\"" + id
+           + "\" button_active_param=\"On\" knob_freq_param=\"3200\" knob_q_param=\"1.0\" knob_depth_param=\"" + d
+           + ".0\" button_compensate_param=\"On\" button_focus_listen_param=\"Off\" mode_param=\"L/R\""
+             " bypass_master=\"Off\" oversampling=\"Off\" delta=\"Off\" delta_include_compensate=\"Off\">"
+             "<logical button_active_param=\"1\" knob_freq_param=\"3150\" knob_q_param=\"1\" knob_depth_param=\""
+           + d + "\" button_compensate_param=\"1\" button_focus_listen_param=\"0\" mode_param=\"1\" bypass_master=\"0\""
+                 " oversampling=\"0\" delta=\"0\" delta_include_compensate=\"0\"/></preset>";
+}
+
+/** The product's file holding the given user preset entries, as other instances leave it. */
+::testing::AssertionResult storePresets (const TempHome& home, const juce::String& entries)
+{
+    home.dataFolder().createDirectory();
+    if (home.file ("Solvrin.conf")
+            .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QuillonBraeLabs><presets>" + entries
+                              + "</presets></QuillonBraeLabs>\r\n"))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the product's file could not be written";
+}
+
+/** The program names as the host holds them (read when it was last told the list changed). */
+juce::StringArray hostProgramNames (juce::AudioPluginInstance& p)
+{
+    juce::StringArray names;
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+        names.add (p.getProgramName (i));
+    return names;
+}
 } // namespace
 
 using namespace DesktopSession;
@@ -142,18 +175,7 @@ TEST (Vst3Editor, TheMouseAndTheHostDriveThePluginThroughItsEditor)
 TEST (Vst3Editor, AnEditedOrDetachedStateIsNeverToldToTheHostAsItsProgramReloaded)
 {
     constexpr int depthIndex = 3, keep22 = 7, keep23 = 8;
-    // Entries as the plug-in stores them: every parameter, as text and as its logical value.
-    const auto entry = [] (int number, const char* name, const char* id, int depth)
-    {
-        const auto d = juce::String (depth);
-        return juce::String ("<preset _No_=\"") + juce::String (number) + "\" _Name_=\"" + name + "\" _Id_=\"" + id
-               + "\" button_active_param=\"On\" knob_freq_param=\"3200\" knob_q_param=\"1.0\" knob_depth_param=\"" + d
-               + ".0\" button_compensate_param=\"On\" button_focus_listen_param=\"Off\" mode_param=\"L/R\""
-                 " bypass_master=\"Off\" oversampling=\"Off\" delta=\"Off\" delta_include_compensate=\"Off\">"
-                 "<logical button_active_param=\"1\" knob_freq_param=\"3150\" knob_q_param=\"1\" knob_depth_param=\""
-               + d + "\" button_compensate_param=\"1\" button_focus_listen_param=\"0\" mode_param=\"1\" bypass_master=\"0\""
-                     " oversampling=\"0\" delta=\"0\" delta_include_compensate=\"0\"/></preset>";
-    };
+    const auto entry = presetEntry;
     const auto keep = entry (1000, "Keep 21", "1a2b3c4d5e6f7081", 4) + entry (1002, "Keep 23", "1a2b3c4d5e6f7083", 6);
     const struct
     {
@@ -173,14 +195,7 @@ TEST (Vst3Editor, AnEditedOrDetachedStateIsNeverToldToTheHostAsItsProgramReloade
     {
         SCOPED_TRACE (c.what);
         TempHome home;
-        home.dataFolder().createDirectory();
-        const auto store = [&] (const juce::String& entries)
-        {
-            ASSERT_TRUE (home.file ("Solvrin.conf")
-                             .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QuillonBraeLabs><presets>"
-                                               + entries + "</presets></QuillonBraeLabs>\r\n"));
-        };
-        store (keep + entry (1001, "Keep 22", "1a2b3c4d5e6f7082", 5));
+        ASSERT_TRUE (storePresets (home, keep + entry (1001, "Keep 22", "1a2b3c4d5e6f7082", 5)));
 
         HostedEditor hosted ({ 60, 60 });
         ASSERT_TRUE (hosted.isOpen()) << hosted.error;
@@ -195,14 +210,7 @@ TEST (Vst3Editor, AnEditedOrDetachedStateIsNeverToldToTheHostAsItsProgramReloade
 
         // What the host is told from now on: the program list (it reads the
         // names again) and the current program.
-        const auto hostNames = [&]
-        {
-            juce::StringArray names;
-            for (int i = 0; i < plugin.getNumPrograms(); ++i)
-                names.add (plugin.getProgramName (i));
-            return names;
-        };
-        const auto namesBefore = hostNames();
+        const auto namesBefore = hostProgramNames (plugin);
         ASSERT_EQ (namesBefore[keep22], "Keep 22");
         struct ProgramChanges final : juce::AudioProcessorParameter::Listener
         {
@@ -218,7 +226,7 @@ TEST (Vst3Editor, AnEditedOrDetachedStateIsNeverToldToTheHostAsItsProgramReloade
         program->addListener (&programChanges);
 
         // Another instance stores a preset; the list opens and lists it.
-        store (keep + c.storedElsewhere);
+        ASSERT_TRUE (storePresets (home, keep + c.storedElsewhere));
         clickAt (hosted.at (170, 14));
         EXPECT_TRUE (Await::menu());
         ASSERT_TRUE (hosted.keysInEditor());
@@ -226,7 +234,7 @@ TEST (Vst3Editor, AnEditedOrDetachedStateIsNeverToldToTheHostAsItsProgramReloade
         EXPECT_TRUE (Await::noMenu());
         EXPECT_TRUE (Await::postedMessages());
 
-        const auto namesNow = hostNames();
+        const auto namesNow = hostProgramNames (plugin);
         EXPECT_EQ (namesNow[c.changedProgram], namesBefore[c.changedProgram])
             << "the host was told the program list changed while the live state was edited or detached, "
                "and takes that as program "
@@ -241,5 +249,71 @@ TEST (Vst3Editor, AnEditedOrDetachedStateIsNeverToldToTheHostAsItsProgramReloade
                                     juce::String (c.changedName)));
         EXPECT_EQ (depth.getCurrentValueAsText(), "6.0");
         program->removeListener (&programChanges);
+    }
+}
+
+// A session restored on its preset as stored is that program for the host:
+// the host hears of a list of programs another instance changed, as after a
+// preset chosen here. An edit made after the restore holds the list back (the
+// host would take it as the program loaded unchanged) until an undo brings the
+// stored values back.
+TEST (Vst3Editor, ARestoredSessionOnItsProgramAsStoredHearsOfProgramsStoredElsewhere)
+{
+    constexpr int keep22 = 7, keep24 = 9;
+    const auto keep = presetEntry (1000, "Keep 21", "1a2b3c4d5e6f7081", 4)
+                      + presetEntry (1001, "Keep 22", "1a2b3c4d5e6f7082", 5);
+    const juce::Point<int> msButton (412, 28 + 35), undoButton (15, 14), presetBox (170, 14);
+
+    for (const bool editedAndUndone : { false, true })
+    {
+        SCOPED_TRACE (editedAndUndone ? "edited after the restore, the edit undone" : "as restored");
+        TempHome home;
+        ASSERT_TRUE (storePresets (home, keep));
+
+        // The session, saved on Keep 22 as chosen.
+        juce::MemoryBlock session;
+        {
+            juce::String error;
+            auto saving = PluginHost::load (PluginHost::defaultBundle(), 48000.0, 512, error);
+            ASSERT_NE (saving, nullptr) << error;
+            saving->setCurrentProgram (keep22);
+            ASSERT_TRUE (Await::equals ("Depth", [&] { return saving->getParameters()[3]->getCurrentValueAsText(); },
+                                        juce::String ("5.0")));
+            saving->getStateInformation (session);
+        }
+
+        HostedEditor hosted ({ 60, 60 });
+        ASSERT_TRUE (hosted.isOpen()) << hosted.error;
+        auto& plugin = *hosted.plugin;
+        plugin.setStateInformation (session.getData(), (int) session.getSize());
+        ASSERT_EQ (plugin.getCurrentProgram(), keep22);
+        const auto namesBefore = hostProgramNames (plugin);
+        ASSERT_NE (namesBefore[keep24], "Keep 24");
+
+        if (editedAndUndone)
+        {
+            clickAt (hosted.at (msButton.x, msButton.y));
+            ASSERT_TRUE (Await::equals ("the channel mode", [&] { return chMode (plugin); }, 2));
+        }
+
+        // Another instance stores Keep 24; the list opens and lists it.
+        ASSERT_TRUE (storePresets (home, keep + presetEntry (1003, "Keep 24", "1a2b3c4d5e6f7084", 7)));
+        clickAt (hosted.at (presetBox.x, presetBox.y));
+        EXPECT_TRUE (Await::menu());
+        ASSERT_TRUE (hosted.keysInEditor());
+        key ("Escape");
+        EXPECT_TRUE (Await::noMenu());
+
+        if (editedAndUndone)
+        {
+            EXPECT_TRUE (Await::postedMessages());
+            EXPECT_EQ (hostProgramNames (plugin)[keep24], namesBefore[keep24])
+                << "the host was told the list changed while the live state was edited";
+            clickAt (hosted.at (undoButton.x, undoButton.y));
+            ASSERT_TRUE (Await::equals ("the channel mode", [&] { return chMode (plugin); }, 1));
+        }
+
+        EXPECT_TRUE (Await::equals ("the host's name of program " + juce::String (keep24),
+                                    [&] { return plugin.getProgramName (keep24); }, juce::String ("Keep 24")));
     }
 }

@@ -250,12 +250,15 @@ TEST_F (Vst3Host, ARestoredStateNeverNamesTheProgramOfAnotherPresetStoredInItsSl
     EXPECT_EQ (programName (6), juce::String ("Qw sw 11"));
 }
 
-TEST_F (Vst3Host, AProgramChangeShowsThePresetToTheHostWithinTheHostsCallOnItsThread)
+TEST_F (Vst3Host, AProgramChangeReachesTheHostOnItsThreadAndNeverCrossesItsNextChange)
 {
-    // The host hears the preset's values before its call returns, on its own
-    // thread. A report that came later, from a thread of the plug-in's own,
-    // could cross the host's next change of a parameter the preset sets: the
-    // host then showed one value while the plug-in kept and stored the other.
+    // The host hears that the preset's values changed, on its own thread, and
+    // reads them. It may change a parameter the preset sets right after its
+    // program change, before it has heard of the values: its change stays, in
+    // what it shows and in what the plug-in keeps. A report of the preset's
+    // values that came late, from a thread of the plug-in's own, crossed such
+    // a change: the host showed one value while the plug-in kept and stored
+    // the other.
     auto p = load();
     ASSERT_NE (p, nullptr);
 
@@ -264,39 +267,75 @@ TEST_F (Vst3Host, AProgramChangeShowsThePresetToTheHostWithinTheHostsCallOnItsTh
         void parameterValueChanged (int index, float) override
         {
             const std::lock_guard<std::mutex> lock (mutex);
-            if (std::this_thread::get_id() != hostThread || ! duringTheCall)
+            if (std::this_thread::get_id() != hostThread)
                 strays.push_back (index);
-            ++reports;
         }
         void parameterGestureChanged (int, bool) override {}
 
         std::mutex mutex;
         const std::thread::id hostThread = std::this_thread::get_id();
-        std::atomic<bool> duringTheCall { false };
-        std::vector<int> strays; // reported later or on another thread
-        int reports = 0;
+        std::vector<int> strays; // reported on another thread
     } recorder;
 
     for (int i = 0; i < 11; ++i)
         p->getParameters()[i]->addListener (&recorder);
 
-    recorder.duringTheCall = true;
-    p->setCurrentProgram (3); // Drums
-    recorder.duringTheCall = false;
+    p->setCurrentProgram (3); // Drums: Freq 4000, Q 0.7, Depth 8, Compensate Off
+    setParam (*p, 3, 0.3f);   // Depth 6, at once
 
-    // What the preset changes: Freq, Q, Depth and Compensate.
-    auto showsDrums = [&] { return hostShows (*p, { { 1, "4000" }, { 2, "0.7" }, { 3, "8.0" }, { 4, "Off" } }); };
-    EXPECT_TRUE (showsDrums()) << "the host still shows the previous values when its call returns";
-
-    // A report that comes late still comes: wait for it, so it is seen.
-    PluginHost::pumpUntil (showsDrums);
+    EXPECT_TRUE (PluginHost::pumpUntil ([&] { return hostShows (*p, { { 1, "4000" }, { 2, "0.7" }, { 4, "Off" } }); }))
+        << "the host never showed the preset";
+    EXPECT_TRUE (hostShows (*p, { { 3, "6.0" } })) << "the preset's Depth crossed the host's own change";
     for (int i = 0; i < 11; ++i)
         p->getParameters()[i]->removeListener (&recorder);
 
+    // What the plug-in keeps: its state, restored into another instance.
+    juce::MemoryBlock state;
+    p->getStateInformation (state);
+    auto q = load();
+    ASSERT_NE (q, nullptr);
+    q->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_TRUE (hostShows (*q, { { 1, "4000" }, { 3, "6.0" } }));
+
     const std::lock_guard<std::mutex> lock (recorder.mutex);
-    EXPECT_GE (recorder.reports, 4);
     for (int index : recorder.strays)
-        ADD_FAILURE() << parameterNames[index] << " reached the host after its call returned or on another thread";
+        ADD_FAILURE() << parameterNames[index] << " reached the host on another thread than its own";
+}
+
+// A host's list shows the current program unmarked whatever the live state
+// holds: chosen there again, the preset comes back as stored, and the host
+// shows it; chosen while the live state is the preset as stored, nothing
+// changes. The plug-in's client sets the current program
+// itself after every state it restores, through the same call: that is no
+// choice, and the restored edit stays.
+TEST_F (Vst3Host, TheCurrentProgramChosenAgainComesBackAsStoredButARestoredEditStays)
+{
+    auto p = load();
+    ASSERT_NE (p, nullptr);
+    auto& depth = *p->getParameters()[3];
+    p->setCurrentProgram (2); // Vocals
+    ASSERT_TRUE (PluginHost::pumpUntil ([&] { return hostShows (*p, { { 1, "7000" } }); }));
+    const auto asStored = depth.getCurrentValueAsText();
+    setParam (*p, 3, 0.85f);
+    ASSERT_TRUE (PluginHost::pumpUntil ([&] { return depth.getCurrentValueAsText() != asStored; }));
+    const auto edited = depth.getCurrentValueAsText();
+    juce::MemoryBlock editedSession;
+    p->getStateInformation (editedSession);
+
+    p->setCurrentProgram (2);
+    EXPECT_TRUE (PluginHost::pumpUntil ([&] { return depth.getCurrentValueAsText() == asStored; }))
+        << "the edit stayed over the program chosen again";
+
+    // Chosen again as stored: the plug-in keeps what it holds, no step to undo either.
+    juce::MemoryBlock before, after;
+    p->getStateInformation (before);
+    p->setCurrentProgram (2);
+    p->getStateInformation (after);
+    EXPECT_TRUE (before == after) << "the program chosen again as stored changed the plug-in's state";
+
+    p->setStateInformation (editedSession.getData(), (int) editedSession.getSize());
+    EXPECT_EQ (p->getCurrentProgram(), 2);
+    EXPECT_EQ (depth.getCurrentValueAsText(), edited) << "the restore brought the preset back over its edit";
 }
 
 TEST_F (Vst3Host, LatencyFollowsQualityAndSampleRate)

@@ -1,0 +1,531 @@
+#include "Vst3InterfaceHost.h"
+
+#include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
+#include <pluginterfaces/vst/ivstunits.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <thread>
+
+// The VST3 interfaces are classes without virtual destructors, by design: a
+// host's objects are released, never deleted through them.
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+using namespace Steinberg;
+
+namespace
+{
+const std::string modulePath = SOLVRIN_BUILT_VST3 "/Contents/x86_64-linux/Solvrin.so";
+
+bool sameIid (const TUID a, const TUID b)
+{
+    return std::memcmp (a, b, sizeof (TUID)) == 0;
+}
+
+template <typename Interface> Interface* query (FUnknown* object, const TUID iid)
+{
+    void* result = nullptr;
+    return object != nullptr && object->queryInterface (iid, &result) == kResultOk ? static_cast<Interface*> (result)
+                                                                                    : nullptr;
+}
+
+/** The points queued for one parameter in one block; the host keeps one per offset. */
+class ValueQueue final : public Vst::IParamValueQueue
+{
+public:
+    explicit ValueQueue (Vst::ParamID paramId) : id (paramId) {}
+
+    Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+    int32 PLUGIN_API getPointCount() override { return (int32) points.size(); }
+
+    tresult PLUGIN_API getPoint (int32 index, int32& sampleOffset, Vst::ParamValue& value) override
+    {
+        if (index < 0 || index >= (int32) points.size())
+            return kResultFalse;
+        sampleOffset = points[(size_t) index].first;
+        value = points[(size_t) index].second;
+        return kResultTrue;
+    }
+
+    tresult PLUGIN_API addPoint (int32 sampleOffset, Vst::ParamValue value, int32& index) override
+    {
+        auto it = std::find_if (points.begin(), points.end(), [&] (const auto& p) { return p.first >= sampleOffset; });
+
+        if (it != points.end() && it->first == sampleOffset)
+            it->second = value;
+        else
+            it = points.insert (it, { sampleOffset, value });
+
+        index = (int32) (it - points.begin());
+        return kResultTrue;
+    }
+
+    tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
+    {
+        if (sameIid (wanted, Vst::IParamValueQueue_iid) || sameIid (wanted, FUnknown_iid))
+        {
+            *obj = this;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    const Vst::ParamID id;
+    std::vector<std::pair<int32, Vst::ParamValue>> points;
+};
+
+/** The changes of one block, one queue per parameter. */
+class Changes final : public Vst::IParameterChanges
+{
+public:
+    int32 PLUGIN_API getParameterCount() override { return (int32) queues.size(); }
+
+    Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) override
+    {
+        return index >= 0 && index < (int32) queues.size() ? queues[(size_t) index].get() : nullptr;
+    }
+
+    Vst::IParamValueQueue* PLUGIN_API addParameterData (const Vst::ParamID& id, int32& index) override
+    {
+        for (size_t i = 0; i < queues.size(); ++i)
+        {
+            if (queues[i]->getParameterId() == id)
+            {
+                index = (int32) i;
+                return queues[i].get();
+            }
+        }
+        queues.push_back (std::make_unique<ValueQueue> (id));
+        index = (int32) queues.size() - 1;
+        return queues.back().get();
+    }
+
+    void add (Vst::ParamID id, Vst::ParamValue value)
+    {
+        int32 index = 0;
+        addParameterData (id, index)->addPoint (0, value, index);
+    }
+
+    void clear() { queues.clear(); }
+
+    tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
+    {
+        if (sameIid (wanted, Vst::IParameterChanges_iid) || sameIid (wanted, FUnknown_iid))
+        {
+            *obj = this;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    std::vector<std::unique_ptr<ValueQueue>> queues;
+};
+
+/** A stream over a block of memory, as hosts hand states to plug-ins. */
+class Stream final : public IBStream
+{
+public:
+    Stream() = default;
+    explicit Stream (const juce::MemoryBlock& b) : block (b) {}
+
+    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
+    {
+        const auto n = (int32) std::clamp<int64> ((int64) block.getSize() - position, 0, std::max (0, numBytes));
+        if (n > 0)
+            std::memcpy (buffer, static_cast<const char*> (block.getData()) + position, (size_t) n);
+        position += n;
+        if (numBytesRead != nullptr)
+            *numBytesRead = n;
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
+    {
+        if (numBytes < 0)
+            return kInvalidArgument;
+        if ((size_t) (position + numBytes) > block.getSize())
+            block.setSize ((size_t) (position + numBytes));
+        block.copyFrom (buffer, (size_t) position, (size_t) numBytes);
+        position += numBytes;
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = numBytes;
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
+    {
+        const int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? position : (int64) block.getSize();
+        if (base + pos < 0)
+            return kInvalidArgument;
+        position = base + pos;
+        if (result != nullptr)
+            *result = position;
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API tell (int64* pos) override
+    {
+        if (pos == nullptr)
+            return kInvalidArgument;
+        *pos = position;
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
+    {
+        if (sameIid (wanted, IBStream_iid) || sameIid (wanted, FUnknown_iid))
+        {
+            *obj = this;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    juce::MemoryBlock block;
+
+private:
+    int64 position = 0;
+};
+} // namespace
+
+//==============================================================================
+/** The host's side: what the plug-in tells it, and what it queues for the next block. */
+struct Vst3InterfaceHost::Parts final : public Vst::IComponentHandler, public Vst::IUnitHandler
+{
+    tresult PLUGIN_API beginEdit (Vst::ParamID) override { return kResultOk; }
+    tresult PLUGIN_API endEdit (Vst::ParamID) override { return kResultOk; }
+
+    tresult PLUGIN_API performEdit (Vst::ParamID id, Vst::ParamValue value) override
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        told.add ("edit " + juce::String (id));
+        queued.add (id, value);
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API restartComponent (int32 flags) override
+    {
+        const std::pair<int32, const char*> names[] = { { Vst::kReloadComponent, "reload" },
+                                                        { Vst::kIoChanged, "io" },
+                                                        { Vst::kParamValuesChanged, "values" },
+                                                        { Vst::kLatencyChanged, "latency" },
+                                                        { Vst::kParamTitlesChanged, "titles" } };
+        juce::StringArray what;
+        for (const auto& [flag, name] : names)
+            if ((flags & flag) != 0)
+                what.add (name);
+        if ((flags & ~(Vst::kReloadComponent | Vst::kIoChanged | Vst::kParamValuesChanged | Vst::kLatencyChanged
+                       | Vst::kParamTitlesChanged))
+            != 0)
+            what.add ("others");
+        // A host may hold a lock of its own around its program change that
+        // its handling of a restart takes again: there, a restart within the
+        // call never returns.
+        const bool withinProgramChange = choosingProgram && std::this_thread::get_id() == hostThread;
+        const std::lock_guard<std::mutex> hold (lock);
+        told.add ("restart " + what.joinIntoString ("+") + (withinProgramChange ? " within the program change" : ""));
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API notifyUnitSelection (Vst::UnitID) override { return kResultOk; }
+    tresult PLUGIN_API notifyProgramListChange (Vst::ProgramListID, int32) override
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        told.add ("program list");
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
+    {
+        if (sameIid (wanted, Vst::IComponentHandler_iid) || sameIid (wanted, FUnknown_iid))
+        {
+            *obj = static_cast<Vst::IComponentHandler*> (this);
+            return kResultOk;
+        }
+        if (sameIid (wanted, Vst::IUnitHandler_iid))
+        {
+            *obj = static_cast<Vst::IUnitHandler*> (this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    void* module = nullptr;
+    bool entered = false;
+    IPluginFactory* factory = nullptr;
+    Vst::IComponent* component = nullptr;
+    Vst::IAudioProcessor* processor = nullptr;
+    Vst::IEditController* controller = nullptr;
+    Vst::IConnectionPoint* componentPoint = nullptr;
+    Vst::IConnectionPoint* controllerPoint = nullptr;
+    bool active = false;
+    Vst::ParamID programId = Vst::kNoParamId;
+    int32 programSteps = 0;
+
+    /** What the plug-in tells the host may come from a thread of its own. */
+    std::mutex lock;
+    const std::thread::id hostThread = std::this_thread::get_id();
+    std::atomic<bool> choosingProgram { false }; // the host's thread is within its program change
+    Changes queued, output;
+    juce::StringArray told;
+};
+
+Vst3InterfaceHost::Vst3InterfaceHost() : parts (std::make_unique<Parts>())
+{
+    auto& p = *parts;
+
+    // The module as a host loads it: opened and entered for this instance,
+    // left and closed with it (it counts its entries).
+    p.module = ::dlopen (modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (p.module == nullptr)
+    {
+        problem = "dlopen: " + juce::String (::dlerror());
+        return;
+    }
+    auto* moduleEntry = (bool (*) (void*)) ::dlsym (p.module, "ModuleEntry");
+    auto* getFactory = (IPluginFactory * (*) ()) ::dlsym (p.module, "GetPluginFactory");
+    p.entered = moduleEntry != nullptr && moduleEntry (p.module);
+    p.factory = p.entered && getFactory != nullptr ? getFactory() : nullptr;
+    if (p.factory == nullptr)
+    {
+        problem = "the module was not entered, or gave no factory";
+        return;
+    }
+
+    // The processor and its controller, connected, as a host builds them.
+    PClassInfo audioClass;
+    TUID controllerClass;
+    if (p.factory->getClassInfo (0, &audioClass) != kResultOk
+        || p.factory->createInstance (audioClass.cid, Vst::IComponent_iid, (void**) &p.component) != kResultOk
+        || p.component->initialize (nullptr) != kResultOk
+        || p.component->getControllerClassId (controllerClass) != kResultOk
+        || p.factory->createInstance (controllerClass, Vst::IEditController_iid, (void**) &p.controller) != kResultOk
+        || p.controller->initialize (nullptr) != kResultOk)
+    {
+        problem = "the component or its controller could not be made";
+        return;
+    }
+    p.controller->setComponentHandler (&p);
+    p.componentPoint = query<Vst::IConnectionPoint> (p.component, Vst::IConnectionPoint_iid);
+    p.controllerPoint = query<Vst::IConnectionPoint> (p.controller, Vst::IConnectionPoint_iid);
+    p.processor = query<Vst::IAudioProcessor> (p.component, Vst::IAudioProcessor_iid);
+    if (p.componentPoint == nullptr || p.controllerPoint == nullptr || p.processor == nullptr)
+    {
+        problem = "the component has no connection point or processor";
+        return;
+    }
+    p.componentPoint->connect (p.controllerPoint);
+    p.controllerPoint->connect (p.componentPoint);
+
+    for (int32 i = 0; i < p.controller->getParameterCount(); ++i)
+    {
+        Vst::ParameterInfo info {};
+        if (p.controller->getParameterInfo (i, info) == kResultOk && (info.flags & Vst::ParameterInfo::kIsProgramChange) != 0)
+        {
+            p.programId = info.id;
+            p.programSteps = info.stepCount;
+        }
+    }
+    if (p.programId == Vst::kNoParamId)
+    {
+        problem = "the controller has no program parameter";
+        return;
+    }
+
+    Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
+    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, 44100.0 };
+    if (p.processor->setBusArrangements (&stereo, 1, &stereo, 1) != kResultTrue
+        || p.processor->setupProcessing (setup) != kResultOk
+        || p.component->activateBus (Vst::kAudio, Vst::kInput, 0, true) != kResultOk
+        || p.component->activateBus (Vst::kAudio, Vst::kOutput, 0, true) != kResultOk
+        || p.component->setActive (true) != kResultOk)
+    {
+        problem = "the processor refused stereo at 44.1 kHz";
+        return;
+    }
+    p.active = true;
+    p.processor->setProcessing (true);
+}
+
+Vst3InterfaceHost::~Vst3InterfaceHost()
+{
+    auto& p = *parts;
+    if (p.active)
+    {
+        p.processor->setProcessing (false);
+        p.component->setActive (false);
+    }
+    if (p.componentPoint != nullptr && p.controllerPoint != nullptr)
+    {
+        p.componentPoint->disconnect (p.controllerPoint);
+        p.controllerPoint->disconnect (p.componentPoint);
+    }
+    for (FUnknown* held : std::initializer_list<FUnknown*> { p.componentPoint, p.controllerPoint, p.processor })
+        if (held != nullptr)
+            held->release();
+    if (p.controller != nullptr)
+    {
+        p.controller->setComponentHandler (nullptr);
+        p.controller->terminate();
+        p.controller->release();
+    }
+    if (p.component != nullptr)
+    {
+        p.component->terminate();
+        p.component->release();
+    }
+    if (p.factory != nullptr)
+        p.factory->release();
+    if (p.entered)
+        if (auto* moduleExit = (bool (*)()) ::dlsym (p.module, "ModuleExit"))
+            moduleExit();
+    if (p.module != nullptr)
+        ::dlclose (p.module);
+}
+
+void Vst3InterfaceHost::chooseProgram (int program)
+{
+    auto& p = *parts;
+    const auto value = (Vst::ParamValue) program / (Vst::ParamValue) std::max (1, p.programSteps);
+    {
+        const std::lock_guard<std::mutex> hold (p.lock);
+        p.queued.add (p.programId, value);
+    }
+    p.choosingProgram = true;
+    p.controller->setParamNormalized (p.programId, value);
+    p.choosingProgram = false;
+}
+
+void Vst3InterfaceHost::setParameter (int index, double normalized)
+{
+    auto& p = *parts;
+    Vst::ParameterInfo info {};
+    if (p.controller->getParameterInfo (index, info) != kResultOk)
+        return;
+    {
+        const std::lock_guard<std::mutex> hold (p.lock);
+        p.queued.add (info.id, normalized);
+    }
+    p.controller->setParamNormalized (info.id, normalized);
+}
+
+juce::MemoryBlock Vst3InterfaceHost::saveState()
+{
+    Stream stream;
+    if (parts->component->getState (&stream) != kResultOk)
+        return {};
+    return stream.block;
+}
+
+void Vst3InterfaceHost::restoreState (const juce::MemoryBlock& state)
+{
+    auto& p = *parts;
+    Stream forComponent (state), forController (state);
+    p.component->setState (&forComponent);
+    p.controller->setComponentState (&forController);
+}
+
+void Vst3InterfaceHost::process (int blocks)
+{
+    auto& p = *parts;
+    std::vector<float> silence ((size_t) blockSize * 4, 0.0f);
+    float* in[] = { silence.data(), silence.data() + blockSize };
+    float* out[] = { silence.data() + 2 * blockSize, silence.data() + 3 * blockSize };
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        std::fill (silence.begin(), silence.end(), 0.0f);
+        Vst::AudioBusBuffers input {}, output {};
+        input.numChannels = output.numChannels = 2;
+        input.channelBuffers32 = in;
+        output.channelBuffers32 = out;
+
+        Vst::ProcessData data {};
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = Vst::kSample32;
+        data.numSamples = blockSize;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &input;
+        data.outputs = &output;
+        Changes block;
+        {
+            const std::lock_guard<std::mutex> hold (p.lock);
+            std::swap (block, p.queued);
+        }
+        data.inputParameterChanges = &block;
+        data.outputParameterChanges = &p.output;
+        p.processor->process (data);
+        p.output.clear();
+    }
+}
+
+juce::StringArray Vst3InterfaceHost::takeTold()
+{
+    const std::lock_guard<std::mutex> hold (parts->lock);
+    auto told = parts->told;
+    parts->told.clear();
+    return told;
+}
+
+bool Vst3InterfaceHost::awaitTold (const juce::String& what, int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+
+    for (;;)
+    {
+        {
+            const std::lock_guard<std::mutex> hold (parts->lock);
+            if (parts->told.contains (what))
+                return true;
+        }
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::Thread::sleep (5);
+    }
+}
+
+double Vst3InterfaceHost::stateValue (const juce::MemoryBlock& state, const juce::String& internalName)
+{
+    // The processor's document sits in the stream as JUCE writes it: its
+    // text, ended by a zero byte.
+    const auto* bytes = static_cast<const char*> (state.getData());
+    const auto* end = bytes + state.getSize();
+    const char tag[] = "<Solvrin";
+    const auto* start = std::search (bytes, end, tag, tag + sizeof (tag) - 1);
+    const auto* stop = std::find (start, end, '\0');
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+
+    if (start == end || !juce::CharPointer_UTF8::isValidString (start, (int) (stop - start)))
+        return nan;
+
+    const auto root = juce::parseXML (juce::String::fromUTF8 (start, (int) (stop - start)));
+    const auto* logical = root != nullptr ? root->getChildByName ("logical") : nullptr;
+    return logical != nullptr && logical->hasAttribute (internalName) ? logical->getDoubleAttribute (internalName) : nan;
+}

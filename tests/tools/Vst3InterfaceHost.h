@@ -1,0 +1,79 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <vector>
+
+/**
+    One instance of the built module, driven through the VST3 interfaces
+    themselves as a DAW drives them: the component and its controller created
+    from the module's factory and connected, a component handler of the host's
+    that hears what the plug-in tells it, and the audio processor run on the
+    calling thread with blocks of silence (44.1 kHz, stereo, 512 frames).
+
+    The host plays what the plug-in reports as edits (performEdit) into the
+    processor with its next block, as a host records a musician's change; a
+    restart with kParamValuesChanged only makes it read the controller's
+    values again. JUCE's VST3 hosting sends its latest value of each parameter
+    instead, so an edit reported before a state was restored is never played
+    over that state there.
+
+    Everything runs on the thread that made the object (the host's message
+    thread and its audio thread at once), but for what the plug-in tells the
+    host, which may come from a thread of the plug-in's own. Each object opens
+    and enters the module, and leaves and closes it when it goes.
+*/
+class Vst3InterfaceHost
+{
+public:
+    Vst3InterfaceHost();
+    ~Vst3InterfaceHost();
+
+    /** Empty when the instance is ready; else what went wrong. */
+    juce::String error() const { return problem; }
+
+    /** The host's choice of a program from its list: the program parameter set
+        on the controller, and sent to the processor with the next block. */
+    void chooseProgram (int program);
+
+    /** A parameter the host changes (its generic view or automation): on the
+        controller, and to the processor with the next block. */
+    void setParameter (int index, double normalized);
+
+    /** The component's state, as the host saves it with the session. */
+    juce::MemoryBlock saveState();
+
+    /** A saved state restored as a host opens a session: the component's state,
+        then the controller's copy of it. */
+    void restoreState (const juce::MemoryBlock& state);
+
+    /** Runs blocks of silence through the processor, with what the host queued. */
+    void process (int blocks);
+
+    /** What the plug-in told the host since the last call, in order: "edit
+        <id>" for performEdit, "restart <flags>" for restartComponent (its
+        flags by name: "values" for kParamValuesChanged, "latency", ...;
+        followed by "within the program change" when it came on the host's
+        thread while it was choosing a program), "program list" for
+        notifyProgramListChange. */
+    juce::StringArray takeTold();
+
+    /** Until the plug-in has told the host `what` (as takeTold words it),
+        from whichever thread; false when it has not within `ms`. Keeps it
+        for takeTold. */
+    bool awaitTold (const juce::String& what, int ms);
+
+    /** A value of the processor's state element (its logical child), by the
+        parameter's internal name; NaN when the state holds none. */
+    static double stateValue (const juce::MemoryBlock& state, const juce::String& internalName);
+
+    static constexpr int blockSize = 512;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts;
+    juce::String problem;
+
+    JUCE_DECLARE_NON_COPYABLE (Vst3InterfaceHost)
+};

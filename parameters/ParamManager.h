@@ -235,10 +235,11 @@ public:
     bool saveCurrentPresetAsDefault (const juce::String& fileName);
 
     /** Marks every entry of a preset's number deleted; the table is not
-        touched. True when the file holds no live entry of it afterwards
-        (also when there was none to mark); false when it may still hold one:
-        the file cannot be read or was not written, or (a user preset) its
-        slot holds another preset than this model knows there. */
+        touched. True when the file holds no live entry of it afterwards;
+        false when it may still hold one (the file cannot be read or was not
+        written), or, for a user preset, when its slot no longer holds the
+        preset this model knows there (another one, the same renamed, or
+        none: deleted elsewhere). */
     bool deleteUserPreset (const juce::String& fileName, int index);
 
     /** Selects preset 0, drops its stored entry and resets it to the factory values. */
@@ -273,8 +274,8 @@ public:
         enum class Check
         {
             none,         ///< anything ("Default", the whole-section store, a slot found free under the lock)
-            knownPreset,  ///< the preset this model knows there (nothing, when it knows none)
-            knownOrEmpty  ///< that preset or nothing: nothing of anybody else's is replaced
+            knownPreset,  ///< the preset this model knows there (nothing, when it knows none): save, overwrite, rename, delete
+            knownOrEmpty  ///< that preset or nothing: a new preset, which replaces nothing of anybody else's
         };
 
         struct Item

@@ -494,11 +494,12 @@ ParamManager::PresetFileWrite ParamManager::prepareDelete (const juce::String& f
     item.slot = index;
     item.remove = true;
 
-    // A preset gone already is gone as asked; another preset in the slot stays.
+    // Only the preset this model knows there: another one in the slot stays,
+    // and one gone already was changed elsewhere as much as a renamed one.
     if (isUserPreset (index))
     {
         const auto k = (size_t)(index - num_factory_presets);
-        item.check = PresetFileWrite::Check::knownOrEmpty;
+        item.check = PresetFileWrite::Check::knownPreset;
         item.knownStored = known_user_entries[k].isNotEmpty();
         item.knownId = known_user_ids[k];
         item.knownName = known_user_names[k];

@@ -513,6 +513,8 @@ TEST (UserPresetsAcrossInstances, AWriteThatNamesASlotNeverReplacesWhatTheInstan
          "made-by-B 18.0", "alpha | made-by-B | 7.0"},
         {"deleted from the box after the slot went to a new preset", false, replacedByNewPreset ("made-by-B"),
          deleteFromBox, false, "made-by-B 18.0", "alpha | made-by-B | 7.0"},
+        {"deleted after it was deleted elsewhere", false, [] (Instances& s) { s.deleteThere ("alpha"); },
+         deleteCurrent, false, "", "alpha |  | 7.0"},
         {"renamed at once by both", false, renamedThere ("alpha-B", 9.0), overwriteAs ("alpha-A"), false,
          "alpha-B 9.0", "alpha | alpha-B | 7.0"},
         {"saved over after a rename elsewhere", false, renamedThere ("beta", 6.0), save, false, "beta 6.0",

@@ -326,7 +326,7 @@ public:
         list change as the current program loaded again as stored, and
         applies it again when the session next loads: only then may it be
         told one. A new front holds its current preset as it comes. Not on
-        the audio thread (takes the front's lock and file_guard). */
+        the audio thread (takes the front's lock). */
     bool isLiveStateTheStoredPreset() const;
 
     /** False, with nothing changed, when the file could not be changed, or

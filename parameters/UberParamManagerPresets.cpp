@@ -426,7 +426,9 @@ void UberParamManager::rememberWrittenPresetLocked (const ParamManager::Preset& 
 
 void UberParamManager::rememberStoredPresetLocked (bool justStored)
 {
-    const juce::ScopedLock fileLock (file_guard);
+    // What this model knows of the file is the front's, under its lock: no
+    // file_guard here, which a settings write holds while it waits for the
+    // file's lock, with the front's lock held and the audio thread trying it.
     const auto& pm = *param_manager;
     const int current = pm.current_preset;
 
@@ -445,7 +447,6 @@ void UberParamManager::rememberStoredPresetLocked (bool justStored)
 bool UberParamManager::isLiveStateTheStoredPreset() const
 {
     const juce::ScopedLock sl (lock);
-    const juce::ScopedLock fileLock (file_guard);
     const auto& pm = *param_manager;
     const int current = pm.current_preset;
 

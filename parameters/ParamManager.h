@@ -19,9 +19,10 @@
     one child element per section, one attribute per key).
 
     Owned by the instance's locked parameter front (UberParamManager). No lock
-    of its own: the front calls it under its lock, and the user preset file
-    operations additionally under UberParamManager::file_guard (front lock
-    first). The editor's timer reads the preset flags and indices directly.
+    of its own: the front calls it under its lock, except the file step of
+    a preset write (performFileWrite), which touches nothing of the model
+    and runs without it. The editor's timer reads the preset flags and
+    indices directly.
     Everything here allocates and belongs to the message thread or the host's
     state and program threads, never to the audio thread. The file functions
     read or rewrite a whole file on every call.
@@ -210,8 +211,9 @@ public:
     void forceChanged (unsigned bits);
 
     //==============================================================================
-    // User presets in the product's configuration file. Callers hold
-    // UberParamManager::file_guard. The writers report whether the file was
+    // User presets in the product's configuration file, under the caller's
+    // lock (the front's); each write takes the file's own lock (ConfigFileLock)
+    // around its read, change and write. The writers report whether the file was
     // written (getLastFileOutcome tells why not); a preset is marked saved only
     // when it was, and saving as a new preset or as the default changes the
     // table only after the file was written.

@@ -1,8 +1,9 @@
 // ParamManager: user presets in the presets section of the product's
 // configuration file. Every change reads the whole file and writes it back
 // as a whole, under the file's lock (ConfigFileLock) that every process
-// takes, so only the entry changed here differs from what the file held;
-// callers hold UberParamManager::file_guard.
+// takes, so only the entry changed here differs from what the file held.
+// That lock is waited for only in performFileWrite, which touches nothing of
+// the model, so that callers run it without their own lock.
 
 #include "ParamManager.h"
 

@@ -29,12 +29,14 @@
     - Message thread (editor actions, copy, paste, undo, presets, A/B), host
       threads (automation through setParameterFromHost, state save and
       restore, program change and rename): every operation that changes
-      something takes `lock` and holds it only for its own work. Preset file
-      reads take `lock`, then `file_guard`, then (inside the configuration
-      store) `config_root_guard`; nothing takes them the other way round.
-      The lock of the file itself, which other processes take too
-      (ConfigFileLock), comes last, around one read, change and write, and
-      a preset write never waits for it under `lock`: it takes
+      something takes `lock` and holds it only for its own work. Nothing
+      under `lock` waits for `file_guard`, which the configuration store holds
+      while it waits for the file's lock: preset file reads take `lock` alone
+      (the files are replaced whole, by a rename). The configuration store
+      takes `file_guard`, then `config_root_guard`. The lock of the file
+      itself, which other processes take too (ConfigFileLock), comes last,
+      around one read, change and write, and a preset write never waits for
+      it under `lock`: it takes
       `preset_write_guard` (this front's writes one at a time), takes `lock`
       to prepare the write and releases it, writes under the file's lock
       alone, then takes `lock` again for the outcome (see

@@ -1,9 +1,11 @@
 // UberParamManager: the preset and A/B actions of the editor and the host.
-// Each runs under the front's lock; the ones that read the user preset file
-// take file_guard after it, never before. The ones that write it hold the
-// front's lock only to prepare the write and to take its outcome, never while
-// the file's lock is waited for (ParamManager::PresetFileWrite): the audio
-// thread tries the front's lock every block.
+// Each runs under the front's lock, which the audio thread tries every block:
+// nothing here waits under it for a lock that a file's writer may hold for
+// long. The ones that read the user preset file take no file_guard (a
+// setting's write holds it while it waits for the file's lock; the file is
+// replaced whole, by a rename, so a read needs no lock). The ones that write
+// it hold the front's lock only to prepare the write and to take its outcome,
+// never while the file's lock is waited for (ParamManager::PresetFileWrite).
 
 #include "UberParamManager.h"
 
@@ -92,7 +94,6 @@ void UberParamManager::resetCurrentPresetLocked (const ParamManager::PresetFileW
 
     if (stored && write == nullptr)
     {
-        const juce::ScopedLock fileLock (file_guard);
         pm.loadCurrentPreset (config_file_name);
     }
     else if (stored && write->document != nullptr)
@@ -463,7 +464,6 @@ bool UberParamManager::isLiveStateTheStoredPreset() const
 bool UberParamManager::refreshUserPresetsFromFile()
 {
     const juce::ScopedLock sl (lock);
-    const juce::ScopedLock fileLock (file_guard);
     auto& pm = *param_manager;
 
     std::vector<bool> savedBefore;

@@ -410,79 +410,94 @@ TEST_F (SolvrinDelivery, APresetWriteWaitingForTheFileLockNeverHoldsBackTheAudio
     }
 }
 
-TEST_F (SolvrinDelivery, APresetChosenWhileASettingWaitsForTheFileLockNeverHoldsBackTheAudioThreadsDeliveries)
+TEST_F (SolvrinDelivery, APresetActionWhileASettingWaitsForTheFileLockNeverHoldsBackTheAudioThreadsDeliveries)
 {
     // Another process holds the lock of the product's file; a setting's write
-    // waits for it on one thread while the host chooses a preset on another.
+    // waits for it on one thread while a preset action runs on another (the
+    // host's program change, the editor's reset, its preset box opening).
     // The audio thread's deliveries go on within a block or two.
+    struct Row
+    {
+        const char* name;
+        std::function<void (UberParamManager&, int mine)> action;
+    };
+    const Row rows[] = {
+        {"a preset chosen", [] (UberParamManager& f, int mine) { f.selectPresetFromUI (mine); }},
+        {"a reset", [] (UberParamManager& f, int) { f.resetCurrentPresetFromUI(); }},
+        {"the preset box opened", [] (UberParamManager& f, int) { f.refreshUserPresetsFromFile(); }},
+    };
     constexpr int blockSize = 512;
     constexpr double rate = 48000.0;
     const auto blockTime = std::chrono::microseconds ((int) (blockSize * 1.0e6 / rate));
 
-    RecordingProcessor p;
-    prepare (p, rate, blockSize, 2);
-    runBlocks (p, blockSize, 1);
-    auto& front = p.getUberParamManager();
-    ASSERT_TRUE (front.saveCurrentPresetAsNewUserFromUI ("Mine"));
-    const int mine = front.getParamManager().current_preset;
-    front.selectPresetFromUI (0);
-    const auto file = juce::File (ParamList::getConfigFileFullPath (front.getConfigFileName()));
-
-    HeldFileLock held (file, 1000);
-    ASSERT_TRUE (held.isHeld());
-
-    std::atomic<bool> settingDone { false }, chosen { false };
-    std::thread setting (
-        [&]
-        {
-            front.setConfigValue ("theme", "selected", "Copper");
-            settingDone = true;
-        });
-
-    // Once the setting's write is under way (it holds the store's lock while it waits).
-    while (!settingDone && UberParamManager::file_guard.tryEnter())
+    for (const auto& r : rows)
     {
-        UberParamManager::file_guard.exit();
-        std::this_thread::yield();
-    }
+        SCOPED_TRACE (r.name);
+        RecordingProcessor p;
+        prepare (p, rate, blockSize, 2);
+        runBlocks (p, blockSize, 1);
+        auto& front = p.getUberParamManager();
+        ASSERT_TRUE (front.saveCurrentPresetAsNewUserFromUI ("Mine"));
+        const int mine = front.getParamManager().current_preset;
+        front.selectPresetFromUI (0);
+        const auto file = juce::File (ParamList::getConfigFileFullPath (front.getConfigFileName()));
 
-    std::thread program (
-        [&]
+        HeldFileLock held (file, 1000);
+        ASSERT_TRUE (held.isHeld());
+
+        std::atomic<bool> settingDone { false }, actionDone { false };
+        std::thread setting (
+            [&]
+            {
+                front.setConfigValue ("theme", "selected", "Copper");
+                settingDone = true;
+            });
+
+        // Once the setting's write is under way (it holds the store's lock while it waits).
+        while (!settingDone && UberParamManager::file_guard.tryEnter())
         {
-            front.selectPresetFromUI (mine);
-            chosen = true;
-        });
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    int worstBlocks = 0, blocks = 0;
-    long long sample = 0;
-    const double values[] = { 5.0, 6.0, 7.0 };
-
-    for (int after = 0; after < 4; after += settingDone && chosen ? 1 : 0)
-    {
-        const double depth = values[blocks % 3];
-        setFromHost (p, BDP.depth, depth);
-        int late = 0;
-
-        for (;;)
-        {
-            fill (buffer, sample, rate);
-            sample += blockSize;
-            p.processBlock (buffer, midi, false);
-            p.take();
-            ++blocks;
-            std::this_thread::sleep_for (blockTime);
-            if (mainStackValue (p, BDP.depth) == (float) depth || late > 1000)
-                break;
-            ++late;
+            UberParamManager::file_guard.exit();
+            std::this_thread::yield();
         }
 
-        worstBlocks = juce::jmax (worstBlocks, late + 1);
-    }
-    setting.join();
-    program.join();
+        std::thread action (
+            [&]
+            {
+                r.action (front, mine);
+                actionDone = true;
+            });
 
-    std::cout << "the longest a host change waited for the signal path: " << worstBlocks << " blocks" << std::endl;
-    EXPECT_LE (worstBlocks, 2);
-    EXPECT_EQ (front.getParamManager().current_preset, mine);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        int worstBlocks = 0, blocks = 0;
+        long long sample = 0;
+        const double values[] = { 5.0, 6.0, 7.0 };
+
+        for (int after = 0; after < 4; after += settingDone && actionDone ? 1 : 0)
+        {
+            const double depth = values[blocks % 3];
+            setFromHost (p, BDP.depth, depth);
+            int late = 0;
+
+            for (;;)
+            {
+                fill (buffer, sample, rate);
+                sample += blockSize;
+                p.processBlock (buffer, midi, false);
+                p.take();
+                ++blocks;
+                std::this_thread::sleep_for (blockTime);
+                if (mainStackValue (p, BDP.depth) == (float) depth || late > 1000)
+                    break;
+                ++late;
+            }
+
+            worstBlocks = juce::jmax (worstBlocks, late + 1);
+        }
+        setting.join();
+        action.join();
+
+        std::cout << r.name << ": the longest a host change waited for the signal path: " << worstBlocks << " blocks"
+                  << std::endl;
+        EXPECT_LE (worstBlocks, 2);
+    }
 }

@@ -282,25 +282,20 @@ void QuillonBraeLabsEditor::actionListenerCallback (const juce::String& action)
     else if (action == "overwriteUserPresetOverlay_add")
     {
         auto* overwrite = dynamic_cast<OverwriteUserPresetOverlay*> (currentDialogOverlay);
-        if (overwrite == nullptr)
+        if (overwrite == nullptr || overwrite->presetIndex < 0)
             return;
 
         // Only the user preset the dialog was opened for, while it is still
         // current: a host program change meanwhile must not rename or
         // overwrite another preset, and a factory preset has no user entry.
+        // The front checks that as it prepares the write; the file itself is
+        // written without its lock, which the audio thread tries each block.
+        // Renamed only once stored under the new name: a failed save keeps
+        // the name the file holds.
         bool renamed = false;
-        {
-            const juce::ScopedLock sl (uberParamManager->getLock());
-            const auto& pm = uberParamManager->getParamManager();
-            if (overwrite->presetIndex != pm.current_preset || !pm.isUserPreset (pm.current_preset))
-                return;
-
-            // Renamed only once stored under the new name: a failed save keeps
-            // the name the file holds.
-            const bool nameChanged = overwrite->submittedName != uberParamManager->getCurrentPresetName();
-            renamed = uberParamManager->overwriteCurrentUserPresetFromUI (overwrite->submittedName) && nameChanged;
-        }
-        if (renamed)
+        if (uberParamManager->overwriteCurrentUserPresetFromUI (overwrite->submittedName, overwrite->presetIndex,
+                                                               &renamed)
+            && renamed)
             qbrProcessor->updateHostDisplay();
     }
     else if (action == "deleteUserPresetOverlay_delete")

@@ -118,6 +118,8 @@ juce::String ConfigFileWriter::describe (const Outcome& outcome)
             return name + " was kept locked by another process";
         case Fault::lockUnusable:
             return name + "'s lock file " + ConfigFileLock::lockFileName (name) + " can't be used";
+        case Fault::presetChanged:
+            return "another instance changed it meanwhile";
     }
 
     return {};

@@ -34,7 +34,8 @@ public:
         writeFailed,       ///< the file could not be written (the disk may be full)
         tooLarge,          ///< the document would be larger than any reader of it accepts
         lockTimedOut,      ///< another process kept the file's lock (ConfigFileLock) too long
-        lockUnusable       ///< the file's lock file cannot be made or used (a link, a folder, ...)
+        lockUnusable,      ///< the file's lock file cannot be made or used (a link, a folder, ...)
+        presetChanged      ///< the preset's slot holds another preset, or it renamed, since this instance looked
     };
 
     /** What a write came to; the file is named for the message. */

@@ -19,9 +19,10 @@
     one child element per section, one attribute per key).
 
     Owned by the instance's locked parameter front (UberParamManager). No lock
-    of its own: the front calls it under its lock, and the user preset file
-    operations additionally under UberParamManager::file_guard (front lock
-    first). The editor's timer reads the preset flags and indices directly.
+    of its own: the front calls it under its lock, except the file step of
+    a preset write (performFileWrite), which touches nothing of the model
+    and runs without it. The editor's timer reads the preset flags and
+    indices directly.
     Everything here allocates and belongs to the message thread or the host's
     state and program threads, never to the audio thread. The file functions
     read or rewrite a whole file on every call.
@@ -169,9 +170,9 @@ public:
 
     /** Reads a presets element; skipActive leaves the values of the "active"
         preset alone. A child that accept (when given) refuses, asked with
-        its preset index and name, is skipped as a deleted one is. */
+        its preset index and the child itself, is skipped as a deleted one is. */
     void loadPresetsFromXml (const juce::XmlElement& presetsElement, bool skipActive,
-                             const std::function<bool (int index, const juce::String& name)>& accept = {});
+                             const std::function<bool (int index, const juce::XmlElement& entry)>& accept = {});
 
     //==============================================================================
     /** A/B: switches the parameters to snapshot B or A. */
@@ -190,10 +191,13 @@ public:
     /** Restores a state element. The user presets are the file's (as this
         model last read it): a user preset of the state is taken only where
         the file holds a preset of the same name in its slot. The current one
-        keeps the live values in any case; where the file holds another
-        preset in its slot, the live state is detached from the slot (see
-        current_preset_detached); where it holds none, the slot is the live
-        state's, unsaved, as after a deletion elsewhere. */
+        keeps the live values in any case and is matched by its identity
+        (the name only where the state or the file has none): the same
+        preset is followed under the name it has now; where the file holds
+        another preset in its slot, also one of the same name, the live state
+        is detached from the slot (see current_preset_detached); where it
+        holds none, the slot is the live state's, unsaved, as after a
+        deletion elsewhere. */
     void loadState (const juce::XmlElement& element);
 
     /** The live values onto element (the share code form without logical). */
@@ -207,8 +211,9 @@ public:
     void forceChanged (unsigned bits);
 
     //==============================================================================
-    // User presets in the product's configuration file. Callers hold
-    // UberParamManager::file_guard. The writers report whether the file was
+    // User presets in the product's configuration file, under the caller's
+    // lock (the front's); each write takes the file's own lock (ConfigFileLock)
+    // around its read, change and write. The writers report whether the file was
     // written (getLastFileOutcome tells why not); a preset is marked saved only
     // when it was, and saving as a new preset or as the default changes the
     // table only after the file was written.
@@ -231,15 +236,12 @@ public:
         with the table as it was, when nothing was written. */
     bool saveCurrentPresetAsDefault (const juce::String& fileName);
 
-    /** Stores the live state under the current (user) preset's number with
-        the given name, without touching the table; false when nothing was
-        written. The overwrite dialog renames in memory only after it was. */
-    bool writeCurrentPresetAs (const juce::String& fileName, const juce::String& name);
-
-    /** Marks the entry of a preset deleted; the table is not touched. True
-        when the file holds no live entry of it afterwards (also when there
-        was none to mark); false when it may still hold one: the file cannot
-        be read or was not written. */
+    /** Marks every entry of a preset's number deleted; the table is not
+        touched. True when the file holds no live entry of it afterwards;
+        false when it may still hold one (the file cannot be read or was not
+        written), or, for a user preset, when its slot no longer holds the
+        preset this model knows there (another one, the same renamed, or
+        none: deleted elsewhere). */
     bool deleteUserPreset (const juce::String& fileName, int index);
 
     /** Selects preset 0, drops its stored entry and resets it to the factory values. */
@@ -247,6 +249,122 @@ public:
 
     /** Why the last write of the preset file did not happen (ok when it did). */
     const ConfigFileWriter::Outcome& getLastFileOutcome() const noexcept { return lastFileOutcome; }
+
+    //==============================================================================
+    /**
+        One change of the presets section in three steps, so that the file's
+        lock, which another process may hold for a while, is never waited for
+        under the lock of whoever calls this model (the front's, which the
+        audio thread tries each block):
+        - prepare (under the caller's lock): what to write, taken from the
+          table and the live state, and what this model knows the slot holds;
+        - performFileWrite (without it): under the file's lock, the slot is
+          read and the change written only when the slot still holds the
+          preset this model knows there (its identity, and its name: a rename
+          elsewhere is a change this model has not seen); otherwise nothing
+          is written and the outcome is Fault::presetChanged;
+        - finish (under the caller's lock again): the outcome brought into
+          the table. The live state may have moved on meanwhile (automation,
+          a program change, a restored state): a finish never applies the
+          values written over it, and acts on the current preset only while it
+          is still the one the write was prepared for.
+        The one-step operations above run the three in a row.
+    */
+    struct PresetFileWrite
+    {
+        /** What a slot must hold for the write to go ahead. */
+        enum class Check
+        {
+            none,         ///< anything ("Default", the whole-section store, a slot found free under the lock)
+            knownPreset,  ///< the preset this model knows there (nothing, when it knows none): save, overwrite, rename, delete
+            knownOrEmpty  ///< that preset or nothing: a new preset, which replaces nothing of anybody else's
+        };
+
+        struct Item
+        {
+            int slot = -1;
+            Check check = Check::none;
+            bool remove = false;      ///< mark its entries deleted, rather than store
+            bool newIdentity = false; ///< a new preset in the slot, not the one stored there
+
+            bool knownStored = false; ///< this model knows a live entry in the slot
+            juce::String knownId, knownName;
+
+            Preset record;                            ///< what is stored: its name and values
+            std::unique_ptr<juce::XmlElement> values; ///< the values element written for it
+
+            /** The entry as written (null for a deletion). */
+            std::unique_ptr<juce::XmlElement> written;
+        };
+
+        juce::File file;
+        std::vector<Item> items;
+
+        /** With one item: it goes into the first user slot free in the file
+            as read under its lock (items[0].slot tells which; -1: none was). */
+        bool anyFreeSlot = false;
+        int firstUserSlot = 0, numPresets = 0, numFactoryPresets = 0;
+
+        /** Whose preset the live state was when prepared. */
+        int currentWhenPrepared = -1;
+        bool detachedWhenPrepared = false;
+
+        /** What it came to; with it, the document as the write left it (or
+            found it, when refused), for the table to take what the file holds. */
+        ConfigFileWriter::Outcome outcome;
+        std::unique_ptr<juce::XmlElement> document;
+        ConfigFileReader::Stamp stamp;
+        bool performed = false;
+    };
+
+    /** Storing the live state as the current preset, under `name` (save,
+        overwrite, rename): the preset this model knows in the slot must still
+        be there. Syncs the live state into the table. */
+    PresetFileWrite prepareStoreCurrent (const juce::String& fileName, const juce::String& name);
+
+    /** Storing the live state as user slot `slot` named `name`, or with
+        anyFreeSlot in the first slot free in the file; a new preset unless
+        it is stored over the current one. */
+    PresetFileWrite prepareStoreAs (const juce::String& fileName, int slot, const juce::String& name, bool anyFreeSlot);
+
+    /** Storing the live state as preset 0. */
+    PresetFileWrite prepareStoreDefault (const juce::String& fileName);
+
+    /** Deleting the preset at index (every entry of its number). */
+    PresetFileWrite prepareDelete (const juce::String& fileName, int index);
+
+    /** The file step: touches nothing of any model, so it runs without the
+        caller's lock; waits up to ConfigFileLock::maxWait() for the file's lock. */
+    static void performFileWrite (PresetFileWrite& write);
+
+    /** After a store of the current preset: the slot's entry is known as
+        written, and the preset is marked saved while it is still current;
+        otherwise the slot takes what the file holds. Refused because the slot
+        holds another preset now: the live state, still that slot's, is
+        detached from it (shown unsaved under its name), and the user slots
+        take what the file holds. True when it was stored. */
+    bool finishStoreCurrent (PresetFileWrite& write);
+
+    /** After prepareStoreAs: the slot stored (selected, unless the live state
+        moved to another preset meanwhile), -1 when nothing was written. */
+    int finishStoreAs (PresetFileWrite& write);
+
+    /** After prepareStoreDefault: "Default" is stored and current. */
+    bool finishStoreDefault (PresetFileWrite& write);
+
+    /** After prepareDelete: the slot's entry is known as gone (or, refused,
+        as after finishStoreCurrent). The table is not touched otherwise. */
+    bool finishDelete (PresetFileWrite& write);
+
+    /** The outcome of a write refused because the slot holds another preset. */
+    static bool isPresetChanged (const ConfigFileWriter::Outcome& outcome) noexcept
+    {
+        return outcome.fault == ConfigFileWriter::Fault::presetChanged;
+    }
+
+    /** The current preset reloaded from a presets document already read (a
+        write's), as loadCurrentPreset does from the file. */
+    void loadCurrentPresetFrom (const juce::XmlElement& document);
 
     /** The first user slot without a live entry in the file; -1 when none. */
     int getFreeUserPreset (const juce::String& fileName) const;
@@ -303,6 +421,11 @@ public:
         preset, a reset or a reload ends it. */
     bool current_preset_detached = false;
     juce::String detached_name;
+
+    /** The identity of the stored preset the detached live state was, when
+        it had one: a host state saved now names it, so that a restore never
+        attaches the live state to another preset of the same name. */
+    juce::String detached_id;
 
     /** Parameter by index; band-encoded indices (10000 + band * 100 + p)
         resolve through the band registry: an active dynamic band gives its
@@ -404,35 +527,37 @@ private:
     /** The live state is the current slot's preset again. */
     void endDetachedState();
 
-    /** A restored state's current user preset, named name, placed in its
-        slot index against what the file holds there (see loadState). */
-    void placeRestoredPreset (int index, const juce::String& name);
+    /** A restored state's current user preset, named name, with identity id
+        (empty: a state of an older version, or of a preset never stored),
+        placed in its slot index against what the file holds there (see loadState). */
+    void placeRestoredPreset (int index, const juce::String& name, const juce::String& id);
+
+    /** The live state is no longer the preset of its slot (see
+        current_preset_detached): it goes by name, and was the stored preset id. */
+    void detachLiveState (const juce::String& name, const juce::String& id);
+
+    /** The identity of the stored preset the live state is (or was, detached); empty when unknown. */
+    juce::String liveStateIdentity() const;
+
+    /** refreshUserPresets from a document read already (null: none there). */
+    bool refreshUserPresetsFrom (const juce::XmlElement* root, const juce::File& file,
+                                 const ConfigFileReader::Stamp& stamp);
+
+    /** A prepared write of the given items (the file, the table's geometry, the current preset). */
+    PresetFileWrite preparedWrite (const juce::String& fileName) const;
+
+    /** The item for a store of `preset` into slot: its values, and what this model knows there. */
+    PresetFileWrite::Item storeItem (int slot, const Preset& preset, PresetFileWrite::Check check,
+                                     bool newIdentity) const;
+
+    /** A refused write: the live state detached when it was the slot's, and
+        the user slots brought to what the file holds. */
+    void takeRefusal (PresetFileWrite& write);
 
     /** The file holds, as last read or written, a live entry named name for
         user slot index. */
     bool storesPresetNamed (int index, const juce::String& name) const;
 
-    /** One preset to store: its table index, the record to store for it,
-        and whether it is a new preset in that slot (a new identity) rather
-        than the one the file holds there (whose identity it keeps). */
-    struct PresetEntry
-    {
-        int index;
-        const Preset& preset;
-        bool newPreset = false;
-    };
-
-    /** Writes the entries of the given presets into the file (creating it
-        when missing), under the file's lock; false when nothing was written.
-        With freeSlot, the one entry goes into the first user slot that is
-        free in the file as read under the lock, and freeSlot tells which (-1:
-        none was free, nothing written). */
-    bool writePresetEntries (const juce::String& fileName, const std::vector<PresetEntry>& entries,
-                             int* freeSlot = nullptr);
-
-    /** saveCurrentPresetAs into `slot`, or into the first free slot of the
-        file with anyFreeSlot: the slot stored, -1 when nothing was written. */
-    int storeAsUserPreset (const juce::String& fileName, int slot, const juce::String& name, bool anyFreeSlot);
 
     /** The first user slot without a live entry in a presets section (the
         first user slot when there is no section); -1 when none. */

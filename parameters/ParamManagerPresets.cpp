@@ -316,6 +316,7 @@ void ParamManager::endDetachedState()
 
     current_preset_detached = false;
     detached_name = {};
+    detached_id = {};
     current_preset_changed = true;
 }
 
@@ -584,7 +585,7 @@ void ParamManager::loadPresetValuesFromXml (Preset& preset, const juce::XmlEleme
 }
 
 void ParamManager::loadPresetsFromXml (const juce::XmlElement& presetsElement, bool skipActive,
-                                       const std::function<bool (int index, const juce::String& name)>& accept)
+                                       const std::function<bool (int index, const juce::XmlElement& entry)>& accept)
 {
     const int activeIndex = presetAttributeToIndex (XmlNumbers::getInt (presetsElement, activeAttribute, 1));
     int running = 1;
@@ -604,7 +605,7 @@ void ParamManager::loadPresetsFromXml (const juce::XmlElement& presetsElement, b
 
         const auto name = child->getStringAttribute (PRESET_NAME_ATTRIBUTE);
 
-        if (accept != nullptr && !accept (index, name))
+        if (accept != nullptr && !accept (index, *child))
             continue;
 
         auto& preset = presets[(size_t)index];
@@ -679,14 +680,19 @@ void ParamManager::saveState (juce::XmlElement& element)
         const auto& preset = presets[(size_t)i];
         const bool current = i == current_preset;
 
-        // The current user preset always goes with its name: a restore tells
-        // by it whether the file still holds that preset in its slot.
+        // The current user preset always goes with its name and identity: a
+        // restore tells by them whether the file still holds that preset in
+        // its slot.
         if (!preset.modified && !(current && isUserPreset (i)))
             continue;
 
         auto* presetElement = presetsElement->createNewChildElement (presetTag);
         presetElement->setAttribute (PRESET_NUMBER_ATTRIBUTE, presetIndexToAttribute (i));
         presetElement->setAttribute (PRESET_NAME_ATTRIBUTE, current ? getCurrentPresetName() : preset.name);
+
+        if (current && isUserPreset (i))
+            if (const auto id = liveStateIdentity(); id.isNotEmpty())
+                presetElement->setAttribute (PRESET_ID_ATTRIBUTE, id);
 
         if (i != current_preset)
             savePresetValuesToXml (preset, *presetElement, true);
@@ -725,19 +731,24 @@ void ParamManager::loadState (const juce::XmlElement& element)
         // the list shows. A user preset of the state is taken only onto the
         // same preset of the file; the current one is placed below.
         bool named = false;
-        juce::String restoredName;
+        juce::String restoredName, restoredId;
 
         loadPresetsFromXml (*presetsElement, true,
-                            [&] (int i, const juce::String& name)
+                            [&] (int i, const juce::XmlElement& entry)
                             {
                                 if (!isUserPreset (i))
                                     return true;
+
+                                const auto name = entry.getStringAttribute (PRESET_NAME_ATTRIBUTE);
 
                                 if (i != index)
                                     return storesPresetNamed (i, name);
 
                                 if (!named)
+                                {
                                     restoredName = name;
+                                    restoredId = entry.getStringAttribute (PRESET_ID_ATTRIBUTE);
+                                }
 
                                 named = true;
                                 return false;
@@ -755,7 +766,7 @@ void ParamManager::loadState (const juce::XmlElement& element)
         endDetachedState();
 
         if (named && isUserPreset (index))
-            placeRestoredPreset (index, restoredName);
+            placeRestoredPreset (index, restoredName, restoredId);
     }
 
     if (const auto* a = ExternalXml::findChild (element, "A"))

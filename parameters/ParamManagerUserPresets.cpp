@@ -1,8 +1,9 @@
 // ParamManager: user presets in the presets section of the product's
 // configuration file. Every change reads the whole file and writes it back
 // as a whole, under the file's lock (ConfigFileLock) that every process
-// takes, so only the entry changed here differs from what the file held;
-// callers hold UberParamManager::file_guard.
+// takes, so only the entry changed here differs from what the file held.
+// That lock is waited for only in performFileWrite, which touches nothing of
+// the model, so that callers run it without their own lock.
 
 #include "ParamManager.h"
 
@@ -59,14 +60,94 @@ bool isPresetEntry (const juce::XmlElement& element)
 }
 
 /** The first entry with the given number that is not marked deleted, or null. */
-const juce::XmlElement* findLiveEntry (const juce::XmlElement* section, int number)
+juce::XmlElement* findLiveEntry (juce::XmlElement* section, int number)
 {
     if (section != nullptr)
-        for (const auto* child : section->getChildIterator())
+        for (auto* child : section->getChildIterator())
             if (isPresetEntry (*child) && !isDeleted (*child) && entryNumber (*child) == number)
                 return child;
 
     return nullptr;
+}
+
+const juce::XmlElement* findLiveEntry (const juce::XmlElement* section, int number)
+{
+    return findLiveEntry (const_cast<juce::XmlElement*> (section), number);
+}
+
+/** Preset numbers in the file (see ParamManager::presetIndexToAttribute),
+    for a table with numFactory factory presets. */
+int indexToNumber (int index, int numFactory)
+{
+    return index < numFactory ? index + 1 : index - numFactory + 1000;
+}
+
+int numberToIndex (int number, int numFactory)
+{
+    return number >= 1000 ? number + numFactory - 1000 : number - 1;
+}
+
+/** The first user slot (from firstUser) without a live entry in a presets
+    section (the first user slot when there is no section); -1 when none. */
+int firstFreeSlot (const juce::XmlElement* section, int firstUser, int numPresets)
+{
+    if (section == nullptr)
+        return firstUser < numPresets ? firstUser : -1;
+
+    std::vector<bool> used ((size_t)juce::jmax (0, numPresets), false);
+
+    for (const auto* child : section->getChildIterator())
+    {
+        if (!isPresetEntry (*child) || isDeleted (*child))
+            continue;
+
+        const int index = numberToIndex (entryNumber (*child), firstUser);
+
+        if (index >= 0 && index < numPresets)
+            used[(size_t)index] = true;
+    }
+
+    for (int i = firstUser; i < numPresets; ++i)
+        if (!used[(size_t)i])
+            return i;
+
+    return -1;
+}
+
+/** Whether a slot's live entry (null: none) is still the preset that the
+    writing instance knows there: the same identity (where both sides have
+    one), and the same name, since a rename by another instance is a change
+    this one has not seen either. Knowing none, only an empty slot is. */
+bool holdsKnownPreset (const juce::XmlElement* live, const ParamManager::PresetFileWrite::Item& item)
+{
+    if (!item.knownStored || live == nullptr)
+        return !item.knownStored && live == nullptr;
+
+    const auto id = live->getStringAttribute (ParamManager::PRESET_ID_ATTRIBUTE);
+    const bool sameIdentity = id.isEmpty() || item.knownId.isEmpty() || id == item.knownId;
+    return sameIdentity && live->getStringAttribute (ParamManager::PRESET_NAME_ATTRIBUTE) == item.knownName;
+}
+
+/** Sets a prepared values element's attributes, and those of its children
+    (the exact values), on an entry, as writing the values into it does:
+    whatever else the entry carries stays. */
+void mergeValues (juce::XmlElement& entry, const juce::XmlElement& values)
+{
+    for (int i = 0; i < values.getNumAttributes(); ++i)
+        entry.setAttribute (values.getAttributeName (i), values.getAttributeValue (i));
+
+    for (const auto* child : values.getChildIterator())
+    {
+        if (auto* existing = ExternalXml::findChild (entry, child->getTagName()))
+        {
+            for (int i = 0; i < child->getNumAttributes(); ++i)
+                existing->setAttribute (child->getAttributeName (i), child->getAttributeValue (i));
+        }
+        else
+        {
+            entry.addChildElement (new juce::XmlElement (*child));
+        }
+    }
 }
 
 /** Whether the file is surely not there: looking for it says so, rather
@@ -119,123 +200,197 @@ ConfigFileWriter::Outcome writeDocument (const juce::File& file, const juce::Xml
 
 int ParamManager::firstFreeUserSlot (const juce::XmlElement* section) const
 {
-    const int firstUser = num_factory_presets;
-
-    if (section == nullptr)
-        return num_user_presets > 0 ? firstUser : -1;
-
-    std::vector<bool> used ((size_t)getNumPresets(), false);
-
-    for (const auto* child : section->getChildIterator())
-    {
-        if (!isPresetEntry (*child) || isDeleted (*child))
-            continue;
-
-        const int index = presetAttributeToIndex (entryNumber (*child));
-
-        if (presetIndexValid (index))
-            used[(size_t)index] = true;
-    }
-
-    for (int i = firstUser; i < getNumPresets(); ++i)
-        if (!used[(size_t)i])
-            return i;
-
-    return -1;
+    return firstFreeSlot (section, num_factory_presets, getNumPresets());
 }
 
 //==============================================================================
-bool ParamManager::writePresetEntries (const juce::String& fileName, const std::vector<PresetEntry>& entries,
-                                       int* freeSlot)
+ParamManager::PresetFileWrite ParamManager::preparedWrite (const juce::String& fileName) const
 {
-    const juce::File folder (getConfigFileFullPath ({}));
-    const juce::File target (getConfigFileFullPath (fileName));
+    PresetFileWrite write;
+    write.file = juce::File (getConfigFileFullPath (fileName));
+    write.firstUserSlot = num_factory_presets;
+    write.numPresets = getNumPresets();
+    write.numFactoryPresets = num_factory_presets;
+    write.currentWhenPrepared = current_preset;
+    write.detachedWhenPrepared = current_preset_detached;
+    return write;
+}
 
-    if (!folder.isDirectory())
+ParamManager::PresetFileWrite::Item ParamManager::storeItem (int slot, const Preset& preset,
+                                                             PresetFileWrite::Check check, bool newIdentity) const
+{
+    PresetFileWrite::Item item;
+    item.slot = slot;
+    item.check = check;
+    item.newIdentity = newIdentity;
+    item.record = preset;
+    item.record.num_values = preset.num_values;
+    item.record.partial = preset.partial;
+
+    if (isUserPreset (slot))
+    {
+        const auto k = (size_t)(slot - num_factory_presets);
+        item.knownStored = known_user_entries[k].isNotEmpty();
+        item.knownId = known_user_ids[k];
+        item.knownName = known_user_names[k];
+    }
+
+    item.values = std::make_unique<juce::XmlElement> (presetTag);
+    savePresetValuesToXml (item.record, *item.values, true);
+    return item;
+}
+
+void ParamManager::performFileWrite (PresetFileWrite& write)
+{
+    write.performed = true;
+    write.document.reset();
+
+    const bool deleting =
+        !write.items.empty()
+        && std::all_of (write.items.begin(), write.items.end(), [] (const auto& item) { return item.remove; });
+    const auto folder = write.file.getParentDirectory();
+    std::unique_ptr<ConfigFileLock> lock;
+
+    if (!deleting && !folder.isDirectory())
         folder.createDirectory();
 
-    if (!folder.isDirectory())
-    {
-        lastFileOutcome = ConfigFileWriter::folderUnavailable (target);
-        return false;
-    }
-
     // From the read to the rename: what another process stores meanwhile
-    // waits, and is not written over.
-    const ConfigFileLock lock (target);
-
-    if (!lock.isHeld())
+    // waits, and is not written over. Without a data folder there is no file
+    // to delete from, and nothing to lock.
+    if (folder.isDirectory())
     {
-        lastFileOutcome = lock.outcome();
-        return false;
+        lock = std::make_unique<ConfigFileLock> (write.file);
+
+        if (!lock->isHeld())
+        {
+            write.outcome = lock->outcome();
+            return;
+        }
+    }
+    else if (!deleting)
+    {
+        write.outcome = ConfigFileWriter::folderUnavailable (write.file);
+        return;
     }
 
-    auto doc = readDocument (fileName);
+    auto reading = ConfigFileReader::read (write.file);
+    write.stamp = reading.stamp;
+    const ConfigFileWriter::Outcome done (ConfigFileWriter::Fault::none, write.file);
 
     // Never overwrite what we cannot read. A root of another name is no file
-    // of ours either: no reader would ever find the preset in it, so storing
-    // it there would lose it while reporting success.
-    if (!doc.refusal.ok())
+    // of ours either: no reader would ever find a preset in it, so storing one
+    // there would lose it while reporting success; nor is one deleted from it.
+    if (!reading.refusal.ok())
     {
-        lastFileOutcome = doc.refusal;
-        return false;
+        write.outcome = deleting && reading.refusal.fault == ConfigFileWriter::Fault::foreignDocument ? done
+                                                                                                     : reading.refusal;
+        return;
     }
 
-    if (doc.root == nullptr)
-        doc.root = std::make_unique<juce::XmlElement> (XML_ROOT_TAG);
+    if (reading.root == nullptr)
+    {
+        // No file (or an empty folder): nothing is stored that a reader would
+        // find. But a file the store cannot see is not shown as gone.
+        if (deleting)
+        {
+            write.outcome = write.file.isDirectory() ? done : confirmAbsent (write.file);
+            return;
+        }
 
-    auto* section = ExternalXml::findChild (*doc.root, presetsTag);
+        reading.root = std::make_unique<juce::XmlElement> (XML_ROOT_TAG);
+    }
+
+    auto* section = ExternalXml::findChild (*reading.root, presetsTag);
 
     if (section == nullptr)
-        section = doc.root->createNewChildElement (presetsTag);
+    {
+        if (deleting)
+        {
+            write.outcome = done;
+            write.document = std::move (reading.root);
+            return;
+        }
 
-    std::vector<std::pair<int, const juce::XmlElement*>> written;
+        section = reading.root->createNewChildElement (presetsTag);
+    }
+
+    const int numFactory = write.numFactoryPresets;
 
     // A new preset takes a slot that is free in the file as it is now, not
     // as it was when the user asked: another process may have taken that one.
-    if (freeSlot != nullptr)
+    if (write.anyFreeSlot)
     {
-        *freeSlot = firstFreeUserSlot (section);
+        auto& item = write.items.front();
+        item.slot = firstFreeSlot (section, write.firstUserSlot, write.numPresets);
 
-        if (*freeSlot < 0)
+        if (item.slot < 0)
         {
-            lastFileOutcome = {ConfigFileWriter::Fault::none, doc.file};
-            return false;
+            write.outcome = done;
+            return;
         }
     }
 
-    for (const auto& [entryIndex, preset, newPreset] : entries)
+    // Every slot as it is now, before anything changes: one that no longer
+    // holds what the instance saw there stops the whole write.
+    for (const auto& item : write.items)
     {
-        const int index = freeSlot != nullptr ? *freeSlot : entryIndex;
+        const auto* live = findLiveEntry (section, indexToNumber (item.slot, numFactory));
+        const bool known = holdsKnownPreset (live, item);
+        const bool goesAhead = item.check == PresetFileWrite::Check::none
+                               || (item.check == PresetFileWrite::Check::knownPreset ? known
+                                                                                     : known || live == nullptr);
 
-        if (!presetIndexValid (index))
+        if (!goesAhead)
+        {
+            write.outcome = {ConfigFileWriter::Fault::presetChanged, write.file};
+            write.document = std::move (reading.root);
+            return;
+        }
+    }
+
+    std::vector<std::pair<PresetFileWrite::Item*, juce::XmlElement*>> written;
+
+    for (auto& item : write.items)
+    {
+        const int number = indexToNumber (item.slot, numFactory);
+
+        // Every entry of the number: a file edited by another program may
+        // hold two, and the first one need not be the live one.
+        if (item.remove)
+        {
+            for (auto* child : section->getChildIterator())
+                if (isPresetEntry (*child) && entryNumber (*child) == number)
+                    child->setAttribute (PRESET_DELETED_ATTRIBUTE, 1);
+
             continue;
+        }
 
-        const int number = presetIndexToAttribute (index);
+        auto* entry = findLiveEntry (section, number);
 
         // The identity tells another instance whether the preset it knew in
         // this slot was overwritten or renamed (kept) or replaced by a new one
-        // (made afresh), as the file is read under its lock. An entry of an
-        // older version carries none: it gets one now.
+        // (made afresh). An entry of an older version carries none: it gets
+        // one now.
         juce::String identity;
 
-        if (isUserPreset (index))
+        if (item.slot >= numFactory)
         {
-            if (const auto* live = findLiveEntry (section, number); live != nullptr && !newPreset)
-                identity = live->getStringAttribute (PRESET_ID_ATTRIBUTE);
+            if (entry != nullptr && !item.newIdentity)
+                identity = entry->getStringAttribute (PRESET_ID_ATTRIBUTE);
 
             if (identity.isEmpty())
                 identity = makePresetIdentity();
         }
 
-        juce::XmlElement* entry = nullptr;
-
-        for (auto* child : section->getChildIterator())
+        if (entry == nullptr)
         {
-            if (isPresetEntry (*child) && entryNumber (*child) == number)
+            for (auto* child : section->getChildIterator())
             {
-                entry = child;
-                break;
+                if (isPresetEntry (*child) && entryNumber (*child) == number)
+                {
+                    entry = child;
+                    break;
+                }
             }
         }
 
@@ -250,92 +405,207 @@ bool ParamManager::writePresetEntries (const juce::String& fileName, const std::
             entry->setAttribute (PRESET_NUMBER_ATTRIBUTE, number);
         }
 
-        entry->setAttribute (PRESET_NAME_ATTRIBUTE, preset.name);
+        entry->setAttribute (PRESET_NAME_ATTRIBUTE, item.record.name);
 
         if (identity.isNotEmpty())
             entry->setAttribute (PRESET_ID_ATTRIBUTE, identity);
 
-        savePresetValuesToXml (preset, *entry, true);
-        written.emplace_back (index, entry);
+        mergeValues (*entry, *item.values);
+        written.emplace_back (&item, entry);
     }
 
-    lastFileOutcome = writeDocument (doc.file, *doc.root);
+    write.outcome = writeDocument (write.file, *reading.root);
 
-    if (!lastFileOutcome.ok())
-        return false;
+    if (!write.outcome.ok())
+        return;
 
-    for (const auto& [index, entry] : written)
-        rememberStoredEntry (index, entry);
+    for (auto& [item, entry] : written)
+        item->written = std::make_unique<juce::XmlElement> (*entry);
 
-    return true;
+    write.document = std::move (reading.root);
 }
 
-bool ParamManager::saveCurrentPreset (const juce::String& fileName)
+//==============================================================================
+ParamManager::PresetFileWrite ParamManager::prepareStoreCurrent (const juce::String& fileName,
+                                                                 const juce::String& name)
 {
+    auto write = preparedWrite (fileName);
+
     if (!presetIndexValid (current_preset))
-        return false;
-
-    syncPresetFromParameters (false);
-
-    auto& preset = presets[(size_t)current_preset];
-
-    if (!writePresetEntries (fileName, {{current_preset, preset}}))
-        return false;
-
-    if (!preset.saved)
-    {
-        preset.saved = true;
-        preset_list_changed = true;
-    }
-
-    return true;
-}
-
-bool ParamManager::writeCurrentPresetAs (const juce::String& fileName, const juce::String& name)
-{
-    if (!presetIndexValid (current_preset))
-        return false;
+        return write;
 
     syncPresetFromParameters (false);
 
     Preset stored (presets[(size_t)current_preset]);
     stored.setName (name);
-    return writePresetEntries (fileName, {{current_preset, stored}});
+    write.items.push_back (storeItem (current_preset, stored,
+                                      isUserPreset (current_preset) ? PresetFileWrite::Check::knownPreset
+                                                                    : PresetFileWrite::Check::none,
+                                      false));
+    return write;
 }
 
-bool ParamManager::saveCurrentPresetAs (const juce::String& fileName, int slot, const juce::String& name)
+ParamManager::PresetFileWrite ParamManager::prepareStoreAs (const juce::String& fileName, int slot,
+                                                            const juce::String& name, bool anyFreeSlot)
 {
-    return isUserPreset (slot) && storeAsUserPreset (fileName, slot, name, false) >= 0;
-}
+    auto write = preparedWrite (fileName);
+    const int at = anyFreeSlot ? num_factory_presets : slot;
 
-int ParamManager::saveCurrentPresetAsNew (const juce::String& fileName, const juce::String& name)
-{
-    if (num_user_presets > 0)
-        return storeAsUserPreset (fileName, num_factory_presets, name, true);
+    if (!isUserPreset (at))
+        return write;
 
-    lastFileOutcome = {};
-    return -1;
-}
-
-int ParamManager::storeAsUserPreset (const juce::String& fileName, int slot, const juce::String& name, bool anyFreeSlot)
-{
-    // The file first, with what the slot will hold: a preset that could not
-    // be stored leaves the table, the current preset and the live state alone.
-    Preset stored (presets[(size_t)slot]);
+    Preset stored (presets[(size_t)at]);
     copyStateToPreset (stored);
     stored.setName (name);
 
     // Stored over the current preset it is that preset, saved again; in any
-    // other slot it is a new preset, whatever the slot held.
+    // other slot it is a new preset, which replaces nothing another instance
+    // stored there since this one looked.
     const bool samePreset =
         !anyFreeSlot && slot == current_preset && presets[(size_t)slot].saved && !current_preset_detached;
+    const auto check = anyFreeSlot ? PresetFileWrite::Check::none
+                                   : (samePreset ? PresetFileWrite::Check::knownPreset
+                                                 : PresetFileWrite::Check::knownOrEmpty);
+    write.items.push_back (storeItem (at, stored, check, !samePreset));
+    write.anyFreeSlot = anyFreeSlot;
+    return write;
+}
 
-    if (!writePresetEntries (fileName, {{slot, stored, !samePreset}}, anyFreeSlot ? &slot : nullptr))
+ParamManager::PresetFileWrite ParamManager::prepareStoreDefault (const juce::String& fileName)
+{
+    auto write = preparedWrite (fileName);
+
+    if (presets.empty())
+        return write;
+
+    Preset stored (presets[0]);
+    copyStateToPreset (stored);
+    write.items.push_back (storeItem (0, stored, PresetFileWrite::Check::none, false));
+    return write;
+}
+
+ParamManager::PresetFileWrite ParamManager::prepareDelete (const juce::String& fileName, int index)
+{
+    auto write = preparedWrite (fileName);
+
+    if (!presetIndexValid (index))
+        return write;
+
+    PresetFileWrite::Item item;
+    item.slot = index;
+    item.remove = true;
+
+    // Only the preset this model knows there: another one in the slot stays,
+    // and one gone already was changed elsewhere as much as a renamed one.
+    if (isUserPreset (index))
+    {
+        const auto k = (size_t)(index - num_factory_presets);
+        item.check = PresetFileWrite::Check::knownPreset;
+        item.knownStored = known_user_entries[k].isNotEmpty();
+        item.knownId = known_user_ids[k];
+        item.knownName = known_user_names[k];
+    }
+
+    write.items.push_back (std::move (item));
+    return write;
+}
+
+void ParamManager::takeRefusal (PresetFileWrite& write)
+{
+    // The live state was this slot's preset, which the slot no longer holds:
+    // it goes on unsaved under its name, and nothing is stored over the
+    // slot or deleted from it in that preset's name.
+    for (const auto& item : write.items)
+        if (item.slot == current_preset && item.slot == write.currentWhenPrepared && !current_preset_detached)
+            detachLiveState (getPresetName (current_preset), liveStateIdentity());
+
+    // What the file holds, as the write found it under the lock.
+    if (write.document != nullptr)
+        refreshUserPresetsFrom (write.document.get(), write.file, write.stamp);
+}
+
+bool ParamManager::finishStoreCurrent (PresetFileWrite& write)
+{
+    lastFileOutcome = write.outcome;
+
+    if (write.items.empty() || !write.performed)
+        return false;
+
+    if (!write.outcome.ok())
+    {
+        if (isPresetChanged (write.outcome))
+            takeRefusal (write);
+
+        return false;
+    }
+
+    auto& item = write.items.front();
+    rememberStoredEntry (item.slot, item.written.get());
+    auto& preset = presets[(size_t)item.slot];
+
+    if (item.slot == current_preset && !current_preset_detached)
+    {
+        if (!preset.saved)
+        {
+            preset.saved = true;
+            preset_list_changed = true;
+        }
+
+        return true;
+    }
+
+    // The live state went to another preset meanwhile: the slot holds what
+    // the file does.
+    const bool listed = preset.saved;
+    const auto nameBefore = preset.name;
+    preset = item.record;
+    preset.saved = true;
+    preset.modified = false;
+
+    if (!listed || nameBefore != preset.name)
+        preset_list_changed = true;
+
+    return true;
+}
+
+int ParamManager::finishStoreAs (PresetFileWrite& write)
+{
+    lastFileOutcome = write.outcome;
+
+    if (write.items.empty() || !write.performed)
         return -1;
 
+    if (!write.outcome.ok())
+    {
+        if (isPresetChanged (write.outcome))
+            takeRefusal (write);
+
+        return -1;
+    }
+
+    auto& item = write.items.front();
+    const int slot = item.slot;
+
+    if (!isUserPreset (slot))
+        return -1;
+
+    rememberStoredEntry (slot, item.written.get());
     auto& target = presets[(size_t)slot];
-    copyStateToPreset (target);
-    target.setName (name);
+
+    // The live state taken to another preset meanwhile (a program change, a
+    // restored state) stays there: the new preset is only listed.
+    if (current_preset != write.currentWhenPrepared || current_preset_detached != write.detachedWhenPrepared)
+    {
+        target = item.record;
+        target.saved = true;
+        target.modified = false;
+        preset_list_changed = true;
+        return slot;
+    }
+
+    Preset liveNow (getNumParameters());
+    copyStateToPreset (liveNow);
+    target = item.record;
 
     // The preset that was current drops its unsaved edits. When it is the slot
     // being stored (an unsaved slot that is current, e.g. after a state load),
@@ -345,15 +615,108 @@ int ParamManager::storeAsUserPreset (const juce::String& fileName, int slot, con
         if (current_preset < num_factory_presets)
             resetCurrentPreset();
         else
-            loadCurrentPreset (fileName);
+            loadCurrentPresetFrom (*write.document);
     }
 
     setCurrentPreset (slot, false);
+
+    // A change the live state took while the file was written stays, as an
+    // edit of the preset stored.
+    if (liveNow.values != item.record.values || liveNow.string_values != item.record.string_values)
+        setStateFromPreset (liveNow);
+
     syncPresetFromParameters (false);
 
     target.saved = true;
     preset_list_changed = true;
     return slot;
+}
+
+bool ParamManager::finishStoreDefault (PresetFileWrite& write)
+{
+    lastFileOutcome = write.outcome;
+
+    if (write.items.empty() || !write.performed || !write.outcome.ok())
+        return false;
+
+    const auto& item = write.items.front();
+    const bool sameBase =
+        current_preset == write.currentWhenPrepared && current_preset_detached == write.detachedWhenPrepared;
+    Preset liveNow (getNumParameters());
+    copyStateToPreset (liveNow);
+    presets[0] = item.record;
+
+    if (sameBase)
+    {
+        makeDefaultPresetCurrent();
+
+        if (liveNow.values != item.record.values || liveNow.string_values != item.record.string_values)
+            setStateFromPreset (liveNow);
+    }
+
+    if (!presets[0].saved)
+    {
+        presets[0].saved = true;
+        preset_list_changed = true;
+    }
+
+    return true;
+}
+
+bool ParamManager::finishDelete (PresetFileWrite& write)
+{
+    lastFileOutcome = write.outcome;
+
+    if (write.items.empty() || !write.performed)
+        return false;
+
+    if (!write.outcome.ok())
+    {
+        if (isPresetChanged (write.outcome))
+            takeRefusal (write);
+
+        return false;
+    }
+
+    rememberStoredEntry (write.items.front().slot, nullptr);
+    return true;
+}
+
+//==============================================================================
+bool ParamManager::saveCurrentPreset (const juce::String& fileName)
+{
+    auto write = prepareStoreCurrent (fileName, getPresetName (current_preset));
+
+    if (write.items.empty())
+        return false;
+
+    performFileWrite (write);
+    return finishStoreCurrent (write);
+}
+
+bool ParamManager::saveCurrentPresetAs (const juce::String& fileName, int slot, const juce::String& name)
+{
+    auto write = prepareStoreAs (fileName, slot, name, false);
+
+    if (write.items.empty())
+        return false;
+
+    performFileWrite (write);
+    return finishStoreAs (write) >= 0;
+}
+
+int ParamManager::saveCurrentPresetAsNew (const juce::String& fileName, const juce::String& name)
+{
+    auto write = prepareStoreAs (fileName, num_factory_presets, name, true);
+
+    if (write.items.empty())
+    {
+        lastFileOutcome = {};
+        return -1;
+    }
+
+    performFileWrite (write);
+    return finishStoreAs (write);
 }
 
 void ParamManager::makeDefaultPresetCurrent()
@@ -376,100 +739,25 @@ void ParamManager::makeDefaultPresetCurrent()
 
 bool ParamManager::saveCurrentPresetAsDefault (const juce::String& fileName)
 {
-    if (presets.empty())
-        return false;
-
     // The file first: a default that could not be stored changes nothing here.
-    Preset stored (presets[0]);
-    copyStateToPreset (stored);
+    auto write = prepareStoreDefault (fileName);
 
-    if (!writePresetEntries (fileName, {{0, stored}}))
+    if (write.items.empty())
         return false;
 
-    copyStateToPreset (presets[0]);
-    makeDefaultPresetCurrent();
-
-    if (!presets[0].saved)
-    {
-        presets[0].saved = true;
-        preset_list_changed = true;
-    }
-
-    return true;
+    performFileWrite (write);
+    return finishStoreDefault (write);
 }
 
 bool ParamManager::deleteUserPreset (const juce::String& fileName, int index)
 {
-    const juce::File target (getConfigFileFullPath (fileName));
-    std::unique_ptr<ConfigFileLock> lock;
+    auto write = prepareDelete (fileName, index);
 
-    // From the read to the rename, as for a store. Without a data folder
-    // there is no file to change, and nothing to lock.
-    if (target.getParentDirectory().isDirectory())
-    {
-        lock = std::make_unique<ConfigFileLock> (target);
-
-        if (!lock->isHeld())
-        {
-            lastFileOutcome = lock->outcome();
-            return false;
-        }
-    }
-
-    auto doc = readDocument (fileName);
-    lastFileOutcome = {ConfigFileWriter::Fault::none, doc.file};
-
-    // What cannot be read may hold the entry. A document of another kind
-    // holds nothing a reader would find, so nothing stored is lost there.
-    if (!doc.refusal.ok())
-    {
-        if (doc.refusal.fault == ConfigFileWriter::Fault::foreignDocument)
-        {
-            rememberStoredEntry (index, nullptr);
-            return true;
-        }
-
-        lastFileOutcome = doc.refusal;
+    if (write.items.empty())
         return false;
-    }
 
-    // No file (or an empty folder): nothing is stored that a reader would
-    // find. But a file the store cannot see is not shown as gone.
-    if (doc.root == nullptr)
-    {
-        lastFileOutcome = doc.file.isDirectory() ? lastFileOutcome : confirmAbsent (doc.file);
-
-        if (lastFileOutcome.ok())
-            rememberStoredEntry (index, nullptr);
-
-        return lastFileOutcome.ok();
-    }
-
-    auto* section = ExternalXml::findChild (*doc.root, presetsTag);
-
-    if (section == nullptr)
-    {
-        rememberStoredEntry (index, nullptr);
-        return true;
-    }
-
-    const int number = presetIndexToAttribute (index);
-
-    for (auto* child : section->getChildIterator())
-    {
-        if (isPresetEntry (*child) && entryNumber (*child) == number)
-        {
-            child->setAttribute (PRESET_DELETED_ATTRIBUTE, 1);
-            break;
-        }
-    }
-
-    lastFileOutcome = writeDocument (doc.file, *doc.root);
-
-    if (lastFileOutcome.ok())
-        rememberStoredEntry (index, nullptr);
-
-    return lastFileOutcome.ok();
+    performFileWrite (write);
+    return finishDelete (write);
 }
 
 bool ParamManager::revertDefaultPresetFromUI (const juce::String& fileName)
@@ -494,17 +782,37 @@ int ParamManager::getFreeUserPreset (const juce::String& fileName) const
 
 void ParamManager::loadCurrentPreset (const juce::String& fileName)
 {
+    const auto doc = readDocument (fileName);
+
+    if (doc.root != nullptr && isConfigRoot (doc.root.get()))
+    {
+        loadCurrentPresetFrom (*doc.root);
+        return;
+    }
+
+    resetCurrentPreset();
+
+    if (!presetIndexValid (current_preset))
+        return;
+
+    if (doc.root == nullptr && isSurelyAbsent (doc.file))
+        rememberStoredEntry (current_preset, nullptr);
+
+    copyParamsFromPreset (presets[(size_t)current_preset], false, true);
+}
+
+void ParamManager::loadCurrentPresetFrom (const juce::XmlElement& document)
+{
     resetCurrentPreset();
 
     if (!presetIndexValid (current_preset))
         return;
 
     auto& preset = presets[(size_t)current_preset];
-    const auto doc = readDocument (fileName);
 
-    if (doc.root != nullptr && isConfigRoot (doc.root.get()))
+    if (isConfigRoot (&document))
     {
-        const auto* section = ExternalXml::findChild (*doc.root, presetsTag);
+        const auto* section = ExternalXml::findChild (document, presetsTag);
         const auto* child = findLiveEntry (section, presetIndexToAttribute (current_preset));
 
         if (child != nullptr)
@@ -518,10 +826,6 @@ void ParamManager::loadCurrentPreset (const juce::String& fileName)
         }
 
         rememberStoredEntry (current_preset, child);
-    }
-    else if (doc.root == nullptr && isSurelyAbsent (doc.file))
-    {
-        rememberStoredEntry (current_preset, nullptr);
     }
 
     copyParamsFromPreset (preset, false, true);
@@ -565,23 +869,32 @@ bool ParamManager::storesPresetNamed (int index, const juce::String& name) const
     return known_user_entries[k].isNotEmpty() && known_user_names[k] == name;
 }
 
-void ParamManager::placeRestoredPreset (int index, const juce::String& name)
+void ParamManager::placeRestoredPreset (int index, const juce::String& name, const juce::String& id)
 {
     auto& slot = presets[(size_t)index];
+    const auto k = (size_t)(index - num_factory_presets);
+    const bool stored = known_user_entries[k].isNotEmpty();
 
-    // The state carries a preset's number, its name and the live values,
-    // which may hold an edit: the name at that number is all that tells
-    // the preset it was restored with from another one the file holds there.
-    if (storesPresetNamed (index, name))
+    // The state carries a preset's number, its name, its identity (a state
+    // of an older version, or of a preset never stored, none) and the live
+    // values, which may hold an edit. The identity tells the preset it was
+    // restored with from a new one the file holds there under the same name,
+    // and follows it renamed; the name tells them apart only where either
+    // side has no identity.
+    const auto& knownId = known_user_ids[k];
+    const bool samePreset =
+        stored && (id.isNotEmpty() && knownId.isNotEmpty() ? id == knownId : known_user_names[k] == name);
+
+    if (samePreset)
     {
-        if (slot.setName (name) || !slot.saved)
+        if (slot.setName (known_user_names[k]) || !slot.saved)
             preset_list_changed = true;
 
         slot.saved = true;
         return;
     }
 
-    if (known_user_entries[(size_t)(index - num_factory_presets)].isEmpty())
+    if (!stored)
     {
         // Nothing stored there: the slot is the live state's, unsaved, as a
         // current preset that was deleted elsewhere.
@@ -594,9 +907,26 @@ void ParamManager::placeRestoredPreset (int index, const juce::String& name)
         return;
     }
 
+    detachLiveState (name, id);
+}
+
+void ParamManager::detachLiveState (const juce::String& name, const juce::String& id)
+{
     current_preset_detached = true;
     detached_name = name;
+    detached_id = id;
     current_preset_changed = true;
+}
+
+juce::String ParamManager::liveStateIdentity() const
+{
+    if (current_preset_detached)
+        return detached_id;
+
+    if (!isUserPreset (current_preset))
+        return {};
+
+    return known_user_ids[(size_t)(current_preset - num_factory_presets)];
 }
 
 /** Two texts alike: the same shared buffer (the usual case, as copies
@@ -636,18 +966,25 @@ bool ParamManager::refreshUserPresets (const juce::String& fileName)
         return false;
 
     const auto doc = readDocument (fileName);
-    const auto remember = [this, &path, &doc] { last_refresh = refreshInputs (path, doc.stamp); };
+    return refreshUserPresetsFrom (doc.root.get(), doc.file, doc.stamp);
+}
+
+bool ParamManager::refreshUserPresetsFrom (const juce::XmlElement* root, const juce::File& file,
+                                           const ConfigFileReader::Stamp& stamp)
+{
+    const auto path = file.getFullPathName();
+    const auto remember = [this, &path, &stamp] { last_refresh = refreshInputs (path, stamp); };
 
     // What cannot be read says nothing about the presets: the list stays as
     // it is until the file reads again. Only a file that is surely gone
     // (the data folder deleted, say) has taken its presets with it.
-    if (doc.root == nullptr ? !isSurelyAbsent (doc.file) : !isConfigRoot (doc.root.get()))
+    if (root == nullptr ? !isSurelyAbsent (file) : !isConfigRoot (root))
     {
         remember();
         return false;
     }
 
-    const auto* section = doc.root != nullptr ? ExternalXml::findChild (*doc.root, presetsTag) : nullptr;
+    const auto* section = root != nullptr ? ExternalXml::findChild (*root, presetsTag) : nullptr;
     bool listChanged = false;
 
     for (int index = num_factory_presets; index < getNumPresets(); ++index)
@@ -680,11 +1017,7 @@ bool ParamManager::refreshUserPresets (const juce::String& fileName)
 
         if (index == current_preset && !current_preset_detached && entry != nullptr &&
             (slot.saved ? replaced : storedName != slot.name))
-        {
-            current_preset_detached = true;
-            detached_name = slot.name;
-            current_preset_changed = true;
-        }
+            detachLiveState (slot.name, knownId);
 
         if (index == current_preset && !current_preset_detached)
         {
@@ -731,13 +1064,22 @@ bool ParamManager::hasGlobalPresets (const juce::String& fileName) const
 
 bool ParamManager::saveGlobalPresets (const juce::String& fileName)
 {
-    std::vector<PresetEntry> entries;
+    auto write = preparedWrite (fileName);
 
     for (int i = num_factory_presets; i < getNumPresets(); ++i)
         if (presets[(size_t)i].saved)
-            entries.push_back ({i, presets[(size_t)i]});
+            write.items.push_back (storeItem (i, presets[(size_t)i], PresetFileWrite::Check::none, false));
 
-    return writePresetEntries (fileName, entries);
+    performFileWrite (write);
+    lastFileOutcome = write.outcome;
+
+    if (!write.outcome.ok())
+        return false;
+
+    for (const auto& item : write.items)
+        rememberStoredEntry (item.slot, item.written.get());
+
+    return true;
 }
 
 void ParamManager::loadGlobalPresets (const juce::String& fileName)

@@ -29,11 +29,18 @@
     - Message thread (editor actions, copy, paste, undo, presets, A/B), host
       threads (automation through setParameterFromHost, state save and
       restore, program change and rename): every operation that changes
-      something takes `lock` and holds it only for its own work. Preset file
-      operations take `lock`, then `file_guard`, then (inside the
-      configuration store) `config_root_guard`; nothing takes them the other
-      way round. The lock of the file itself, which other processes take
-      too (ConfigFileLock), comes last, around one read, change and write.
+      something takes `lock` and holds it only for its own work. Nothing
+      under `lock` waits for `file_guard`, which the configuration store holds
+      while it waits for the file's lock: preset file reads take `lock` alone
+      (the files are replaced whole, by a rename). The configuration store
+      takes `file_guard`, then `config_root_guard`. The lock of the file
+      itself, which other processes take too (ConfigFileLock), comes last,
+      around one read, change and write, and a preset write never waits for
+      it under `lock`: it takes
+      `preset_write_guard` (this front's writes one at a time), takes `lock`
+      to prepare the write and releases it, writes under the file's lock
+      alone, then takes `lock` again for the outcome (see
+      ParamManager::PresetFileWrite).
     - Audio thread: only deliverChangesToDsp, which tries the lock and never
       waits for it (a busy lock leaves the changes for the next block), and
       host automation through setParameterFromHostWithoutWaiting (a busy lock
@@ -285,7 +292,15 @@ public:
         recorded in getWriteReport(). Overwriting acts on a user preset only:
         with a factory preset current (preset 0 included, which has its own
         "save as default"), or a live state detached from its slot
-        (ParamManager::current_preset_detached), nothing is written. */
+        (ParamManager::current_preset_detached), nothing is written.
+        A write that names a slot goes ahead only while the slot holds the
+        preset this instance knows there (ParamManager::PresetFileWrite);
+        otherwise nothing is written, the user presets are listed as the
+        file holds them, the live state (when it was that slot's preset)
+        goes on detached and unsaved, and the failure is recorded
+        (ConfigFileWriter::Fault::presetChanged). The file's lock is waited
+        for without the front's lock, so the audio thread's deliveries go on;
+        a change the live state takes meanwhile stays, as an edit. */
     bool saveCurrentUserPresetFromUI();
     bool saveCurrentPresetAsDefaultFromUI();
     bool saveCurrentFactoryPresetAsUserFromUI (int slot, const juce::String& name);
@@ -298,8 +313,10 @@ public:
 
     /** The overwrite dialog's confirm: stores the live state under name as
         the current (saved) user preset, renaming it (an undo step) when the
-        name differs. Nothing is renamed when the write fails. */
-    bool overwriteCurrentUserPresetFromUI (const juce::String& name);
+        name differs. Nothing is renamed when the write fails. With onlyIndex,
+        nothing is written unless that preset is still the current one;
+        renamed (when given) tells whether the preset took the new name. */
+    bool overwriteCurrentUserPresetFromUI (const juce::String& name, int onlyIndex = -1, bool* renamed = nullptr);
 
     /** The user presets as the product's file holds them now: the ones
         another instance stored or deleted since this one last looked come
@@ -316,7 +333,7 @@ public:
         list change as the current program loaded again as stored, and
         applies it again when the session next loads: only then may it be
         told one. A new front holds its current preset as it comes. Not on
-        the audio thread (takes the front's lock and file_guard). */
+        the audio thread (takes the front's lock). */
     bool isLiveStateTheStoredPreset() const;
 
     /** False, with nothing changed, when the file could not be changed, or
@@ -432,6 +449,34 @@ private:
     /** Rename of the current or another preset (lock held). */
     void renamePresetLocked (int index, const juce::String& name);
 
+    /** resetCurrentPresetFromUI with the lock held: a stored preset comes
+        back as the file holds it, read now, or (write given) as that write
+        left it. */
+    void resetCurrentPresetLocked (const ParamManager::PresetFileWrite* write);
+
+    /** Save or overwrite (newName given) of the current user preset; see
+        overwriteCurrentUserPresetFromUI. Takes and releases the locks itself. */
+    bool storeCurrentUserPreset (const juce::String* newName, int onlyIndex, bool* renamed);
+
+    /** Save as user preset `slot`, or (anyFreeSlot) as a new one. */
+    bool storeAsUserPreset (int slot, const juce::String& name, bool anyFreeSlot);
+
+    /** Deletes the user preset at index (-1: the current one), when it still goes by name (when given). */
+    bool deletePresetFromUI (int index, const juce::String* name);
+
+    /** Which presets are saved now (lock held). */
+    std::vector<bool> savedFlags() const;
+
+    /** A write that failed, told (lock held); listedBefore: savedFlags() before its outcome was taken. */
+    bool tellFailedPresetWrite (const ParamManager::PresetFileWrite& write, const std::vector<bool>& listedBefore,
+                                WriteReport::Action action);
+
+    /** The undo steps of user presets that were saved (savedBefore) and are gone now (lock held). */
+    void pruneGonePresetsLocked (const std::vector<bool>& savedBefore);
+
+    /** Notes the current preset as stored with the values written (lock held). */
+    void rememberWrittenPresetLocked (const ParamManager::Preset& written);
+
     void refreshCached();
 
     /** Notes the live state as the current preset as stored (lock held):
@@ -446,6 +491,11 @@ private:
     void rememberRestoredPresetLocked (const ParamManager::Preset& defaultBefore);
 
     mutable juce::CriticalSection lock;
+
+    /** Held through each preset write, taken before `lock` (never while it
+        is held): this front's writes prepare, write and take their outcome
+        one at a time. */
+    juce::CriticalSection preset_write_guard;
     std::unordered_map<juce::String, int> index_by_name;
     const juce::String config_file_name;
     ConfigStore config_store;

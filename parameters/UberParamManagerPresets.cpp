@@ -1,6 +1,11 @@
 // UberParamManager: the preset and A/B actions of the editor and the host.
-// Each runs under the front's lock; the ones that touch the user preset file
-// take file_guard after it, never before.
+// Each runs under the front's lock, which the audio thread tries every block:
+// nothing here waits under it for a lock that a file's writer may hold for
+// long. The ones that read the user preset file take no file_guard (a
+// setting's write holds it while it waits for the file's lock; the file is
+// replaced whole, by a rename, so a read needs no lock). The ones that write
+// it hold the front's lock only to prepare the write and to take its outcome,
+// never while the file's lock is waited for (ParamManager::PresetFileWrite).
 
 #include "UberParamManager.h"
 
@@ -88,6 +93,11 @@ bool UberParamManager::stepPresetFromUI (bool forward)
 void UberParamManager::resetCurrentPresetFromUI()
 {
     const juce::ScopedLock sl (lock);
+    resetCurrentPresetLocked (nullptr);
+}
+
+void UberParamManager::resetCurrentPresetLocked (const ParamManager::PresetFileWrite* write)
+{
     auto& pm = *param_manager;
 
     if (undo_enabled)
@@ -99,10 +109,14 @@ void UberParamManager::resetCurrentPresetFromUI()
     const bool stored =
         pm.isUserPreset (pm.current_preset) || (pm.current_preset == 0 && !pm.presets.empty() && pm.presets[0].saved);
 
-    if (stored)
+    if (stored && write == nullptr)
     {
-        const juce::ScopedLock fileLock (file_guard);
         pm.loadCurrentPreset (config_file_name);
+    }
+    else if (stored && write->document != nullptr)
+    {
+        // As the write just left the file: nothing is read under the front's lock.
+        pm.loadCurrentPresetFrom (*write->document);
     }
     else
     {
@@ -117,13 +131,22 @@ void UberParamManager::resetCurrentPresetFromUI()
 
 bool UberParamManager::revertDefaultPresetFromUI()
 {
+    const juce::ScopedLock writing (preset_write_guard);
+    ParamManager::PresetFileWrite write;
+
+    {
+        const juce::ScopedLock sl (lock);
+        write = param_manager->prepareDelete (config_file_name, 0);
+    }
+
+    ParamManager::performFileWrite (write);
+
     const juce::ScopedLock sl (lock);
-    const juce::ScopedLock fileLock (file_guard);
     auto& pm = *param_manager;
 
     // The stored default goes first: while the file still holds it, "Default"
     // must not show its factory values, nor the history a step that did not happen.
-    if (!pm.deleteUserPreset (config_file_name, 0))
+    if (!pm.finishDelete (write))
         return getWriteReport().record (pm.getLastFileOutcome(), WriteReport::Action::defaultRevert);
 
     if (undo_enabled)
@@ -184,95 +207,126 @@ void UberParamManager::copyStateToPreset (ParamManager::Preset& preset) const
 //==============================================================================
 bool UberParamManager::saveCurrentUserPresetFromUI()
 {
-    const juce::ScopedLock sl (lock);
-
-    // A factory preset's entry would be a stray user preset that nothing
-    // loads, while the preset would show as saved. A detached live state is
-    // not the preset its slot holds: nothing is stored over that one unnamed.
-    if (!param_manager->isUserPreset (param_manager->current_preset) || param_manager->current_preset_detached)
-        return false;
-
-    const juce::ScopedLock fileLock (file_guard);
-
-    if (!param_manager->saveCurrentPreset (config_file_name))
-        return getWriteReport().record (param_manager->getLastFileOutcome(), WriteReport::Action::presetOverwrite);
-
-    changed_by_user = false;
-    rememberStoredPresetLocked (true);
-    return true;
+    return storeCurrentUserPreset (nullptr, -1, nullptr);
 }
 
-bool UberParamManager::overwriteCurrentUserPresetFromUI (const juce::String& name)
+bool UberParamManager::overwriteCurrentUserPresetFromUI (const juce::String& name, int onlyIndex, bool* renamed)
 {
-    const juce::ScopedLock sl (lock);
-    auto& pm = *param_manager;
+    return storeCurrentUserPreset (&name, onlyIndex, renamed);
+}
 
-    if (!pm.isUserPreset (pm.current_preset) || pm.current_preset_detached)
-        return false;
+bool UberParamManager::storeCurrentUserPreset (const juce::String* newName, int onlyIndex, bool* renamed)
+{
+    if (renamed != nullptr)
+        *renamed = false;
 
-    const juce::ScopedLock fileLock (file_guard);
+    const juce::ScopedLock writing (preset_write_guard);
+    ParamManager::PresetFileWrite write;
 
-    // Stored under the new name before the preset takes it: a preset that
-    // could not be stored keeps the name (and the version) the file holds.
-    if (!pm.writeCurrentPresetAs (config_file_name, name))
-        return getWriteReport().record (pm.getLastFileOutcome(), WriteReport::Action::presetOverwrite);
-
-    if (name != pm.presets[(size_t)pm.current_preset].name)
-        renamePresetLocked (pm.current_preset, name);
-
-    auto& preset = pm.presets[(size_t)pm.current_preset];
-
-    if (!preset.saved)
     {
-        preset.saved = true;
-        pm.preset_list_changed = true;
+        const juce::ScopedLock sl (lock);
+        auto& pm = *param_manager;
+
+        // A factory preset's entry would be a stray user preset that nothing
+        // loads, while the preset would show as saved. A detached live state
+        // is not the preset its slot holds: nothing is stored over that one
+        // unnamed. Nor over another preset than the one the user was asked about.
+        if (!pm.isUserPreset (pm.current_preset) || pm.current_preset_detached
+            || (onlyIndex >= 0 && onlyIndex != pm.current_preset))
+            return false;
+
+        // Stored under the new name before the preset takes it: a preset that
+        // could not be stored keeps the name (and the version) the file holds.
+        write = pm.prepareStoreCurrent (config_file_name,
+                                        newName != nullptr ? *newName : pm.presets[(size_t)pm.current_preset].name);
     }
 
-    changed_by_user = false;
-    rememberStoredPresetLocked (true);
+    ParamManager::performFileWrite (write);
+
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+    const auto& item = write.items.front();
+    const auto listedBefore = savedFlags();
+
+    if (!pm.finishStoreCurrent (write))
+        return tellFailedPresetWrite (write, listedBefore, WriteReport::Action::presetOverwrite);
+
+    // The live state went to another preset meanwhile: the slot took what the
+    // file holds, and the live state stays as it is.
+    if (item.slot != pm.current_preset || pm.current_preset_detached)
+        return true;
+
+    if (newName != nullptr && *newName != pm.presets[(size_t)item.slot].name)
+    {
+        renamePresetLocked (item.slot, *newName);
+
+        if (renamed != nullptr)
+            *renamed = true;
+    }
+
+    rememberWrittenPresetLocked (item.record);
     return true;
 }
 
 bool UberParamManager::saveCurrentPresetAsDefaultFromUI()
 {
-    const juce::ScopedLock sl (lock);
-    const juce::ScopedLock fileLock (file_guard);
+    const juce::ScopedLock writing (preset_write_guard);
+    ParamManager::PresetFileWrite write;
 
-    if (param_manager->saveCurrentPresetAsDefault (config_file_name))
     {
-        rememberStoredPresetLocked (true);
-        return true;
+        const juce::ScopedLock sl (lock);
+        write = param_manager->prepareStoreDefault (config_file_name);
     }
 
-    return getWriteReport().record (param_manager->getLastFileOutcome(), WriteReport::Action::defaultSave);
+    ParamManager::performFileWrite (write);
+
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+
+    if (!pm.finishStoreDefault (write))
+        return getWriteReport().record (pm.getLastFileOutcome(), WriteReport::Action::defaultSave);
+
+    if (pm.current_preset == 0 && !write.items.empty())
+        rememberWrittenPresetLocked (write.items.front().record);
+
+    return true;
 }
 
 bool UberParamManager::saveCurrentFactoryPresetAsUserFromUI (int slot, const juce::String& name)
 {
-    const juce::ScopedLock sl (lock);
-    const juce::ScopedLock fileLock (file_guard);
-
-    if (param_manager->saveCurrentPresetAs (config_file_name, slot, name))
-    {
-        rememberStoredPresetLocked (true);
-        return true;
-    }
-
-    if (!param_manager->isUserPreset (slot))
-        return false;
-
-    return getWriteReport().record (param_manager->getLastFileOutcome(), WriteReport::Action::presetCreate);
+    return storeAsUserPreset (slot, name, false);
 }
 
 bool UberParamManager::saveCurrentPresetAsNewUserFromUI (const juce::String& name)
 {
-    const juce::ScopedLock sl (lock);
-    const juce::ScopedLock fileLock (file_guard);
-    auto& pm = *param_manager;
+    return storeAsUserPreset (-1, name, true);
+}
 
-    if (pm.saveCurrentPresetAsNew (config_file_name, name) >= 0)
+bool UberParamManager::storeAsUserPreset (int slot, const juce::String& name, bool anyFreeSlot)
+{
+    const juce::ScopedLock writing (preset_write_guard);
+    ParamManager::PresetFileWrite write;
+
     {
-        rememberStoredPresetLocked (true);
+        const juce::ScopedLock sl (lock);
+        write = param_manager->prepareStoreAs (config_file_name, slot, name, anyFreeSlot);
+    }
+
+    if (write.items.empty())
+        return false;
+
+    ParamManager::performFileWrite (write);
+
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+    const auto listedBefore = savedFlags();
+    const int stored = pm.finishStoreAs (write);
+
+    if (stored >= 0)
+    {
+        if (stored == pm.current_preset && !pm.current_preset_detached)
+            rememberWrittenPresetLocked (write.items.front().record);
+
         return true;
     }
 
@@ -280,36 +334,119 @@ bool UberParamManager::saveCurrentPresetAsNewUserFromUI (const juce::String& nam
     if (pm.getLastFileOutcome().ok())
         return false;
 
-    return getWriteReport().record (pm.getLastFileOutcome(), WriteReport::Action::presetCreate);
+    return tellFailedPresetWrite (write, listedBefore, WriteReport::Action::presetCreate);
 }
 
 bool UberParamManager::deleteCurrentUserPreset()
 {
-    const juce::ScopedLock sl (lock);
-    const juce::ScopedLock fileLock (file_guard);
-    auto& pm = *param_manager;
-    const int current = pm.current_preset;
+    return deletePresetFromUI (-1, nullptr);
+}
 
-    // A detached live state is not the preset its slot holds.
-    if (!pm.isUserPreset (current) || pm.current_preset_detached)
-        return false;
+bool UberParamManager::deleteUserPresetFromUI (int index, const juce::String& name)
+{
+    return deletePresetFromUI (index, &name);
+}
+
+bool UberParamManager::deletePresetFromUI (int index, const juce::String* name)
+{
+    const juce::ScopedLock writing (preset_write_guard);
+    ParamManager::PresetFileWrite write;
+
+    {
+        const juce::ScopedLock sl (lock);
+        const auto& pm = *param_manager;
+
+        if (index < 0)
+            index = pm.current_preset;
+
+        if (!pm.isUserPreset (index)
+            || (name != nullptr && (pm.isEmptyUserPreset (index) || pm.presets[(size_t)index].name != *name)))
+            return false;
+
+        // A detached live state is not the preset its slot holds.
+        if (index == pm.current_preset && pm.current_preset_detached)
+            return false;
+
+        write = param_manager->prepareDelete (config_file_name, index);
+    }
+
+    ParamManager::performFileWrite (write);
+
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+    const auto listedBefore = savedFlags();
 
     // A preset the file still holds is not shown as gone.
-    if (!pm.deleteUserPreset (config_file_name, current))
-        return getWriteReport().record (pm.getLastFileOutcome(), WriteReport::Action::presetDelete);
+    if (!pm.finishDelete (write))
+        return tellFailedPresetWrite (write, listedBefore, WriteReport::Action::presetDelete);
 
-    resetCurrentPresetFromUI();
+    if (index == pm.current_preset && !pm.current_preset_detached)
+    {
+        // The slot is reloaded as the write left the file: it finds no live
+        // entry and ends empty; then the history names the preset to return to.
+        resetCurrentPresetLocked (&write);
 
-    const int target = undo_info.erradicatePresetFromHistory (current);
-    pm.setCurrentPreset (target, true);
-    ab_equal = pm.isABEqual();
-    rememberStoredPresetLocked (false);
+        const int target = undo_info.erradicatePresetFromHistory (index);
+        pm.setCurrentPreset (target, true);
+        ab_equal = pm.isABEqual();
+        rememberStoredPresetLocked (false);
+        return true;
+    }
+
+    auto& emptied = pm.presets[(size_t)index];
+    emptied = pm.pristine_presets[(size_t)index];
+    emptied.modified = false;
+    emptied.saved = false;
+    pm.preset_list_changed = true;
+    undo_info.erradicatePresetFromHistory (index, pm.current_preset);
+    undo_redo_changed = true;
     return true;
+}
+
+std::vector<bool> UberParamManager::savedFlags() const
+{
+    std::vector<bool> saved;
+
+    for (const auto& preset : param_manager->presets)
+        saved.push_back (preset.saved);
+
+    return saved;
+}
+
+bool UberParamManager::tellFailedPresetWrite (const ParamManager::PresetFileWrite& write,
+                                              const std::vector<bool>& listedBefore, WriteReport::Action action)
+{
+    // Refused because the slot holds another preset now (or the same one
+    // renamed): the table has taken what the file holds, and the live
+    // state, when it was that slot's preset, goes on detached and unsaved.
+    if (ParamManager::isPresetChanged (write.outcome))
+    {
+        pruneGonePresetsLocked (listedBefore);
+        refreshCached();
+        rememberStoredPresetLocked (false);
+    }
+
+    return getWriteReport().record (write.outcome, action);
+}
+
+void UberParamManager::rememberWrittenPresetLocked (const ParamManager::Preset& written)
+{
+    rememberStoredPresetLocked (true);
+
+    // What the file holds is what was written, not the live state now: a
+    // change taken while the file was written is an edit of that preset.
+    stored_preset.state = written;
+
+    ParamManager::Preset live (getNumParameters());
+    param_manager->copyStateToPreset (live);
+    changed_by_user = live.values != written.values || live.string_values != written.string_values;
 }
 
 void UberParamManager::rememberStoredPresetLocked (bool justStored)
 {
-    const juce::ScopedLock fileLock (file_guard);
+    // What this model knows of the file is the front's, under its lock: no
+    // file_guard here, which a settings write holds while it waits for the
+    // file's lock, with the front's lock held and the audio thread trying it.
     const auto& pm = *param_manager;
     const int current = pm.current_preset;
 
@@ -393,7 +530,6 @@ void UberParamManager::rememberRestoredPresetLocked (const ParamManager::Preset&
 bool UberParamManager::isLiveStateTheStoredPreset() const
 {
     const juce::ScopedLock sl (lock);
-    const juce::ScopedLock fileLock (file_guard);
     const auto& pm = *param_manager;
     const int current = pm.current_preset;
 
@@ -419,7 +555,6 @@ bool UberParamManager::isLiveStateTheStoredPreset() const
 bool UberParamManager::refreshUserPresetsFromFile()
 {
     const juce::ScopedLock sl (lock);
-    const juce::ScopedLock fileLock (file_guard);
     auto& pm = *param_manager;
 
     std::vector<bool> savedBefore;
@@ -430,9 +565,18 @@ bool UberParamManager::refreshUserPresetsFromFile()
     if (!pm.refreshUserPresets (config_file_name))
         return false;
 
+    pruneGonePresetsLocked (savedBefore);
+    refreshCached();
+    return true;
+}
+
+void UberParamManager::pruneGonePresetsLocked (const std::vector<bool>& savedBefore)
+{
+    auto& pm = *param_manager;
+
     // A preset deleted elsewhere is pruned from the history as one deleted
     // here is, so that undo never lands on a slot that is gone.
-    for (int index = pm.num_factory_presets; index < pm.getNumPresets(); ++index)
+    for (int index = pm.num_factory_presets; index < pm.getNumPresets() && index < (int)savedBefore.size(); ++index)
     {
         if (index != pm.current_preset && savedBefore[(size_t)index] && !pm.presets[(size_t)index].saved)
         {
@@ -440,35 +584,6 @@ bool UberParamManager::refreshUserPresetsFromFile()
             undo_redo_changed = true;
         }
     }
-
-    refreshCached();
-    return true;
-}
-
-bool UberParamManager::deleteUserPresetFromUI (int index, const juce::String& name)
-{
-    const juce::ScopedLock sl (lock);
-    auto& pm = *param_manager;
-
-    if (!pm.isUserPreset (index) || pm.isEmptyUserPreset (index) || pm.presets[(size_t)index].name != name)
-        return false;
-
-    if (index == pm.current_preset)
-        return deleteCurrentUserPreset();
-
-    const juce::ScopedLock fileLock (file_guard);
-
-    if (!pm.deleteUserPreset (config_file_name, index))
-        return getWriteReport().record (pm.getLastFileOutcome(), WriteReport::Action::presetDelete);
-
-    auto& emptied = pm.presets[(size_t)index];
-    emptied = pm.pristine_presets[(size_t)index];
-    emptied.modified = false;
-    emptied.saved = false;
-    pm.preset_list_changed = true;
-    undo_info.erradicatePresetFromHistory (index, pm.current_preset);
-    undo_redo_changed = true;
-    return true;
 }
 
 //==============================================================================

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <set>
+#include <vector>
 
 // Two processes, each with two instances, store into the product's file and
 // the shared file at once (StoreRaceProgram.cpp), as a host that runs each
@@ -88,6 +90,31 @@ juce::String found (SolvrinProcessor& reader, const juce::String& item)
     return pm.presets[(size_t) slot].name + " "
            + juce::String (depth.roundToPrecision (pm.presets[(size_t) slot].getValue (BDP.depth)));
 }
+
+
+/** Runs the two processes of the race (with `mode`, when given) and waits
+    for both; the journals are in `journals`, named 0 and 1. */
+void runRace (const juce::File& journals, int ms, const juce::String& mode)
+{
+    ASSERT_TRUE (journals.createDirectory());
+
+    juce::ChildProcess processes[2];
+    for (int p = 0; p < 2; ++p)
+    {
+        juce::StringArray args {SOLVRIN_STORE_RACE, juce::String (p), juce::String (ms), juce::String (p + 1),
+                                journals.getChildFile (juce::String (p)).getFullPathName()};
+        if (mode.isNotEmpty())
+            args.add (mode);
+        ASSERT_TRUE (processes[p].start (args, juce::ChildProcess::wantStdErr));
+    }
+
+    for (int p = 0; p < 2; ++p)
+    {
+        // Only ends a hang: on a loaded machine the processes start slowly.
+        ASSERT_TRUE (processes[p].waitForProcessToFinish (ms + 300000)) << "process " << p;
+        EXPECT_EQ (processes[p].getExitCode(), 0u) << processes[p].readAllProcessOutput();
+    }
+}
 } // namespace
 
 TEST (StoreAcrossProcesses, TwoProcessesStoringAtOnceLoseNothingToldStored)
@@ -95,24 +122,11 @@ TEST (StoreAcrossProcesses, TwoProcessesStoringAtOnceLoseNothingToldStored)
     TempDataFolder temp;
     const int ms = raceMilliseconds();
     const auto journals = temp.home().getChildFile ("journals");
-    ASSERT_TRUE (journals.createDirectory());
-
-    juce::ChildProcess processes[2];
-    for (int p = 0; p < 2; ++p)
-    {
-        const juce::StringArray args {SOLVRIN_STORE_RACE, juce::String (p), juce::String (ms), juce::String (p + 1),
-                                      journals.getChildFile (juce::String (p)).getFullPathName()};
-        ASSERT_TRUE (processes[p].start (args, juce::ChildProcess::wantStdErr));
-    }
+    ASSERT_NO_FATAL_FAILURE (runRace (journals, ms, {}));
 
     Journal journal[2];
     for (int p = 0; p < 2; ++p)
-    {
-        // Only ends a hang: on a loaded machine the processes start slowly.
-        ASSERT_TRUE (processes[p].waitForProcessToFinish (ms + 300000)) << "process " << p;
-        EXPECT_EQ (processes[p].getExitCode(), 0u) << processes[p].readAllProcessOutput();
         journal[p] = Journal::read (journals.getChildFile (juce::String (p)));
-    }
 
     // The third instance, built as a host builds one, after both are gone.
     TempDataFolder::dropStoreTree();
@@ -150,4 +164,123 @@ TEST (StoreAcrossProcesses, TwoProcessesStoringAtOnceLoseNothingToldStored)
     EXPECT_GT (items["slot"], 0);
     EXPECT_GT (items["pref"], 0);
     EXPECT_EQ (losses.size(), 0) << losses.joinIntoString ("\n");
+}
+
+// The four instances of two processes share four user slots: each creates,
+// saves over, renames and deletes presets there as its box last listed them
+// (StoreRaceProgram.cpp, "shared"). Every preset written has a name of its
+// own, so each slot's writes told stored must form one chain: each finds
+// what the one before left, none finds what another already replaced, and
+// the file ends with what the last one left. What was told stored and
+// then replaced by a write that had not seen it is "wrongly replaced"; what
+// was told stored and is neither in the file nor replaced by a later write
+// is "lost"; a preset told deleted that is in the file is "resurrected".
+// When all are done, every box lists what the file holds.
+TEST (StoreAcrossProcesses, InstancesSharingSlotsNeverWriteOverWhatTheyDidNotSee)
+{
+    TempDataFolder temp;
+    const int ms = raceMilliseconds();
+    const auto journals = temp.home().getChildFile ("journals");
+    ASSERT_NO_FATAL_FAILURE (runRace (journals, ms, "shared"));
+
+    struct Write
+    {
+        juce::String before, after;
+    };
+    std::map<int, std::vector<Write>> stored;
+    std::map<juce::String, int> told;
+    juce::StringArray listings;
+
+    for (int p = 0; p < 2; ++p)
+    {
+        juce::StringArray lines;
+        lines.addLines (journals.getChildFile (juce::String (p)).loadFileAsString());
+        for (const auto& line : lines)
+        {
+            const auto tokens = juce::StringArray::fromTokens (line, " ", {});
+            if (tokens.size() == 5 && tokens[0] == "write")
+            {
+                ++told[tokens[4]];
+                if (tokens[4] == "stored")
+                    stored[tokens[1].getIntValue()].push_back ({tokens[2], tokens[3]});
+            }
+            else if (tokens.size() > 2 && tokens[0] == "listed")
+            {
+                listings.add (tokens.joinIntoString (" ", 2));
+            }
+        }
+    }
+
+    // What the file holds, as a new instance built as a host builds one finds it.
+    TempDataFolder::dropStoreTree();
+    SolvrinProcessor reader;
+    const auto& pm = reader.getUberParamManager().getParamManager();
+    juce::StringArray held;
+    std::map<int, juce::String> finalState;
+    for (int slot = pm.num_factory_presets; slot < pm.num_factory_presets + 4; ++slot)
+    {
+        finalState[slot] = pm.isEmptyUserPreset (slot) ? juce::String ("-") : pm.presets[(size_t) slot].name;
+        held.add (juce::String (slot) + "=" + finalState[slot]);
+    }
+
+    int lost = 0, resurrected = 0, wronglyReplaced = 0;
+    juce::StringArray faults;
+    for (const auto& [slot, writes] : stored)
+    {
+        // Per preset, the writes told stored that found it in the slot (each
+        // replaced or deleted it): more than one replaced what it had not seen.
+        std::map<juce::String, int> consumed;
+        std::map<juce::String, bool> deleted;
+        std::set<juce::String> produced;
+        for (const auto& w : writes)
+        {
+            if (w.before != "-")
+            {
+                ++consumed[w.before];
+                deleted[w.before] = deleted[w.before] || w.after == "-";
+            }
+            if (w.after != "-")
+                produced.insert (w.after);
+        }
+
+        for (const auto& [state, times] : consumed)
+        {
+            if (times > 1)
+            {
+                wronglyReplaced += times - 1;
+                faults.add ("slot " + juce::String (slot) + ": " + state + " replaced or deleted " + juce::String (times)
+                            + " times, told stored");
+            }
+            if (finalState[slot] == state)
+            {
+                ++(deleted[state] ? resurrected : lost);
+                faults.add ("slot " + juce::String (slot) + ": " + state + " still there, told "
+                            + (deleted[state] ? "deleted" : "replaced"));
+            }
+        }
+
+        for (const auto& state : produced)
+        {
+            if (consumed.count (state) == 0 && finalState[slot] != state)
+            {
+                ++lost;
+                faults.add ("slot " + juce::String (slot) + ": " + state + " told stored, gone");
+            }
+        }
+    }
+
+    int storedCount = 0;
+    for (const auto& [slot, writes] : stored)
+        storedCount += (int) writes.size();
+
+    std::cout << "shared slots: writes told stored " << storedCount << ", refused " << told["refused"] << ", failed "
+              << told["failed"] << ", not done untold " << told["untold"] << "; lost " << lost << ", resurrected "
+              << resurrected << ", wrongly replaced " << wronglyReplaced << std::endl;
+
+    EXPECT_GT (storedCount, 0);
+    EXPECT_EQ (told["untold"], 0);
+    EXPECT_EQ (faults.size(), 0) << faults.joinIntoString ("\n");
+    EXPECT_EQ (listings.size(), 4);
+    for (const auto& listing : listings)
+        EXPECT_EQ (listing, held.joinIntoString (" "));
 }

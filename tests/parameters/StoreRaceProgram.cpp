@@ -15,13 +15,26 @@
 // tree, and may reach the file with a later write).
 // The last line counts the writes and the failed ones: "writes N failed F".
 //
-// Usage: solvrin_store_race <process 0|1> <milliseconds> <seed> <journal>
+// With "shared", the four instances own nothing: they create, save over,
+// rename and delete the presets of four user slots they all use, each acting
+// on what its box listed when it last opened, as musicians on four tracks
+// would. Every preset written gets a name of its own, so the journal names
+// what each write found and left, one line per write:
+//   write <slot> <before> <after> stored|refused|failed
+// ("-" for an empty slot; refused: told that the slot no longer held what
+// the instance knew there; failed: told another failure; untold: not done,
+// and not told why). When both processes are done writing, each instance opens its
+// box once more and writes what it lists:
+//   listed <instance> <slot>=<name> ...
+//
+// Usage: solvrin_store_race <process 0|1> <milliseconds> <seed> <journal> [shared]
 
 #include "BDPStruct.h"
 #include "PluginProcessor.h"
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -87,6 +100,98 @@ double depthOf (UberParamManager& front)
 }
 
 juce::String slotItem (int slot) { return "slot " + juce::String (slot); }
+
+//==============================================================================
+/** The shared run: four user slots that every instance uses. */
+constexpr int sharedSlots = 4;
+
+struct SharedJournal
+{
+    juce::StringArray lines;
+
+    /** A write's outcome, as its instance was told it (failedBefore: the
+        sequence of the newest failure recorded before the write). */
+    void wrote (int slot, const juce::String& before, const juce::String& after, UberParamManager& front,
+                std::uint64_t failedBefore, bool stored)
+    {
+        const auto failure = front.getWriteReport().lastFailure();
+        const bool toldFailed = failure.sequence != failedBefore;
+        const char* told = stored                                                          ? "stored"
+                           : !toldFailed                                                   ? "untold"
+                           : failure.outcome.fault == ConfigFileWriter::Fault::presetChanged ? "refused"
+                                                                                           : "failed";
+        lines.add ("write " + juce::String (slot) + " " + before + " " + after + " " + told);
+    }
+};
+
+/** What the instance's box lists in a slot: the preset's name, "-" for none. */
+juce::String listedIn (UberParamManager& front, int slot)
+{
+    const auto& pm = front.getParamManager();
+    return pm.isEmptyUserPreset (slot) ? juce::String ("-") : pm.presets[(size_t) slot].name;
+}
+
+void actShared (Player& player, juce::Random& random, SharedJournal& journal, int& counter)
+{
+    auto& front = player.front();
+    auto& pm = front.getParamManager();
+    const auto tag = "i" + juce::String (player.id) + "n" + juce::String (++counter);
+    const int slot = pm.num_factory_presets + random.nextInt (sharedSlots);
+    const auto before = listedIn (front, slot);
+    const auto failedBefore = front.getWriteReport().lastFailure().sequence;
+
+    switch (random.nextInt (5))
+    {
+        case 0: // the preset box opens
+            front.refreshUserPresetsFromFile();
+            break;
+        case 1: // a new preset, into a slot listed empty
+            if (before != "-")
+                break;
+            front.changeParameterFromUI (BDP.depth, random.nextFloat());
+            journal.wrote (slot, before, tag, front, failedBefore, front.saveCurrentFactoryPresetAsUserFromUI (slot, tag));
+            break;
+        case 2: // a listed preset chosen, edited, renamed and saved
+            if (before == "-")
+                break;
+            front.selectPresetFromUI (slot);
+            front.changeParameterFromUI (BDP.depth, random.nextFloat());
+            front.renameCurrentPresetFromUI (tag);
+            journal.wrote (slot, before, tag, front, failedBefore, front.saveCurrentUserPresetFromUI());
+            break;
+        case 3: // a listed preset chosen and overwritten under a new name
+            if (before == "-")
+                break;
+            front.selectPresetFromUI (slot);
+            front.changeParameterFromUI (BDP.depth, random.nextFloat());
+            journal.wrote (slot, before, tag, front, failedBefore, front.overwriteCurrentUserPresetFromUI (tag));
+            break;
+        default: // a listed preset chosen and deleted, as the box deletes the one selected
+            if (before == "-")
+                break;
+            front.selectPresetFromUI (slot);
+            journal.wrote (slot, before, "-", front, failedBefore, front.deleteUserPresetFromUI (slot, before));
+            break;
+    }
+}
+
+/** Waits until the other process is done writing too (it leaves a file
+    beside its journal); false after a few minutes. */
+bool meetOtherProcess (const juce::File& journalFile, int process)
+{
+    journalFile.getSiblingFile (juce::String (process) + ".done").create();
+    const auto other = journalFile.getSiblingFile (juce::String (1 - process) + ".done");
+    const auto end = juce::Time::getMillisecondCounter() + 300000;
+
+    while (!other.exists())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+
+    return true;
+}
 
 void act (Player& player, juce::Random& random, Journal& journal, int& counter)
 {
@@ -163,9 +268,11 @@ void act (Player& player, juce::Random& random, Journal& journal, int& counter)
 
 int main (int argc, char** argv)
 {
-    if (argc != 5)
+    const bool shared = argc == 6 && juce::String (argv[5]) == "shared";
+
+    if (argc != 5 && !shared)
     {
-        std::fprintf (stderr, "usage: solvrin_store_race <process 0|1> <milliseconds> <seed> <journal>\n");
+        std::fprintf (stderr, "usage: solvrin_store_race <process 0|1> <milliseconds> <seed> <journal> [shared]\n");
         return 2;
     }
 
@@ -175,6 +282,40 @@ int main (int argc, char** argv)
     const juce::File journalFile {juce::String (argv[4])};
 
     juce::ScopedJuceInitialiser_GUI juce;
+
+    if (shared)
+    {
+        SharedJournal journal;
+        Player players[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            players[k].id = process * 2 + k;
+            players[k].processor = std::make_unique<SolvrinProcessor>();
+        }
+
+        int counter = 0;
+        const auto end = juce::Time::getMillisecondCounter() + duration;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            actShared (players[random.nextInt (2)], random, journal, counter);
+            std::this_thread::sleep_for (std::chrono::milliseconds (random.nextInt (21)));
+        }
+
+        if (!meetOtherProcess (journalFile, process))
+            return 3;
+
+        for (auto& player : players)
+        {
+            player.front().refreshUserPresetsFromFile();
+            auto line = "listed " + juce::String (player.id);
+            const int first = player.front().getParamManager().num_factory_presets;
+            for (int slot = first; slot < first + sharedSlots; ++slot)
+                line << " " << slot << "=" << listedIn (player.front(), slot);
+            journal.lines.add (line);
+        }
+
+        return journalFile.replaceWithText (journal.lines.joinIntoString ("\n") + "\n") ? 0 : 1;
+    }
     Journal journal;
     {
         Player players[2];

@@ -360,3 +360,76 @@ TEST_F (UserPresets, TheGlobalPresetSectionCarriesSavedUserPresetsToAnotherModel
     EXPECT_EQ (otherModel.presets[6].getValue (BDP.depth), pm.presets[6].getValue (BDP.depth));
     EXPECT_NEAR (otherModel.presets[6].getValue (BDP.depth), 4.2, 1e-6);
 }
+
+// The front waits for the file's lock without its own lock: the live state
+// may change between what a write takes (prepare) and its outcome (finish),
+// by the host's automation or a program change. The file holds what was
+// asked for; the change stays, as an edit of the stored preset, or with
+// the preset the host chose, which the write does not take back.
+TEST_F (UserPresets, AChangeOfTheLiveStateWhileAPresetIsWrittenStaysAndTheFileHoldsWhatWasAsked)
+{
+    enum class Write { saveOver, saveAsNew, saveAsDefault };
+    struct Case
+    {
+        const char* what;
+        Write write;
+        bool programChange; // else Depth from the host's automation
+        int current;        // the current preset afterwards; -1: the slot written
+    };
+    const Case cases[] = {
+        {"save over, automation", Write::saveOver, false, -1},
+        {"save over, program change", Write::saveOver, true, 1},
+        {"save as new, automation", Write::saveAsNew, false, -1},
+        {"save as new, program change", Write::saveAsNew, true, 1},
+        {"save as default, automation", Write::saveAsDefault, false, 0},
+        {"save as default, program change", Write::saveAsDefault, true, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        temp.dataFolder().deleteRecursively();
+        auto writer = buildFront();
+        auto& model = writer->getParamManager();
+        auto& param = *model[BDP.depth];
+        const auto depth = [&param] { return param.roundToPrecision (param.getLogicalValue()); };
+        writer->changeParameterFromUI (BDP.depth, param.logicalToNormalized (4.0));
+        ASSERT_TRUE (writer->saveCurrentPresetAsNewUserFromUI ("Mine"));
+        writer->changeParameterFromUI (BDP.depth, param.logicalToNormalized (5.0));
+
+        const auto name = writer->getConfigFileName();
+        auto write = c.write == Write::saveOver ? model.prepareStoreCurrent (name, "Mine")
+                     : c.write == Write::saveAsNew ? model.prepareStoreAs (name, -1, "Theirs", true)
+                                                   : model.prepareStoreDefault (name);
+        if (c.programChange)
+            model.setCurrentPreset (1, true);
+        else
+            writer->setParameterFromHost (BDP.depth, param.logicalToNormalized (12.0));
+        const double live = depth();
+
+        ParamManager::performFileWrite (write);
+        const bool stored = c.write == Write::saveOver    ? model.finishStoreCurrent (write)
+                            : c.write == Write::saveAsNew ? model.finishStoreAs (write) >= 0
+                                                          : model.finishStoreDefault (write);
+        ASSERT_TRUE (stored);
+        const int slot = write.items.front().slot;
+
+        EXPECT_EQ (model.current_preset, c.current < 0 ? slot : c.current);
+        EXPECT_EQ (depth(), live) << "the change stays";
+        EXPECT_TRUE (model.presets[(size_t)slot].saved);
+
+        auto reader = buildFront();
+        reader->refreshUserPresetsFromFile();
+        const auto& read = reader->getParamManager();
+        if (c.write == Write::saveAsDefault)
+        {
+            const auto root = readConf();
+            ASSERT_NE (root, nullptr);
+            ASSERT_NE (entry (*root, 1), nullptr);
+            EXPECT_EQ (entry (*root, 1)->getStringAttribute ("knob_depth_param"), "5.0");
+        }
+        else
+        {
+            EXPECT_EQ (read.presets[(size_t)slot].getValue (BDP.depth), 5.0) << "the file holds what was asked";
+        }
+    }
+}

@@ -566,3 +566,151 @@ TEST (UserPresetsAcrossInstances, InAFileWithoutPresetIdentitiesTheCurrentPreset
         }();
     }
 }
+
+// `here` stored "alpha" (Depth 6) and chose it; `there` knows it too. Then
+// `there` (another track, or another process) changes what the slot holds
+// while `here` does not look, and `here` writes that slot: saves over it,
+// overwrites or renames it, deletes it, or does so after its session was
+// restored. A write goes ahead only while the slot holds the preset `here`
+// knows there: otherwise nothing is written, `here` goes on with its values
+// as an unsaved state, detached from the slot, and is told. Either way
+// the file keeps what the other stored, and each box lists what it holds.
+TEST (UserPresetsAcrossInstances, AWriteThatNamesASlotNeverReplacesWhatTheInstanceDidNotSeeThere)
+{
+    struct Case
+    {
+        const char* what;
+        bool restored;                              // `here` is a restart from its state saved before `there` acts
+        std::function<void (Instances&)> elsewhere; // `there`, or another program, after `here` chose "alpha"
+        std::function<bool (Instances&)> write;     // `here`, its Depth turned to 7 before
+        bool stored;                                // told stored
+        const char* file;                           // the user presets the file holds afterwards
+        const char* shown;                          // `here` afterwards: its name | what its box lists | Depth
+    };
+
+    const auto replacedByNewPreset = [] (const char* name)
+    {
+        return [name] (Instances& s)
+        {
+            s.deleteThere ("alpha");
+            s.storeAs (*s.there, name, 18.0);
+        };
+    };
+    const auto renamedThere = [] (const char* name, double depth)
+    {
+        return [name, depth] (Instances& s) { s.overwriteThere ("alpha", name, depth); };
+    };
+    const auto save = [] (Instances& s) { return s.here->saveCurrentUserPresetFromUI(); };
+    const auto overwriteAs = [] (const char* name)
+    { return [name] (Instances& s) { return s.here->overwriteCurrentUserPresetFromUI (name); }; };
+    const auto deleteCurrent = [] (Instances& s) { return s.here->deleteCurrentUserPreset(); };
+    const auto deleteFromBox = [] (Instances& s)
+    { return s.here->deleteUserPresetFromUI (s.here->getParamManager().num_factory_presets, "alpha"); };
+
+    const Case cases[] = {
+        {"saved over after the slot went to a new preset", false, replacedByNewPreset ("made-by-B"), save, false,
+         "made-by-B 18.0", "alpha | made-by-B | 7.0"},
+        {"overwritten under a new name after the slot went to a new preset", false, replacedByNewPreset ("made-by-B"),
+         overwriteAs ("alpha-renamed"), false, "made-by-B 18.0", "alpha | made-by-B | 7.0"},
+        {"deleted after the slot went to a new preset", false, replacedByNewPreset ("made-by-B"), deleteCurrent, false,
+         "made-by-B 18.0", "alpha | made-by-B | 7.0"},
+        {"deleted from the box after the slot went to a new preset", false, replacedByNewPreset ("made-by-B"),
+         deleteFromBox, false, "made-by-B 18.0", "alpha | made-by-B | 7.0"},
+        {"deleted after it was deleted elsewhere", false, [] (Instances& s) { s.deleteThere ("alpha"); },
+         deleteCurrent, false, "", "alpha |  | 7.0"},
+        {"renamed at once by both", false, renamedThere ("alpha-B", 9.0), overwriteAs ("alpha-A"), false,
+         "alpha-B 9.0", "alpha | alpha-B | 7.0"},
+        {"saved over after a rename elsewhere", false, renamedThere ("beta", 6.0), save, false, "beta 6.0",
+         "alpha | beta | 7.0"},
+        {"deleted, a file that holds two entries of its slot", false,
+         [] (Instances& s)
+         {
+             // Another program put a deleted entry of the slot before the live one.
+             const auto file = s.temp.file ("Solvrin.conf");
+             auto root = juce::parseXML (file);
+             ASSERT_NE (root, nullptr);
+             auto* section = root->getChildByName ("presets");
+             auto* stale = new juce::XmlElement (*section->getChildElement (0));
+             stale->setAttribute ("_Name_", "old");
+             stale->setAttribute ("_Deleted_", 1);
+             section->insertChildElement (stale, 0);
+             ASSERT_TRUE (root->writeTo (file));
+         },
+         deleteCurrent, true, "", "Default |  | 0.0"},
+        {"saved over while the slot holds it as chosen", false, [] (Instances& s) { s.storeAs (*s.there, "other", 3.0); },
+         save, true, "alpha 7.0, other 3.0", "alpha | alpha, other | 7.0"},
+        {"saved over after it was stored again elsewhere under its name", false, renamedThere ("alpha", 9.0), save,
+         true, "alpha 7.0", "alpha | alpha | 7.0"},
+        {"restored, saved over after the slot went to a new preset of its name", true, replacedByNewPreset ("alpha"),
+         save, false, "alpha 18.0", "alpha | alpha | 7.0"},
+        {"restored, saved over after a plain rename elsewhere", true, renamedThere ("beta", 6.0), save, true,
+         "beta 7.0", "beta | beta | 7.0"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        [&c]
+        {
+            Instances s;
+            ASSERT_NO_FATAL_FAILURE (s.storeAs (*s.here, "alpha", 6.0));
+            s.there->refreshUserPresetsFromFile();
+            juce::XmlElement state ("state");
+            s.here->saveState (state);
+            s.here->getWriteReport().markTold ([] (const WriteReport::Failure&) { return true; });
+
+            ASSERT_NO_FATAL_FAILURE (c.elsewhere (s));
+
+            if (c.restored)
+            {
+                s.here = buildFront();
+                s.here->refreshUserPresetsFromFile();
+                s.here->loadState (state);
+            }
+
+            Instances::setDepth (*s.here, 7.0);
+            EXPECT_EQ (c.write (s), c.stored);
+
+            // Told: a refused write as a failed one, with its own reason. A
+            // restored state detached from its slot writes nothing at all.
+            const auto failure = s.here->getWriteReport().lastFailure();
+            EXPECT_EQ (failure.sequence != 0, !c.stored && !c.restored);
+            if (!c.stored)
+            {
+                if (!c.restored)
+                {
+                    EXPECT_EQ (failure.outcome.fault, ConfigFileWriter::Fault::presetChanged);
+                    EXPECT_EQ (ConfigFileWriter::describe (failure.outcome), "another instance changed it meanwhile");
+                }
+                EXPECT_TRUE (s.here->getParamManager().current_preset_detached) << "shown unsaved";
+                EXPECT_FALSE (s.here->isLiveStateTheStoredPreset());
+            }
+
+            // What the file holds, as a new instance finds it, and what each box lists.
+            auto reader = buildFront();
+            reader->refreshUserPresetsFromFile();
+            juce::StringArray held;
+            const auto& pm = reader->getParamManager();
+            for (int i = pm.num_factory_presets; i < pm.getNumPresets(); ++i)
+                if (!pm.isEmptyUserPreset (i))
+                    held.add (pm.presets[(size_t)i].name + " "
+                              + juce::String (pm[BDP.depth]->roundToPrecision (pm.presets[(size_t)i].getValue (BDP.depth)), 1));
+            EXPECT_EQ (held.joinIntoString (", "), juce::String (c.file));
+
+            s.here->refreshUserPresetsFromFile();
+            s.there->refreshUserPresetsFromFile();
+            EXPECT_EQ (Instances::shown (*s.here), juce::String (c.shown));
+            EXPECT_EQ (Instances::listed (*s.there), Instances::listed (*reader));
+            EXPECT_EQ (Instances::listed (*s.here), Instances::listed (*reader));
+
+            // A refused write stays refused: nothing is stored over the slot
+            // in the name of the detached state.
+            if (!c.stored)
+            {
+                EXPECT_FALSE (s.here->saveCurrentUserPresetFromUI());
+                EXPECT_FALSE (s.here->deleteCurrentUserPreset());
+                EXPECT_EQ (Instances::listed (*s.here), Instances::listed (*reader));
+            }
+        }();
+    }
+}

@@ -1,9 +1,13 @@
 #include "ProcessorRig.h"
+#include "parameters/HeldFileLock.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <iostream>
 #include <thread>
 
 using namespace ProcessorRig;
@@ -317,5 +321,183 @@ TEST_F (SolvrinDelivery, TheHostsIncludeCompensateReplacesAMenuToggleWaitingForT
         EXPECT_EQ (runBlocks (p, 64, 1), Deliveries ({{BDP.delta_include_compensate}}));
         EXPECT_EQ (mainStackValue (p, BDP.delta_include_compensate), 1.0f);
         EXPECT_TRUE (p.getDeltaIncludeCompensate());
+    }
+}
+
+TEST_F (SolvrinDelivery, APresetWriteWaitingForTheFileLockNeverHoldsBackTheAudioThreadsDeliveries)
+{
+    // Another process holds the lock of the product's file: each preset
+    // write waits for it (here 1 s, the product's bound is 2 s) and then
+    // gives up. Meanwhile the host's audio thread runs its blocks in real
+    // time, a new Depth from the host's automation before each: every one
+    // reaches the signal path within a block or two.
+    struct Row
+    {
+        const char* name;
+        std::function<bool (UberParamManager&)> write;
+    };
+    const Row rows[] = {
+        {"save", [] (UberParamManager& f) { return f.saveCurrentUserPresetFromUI(); }},
+        {"overwrite and rename", [] (UberParamManager& f) { return f.overwriteCurrentUserPresetFromUI ("Renamed"); }},
+        {"save as new", [] (UberParamManager& f) { return f.saveCurrentPresetAsNewUserFromUI ("Another"); }},
+        {"save as default", [] (UberParamManager& f) { return f.saveCurrentPresetAsDefaultFromUI(); }},
+        {"delete", [] (UberParamManager& f) { return f.deleteCurrentUserPreset(); }},
+        {"revert default", [] (UberParamManager& f) { return f.revertDefaultPresetFromUI(); }},
+    };
+    constexpr int blockSize = 512;
+    constexpr double rate = 48000.0;
+    const auto blockTime = std::chrono::microseconds ((int) (blockSize * 1.0e6 / rate));
+
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.name);
+        RecordingProcessor p;
+        prepare (p, rate, blockSize, 2);
+        runBlocks (p, blockSize, 1);
+        auto& front = p.getUberParamManager();
+        ASSERT_TRUE (front.saveCurrentPresetAsNewUserFromUI ("Mine"));
+        const auto file = juce::File (ParamList::getConfigFileFullPath (front.getConfigFileName()));
+
+        HeldFileLock held (file, 1000);
+        ASSERT_TRUE (held.isHeld());
+
+        std::atomic<bool> writing { true };
+        bool told = true;
+        std::thread writer (
+            [&]
+            {
+                told = r.write (front);
+                writing = false;
+            });
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        int worstBlocks = 0, blocks = 0;
+        double worstMs = 0.0;
+        long long sample = 0;
+        const double values[] = { 5.0, 6.0, 7.0 };
+
+        // Until the write has given up, and a few blocks after.
+        for (int after = 0; after < 4; after += writing ? 0 : 1)
+        {
+            const double depth = values[blocks % 3];
+            setFromHost (p, BDP.depth, depth);
+            const auto set = std::chrono::steady_clock::now();
+            int late = 0;
+
+            for (;;)
+            {
+                fill (buffer, sample, rate);
+                sample += blockSize;
+                p.processBlock (buffer, midi, false);
+                p.take();
+                ++blocks;
+                std::this_thread::sleep_for (blockTime);
+                if (mainStackValue (p, BDP.depth) == (float) depth || late > 1000)
+                    break;
+                ++late;
+            }
+
+            worstBlocks = juce::jmax (worstBlocks, late + 1);
+            worstMs = juce::jmax (worstMs, std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - set).count());
+        }
+        writer.join();
+
+        std::cout << r.name << ": the longest a host change waited for the signal path: " << worstBlocks
+                  << " blocks, " << juce::roundToInt (worstMs) << " ms" << std::endl;
+        EXPECT_FALSE (told) << "the file stayed locked";
+        EXPECT_EQ (front.getWriteReport().lastFailure().outcome.fault, ConfigFileWriter::Fault::lockTimedOut);
+        EXPECT_LE (worstBlocks, 2);
+    }
+}
+
+TEST_F (SolvrinDelivery, APresetActionWhileASettingWaitsForTheFileLockNeverHoldsBackTheAudioThreadsDeliveries)
+{
+    // Another process holds the lock of the product's file; a setting's write
+    // waits for it on one thread while a preset action runs on another (the
+    // host's program change, the editor's reset, its preset box opening).
+    // The audio thread's deliveries go on within a block or two.
+    struct Row
+    {
+        const char* name;
+        std::function<void (UberParamManager&, int mine)> action;
+    };
+    const Row rows[] = {
+        {"a preset chosen", [] (UberParamManager& f, int mine) { f.selectPresetFromUI (mine); }},
+        {"a reset", [] (UberParamManager& f, int) { f.resetCurrentPresetFromUI(); }},
+        {"the preset box opened", [] (UberParamManager& f, int) { f.refreshUserPresetsFromFile(); }},
+    };
+    constexpr int blockSize = 512;
+    constexpr double rate = 48000.0;
+    const auto blockTime = std::chrono::microseconds ((int) (blockSize * 1.0e6 / rate));
+
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.name);
+        RecordingProcessor p;
+        prepare (p, rate, blockSize, 2);
+        runBlocks (p, blockSize, 1);
+        auto& front = p.getUberParamManager();
+        ASSERT_TRUE (front.saveCurrentPresetAsNewUserFromUI ("Mine"));
+        const int mine = front.getParamManager().current_preset;
+        front.selectPresetFromUI (0);
+        const auto file = juce::File (ParamList::getConfigFileFullPath (front.getConfigFileName()));
+
+        HeldFileLock held (file, 1000);
+        ASSERT_TRUE (held.isHeld());
+
+        std::atomic<bool> settingDone { false }, actionDone { false };
+        std::thread setting (
+            [&]
+            {
+                front.setConfigValue ("theme", "selected", "Copper");
+                settingDone = true;
+            });
+
+        // Once the setting's write is under way (it holds the store's lock while it waits).
+        while (!settingDone && UberParamManager::file_guard.tryEnter())
+        {
+            UberParamManager::file_guard.exit();
+            std::this_thread::yield();
+        }
+
+        std::thread action (
+            [&]
+            {
+                r.action (front, mine);
+                actionDone = true;
+            });
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        int worstBlocks = 0, blocks = 0;
+        long long sample = 0;
+        const double values[] = { 5.0, 6.0, 7.0 };
+
+        for (int after = 0; after < 4; after += settingDone && actionDone ? 1 : 0)
+        {
+            const double depth = values[blocks % 3];
+            setFromHost (p, BDP.depth, depth);
+            int late = 0;
+
+            for (;;)
+            {
+                fill (buffer, sample, rate);
+                sample += blockSize;
+                p.processBlock (buffer, midi, false);
+                p.take();
+                ++blocks;
+                std::this_thread::sleep_for (blockTime);
+                if (mainStackValue (p, BDP.depth) == (float) depth || late > 1000)
+                    break;
+                ++late;
+            }
+
+            worstBlocks = juce::jmax (worstBlocks, late + 1);
+        }
+        setting.join();
+        action.join();
+
+        std::cout << r.name << ": the longest a host change waited for the signal path: " << worstBlocks << " blocks"
+                  << std::endl;
+        EXPECT_LE (worstBlocks, 2);
     }
 }

@@ -308,7 +308,7 @@ TEST_F (SolvrinHostState, ARestoredPresetShowsUnsavedBesideWhatTheFileHoldsInIts
     // "Default"; A then changes what the file holds in that slot; B's state is
     // restored into a new instance (a restart). Its box lists what the file
     // holds, its live values are B's, and B's preset is shown by its name, as
-    // an unsaved state, unless the file still holds it there. Where B's box
+    // an unsaved state, unless the file still holds it there (renamed or not). Where B's box
     // opened before its state was saved, B shows the same beforehand.
     enum class Elsewhere { nothing, deleted, replaced, renamed, renamedDeletedReplaced, fileGone };
     struct Row
@@ -328,7 +328,8 @@ TEST_F (SolvrinHostState, ARestoredPresetShowsUnsavedBesideWhatTheFileHoldsInIts
          false},
         {"the slot is empty", true, true, Elsewhere::deleted, false, "", "Keep 22", false},
         {"the slot is empty, no edit", false, true, Elsewhere::deleted, false, "", "Keep 22", false},
-        {"renamed in its slot", true, true, Elsewhere::renamed, false, "Moved 22", "Keep 22", false},
+        // The state names its preset's identity: the same preset, renamed, is followed.
+        {"renamed in its slot", true, true, Elsewhere::renamed, false, "Moved 22", "Moved 22", false},
         {"an edit kept while Default is current, another preset in the slot", true, false, Elsewhere::replaced, false,
          "Qw sw 11", "Default", false},
         {"no file at all", true, true, Elsewhere::fileGone, false, "", "Keep 22", false},

@@ -211,6 +211,72 @@ TEST_F (StoreTroubleTest, EveryPresetChangeThatIsNotStoredIsToldAndTheBoxShowsWh
     }
 }
 
+TEST_F (StoreTroubleTest, AWriteOverAPresetAnotherInstanceReplacedIsToldAndTheBoxShowsTheLiveStateUnsaved)
+{
+    // While this editor's box stayed closed, another instance deleted "Kept"
+    // and stored "Theirs" in its slot. The overwrite or delete the user
+    // confirms here writes nothing, is told for what it is, and the box
+    // shows the live state unsaved (nothing ticked) beside what the file holds.
+    struct Case
+    {
+        const char* what;
+        int menuId;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"overwrite and rename", PresetComboBox::overwriteId,
+         "Preset not saved: another instance changed it meanwhile."},
+        {"delete", PresetComboBox::deleteId, "Preset not deleted: another instance changed it meanwhile."},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        startAfresh();
+        processor = std::make_unique<SolvrinProcessor>();
+        ASSERT_TRUE (upm().saveCurrentFactoryPresetAsUserFromUI (6, "Kept"));
+        auto editor = openEditor();
+        ASSERT_EQ (editor->presetBox.getText(), "Kept");
+
+        {
+            SolvrinProcessor other;
+            auto& there = other.getUberParamManager();
+            there.selectPresetFromUI (6);
+            ASSERT_TRUE (there.deleteCurrentUserPreset());
+            ASSERT_TRUE (there.saveCurrentPresetAsNewUserFromUI ("Theirs"));
+        }
+        const auto stored = conf().loadFileAsString();
+        upm().changeParameterFromUI (BDP.depth, upm().getParamManager()[BDP.depth]->logicalToNormalized (9.0));
+
+        editor->handleContextMenuClick (c.menuId, &editor->presetBox);
+        ASSERT_NE (editor->currentDialogOverlay, nullptr);
+        juce::Button* confirm = nullptr;
+        if (auto* add = dynamic_cast<AddUserPresetOverlay*> (editor->currentDialogOverlay))
+        {
+            add->nameEditor.setText ("Renamed", false);
+            add->textEditorTextChanged (add->nameEditor);
+            confirm = &add->confirmButton;
+        }
+        else if (auto* del = dynamic_cast<DeleteUserPresetOverlay*> (editor->currentDialogOverlay))
+            confirm = &del->confirmButton;
+        ASSERT_NE (confirm, nullptr);
+        ASSERT_TRUE (confirm->isEnabled());
+        confirm->triggerClick();
+
+        ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+        EXPECT_EQ (bannerText (*editor), juce::String (c.told));
+        EXPECT_EQ (conf().loadFileAsString(), stored);
+
+        const auto listedInSlot = [&] { return editor->presetBox.getItemText (editor->presetBox.indexOfItemId (7)); };
+        ASSERT_TRUE (pumpUntil ([&] { return listedInSlot() == "Theirs"; }));
+        EXPECT_EQ (editor->presetBox.getText(), "Kept");
+        EXPECT_EQ (editor->presetBox.getSelectedId(), 0) << "the live state is not the preset listed in its slot";
+        EXPECT_FALSE (editor->presetBox.deleteEnabled);
+        EXPECT_FALSE (editor->presetBox.overwriteEnabled);
+        EXPECT_EQ (upm().getParamManager()[BDP.depth]->getValueText(), "9.0");
+    }
+}
+
 TEST_F (StoreTroubleTest, ASettingThatIsNotWrittenIsToldWhateverFileItGoesTo)
 {
     struct Case
@@ -711,6 +777,9 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
     WriteReport::Failure lockFile;
     lockFile.action = WriteReport::Action::setting;
     lockFile.outcome = {ConfigFileWriter::Fault::lockUnusable, conf()};
+    WriteReport::Failure changed;
+    changed.action = WriteReport::Action::presetOverwrite;
+    changed.outcome = {ConfigFileWriter::Fault::presetChanged, conf()};
     const auto brokenConf = home.dataFolder().getChildFile ("broken").getChildFile ("Solvrin.conf");
     brokenConf.getParentDirectory().createDirectory();
     brokenConf.replaceWithText ("<QuillonBraeLabs>");
@@ -724,6 +793,7 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
         {"delete", SolvrinEditor::describeFailedWrite (remove)},
         {"locked", SolvrinEditor::describeFailedWrite (locked)},
         {"lockfile", SolvrinEditor::describeFailedWrite (lockFile)},
+        {"changed", SolvrinEditor::describeFailedWrite (changed)},
         {"unreadable", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (
                            ConfigFileReader::read (brokenConf).refusal))},
         {"shared", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (

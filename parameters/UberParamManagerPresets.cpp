@@ -464,7 +464,8 @@ void UberParamManager::rememberStoredPresetLocked (bool justStored)
 
 void UberParamManager::rememberRestoredPresetLocked (const ParamManager::Preset& defaultBefore)
 {
-    const juce::ScopedLock fileLock (file_guard);
+    // The model's own copy of the slot's entry, under the front's lock: no
+    // file_guard, as for every preset action (see the top of this file).
     const auto& pm = *param_manager;
     const int current = pm.current_preset;
 

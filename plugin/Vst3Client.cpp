@@ -752,10 +752,36 @@ public:
         return result;
     }
 
+    /** The client's own restore of the controller's values, but for its
+        restart, which it tells the host within the call: a host loading a
+        preset of its own holds the lock of its preset handling around the
+        call, and its handling of a restart takes that lock again (Ardour's
+        does, and hung for good). The values go to the host as a program
+        change's do, from the message thread once the call has returned. */
     tresult PLUGIN_API setComponentState (IBStream* state) override
     {
         const ScopedValueSetter<bool> restoring (restoringComponentState, true);
-        return JuceVST3EditController::setComponentState (state);
+
+        if (auto* processor = getPluginInstance())
+        {
+            // The controller lists the processor's parameters in the
+            // processor's order, then the program parameter.
+            const auto& processorParameters = processor->getParameters();
+
+            for (int32 i = 0; i < parameters.getParameterCount(); ++i)
+            {
+                const auto& info = parameters.getParameterByIndex (i)->getInfo();
+
+                if ((info.flags & Vst::ParameterInfo::kIsProgramChange) != 0)
+                    setParamNormalized (info.id, plainParamToNormalized (info.id, processor->getCurrentProgram()));
+                else if (i < processorParameters.size())
+                    setParamNormalized (info.id, (double) processorParameters[i]->getValue());
+            }
+        }
+
+        valuesToTell = true;
+        triggerAsyncUpdate();
+        return Vst::EditController::setComponentState (state);
     }
 
     void audioProcessorParameterChanged (AudioProcessor* processor, int index, float newValue) override

@@ -242,12 +242,12 @@ struct Vst3InterfaceHost::Parts final : public Vst::IComponentHandler, public Vs
                        | Vst::kParamTitlesChanged))
             != 0)
             what.add ("others");
-        // A host may hold a lock of its own around its program change that
-        // its handling of a restart takes again: there, a restart within the
-        // call never returns.
-        const bool withinProgramChange = choosingProgram && std::this_thread::get_id() == hostThread;
+        // A host may hold a lock of its own around its program change, or
+        // its loading of a preset of its own, that its handling of a restart
+        // takes again: there, a restart within the call never returns.
+        const bool withinCall = hostCall != nullptr && std::this_thread::get_id() == hostThread;
         const std::lock_guard<std::mutex> hold (lock);
-        told.add ("restart " + what.joinIntoString ("+") + (withinProgramChange ? " within the program change" : ""));
+        told.add ("restart " + what.joinIntoString ("+") + (withinCall ? juce::String (" within ") + hostCall.load() : ""));
         return kResultOk;
     }
 
@@ -292,7 +292,7 @@ struct Vst3InterfaceHost::Parts final : public Vst::IComponentHandler, public Vs
     /** What the plug-in tells the host may come from a thread of its own. */
     std::mutex lock;
     const std::thread::id hostThread = std::this_thread::get_id();
-    std::atomic<bool> choosingProgram { false }; // the host's thread is within its program change
+    std::atomic<const char*> hostCall { nullptr }; // the call of the host's own the host's thread is within
     Changes queued, output;
     juce::StringArray told;
 };
@@ -418,9 +418,9 @@ void Vst3InterfaceHost::chooseProgram (int program)
         const std::lock_guard<std::mutex> hold (p.lock);
         p.queued.add (p.programId, value);
     }
-    p.choosingProgram = true;
+    p.hostCall = "the program change";
     p.controller->setParamNormalized (p.programId, value);
-    p.choosingProgram = false;
+    p.hostCall = nullptr;
 }
 
 void Vst3InterfaceHost::setParameter (int index, double normalized)
@@ -448,8 +448,10 @@ void Vst3InterfaceHost::restoreState (const juce::MemoryBlock& state)
 {
     auto& p = *parts;
     Stream forComponent (state), forController (state);
+    p.hostCall = "the state restore";
     p.component->setState (&forComponent);
     p.controller->setComponentState (&forController);
+    p.hostCall = nullptr;
 }
 
 void Vst3InterfaceHost::process (int blocks)

@@ -44,8 +44,8 @@ public:
     /** The component's state, as the host saves it with the session. */
     juce::MemoryBlock saveState();
 
-    /** A saved state restored as a host opens a session: the component's state,
-        then the controller's copy of it. */
+    /** A saved state restored as a host opens a session, or loads a preset
+        of its own: the component's state, then the controller's copy of it. */
     void restoreState (const juce::MemoryBlock& state);
 
     /** Runs blocks of silence through the processor, with what the host queued. */
@@ -54,9 +54,9 @@ public:
     /** What the plug-in told the host since the last call, in order: "edit
         <id>" for performEdit, "restart <flags>" for restartComponent (its
         flags by name: "values" for kParamValuesChanged, "latency", ...;
-        followed by "within the program change" when it came on the host's
-        thread while it was choosing a program), "program list" for
-        notifyProgramListChange. */
+        followed by "within the program change" or "within the state
+        restore" when it came on the host's thread during that call),
+        "program list" for notifyProgramListChange. */
     juce::StringArray takeTold();
 
     /** Until the plug-in has told the host `what` (as takeTold words it),

@@ -76,3 +76,30 @@ TEST (Vst3Session, AnEditMadeOnAProgramTheHostChoseComesBackWithTheSession)
         EXPECT_EQ (freqIn (state), presetFreq);
     }
 }
+
+// A host's own presets of the plug-in are states it keeps: loading one, the
+// host restores the state while it holds the lock of its preset handling,
+// which its handling of a restart takes again. A restart told within that
+// call never returned, and the host hung for good. The values reach the
+// host once its call has returned.
+TEST (Vst3Session, AStateTheHostRestoresIsToldOnceTheHostsCallHasReturned)
+{
+    TempHome home;
+    Vst3InterfaceHost host;
+    ASSERT_EQ (host.error(), "");
+
+    host.setParameter (depthIndex, 0.6);
+    host.process (1);
+    const auto hostPreset = host.saveState();
+    host.setParameter (depthIndex, 0.1);
+    host.process (1);
+    host.takeTold();
+
+    host.restoreState (hostPreset);
+    for (const auto& told : host.takeTold())
+        EXPECT_FALSE (told.contains ("within")) << told;
+
+    EXPECT_TRUE (host.awaitTold ("restart values", 30000)) << "the host never heard of the restored values";
+    host.process (2);
+    EXPECT_EQ (depthIn (host.saveState()), depthIn (hostPreset));
+}

@@ -1,5 +1,7 @@
 #include "ConfigFileLock.h"
 
+#include "ConfigFileNames.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -35,7 +37,7 @@ ConfigFileWriter::Outcome refusalOf (int error, const juce::File& file)
 
 juce::String ConfigFileLock::lockFileName (const juce::String& fileName)
 {
-    return "." + fileName + ".lock";
+    return ConfigFileNames::lockFileName (fileName);
 }
 
 ConfigFileLock::ConfigFileLock (const juce::File& file, int waitMs)

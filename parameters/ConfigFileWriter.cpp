@@ -1,6 +1,6 @@
 #include "ConfigFileWriter.h"
 
-#include "ConfigFileLock.h"
+#include "ConfigFileNames.h"
 #include "ExternalXml.h"
 #include "ParamList.h"
 
@@ -117,7 +117,7 @@ juce::String ConfigFileWriter::describe (const Outcome& outcome)
         case Fault::lockTimedOut:
             return name + " was kept locked by another process";
         case Fault::lockUnusable:
-            return name + "'s lock file " + ConfigFileLock::lockFileName (name) + " can't be used";
+            return name + "'s lock file " + ConfigFileNames::lockFileName (name) + " can't be used";
     }
 
     return {};

@@ -72,17 +72,11 @@ bool GlobalParamList::isChangedSinceKnown (int index)
 bool GlobalParamList::saveConfig()
 {
     const juce::File file (config_file_path);
-    const auto folder = file.getParentDirectory();
-
-    if (!folder.isDirectory())
-        folder.createDirectory();
-
-    if (!folder.isDirectory())
-        return report.record (ConfigFileWriter::folderUnavailable (file), WriteReport::Action::setting);
 
     // From the read to the rename, under the lock that every process takes
-    // (the maker's other plug-ins share this file too): a preference another
-    // instance saves meanwhile waits, and is not written over.
+    // (the maker's other plug-ins share this file too, and which makes the
+    // folder when missing): a preference another instance saves meanwhile
+    // waits, and is not written over.
     const ConfigFileLock lock (file);
 
     if (!lock.isHeld())

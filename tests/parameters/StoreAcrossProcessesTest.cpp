@@ -1,10 +1,15 @@
 #include "BDPStruct.h"
 #include "PluginProcessor.h"
+#include "HeldFileLock.h"
 #include "TempDataFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+#include <unistd.h>
 #include <iostream>
 #include <map>
 
@@ -90,7 +95,51 @@ juce::String found (SolvrinProcessor& reader, const juce::String& item)
 }
 } // namespace
 
-TEST (StoreAcrossProcesses, TwoProcessesStoringAtOnceLoseNothingToldStored)
+namespace
+{
+/** While it lives (or until stopped), another program that removes the
+    files' lock files every few milliseconds. */
+class LockFileRemover
+{
+public:
+    LockFileRemover (const TempDataFolder& temp, bool active)
+    {
+        if (active)
+            thread = std::thread (
+                [this, &temp]
+                {
+                    while (!over)
+                    {
+                        for (const auto* name : {"Solvrin.conf", "global.conf"})
+                            removals += ::unlink (temp.file (ConfigFileLock::lockFileName (name))
+                                                      .getFullPathName().toRawUTF8())
+                                        == 0;
+                        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                    }
+                });
+    }
+
+    ~LockFileRemover() { stop(); }
+
+    /** Stops; how many lock files it removed. */
+    int stop()
+    {
+        over = true;
+        if (thread.joinable())
+            thread.join();
+        return removals;
+    }
+
+private:
+    std::atomic<bool> over{false};
+    int removals = 0;
+    std::thread thread;
+};
+
+/** The race of two processes, and what the third instance finds afterwards.
+    removeLockFiles: meanwhile another program removes the files' lock files
+    again and again (a cleaner of hidden files, a user). */
+void race (bool removeLockFiles)
 {
     TempDataFolder temp;
     const int ms = raceMilliseconds();
@@ -105,6 +154,8 @@ TEST (StoreAcrossProcesses, TwoProcessesStoringAtOnceLoseNothingToldStored)
         ASSERT_TRUE (processes[p].start (args, juce::ChildProcess::wantStdErr));
     }
 
+    LockFileRemover remover (temp, removeLockFiles);
+
     Journal journal[2];
     for (int p = 0; p < 2; ++p)
     {
@@ -113,6 +164,8 @@ TEST (StoreAcrossProcesses, TwoProcessesStoringAtOnceLoseNothingToldStored)
         EXPECT_EQ (processes[p].getExitCode(), 0u) << processes[p].readAllProcessOutput();
         journal[p] = Journal::read (journals.getChildFile (juce::String (p)));
     }
+
+    const int removals = remover.stop();
 
     // The third instance, built as a host builds one, after both are gone.
     TempDataFolder::dropStoreTree();
@@ -144,10 +197,28 @@ TEST (StoreAcrossProcesses, TwoProcessesStoringAtOnceLoseNothingToldStored)
     std::cout << "writes " << journal[0].writes << " and " << journal[1].writes << ", failed "
               << journal[0].failed << " and " << journal[1].failed << "; lost: settings " << lost["setting"] << " of "
               << items["setting"] << ", presets " << lost["slot"] << " of " << items["slot"] << ", preferences "
-              << lost["pref"] << " of " << items["pref"] << std::endl;
+              << lost["pref"] << " of " << items["pref"] << "; lock files removed " << removals << std::endl;
 
     EXPECT_GT (items["setting"], 0);
     EXPECT_GT (items["slot"], 0);
     EXPECT_GT (items["pref"], 0);
     EXPECT_EQ (losses.size(), 0) << losses.joinIntoString ("\n");
+    if (removeLockFiles)
+    {
+        EXPECT_GT (removals, 0);
+    }
+}
+} // namespace
+
+TEST (StoreAcrossProcesses, TwoProcessesStoringAtOnceLoseNothingToldStored)
+{
+    race (false);
+}
+
+// Lock files removed while the processes store: a lock taken on a lock file
+// that was removed meanwhile excludes no one, so each writer makes sure that
+// the file it locked is the one at the name.
+TEST (StoreAcrossProcesses, TwoProcessesStoringWhileTheLockFilesAreRemovedLoseNothingToldStored)
+{
+    race (true);
 }

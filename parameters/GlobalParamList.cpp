@@ -148,9 +148,10 @@ bool GlobalParamList::getConfigValue (const juce::String& section, const juce::S
     return ParamManager::getConfigValue_slow (config_file_name, section, key, out);
 }
 
-void GlobalParamList::setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value)
+bool GlobalParamList::setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value)
 {
-    ParamManager::setConfigValue_slow (config_file_name, section, key, value);
+    return report.record (ParamManager::setConfigValue_slow (config_file_name, section, key, value),
+                          WriteReport::Action::setting);
 }
 
 void GlobalParamList::setClock (Clock newClock)

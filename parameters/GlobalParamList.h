@@ -79,8 +79,11 @@ public:
         looking at most once a second. */
     void idleCheck();
 
+    /** A section store beside the preferences, in the same file; nothing in
+        this product uses it. The setter writes the file as it is now under
+        its lock; false (recorded in getWriteReport) when it was not written. */
     bool getConfigValue (const juce::String& section, const juce::String& key, juce::String& out);
-    void setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value);
+    bool setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value);
 
     void setClock (Clock newClock);
 

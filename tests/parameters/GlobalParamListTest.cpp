@@ -329,6 +329,31 @@ TEST (GlobalParamList, ASaveGivesUpOnALockKeptElsewhereAndTheChangeIsSavedNextTi
     EXPECT_EQ (root->getChildByName ("sliderMode")->getAllSubText(), juce::String ("linear"));
 }
 
+// The shared file's section store (nothing in this product uses it) tells a
+// value it could not write, as every other write does.
+TEST (GlobalParamList, ASectionValueThatIsNotWrittenIsTold)
+{
+    TempDataFolder temp;
+    const auto file = temp.file ("global.conf");
+    Instance a (7);
+    const auto stored = file.loadFileAsString();
+
+    {
+        HeldFileLock held (file);
+        ASSERT_TRUE (held.isHeld());
+        a.list.setConfigValue ("section", "key", "v");
+    }
+    EXPECT_EQ (a.list.getWriteReport().lastFailure().outcome.fault, ConfigFileWriter::Fault::lockTimedOut);
+    EXPECT_EQ (file.loadFileAsString(), stored);
+
+    a.list.setConfigValue ("section", "key", "v");
+    EXPECT_EQ (a.list.getWriteReport().lastFailure().sequence, a.list.getWriteReport().oldestUntold().sequence)
+        << "nothing more told";
+    juce::String out;
+    EXPECT_TRUE (a.list.getConfigValue ("section", "key", out));
+    EXPECT_EQ (out, "v");
+}
+
 TEST (GlobalParamList, RefusesGeneralParametersAndIndicesOutsideTheList)
 {
     GlobalParamList list (7);

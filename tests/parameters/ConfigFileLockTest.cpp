@@ -54,7 +54,7 @@ struct Writers : ::testing::Test
          {
              auto& p = *w.shared[GlobalParamList::mouseSensitivity];
              p.setLogicalValue (1 + (++w.changes % 200), true);
-             return w.shared.saveConfig();
+             return w.shared.saveConfig (GlobalParamList::mouseSensitivity);
          },
          [] (Writers& w) { return w.shared.getWriteReport().lastFailure().outcome; }},
     };

@@ -34,6 +34,10 @@ juce::int64 now() noexcept
 
 constexpr juce::int64 nanosecondsPerMillisecond = 1000000;
 
+/** When the user action this thread runs (OneWait) stops waiting for
+    locks; 0 outside an action. */
+thread_local juce::int64 actionEnd = 0;
+
 /** A temporary seen under the lock belongs to no writer at work, unless the
     lock file was removed while that writer held it: then a writer that made
     a new lock file sees the first one's temporary. No write takes this long. */
@@ -172,7 +176,10 @@ ConfigFileWriter::Outcome ConfigFileLock::lockAtName (int waitMs, int& locked, b
 {
     const auto folder = target.getParentDirectory();
     const auto name = lockPath.fromLastOccurrenceOf ("/", false, false);
-    const auto end = now() + (juce::int64) juce::jmax (0, waitMs) * nanosecondsPerMillisecond;
+    auto end = now() + (juce::int64) juce::jmax (0, waitMs) * nanosecondsPerMillisecond;
+
+    if (actionEnd != 0)
+        end = std::min (end, actionEnd);
 
     for (int opening = 0; opening < maxOpenings; ++opening)
     {
@@ -314,4 +321,16 @@ ConfigFileLock::~ConfigFileLock()
     // Closing the only descriptor of this opening releases the lock.
     if (fd >= 0)
         ::close (fd);
+}
+
+//==============================================================================
+ConfigFileLock::OneWait::OneWait() : previousEnd (actionEnd)
+{
+    const auto end = now() + (juce::int64) maxWait() * nanosecondsPerMillisecond;
+    actionEnd = previousEnd != 0 ? std::min (previousEnd, end) : end;
+}
+
+ConfigFileLock::OneWait::~OneWait()
+{
+    actionEnd = previousEnd;
 }

@@ -50,7 +50,9 @@
 
     A lock held elsewhere is waited for up to maxWait(); one that cannot be
     had by then (another process hung with it) or not at all is an outcome
-    the caller tells like a failed write, having written nothing.
+    the caller tells like a failed write, having written nothing. One user
+    action that writes several times (an editor opening, the shortcuts saved)
+    waits once at most: see OneWait.
 
     Lock order: taken innermost, after UberParamManager's lock, file_guard and
     config_root_guard, and held only for one read, change and write; while it
@@ -89,6 +91,28 @@ public:
     static int setMaxWait (int milliseconds) noexcept { return maxWaitMs.exchange (milliseconds); }
 
     //==============================================================================
+    /**
+        While it lives, the locks this thread takes share one wait of
+        maxWait(): a user action that writes several times (an editor that
+        stores its missing settings as it opens, the shortcuts saved, an
+        import that takes every file's lock) waits for a lock held elsewhere
+        no longer than one write would; once that time is spent, a lock is
+        only tried. What could not be written is told as any failed write
+        (the same trouble once). Nested, the earlier end holds.
+    */
+    class OneWait
+    {
+    public:
+        OneWait();
+        ~OneWait();
+
+    private:
+        juce::int64 previousEnd;
+
+        JUCE_DECLARE_NON_COPYABLE (OneWait)
+    };
+
+    //==============================================================================
     /** The call that locks an opened lock file: flock (fd, operation) unless
         tests replace it, to fail as a file system without locks does, or to
         act between the opening and the locking. Returns the previous one. */
@@ -96,8 +120,9 @@ public:
     static LockCall setLockCall (LockCall call) noexcept { return lockCall.exchange (call); }
 
 private:
-    /** Opens the lock file at its name and locks it (waiting up to waitMs),
-        until the one locked is the one at the name: locked takes its descriptor. */
+    /** Opens the lock file at its name and locks it (waiting up to waitMs,
+        within the user action's wait), until the one locked is the one at
+        the name: locked takes its descriptor. */
     ConfigFileWriter::Outcome lockAtName (int waitMs, int& locked, bool& withoutLock) const;
 
     /** Removes the stale temporaries of writes of the file; the lock held. */

@@ -41,7 +41,7 @@
     under the lock, so no one else is writing one now, and it was left by a
     process that ended mid-write. It is removed once it is older than any
     write takes: a writer whose lock file was removed while it wrote (see
-    below) may still be at its own.
+    above) may still be at its own.
 
     A file system without working locks (an NFS home without a lock service
     answers ENOLCK, some others EOPNOTSUPP) refuses no write: there the file

@@ -37,29 +37,29 @@ struct Writers : ::testing::Test
         shared.setConfigFileName ("global.conf");
     }
 
-    /** One write of each file, as the user starts it; what it came to. */
-    struct File
-    {
-        const char* name;
-        std::function<bool (Writers&)> write;
-        std::function<ConfigFileWriter::Outcome (Writers&)> told;
-    };
-
-    static inline const File files[] = {
-        {"Solvrin.conf",
-         [] (Writers& w) { return w.store.setConfigValue ("theme", "selected", "T" + juce::String (++w.changes)); },
-         [] (Writers& w) { return w.store.getWriteReport().lastFailure().outcome; }},
-        {"global.conf",
-         [] (Writers& w)
-         {
-             auto& p = *w.shared[GlobalParamList::mouseSensitivity];
-             p.setLogicalValue (1 + (++w.changes % 200), true);
-             return w.shared.saveConfig (GlobalParamList::mouseSensitivity);
-         },
-         [] (Writers& w) { return w.shared.getWriteReport().lastFailure().outcome; }},
-    };
-
     juce::String bytesOf (const char* name) const { return temp.file (name).loadFileAsString(); }
+};
+
+/** One write of each file, as the user starts it; what it came to. */
+struct FileWrite
+{
+    const char* name;
+    std::function<bool (Writers&)> write;
+    std::function<ConfigFileWriter::Outcome (Writers&)> told;
+};
+
+const FileWrite files[] = {
+    {"Solvrin.conf",
+     [] (Writers& w) { return w.store.setConfigValue ("theme", "selected", "T" + juce::String (++w.changes)); },
+     [] (Writers& w) { return w.store.getWriteReport().lastFailure().outcome; }},
+    {"global.conf",
+     [] (Writers& w)
+     {
+         auto& p = *w.shared[GlobalParamList::mouseSensitivity];
+         p.setLogicalValue (1 + (++w.changes % 200), true);
+         return w.shared.saveConfig (GlobalParamList::mouseSensitivity);
+     },
+     [] (Writers& w) { return w.shared.getWriteReport().lastFailure().outcome; }},
 };
 
 /** Writers wait for a lock held elsewhere this long while it lives. */

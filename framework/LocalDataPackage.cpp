@@ -1,13 +1,18 @@
 #include "LocalDataPackage.h"
 
+#include "ConfigFileLock.h"
+#include "ConfigFileNames.h"
 #include "ExternalXml.h"
 #include "LocalDataZipCheck.h"
 #include "OutsideText.h"
 #include "ParamList.h"
 
 #include <pwd.h>
+#include <cstring>
+#include <memory>
 #include <set>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -92,6 +97,50 @@ juce::File followFolderLink (const juce::File& folder, LocalDataFileSystem& fs)
 juce::File siblingWithSuffix (const juce::File& folder, const char* suffix)
 {
     return LocalDataFileSystem::plainChild (folder.getParentDirectory(), folder.getFileName() + suffix);
+}
+
+/** A file beside a configuration file that is no data: its lock file, or a
+    temporary of a write (a stale one, left by a process that ended mid-write). */
+bool isConfigHelper (const juce::String& name)
+{
+    return ConfigFileNames::isLockFile (name) || ConfigFileNames::isTemporary (name);
+}
+
+/** The configuration files an import's swap replaces or brings: the top-level
+    "*.conf" files of both folders, and the files whose lock files stand in
+    the data folder (a writer may be about to make its file). Sorted, so that
+    two imports take the locks in one order. */
+juce::StringArray configFilesOf (LocalDataFileSystem& fs, const juce::File& data, const juce::File& incoming)
+{
+    juce::StringArray names;
+
+    for (const auto& folder : { data, incoming })
+    {
+        for (const auto& child : fs.childrenOf (folder))
+        {
+            const auto name = child.getFileName();
+
+            if (name.endsWith (ConfigFileNames::extension) && !ConfigFileNames::isTemporary (name))
+                names.addIfNotAlreadyThere (name);
+            else if (folder == data && ConfigFileNames::isLockFile (name))
+                names.addIfNotAlreadyThere (name.substring (1, name.length() - (int) std::strlen (".lock")));
+        }
+    }
+
+    names.sort (false);
+    return names;
+}
+
+/** Removes a lock file an import made for its swap. Lock files are the
+    lock's (ConfigFileLock), made past the package's file system, and go the
+    same way; a writer waiting on one finds it gone and takes the one at its
+    name. One that cannot be removed is only a lock file too much. */
+void removeLockFile (const juce::File& folder, const juce::String& lockName)
+{
+    const auto file = LocalDataFileSystem::plainChild (folder, lockName);
+
+    if (file != juce::File() && file.isAChildOf (folder))
+        [[maybe_unused]] const bool removed = ::unlink (file.getFullPathName().toRawUTF8()) == 0;
 }
 
 /** Unix file type in the top nibble of a zip entry's external attributes
@@ -261,9 +310,11 @@ juce::String LocalDataPackage::checkTopLevelConfigFiles (const juce::File& folde
     if (auto problem = checkConfigFile (folder.getChildFile ("global.conf")); problem.isNotEmpty())
         return problem;
 
-    // Only regular files: links and the like are never packed.
+    // Only regular files: links and the like are never packed. A temporary
+    // of a write is no configuration file (and never packed).
     for (auto& child : fs.childrenOf (folder))
-        if (child.getFileName().endsWithIgnoreCase (".conf") && fs.kindOf (child) == Kind::file)
+        if (child.getFileName().endsWithIgnoreCase (".conf") && !ConfigFileNames::isTemporary (child.getFileName())
+            && fs.kindOf (child) == Kind::file)
             if (auto problem = checkConfigFile (child); problem.isNotEmpty())
                 return problem;
 
@@ -301,6 +352,11 @@ juce::String LocalDataPackage::collectFiles (const juce::File& folder, const juc
             case Kind::file:
                 // The package being replaced, when the user chose to put it in here.
                 if (skip != juce::File() && fs.realPathOf (child) == skip)
+                    break;
+
+                // The configuration files' lock files and stale temporaries
+                // are no data: an import makes or removes them itself.
+                if (level == 1 && isConfigHelper (child.getFileName()))
                     break;
 
                 if (auto why = checkEntryName (name); why.isNotEmpty())
@@ -651,7 +707,47 @@ LocalDataPackage::Outcome LocalDataPackage::importFrom (const juce::File& packag
     auto outcome = unpack (package);
 
     if (outcome.succeeded())
-        outcome = swapInTemp();
+    {
+        // The swap under every configuration file's lock, as its writers take
+        // it: a write under way ends before the folder moves, and one that
+        // waits then finds its lock file moved away and writes into the new
+        // folder. One wait for them all; a lock kept elsewhere stops the import.
+        const ConfigFileLock::OneWait oneWait;
+        std::vector<std::unique_ptr<ConfigFileLock>> locks;
+        juce::StringArray madeLockFiles;
+
+        if (fs.kindOf (realFolder) == Kind::directory)
+        {
+            for (const auto& name : configFilesOf (fs, realFolder, temp))
+            {
+                const auto lockName = ConfigFileLock::lockFileName (name);
+
+                if (fs.kindOf (LocalDataFileSystem::plainChild (realFolder, lockName)) == Kind::missing)
+                    madeLockFiles.add (lockName);
+
+                locks.push_back (std::make_unique<ConfigFileLock> (LocalDataFileSystem::plainChild (realFolder, name)));
+
+                if (!locks.back()->isHeld())
+                {
+                    outcome = importFailed (ConfigFileWriter::describe (locks.back()->outcome()));
+                    break;
+                }
+            }
+        }
+
+        if (outcome.succeeded())
+            outcome = swapInTemp();
+
+        // The folders are left as they would be without the locks: the lock
+        // files made for the swap are where the previous data is now (".old",
+        // ".staging" when putting it back failed, or still in place).
+        const auto previous = outcome.succeeded()                               ? getOldFolder()
+                              : outcome.status == Status::importRollbackFailed ? getStagingFolder()
+                                                                                : realFolder;
+
+        for (const auto& lockName : madeLockFiles)
+            removeLockFile (previous, lockName);
+    }
 
     // Holds the package or, after a swap, the ".old" that was replaced. Not
     // after a failed rollback: then it may hold the previous ".old".

@@ -14,12 +14,18 @@
     directory entries; it is valid when "global.conf" sits at its top. Links
     in the data folder are not followed and not packed: a package carries
     files only, so it can never point outside the folder it is unpacked into.
+    The configuration files' lock files and the temporaries of their writes
+    (ConfigFileNames) are no data and are not packed either.
 
     An import never loses the data it replaces: the package is unpacked into
     the sibling folder "<data>.temp" (emptied first), every entry and every
     top-level "*.conf" is checked, and only then are the folders swapped by
     renames ("<data>" -> "<data>.staging", "<data>.temp" -> "<data>"); the
-    previous data replaces "<data>.old" last. A failed step puts back what was
+    previous data replaces "<data>.old" last. The swap holds the lock of
+    every configuration file it replaces or brings (ConfigFileLock), as the
+    plug-ins' writers take it, so no write of another instance or process
+    lands in the folder being moved away; a lock kept elsewhere fails the
+    import. A failed step puts back what was
     moved and reports a failure; success is reported only when every step
     worked. A package from someone else cannot write or read outside
     "<data>.temp": entries with unsafe names, links or special files, more

@@ -262,7 +262,7 @@ void QuillonBraeLabsEditor::actionListenerCallback (const juce::String& action)
     {
         auto* p = globals[index];
         p->setNormalizedValue (p->logicalToNormalized (value), true, 0xffff);
-        globals.saveConfig();
+        globals.saveConfig (index);
     };
     auto* settings = dynamic_cast<SettingsOverlay*> (currentDialogOverlay);
 

@@ -3,6 +3,7 @@
 
 #include "QuillonBraeLabsEditor.h"
 
+#include "ConfigFileLock.h"
 #include "EditorServices.h"
 #include "ProductVersion.h"
 #include "UpdateRecord.h"
@@ -69,6 +70,9 @@ void QuillonBraeLabsEditor::asyncUrlResult (AsyncUrl*, const juce::String& text)
         return;
     }
 
+    // On the fetch's thread, holding the message thread's lock: a lock of the
+    // file kept by another process is waited for once.
+    const ConfigFileLock::OneWait oneWait;
     uberParamManager->setConfigValue (section, "version", reply);
     uberParamManager->setConfigValue (section, "time",
                                       juce::String (EditorServices::get().clock->currentTimeMillis()));

@@ -1,19 +1,66 @@
 #include "ConfigFileLock.h"
 
+#include "ConfigFileNames.h"
+#include "ConfigFileReader.h"
+#include "OutsideText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 std::atomic<int> ConfigFileLock::maxWaitMs{2000};
+std::atomic<ConfigFileLock::LockCall> ConfigFileLock::lockCall{&::flock};
 
 namespace
 {
 using Fault = ConfigFileWriter::Fault;
+
+/** Nanoseconds of the steady clock. */
+juce::int64 now() noexcept
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds> (
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+constexpr juce::int64 nanosecondsPerMillisecond = 1000000;
+
+/** When the user action this thread runs (OneWait) stops waiting for
+    locks; 0 outside an action. */
+thread_local juce::int64 actionEnd = 0;
+
+/** A temporary seen under the lock belongs to no writer at work, unless the
+    lock file was removed while that writer held it: then a writer that made
+    a new lock file sees the first one's temporary. No write takes this long. */
+constexpr time_t staleAfterSeconds = 10;
+
+/** More removals of the lock file while it is being taken than any program
+    makes by chance: something keeps it from being used. */
+constexpr int maxOpenings = 64;
+
+/** Closes a descriptor when it goes, unless released. */
+struct Descriptor
+{
+    explicit Descriptor (int f) noexcept : fd (f) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+    int release() noexcept { return std::exchange (fd, -1); }
+    int fd;
+
+    JUCE_DECLARE_NON_COPYABLE (Descriptor)
+};
 
 /** Why the lock file could not be opened, told for the file it guards. */
 ConfigFileWriter::Outcome refusalOf (int error, const juce::File& file)
@@ -22,8 +69,11 @@ ConfigFileWriter::Outcome refusalOf (int error, const juce::File& file)
         return ConfigFileWriter::folderUnavailable (file);
 
     // What keeps the lock file from being made keeps the file from being written.
-    if (error == EACCES || error == EPERM || error == EROFS)
-        if (!file.getParentDirectory().hasWriteAccess())
+    if (error == EROFS)
+        return {Fault::folderReadOnly, file};
+
+    if (error == EACCES || error == EPERM)
+        if (!ConfigFileWriter::isWritableFolder (file.getParentDirectory()))
             return {Fault::folderReadOnly, file};
 
     if (error == ENOSPC || error == EDQUOT)
@@ -31,94 +81,239 @@ ConfigFileWriter::Outcome refusalOf (int error, const juce::File& file)
 
     return {Fault::lockUnusable, file};
 }
-} // namespace
 
-juce::String ConfigFileLock::lockFileName (const juce::String& fileName)
+enum class Locking
 {
-    return "." + fileName + ".lock";
-}
+    locked,
+    unsupported, ///< the file system keeps no locks
+    timedOut,
+    failed
+};
 
-ConfigFileLock::ConfigFileLock (const juce::File& file, int waitMs)
+/** Locks the opened lock file, waiting until `end` (steady nanoseconds) for a
+    lock held elsewhere. */
+Locking lockBefore (int f, juce::int64 end, ConfigFileLock::LockCall call)
 {
-    const auto name = lockFileName (file.getFileName());
-
-    // One plain segment of the file's own folder.
-    if (file.getFileName().isEmpty() || name.containsChar ('/'))
-    {
-        result = {Fault::lockUnusable, file};
-        return;
-    }
-
-    const int dir = ::open (file.getParentDirectory().getFullPathName().toRawUTF8(),
-                            O_PATH | O_DIRECTORY | O_CLOEXEC);
-
-    if (dir < 0)
-    {
-        result = refusalOf (errno, file);
-        return;
-    }
-
-    // Never through a link; not blocking, so that a pipe put at the name
-    // cannot hold the opening.
-    constexpr int flags = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    int f = ::openat (dir, name.toRawUTF8(), O_RDWR | O_CREAT | flags, 0644);
-
-    // A lock file that may not be written still locks.
-    if (f < 0 && (errno == EACCES || errno == EROFS))
-        f = ::openat (dir, name.toRawUTF8(), O_RDONLY | flags);
-
-    const int openError = errno;
-    ::close (dir);
-
-    if (f < 0)
-    {
-        result = refusalOf (openError, file);
-        return;
-    }
-
-    struct stat info = {};
-
-    if (::fstat (f, &info) != 0 || !S_ISREG (info.st_mode))
-    {
-        ::close (f);
-        result = {Fault::lockUnusable, file};
-        return;
-    }
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (juce::jmax (0, waitMs));
     auto pause = std::chrono::milliseconds (1);
 
     for (;;)
     {
-        if (::flock (f, LOCK_EX | LOCK_NB) == 0)
-        {
-            fd = f;
-            result = {Fault::none, file};
-            return;
-        }
+        if (call (f, LOCK_EX | LOCK_NB) == 0)
+            return Locking::locked;
 
-        if (errno == EINTR)
+        const int error = errno;
+
+        if (error == EINTR)
             continue;
 
-        if (errno != EWOULDBLOCK)
-        {
-            ::close (f);
-            result = {Fault::lockUnusable, file};
-            return;
-        }
+        if (error == ENOLCK || error == EOPNOTSUPP)
+            return Locking::unsupported;
 
-        const auto now = std::chrono::steady_clock::now();
+        if (error != EWOULDBLOCK)
+            return Locking::failed;
 
-        if (now >= deadline)
-        {
-            ::close (f);
-            result = {Fault::lockTimedOut, file};
-            return;
-        }
+        const auto left = end - now();
 
-        std::this_thread::sleep_for (std::min<std::chrono::steady_clock::duration> (pause, deadline - now));
+        if (left <= 0)
+            return Locking::timedOut;
+
+        std::this_thread::sleep_for (std::min<std::chrono::nanoseconds> (pause, std::chrono::nanoseconds (left)));
         pause = std::min (pause * 2, std::chrono::milliseconds (8));
     }
+}
+
+/** True when the lock file open on f is the one that its path names now. */
+bool isAtName (int f, const juce::String& path)
+{
+    struct stat held = {}, named = {};
+    return ::fstat (f, &held) == 0 && ::lstat (path.toRawUTF8(), &named) == 0 && held.st_dev == named.st_dev
+           && held.st_ino == named.st_ino;
+}
+} // namespace
+
+juce::String ConfigFileLock::lockFileName (const juce::String& fileName)
+{
+    return ConfigFileNames::lockFileName (fileName);
+}
+
+ConfigFileLock::ConfigFileLock (const juce::File& file, int waitMs) : target (file)
+{
+    const auto fileName = file.getFileName();
+    const auto name = lockFileName (fileName);
+
+    // One plain segment of the file's own folder.
+    if (fileName.isEmpty() || name.containsChar ('/'))
+    {
+        result = {Fault::lockUnusable, file};
+        return;
+    }
+
+    const auto folder = file.getParentDirectory();
+
+    // The folder a write goes to, made here for every writer: checked below.
+    if (!folder.isDirectory())
+        folder.createDirectory();
+
+    if (!folder.isDirectory())
+    {
+        result = ConfigFileWriter::folderUnavailable (file);
+        return;
+    }
+
+    lockPath = folder.getFullPathName() + "/" + name;
+    result = lockAtName (waitMs, fd, unlocked);
+
+    if (!isHeld() || unlocked)
+        return;
+
+    // No one else writes now: a temporary of this file is stale, and the file
+    // stands as the caller is about to read it.
+    removeStaleTemporaries();
+    lockedStamp = ConfigFileReader::stampOf (target);
+}
+
+ConfigFileWriter::Outcome ConfigFileLock::lockAtName (int waitMs, int& locked, bool& withoutLock) const
+{
+    const auto folder = target.getParentDirectory();
+    const auto name = lockPath.fromLastOccurrenceOf ("/", false, false);
+    auto end = now() + (juce::int64) juce::jmax (0, waitMs) * nanosecondsPerMillisecond;
+
+    if (actionEnd != 0)
+        end = std::min (end, actionEnd);
+
+    for (int opening = 0; opening < maxOpenings; ++opening)
+    {
+        // Looked up by its path each time: the folder may have been swapped
+        // (an import) while a lock was waited for.
+        const Descriptor dir (::open (folder.getFullPathName().toRawUTF8(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+
+        if (dir.fd < 0)
+            return refusalOf (errno, target);
+
+        // Never through a link; not blocking, so that a pipe put at the name
+        // cannot hold the opening.
+        constexpr int flags = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+        int f = ::openat (dir.fd, name.toRawUTF8(), O_RDWR | O_CREAT | flags, 0644);
+
+        if (f < 0)
+        {
+            const int first = errno;
+
+            // A lock file that may not be written still locks. When there is
+            // none to open, what kept it from being made is the reason.
+            if (first == EACCES || first == EROFS)
+            {
+                f = ::openat (dir.fd, name.toRawUTF8(), O_RDONLY | flags);
+
+                if (f < 0 && errno == ENOENT)
+                    errno = first;
+            }
+
+            if (f < 0)
+                return refusalOf (errno, target);
+        }
+
+        Descriptor lockFile (f);
+        struct stat info = {};
+
+        if (::fstat (f, &info) != 0 || !S_ISREG (info.st_mode))
+            return {Fault::lockUnusable, target};
+
+        switch (lockBefore (f, end, lockCall.load()))
+        {
+            case Locking::locked:
+                break;
+
+            case Locking::unsupported:
+                // Written as before there were locks, rather than never.
+                locked = lockFile.release();
+                withoutLock = true;
+                return {Fault::none, target};
+
+            case Locking::timedOut:
+                return {Fault::lockTimedOut, target};
+
+            case Locking::failed:
+                return {Fault::lockUnusable, target};
+        }
+
+        // Removed or replaced between the opening and the lock: whoever
+        // opens it now makes or finds another one, so this lock excludes no
+        // one. It goes (closed with its descriptor), and the one at the name
+        // is taken.
+        if (!isAtName (f, lockPath))
+            continue;
+
+        locked = lockFile.release();
+        return {Fault::none, target};
+    }
+
+    return {Fault::lockUnusable, target};
+}
+
+void ConfigFileLock::removeStaleTemporaries() const
+{
+    const auto fileName = target.getFileName();
+    const int listing = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (listing < 0)
+        return; // looked for again at the next lock
+
+    DIR* folder = ::fdopendir (listing);
+
+    if (folder == nullptr)
+    {
+        ::close (listing);
+        return;
+    }
+
+    while (const auto* entry = ::readdir (folder))
+    {
+        const auto length = std::strlen (entry->d_name);
+
+        if (!OutsideText::isValid (entry->d_name, length)
+            || !ConfigFileNames::isTemporaryOf (juce::String::fromUTF8 (entry->d_name, (int) length), fileName))
+            continue;
+
+        // A plain name of this folder, never followed: only a file is
+        // removed. One the folder refuses to give up is tried again at the
+        // next lock.
+        struct stat info = {};
+
+        if (::fstatat (::dirfd (folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG (info.st_mode)
+            && info.st_mtim.tv_sec < ::time (nullptr) - staleAfterSeconds)
+            [[maybe_unused]] const bool removed = ::unlinkat (::dirfd (folder), entry->d_name, 0) == 0;
+    }
+
+    ::closedir (folder);
+}
+
+ConfigFileWriter::Outcome ConfigFileLock::mayReplace (const juce::File& file) const
+{
+    const ConfigFileWriter::Outcome kept (Fault::none, target);
+
+    if (!isHeld() || unlocked || file != target || isAtName (fd, lockPath))
+        return kept;
+
+    // Removed while held: the lock file at the name now is the one that
+    // other writers take, and one may have written the file meanwhile. That
+    // one is taken too (no temporary is removed now: this write's own is
+    // there), and the write lands only when the file is still as it was when
+    // this lock was taken; otherwise it would replace what that writer stored.
+    int again = -1;
+    bool withoutLock = false;
+
+    if (!lockAtName (maxWait(), again, withoutLock).ok())
+        return {Fault::lockRemoved, target};
+
+    ::close (fd);
+    fd = again;
+
+    if (ConfigFileReader::stampOf (target) != lockedStamp)
+        return {Fault::lockRemoved, target};
+
+    return kept;
 }
 
 ConfigFileLock::~ConfigFileLock()
@@ -126,4 +321,16 @@ ConfigFileLock::~ConfigFileLock()
     // Closing the only descriptor of this opening releases the lock.
     if (fd >= 0)
         ::close (fd);
+}
+
+//==============================================================================
+ConfigFileLock::OneWait::OneWait() : previousEnd (actionEnd)
+{
+    const auto end = now() + (juce::int64) maxWait() * nanosecondsPerMillisecond;
+    actionEnd = previousEnd != 0 ? std::min (previousEnd, end) : end;
+}
+
+ConfigFileLock::OneWait::~OneWait()
+{
+    actionEnd = previousEnd;
 }

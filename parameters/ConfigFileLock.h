@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConfigFileReader.h"
 #include "ConfigFileWriter.h"
 
 #include <juce_core/juce_core.h>
@@ -13,36 +14,71 @@
     hosts at once) write the same files, and a file read by one while
     another writes it would lose the other's change.
 
+    Every read, change and write begins here: the data folder is made when
+    missing, then the lock is taken; when either cannot be done, outcome()
+    says why (as a failed write tells it) and nothing may be written.
+
     An advisory lock (flock) on a lock file of its own beside the file, in the
-    data folder: "." + the file's name + ".lock". The lock file is made when
+    data folder (ConfigFileNames::lockFileName). The lock file is made when
     missing and never removed; only a plain file of that name directly in the
     folder is used, never a link (to elsewhere or not). Each lock opens the
     lock file afresh, so it excludes other threads of this process as well as
     other processes, and the lock goes with the descriptor when it is
-    released (or the process ends, also by a crash).
+    released (or the process ends, also by a crash). Once locked, the lock
+    file must still be the one at the name: another program may have removed
+    it (or an import swapped the folder) between the opening and the lock,
+    and a writer that then made a new one holds that one. The new one is
+    taken then. A write of the file on the lock's thread (ConfigFileWriter,
+    of which the lock is a Guard) checks it once more right before the new
+    document replaces the file: when the lock file has gone meanwhile, the
+    one at the name is taken too, and the document replaces the file only
+    when no one has changed it since this lock was taken (lockRemoved
+    otherwise: it would replace what the other writer stored). A lock is
+    made, used and destroyed on one thread.
+
+    A temporary file of a write of this file (ConfigFileNames::isTemporaryOf)
+    found while the lock is held is stale: writes go through their temporary
+    under the lock, so no one else is writing one now, and it was left by a
+    process that ended mid-write. It is removed once it is older than any
+    write takes: a writer whose lock file was removed while it wrote (see
+    above) may still be at its own.
+
+    A file system without working locks (an NFS home without a lock service
+    answers ENOLCK, some others EOPNOTSUPP) refuses no write: there the file
+    is written as it was before there was a lock (still through a temporary
+    renamed into place), unlocked.
 
     A lock held elsewhere is waited for up to maxWait(); one that cannot be
     had by then (another process hung with it) or not at all is an outcome
-    the caller tells like a failed write, having written nothing.
+    the caller tells like a failed write, having written nothing. One user
+    action that writes several times (an editor opening, the shortcuts saved)
+    waits once at most: see OneWait.
 
     Lock order: taken innermost, after UberParamManager's lock, file_guard and
     config_root_guard, and held only for one read, change and write; while it
     is held only leaf locks are taken (a write report's, LoadProblems'). Never
     on the audio thread: it waits, and touches the disk.
 */
-class ConfigFileLock
+class ConfigFileLock : private ConfigFileWriter::Guard
 {
 public:
-    /** Takes the lock of `file` (whose folder must exist), waiting up to
-        maxWait(), or up to waitMs (0: only when it is free now). */
+    /** Makes the folder of `file` when missing and takes the file's lock,
+        waiting up to maxWait(), or up to waitMs (0: only when it is free now). */
     explicit ConfigFileLock (const juce::File& file) : ConfigFileLock (file, maxWait()) {}
     ConfigFileLock (const juce::File& file, int waitMs);
 
     /** Releases the lock. */
-    ~ConfigFileLock();
+    ~ConfigFileLock() override;
 
-    /** Whether the lock is held; when not, why (for the file, as a failed write tells it). */
+    /** Whether the caller may read, change and write the file now: the lock
+        is held, or the file system keeps no locks (isUnlocked). When not,
+        outcome() says why. */
     bool isHeld() const noexcept { return fd >= 0; }
+
+    /** Held without a lock: the file system answered that it keeps none. */
+    bool isUnlocked() const noexcept { return unlocked; }
+
+    /** Why the lock is not held (for the file, as a failed write tells it); fault none when it is. */
     const ConfigFileWriter::Outcome& outcome() const noexcept { return result; }
 
     /** The lock file's name for a file name ("Solvrin.conf" -> ".Solvrin.conf.lock"). */
@@ -54,11 +90,56 @@ public:
     /** Replaces maxWait() (tests shorten it); returns the previous value. */
     static int setMaxWait (int milliseconds) noexcept { return maxWaitMs.exchange (milliseconds); }
 
+    //==============================================================================
+    /**
+        While it lives, the locks this thread takes share one wait of
+        maxWait(): a user action that writes several times (an editor that
+        stores its missing settings as it opens, the shortcuts saved, an
+        import that takes every file's lock) waits for a lock held elsewhere
+        no longer than one write would; once that time is spent, a lock is
+        only tried. What could not be written is told as any failed write
+        (the same trouble once). Nested, the earlier end holds.
+    */
+    class OneWait
+    {
+    public:
+        OneWait();
+        ~OneWait();
+
+    private:
+        juce::int64 previousEnd;
+
+        JUCE_DECLARE_NON_COPYABLE (OneWait)
+    };
+
+    //==============================================================================
+    /** The call that locks an opened lock file: flock (fd, operation) unless
+        tests replace it, to fail as a file system without locks does, or to
+        act between the opening and the locking. Returns the previous one. */
+    using LockCall = int (*) (int fd, int operation);
+    static LockCall setLockCall (LockCall call) noexcept { return lockCall.exchange (call); }
+
 private:
-    int fd = -1;
+    /** Opens the lock file at its name and locks it (waiting up to waitMs,
+        within the user action's wait), until the one locked is the one at
+        the name: locked takes its descriptor. */
+    ConfigFileWriter::Outcome lockAtName (int waitMs, int& locked, bool& withoutLock) const;
+
+    /** Removes the stale temporaries of writes of the file; the lock held. */
+    void removeStaleTemporaries() const;
+
+    /** Whether a written document may replace the file now (see above). */
+    ConfigFileWriter::Outcome mayReplace (const juce::File& file) const override;
+
+    juce::File target;
+    juce::String lockPath;
+    mutable int fd = -1; ///< a lock file removed while held is replaced by the one at the name
+    bool unlocked = false;
+    ConfigFileReader::Stamp lockedStamp; ///< the file as it stood when the lock was taken
     ConfigFileWriter::Outcome result;
 
     static std::atomic<int> maxWaitMs;
+    static std::atomic<LockCall> lockCall;
 
     JUCE_DECLARE_NON_COPYABLE (ConfigFileLock)
 };

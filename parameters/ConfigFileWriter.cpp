@@ -1,8 +1,11 @@
 #include "ConfigFileWriter.h"
 
-#include "ConfigFileLock.h"
+#include "ConfigFileNames.h"
 #include "ExternalXml.h"
 #include "ParamList.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -17,6 +20,10 @@ bool passesGate (const juce::String& text)
     return ExternalXml::isAcceptable (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
+/** The newest guard of this thread. A plain pointer: a thread-local with a
+    destructor would keep the plug-in's module from ever being unloaded. */
+thread_local ConfigFileWriter::Guard* newestGuard = nullptr;
+
 ConfigFileWriter::Outcome failedWrite (const juce::File& file)
 {
     // A folder of the user's at the file's name is kept (an empty one would
@@ -26,8 +33,8 @@ ConfigFileWriter::Outcome failedWrite (const juce::File& file)
 
     // A folder that refuses us is worth telling apart; anything else (a full
     // disk, a quota) reads the same to a user.
-    const auto folder = file.getParentDirectory();
-    return {folder.hasWriteAccess() ? ConfigFileWriter::Fault::writeFailed : ConfigFileWriter::Fault::folderReadOnly,
+    return {ConfigFileWriter::isWritableFolder (file.getParentDirectory()) ? ConfigFileWriter::Fault::writeFailed
+                                                                           : ConfigFileWriter::Fault::folderReadOnly,
             file};
 }
 } // namespace
@@ -66,10 +73,41 @@ ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root,
     if (temp.getFile().getSize() != (juce::int64) text.getNumBytesAsUTF8())
         return failedWrite (file);
 
+    for (const auto* guard = newestGuard; guard != nullptr; guard = guard->older)
+        if (auto refusal = guard->mayReplace (file); !refusal.ok())
+            return refusal;
+
     if (!temp.getFile().replaceFileIn (file))
         return failedWrite (file);
 
     return {Fault::none, file};
+}
+
+ConfigFileWriter::Guard::Guard() : older (newestGuard)
+{
+    if (older != nullptr)
+        older->newer = this;
+
+    newestGuard = this;
+}
+
+ConfigFileWriter::Guard::~Guard()
+{
+    if (older != nullptr)
+        older->newer = newer;
+
+    if (newer != nullptr)
+        newer->older = older;
+    else
+        newestGuard = older;
+}
+
+bool ConfigFileWriter::isWritableFolder (const juce::File& folder)
+{
+    // As the kernel judges this thread (its effective user and capabilities),
+    // not as JUCE's hasWriteAccess does, which takes root for able to write
+    // anywhere, also on a read-only mount.
+    return ::faccessat (AT_FDCWD, folder.getFullPathName().toRawUTF8(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool ConfigFileWriter::readsBack (const juce::String& text)
@@ -117,7 +155,9 @@ juce::String ConfigFileWriter::describe (const Outcome& outcome)
         case Fault::lockTimedOut:
             return name + " was kept locked by another process";
         case Fault::lockUnusable:
-            return name + "'s lock file " + ConfigFileLock::lockFileName (name) + " can't be used";
+            return name + "'s lock file " + ConfigFileNames::lockFileName (name) + " can't be used";
+        case Fault::lockRemoved:
+            return name + "'s lock file " + ConfigFileNames::lockFileName (name) + " was removed during the write";
         case Fault::presetChanged:
             return "another instance changed it meanwhile";
     }

@@ -35,6 +35,7 @@ public:
         tooLarge,          ///< the document would be larger than any reader of it accepts
         lockTimedOut,      ///< another process kept the file's lock (ConfigFileLock) too long
         lockUnusable,      ///< the file's lock file cannot be made or used (a link, a folder, ...)
+        lockRemoved,       ///< the file's lock file was removed during the write, so it excluded no one
         presetChanged      ///< the preset's slot holds another preset, or it renamed, since this instance looked
     };
 
@@ -64,8 +65,38 @@ public:
 
     //==============================================================================
     /** Writes root to file with ParamList::WRITE_TO_FILE_PARAMS, unless the
-        reading gate would refuse the text; the folder must exist. */
+        reading gate would refuse the text; the folder must exist. Right
+        before the written document replaces the file, every Guard of this
+        thread may still refuse it. */
     static Outcome write (const juce::XmlElement& root, const juce::File& file);
+
+    //==============================================================================
+    /**
+        What stands guard over files on a thread while it lives (the file's
+        lock, ConfigFileLock): asked by every write of this thread right
+        before a written document replaces a file, it may refuse it with a
+        fault of its own. Registered with the thread that makes it, which
+        must also be the one that destroys it.
+    */
+    class Guard
+    {
+    public:
+        Guard();
+        virtual ~Guard();
+
+        /** Whether a written document may replace file now (fault none), or why not. */
+        virtual Outcome mayReplace (const juce::File& file) const = 0;
+
+    private:
+        friend class ConfigFileWriter;
+
+        // The guards of a thread, linked in the order they were made; they
+        // may go in any order.
+        Guard* older = nullptr;
+        Guard* newer = nullptr;
+
+        JUCE_DECLARE_NON_COPYABLE (Guard)
+    };
 
     /** True when the text, written as an attribute value, is read back
         unchanged through the reading gate. */
@@ -74,6 +105,10 @@ public:
     /** True when a section element of that name with that key attribute and
         value is read back unchanged: names and value all storable. */
     static bool readsBack (const juce::String& section, const juce::String& key, const juce::String& value);
+
+    /** True when files can be made in the folder: it is writable and searchable
+        for this thread, on a mount that is not read-only. */
+    static bool isWritableFolder (const juce::File& folder);
 
     /** The outcome of a missing data folder that could not be made, for file. */
     static Outcome folderUnavailable (const juce::File& file) { return {Fault::folderUnavailable, file}; }

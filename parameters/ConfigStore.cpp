@@ -6,7 +6,7 @@
 #include <algorithm>
 
 std::unique_ptr<juce::XmlElement> ConfigStore::config_root;
-std::vector<std::pair<juce::String, juce::String>> ConfigStore::config_unstored;
+std::vector<ConfigStore::Choice> ConfigStore::config_unstored;
 ConfigFileWriter::Outcome ConfigStore::config_refusal;
 bool ConfigStore::config_root_of_no_file = false;
 juce::CriticalSection ConfigStore::config_root_guard;
@@ -91,15 +91,24 @@ void ConfigStore::adopt (std::unique_ptr<juce::XmlElement> document, const Confi
     if (document == nullptr)
         document = std::make_unique<juce::XmlElement> (ParamManager::XML_ROOT_TAG);
 
-    // What this process chose and could not store yet is still its choice.
+    // What this process chose and could not store yet is still its choice,
+    // unless the file gained a value there since: that one is newer.
     if (config_root != nullptr)
     {
-        for (const auto& [section, key] : config_unstored)
+        for (auto it = config_unstored.begin(); it != config_unstored.end();)
         {
             juce::String value;
 
-            if (ParamManager::getConfigValue_xml (*config_root, section, key, value))
-                ParamManager::setConfigValue_xml (*document, section, key, value);
+            if (isStillOurs (*it, *document)
+                && ParamManager::getConfigValue_xml (*config_root, it->section, it->key, value))
+            {
+                ParamManager::setConfigValue_xml (*document, it->section, it->key, value);
+                ++it;
+            }
+            else
+            {
+                it = config_unstored.erase (it);
+            }
         }
     }
     else
@@ -114,24 +123,53 @@ void ConfigStore::adopt (std::unique_ptr<juce::XmlElement> document, const Confi
     ++config_root_revision;
 }
 
+namespace
+{
+/** The same key: section names are matched without regard to case, as the
+    tree's lookup does, keys exactly. */
+bool isSameKey (const ConfigStore::Choice& choice, const juce::String& section, const juce::String& key)
+{
+    return choice.section.equalsIgnoreCase (section) && choice.key == key;
+}
+} // namespace
+
 bool ConfigStore::isUnstored (const juce::String& section, const juce::String& key)
 {
-    return std::any_of (config_unstored.begin(), config_unstored.end(), [&] (const auto& entry)
-                        { return entry.first.equalsIgnoreCase (section) && entry.second == key; });
+    return std::any_of (config_unstored.begin(), config_unstored.end(),
+                        [&] (const Choice& entry) { return isSameKey (entry, section, key); });
+}
+
+ConfigStore::Choice ConfigStore::choose (const juce::String& section, const juce::String& key,
+                                         const juce::String& value)
+{
+    Choice choice{section, key, {}};
+    juce::String held;
+
+    if (ParamManager::getConfigValue_xml (*config_root, section, key, held))
+        choice.base = held;
+
+    ParamManager::setConfigValue_xml (*config_root, section, key, value);
+    return choice;
+}
+
+bool ConfigStore::isStillOurs (const Choice& unstored, const juce::XmlElement& document)
+{
+    juce::String now;
+
+    if (!ParamManager::getConfigValue_xml (document, unstored.section, unstored.key, now))
+        return true;
+
+    return unstored.base.has_value() && *unstored.base == now;
 }
 
 bool ConfigStore::writeKeys (const Keys& changed)
 {
-    auto keys = changed;
-
-    for (const auto& entry : config_unstored)
-        if (std::find (keys.begin(), keys.end(), entry) == keys.end())
-            keys.push_back (entry);
-
-    const auto outcome = writeKeysUnderLock (keys);
+    const auto outcome = writeKeysUnderLock (changed);
 
     // A value whose write failed stays in the tree for this session, marked
-    // as not stored: chosen again, it is written again.
+    // as not stored, with what the file held when it was chosen (an earlier
+    // failed choice of the same key knows that better): chosen again, it is
+    // written again.
     if (outcome.ok())
     {
         config_unstored.clear();
@@ -139,14 +177,14 @@ bool ConfigStore::writeKeys (const Keys& changed)
     else if (config_root != nullptr)
     {
         for (const auto& entry : changed)
-            if (!isUnstored (entry.first, entry.second))
+            if (!isUnstored (entry.section, entry.key))
                 config_unstored.push_back (entry);
     }
 
     return report.record (outcome, WriteReport::Action::setting);
 }
 
-ConfigFileWriter::Outcome ConfigStore::writeKeysUnderLock (const Keys& keys)
+ConfigFileWriter::Outcome ConfigStore::writeKeysUnderLock (const Keys& changed)
 {
     const ConfigFileLock lock (config_file);
 
@@ -171,13 +209,43 @@ ConfigFileWriter::Outcome ConfigStore::writeKeysUnderLock (const Keys& keys)
 
     auto document = reading.isDocument() ? std::move (reading.root)
                                          : std::make_unique<juce::XmlElement> (ParamManager::XML_ROOT_TAG);
+    auto keys = changed;
 
-    for (const auto& [section, key] : keys)
+    // Values chosen earlier that failed to reach the file go with this write
+    // where the file still holds what it held when they were chosen. Where it
+    // gained a value since, another instance or process stored it later than
+    // ours was chosen: it stays, and the tree takes it. What is chosen now is
+    // written, whatever the file holds.
+    for (auto it = config_unstored.begin(); it != config_unstored.end();)
+    {
+        const auto& entry = *it;
+
+        if (std::any_of (changed.begin(), changed.end(),
+                         [&] (const Choice& c) { return isSameKey (c, entry.section, entry.key); }))
+        {
+            ++it;
+            continue;
+        }
+
+        if (isStillOurs (entry, *document))
+        {
+            keys.push_back (entry);
+            ++it;
+            continue;
+        }
+
+        juce::String theirs;
+        ParamManager::getConfigValue_xml (*document, entry.section, entry.key, theirs);
+        ParamManager::setConfigValue_xml (*config_root, entry.section, entry.key, theirs);
+        it = config_unstored.erase (it);
+    }
+
+    for (const auto& entry : keys)
     {
         juce::String value;
 
-        if (ParamManager::getConfigValue_xml (*config_root, section, key, value))
-            ParamManager::setConfigValue_xml (*document, section, key, value);
+        if (ParamManager::getConfigValue_xml (*config_root, entry.section, entry.key, value))
+            ParamManager::setConfigValue_xml (*document, entry.section, entry.key, value);
     }
 
     const auto outcome = ConfigFileWriter::write (*document, config_file);
@@ -225,8 +293,7 @@ bool ConfigStore::setConfigValue (const juce::String& section, const juce::Strin
     if (!ConfigFileWriter::readsBack (section, key, value))
         return report.record ({ConfigFileWriter::Fault::textRefused, config_file}, WriteReport::Action::setting);
 
-    ParamManager::setConfigValue_xml (*config_root, section, key, value);
-    return writeKeys ({{section, key}});
+    return writeKeys ({choose (section, key, value)});
 }
 
 bool ConfigStore::getConfigValue (const juce::String& section, const juce::String& key,
@@ -412,10 +479,10 @@ void ConfigStore::dumpSnapValues (bool overwrite)
 
         const auto text = parameter->getSnapValues();
 
-        if (!(overwrite && present && stored == text))
-            ParamManager::setConfigValue_xml (*config_root, SNAP_SECTION, name, text);
-
-        written.push_back ({SNAP_SECTION, name});
+        if (overwrite && present && stored == text)
+            written.push_back ({SNAP_SECTION, name, stored});
+        else
+            written.push_back (choose (SNAP_SECTION, name, text));
     }
 
     if (!written.empty())

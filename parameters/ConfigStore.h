@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -38,7 +39,10 @@
     stored: a value whose write failed (a full disk, a lock another process
     kept) stays in the tree for the session, also across a reload, and is
     marked as not stored, so the same value chosen again is written (and told
-    again if that fails too), as it is with the next write of any key.
+    again if that fails too), as it is with the next write of any key. It
+    goes with a later write only while the file holds what it held when the
+    value was chosen: a value another instance or process stored since is
+    newer, and the tree takes it.
 
     Threads: the message thread, the thread that builds a processor and the
     thread on which the host prepares playback. Two process-wide re-entrant
@@ -105,8 +109,16 @@ public:
     static std::atomic<int> config_root_revision;
     /** The file as the tree was last read from it or written into it. */
     static ConfigFileReader::Stamp config_file_stamp;
-    /** Sections and keys whose value in the tree has not reached the file. */
-    static std::vector<std::pair<juce::String, juce::String>> config_unstored;
+    /** A value chosen in this process: its section and key, and what the
+        file held there when it was chosen. */
+    struct Choice
+    {
+        juce::String section, key;
+        std::optional<juce::String> base; ///< none: the file held no value there
+    };
+
+    /** The values in the tree that have not reached the file. */
+    static std::vector<Choice> config_unstored;
     /** Why the last load refused the file (when no tree is loaded). */
     static ConfigFileWriter::Outcome config_refusal;
     /** The tree was made when no file was there. */
@@ -117,19 +129,30 @@ public:
     int config_seen_revision = 0;
 
 private:
-    using Keys = std::vector<std::pair<juce::String, juce::String>>;
+    using Keys = std::vector<Choice>;
 
     /** syncConfigValues with both locks already held; tells why no tree is
         loaded (the data folder cannot be made, the file cannot be used). */
     ConfigFileWriter::Outcome syncLocked();
 
-    /** Makes a document just read the tree, keeping the values not stored yet. */
+    /** Makes a document just read the tree, keeping the values not stored
+        yet where the file holds what it held when they were chosen. */
     static void adopt (std::unique_ptr<juce::XmlElement> document, const ConfigFileReader::Stamp& stamp, bool ofNoFile);
 
     static bool isUnstored (const juce::String& section, const juce::String& key);
 
+    /** Sets a value in the tree as chosen now; what it replaces there is the
+        file's value, unless an earlier choice not stored yet knows it. */
+    static Choice choose (const juce::String& section, const juce::String& key, const juce::String& value);
+
+    /** True when a value not stored yet may still go into the document: it
+        holds no value there, or the one the file held when it was chosen.
+        When not, the tree takes the document's value. */
+    static bool isStillOurs (const Choice& unstored, const juce::XmlElement& document);
+
     /** Writes the tree's values of the given keys (and of every key not
-        stored yet) into the file, and records a failure; both locks held. */
+        stored yet, where still ours) into the file, and records a failure;
+        both locks held. */
     bool writeKeys (const Keys& changed);
 
     /** The file read under its lock, the keys set in it, written back. */

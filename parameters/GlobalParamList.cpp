@@ -42,6 +42,7 @@ void GlobalParamList::setConfigFileName (const juce::String& name)
 
 void GlobalParamList::look()
 {
+    const auto before = known;
     const auto reading = readFile (config_file_name);
 
     // What could not be read leaves the values as they are, and what this
@@ -54,6 +55,28 @@ void GlobalParamList::look()
 
     rememberValues();
     seen = reading.isDocument() ? reading.stamp : ConfigFileReader::stampOf (juce::File (config_file_path));
+
+    // A preference whose save failed stays this instance's choice, to be
+    // saved with the next save, while the file holds what it held when it
+    // was chosen; a value the file gained since is newer, and is kept.
+    for (auto it = unsaved.begin(); it != unsaved.end();)
+    {
+        auto* p = (*this)[it->first];
+        const auto* element = reading.isDocument() ? ExternalXml::findChild (*reading.root, p->getInternalName())
+                                                   : nullptr;
+
+        if (element != nullptr && element->getAllSubText() != before[(size_t) it->first])
+        {
+            it = unsaved.erase (it);
+            continue;
+        }
+
+        if (p->getValueText() != it->second)
+            p->setValueText (it->second);
+
+        known[(size_t) it->first] = before[(size_t) it->first];
+        ++it;
+    }
 }
 
 void GlobalParamList::rememberValues()
@@ -69,24 +92,18 @@ bool GlobalParamList::isChangedSinceKnown (int index)
     return (size_t) index >= known.size() || (*this)[index]->getValueText() != known[(size_t) index];
 }
 
-bool GlobalParamList::saveConfig()
+bool GlobalParamList::saveConfig (int picked)
 {
     const juce::File file (config_file_path);
-    const auto folder = file.getParentDirectory();
-
-    if (!folder.isDirectory())
-        folder.createDirectory();
-
-    if (!folder.isDirectory())
-        return report.record (ConfigFileWriter::folderUnavailable (file), WriteReport::Action::setting);
 
     // From the read to the rename, under the lock that every process takes
-    // (the maker's other plug-ins share this file too): a preference another
-    // instance saves meanwhile waits, and is not written over.
+    // (the maker's other plug-ins share this file too, and which makes the
+    // folder when missing): a preference another instance saves meanwhile
+    // waits, and is not written over.
     const ConfigFileLock lock (file);
 
     if (!lock.isHeld())
-        return report.record (lock.outcome(), WriteReport::Action::setting);
+        return failedSave (lock.outcome());
 
     // Read again, whatever the file's stamp says: it may have been mended (or
     // changed by another instance) since this instance last looked.
@@ -96,7 +113,7 @@ bool GlobalParamList::saveConfig()
     {
         seen = reading.stamp;
         LoadProblems::noteUnreadable (reading.refusal, reading.stamp);
-        return report.record (reading.refusal, WriteReport::Action::setting);
+        return failedSave (reading.refusal);
     }
 
     std::vector<bool> changed ((size_t) getNumParameters());
@@ -108,17 +125,37 @@ bool GlobalParamList::saveConfig()
     {
         LoadProblems::noteLoaded (file);
 
-        // What the user did not change is what the file holds now.
         for (int i = 0; i < getNumParameters(); ++i)
         {
             auto* p = (*this)[i];
 
-            if (changed[(size_t) i] || p == &fake_parameter || (p->getFlags() & Parameter::notSaved) != 0)
+            if (p == &fake_parameter || (p->getFlags() & Parameter::notSaved) != 0)
                 continue;
 
-            if (const auto* element = ExternalXml::findChild (*reading.root, p->getInternalName()))
-                if (const auto text = element->getAllSubText(); text != p->getValueText())
+            const auto* element = ExternalXml::findChild (*reading.root, p->getInternalName());
+
+            if (element == nullptr)
+                continue;
+
+            const auto text = element->getAllSubText();
+
+            // A value whose save failed, not chosen again since, goes only
+            // where the file holds what it held when the value was chosen: a
+            // value another instance saved since is newer.
+            if (changed[(size_t) i] && i != picked && isUnsavedAsChosen (i) && text != known[(size_t) i])
+            {
+                unsaved.erase (i);
+                changed[(size_t) i] = false;
+            }
+
+            // What the user did not change is what the file holds now.
+            if (!changed[(size_t) i])
+            {
+                if (text != p->getValueText())
                     p->setValueText (text);
+
+                known[(size_t) i] = text;
+            }
         }
     }
 
@@ -126,14 +163,35 @@ bool GlobalParamList::saveConfig()
                                     [&changed] (int index, bool inDocument)
                                     { return !inDocument || changed[(size_t) index]; });
 
-    if (!report.record (outcome, WriteReport::Action::setting))
-        return false;
+    if (!outcome.ok())
+        return failedSave (outcome);
 
     // Remember our own write, so that our next check does not take it for
     // another instance's.
+    unsaved.clear();
     rememberValues();
     seen = ConfigFileReader::stampOf (file);
     return true;
+}
+
+bool GlobalParamList::failedSave (const ConfigFileWriter::Outcome& outcome)
+{
+    // What the user changed and could not save, as it was chosen.
+    for (int i = 0; i < getNumParameters(); ++i)
+    {
+        if (isChangedSinceKnown (i))
+            unsaved[i] = (*this)[i]->getValueText();
+        else
+            unsaved.erase (i);
+    }
+
+    return report.record (outcome, WriteReport::Action::setting);
+}
+
+bool GlobalParamList::isUnsavedAsChosen (int index) const
+{
+    const auto it = unsaved.find (index);
+    return it != unsaved.end() && it->second == (*this)[index]->getValueText();
 }
 
 void GlobalParamList::idleCheck()
@@ -154,9 +212,10 @@ bool GlobalParamList::getConfigValue (const juce::String& section, const juce::S
     return ParamManager::getConfigValue_slow (config_file_name, section, key, out);
 }
 
-void GlobalParamList::setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value)
+bool GlobalParamList::setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value)
 {
-    ParamManager::setConfigValue_slow (config_file_name, section, key, value);
+    return report.record (ParamManager::setConfigValue_slow (config_file_name, section, key, value),
+                          WriteReport::Action::setting);
 }
 
 void GlobalParamList::setClock (Clock newClock)

@@ -5,6 +5,7 @@
 #include "WriteReport.h"
 
 #include <functional>
+#include <map>
 #include <vector>
 
 /**
@@ -24,7 +25,13 @@
     this instance holds without having read it (the file could not be read
     when it looked) never replaces the file's own, and the preferences the
     user did not change take the file's values. Elements of sibling plug-ins
-    survive. A file that cannot be used (not readable, a document of another
+    survive.
+
+    A preference whose save failed (a lock another process kept, a full disk)
+    stays this instance's choice, also across a reload, and goes with the
+    next save, but only while the file holds what it held when it was
+    chosen: a value another instance saved since is newer, and this instance
+    takes it. Chosen again, it is saved over whatever the file holds. A file that cannot be used (not readable, a document of another
     kind, a folder) is never written over: it is noted for the editor to
     tell, and saves into it are refused until it can be used again.
 
@@ -69,8 +76,10 @@ public:
 
     /** Stores the preferences the user changed, merging into the document
         as the file holds it now (see above); false (recorded in
-        getWriteReport) when it was not written. */
-    bool saveConfig();
+        getWriteReport) when it was not written. picked: the preference the
+        user has just chosen (saved even when it is a value that failed to
+        be saved before), or -1. */
+    bool saveConfig (int picked = -1);
 
     /** The failed writes of the shared file started through saveConfig. */
     WriteReport& getWriteReport() noexcept { return report; }
@@ -79,8 +88,11 @@ public:
         looking at most once a second. */
     void idleCheck();
 
+    /** A section store beside the preferences, in the same file; nothing in
+        this product uses it. The setter writes the file as it is now under
+        its lock; false (recorded in getWriteReport) when it was not written. */
     bool getConfigValue (const juce::String& section, const juce::String& key, juce::String& out);
-    void setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value);
+    bool setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value);
 
     void setClock (Clock newClock);
 
@@ -97,10 +109,17 @@ private:
     /** True when the user changed the preference since this instance last read or wrote it. */
     bool isChangedSinceKnown (int index);
 
+    /** Records a save that did not happen; returns false. */
+    bool failedSave (const ConfigFileWriter::Outcome& outcome);
+
+    /** The preference holds the value whose save failed (not chosen anew since). */
+    bool isUnsavedAsChosen (int index) const;
+
     juce::String config_file_name;
     juce::String config_file_path;
     ConfigFileReader::Stamp seen;      ///< the file as this instance last looked at it or wrote it
     std::vector<juce::String> known;   ///< value texts as the file held them then
+    std::map<int, juce::String> unsaved; ///< preferences whose save failed: the value text chosen
     juce::int64 last_idle_check = 0;
     Clock clock;
     WriteReport report;

@@ -187,13 +187,8 @@ ConfigFileWriter::Outcome ParamList::writeState (const juce::String& fileName, b
 {
     const juce::File file (getConfigFileFullPath (fileName));
 
-    if (!file.getParentDirectory().isDirectory())
-        file.getParentDirectory().createDirectory();
-
-    if (!file.getParentDirectory().isDirectory())
-        return ConfigFileWriter::folderUnavailable (file);
-
-    // From the read to the rename, under the lock that every process takes.
+    // From the read to the rename, under the lock that every process takes
+    // (which makes the folder when missing).
     const ConfigFileLock lock (file);
 
     if (!lock.isHeld())
@@ -220,14 +215,7 @@ ConfigFileWriter::Outcome ParamList::writeState (const juce::String& fileName, b
 ConfigFileWriter::Outcome ParamList::writeInto (std::unique_ptr<juce::XmlElement> root, const juce::String& fileName,
                                                 const std::function<bool (int index, bool inDocument)>& chosen) const
 {
-    const juce::File folder (getConfigFileFullPath ({}));
     const juce::File file (getConfigFileFullPath (fileName));
-
-    if (!folder.isDirectory())
-        folder.createDirectory();
-
-    if (!folder.isDirectory())
-        return ConfigFileWriter::folderUnavailable (file);
 
     // A new document holds every parameter, whatever was chosen: there is
     // nothing in it to write over.
@@ -263,22 +251,14 @@ ConfigFileReader::Reading ParamList::readFile (const juce::String& fileName)
     // one finds what that writer left.
     if (reading.isAbsent())
     {
-        const auto folder = file.getParentDirectory();
+        const ConfigFileLock lock (file, 0);
 
-        if (!folder.isDirectory())
-            folder.createDirectory();
-
-        if (folder.isDirectory())
+        if (lock.isHeld())
         {
-            const ConfigFileLock lock (file, 0);
+            reading = ConfigFileReader::read (file);
 
-            if (lock.isHeld())
-            {
-                reading = ConfigFileReader::read (file);
-
-                if (reading.isAbsent())
-                    writeInto (nullptr, fileName, [] (int, bool) { return true; });
-            }
+            if (reading.isAbsent())
+                writeInto (nullptr, fileName, [] (int, bool) { return true; });
         }
     }
 

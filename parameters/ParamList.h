@@ -88,7 +88,8 @@ public:
 
     /** Writes the list into root (a document just read from the named file:
         only the parameters that chosen accepts), or into a new document when
-        root is null (every parameter), and that to the file. */
+        root is null (every parameter), and that to the file. The caller
+        holds the file's lock (ConfigFileLock), which made the folder. */
     ConfigFileWriter::Outcome writeInto (std::unique_ptr<juce::XmlElement> root, const juce::String& fileName,
                                          const std::function<bool (int index, bool inDocument)>& chosen) const;
 

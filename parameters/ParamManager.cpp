@@ -1,6 +1,7 @@
 #include "ParamManager.h"
 
 #include "ConfigFileLock.h"
+#include "ConfigFileReader.h"
 #include "ExternalXml.h"
 
 #include <algorithm>
@@ -255,30 +256,32 @@ bool ParamManager::getConfigValue_xml (const juce::XmlElement& root, const juce:
     return getConfigValue_xml (root, section, key, {}, out);
 }
 
-void ParamManager::setConfigValue_slow (const juce::String& fileName, const juce::String& section,
-                                        const juce::String& key, const juce::String& value)
+ConfigFileWriter::Outcome ParamManager::setConfigValue_slow (const juce::String& fileName,
+                                                             const juce::String& section, const juce::String& key,
+                                                             const juce::String& value)
 {
-    juce::File file;
-    std::unique_ptr<juce::XmlElement> root;
+    const juce::File file (getConfigFileFullPath (fileName));
 
     // A text that would not read back is refused: in the file it would make
     // the whole document unreadable.
     if (!ConfigFileWriter::readsBack (section, key, value))
-        return;
-
-    const juce::File folder (getConfigFileFullPath ({}));
-
-    if (!folder.isDirectory())
-        folder.createDirectory();
+        return {ConfigFileWriter::Fault::textRefused, file};
 
     // From the read to the rename, under the lock that every process takes.
-    const ConfigFileLock lock (juce::File (getConfigFileFullPath (fileName)));
+    const ConfigFileLock lock (file);
 
-    if (lock.isHeld() && openConfig (fileName, file, root, true))
-    {
-        setConfigValue_xml (*root, section, key, value);
-        saveConfig (file, root.get());
-    }
+    if (!lock.isHeld())
+        return lock.outcome();
+
+    // The file as it is now; one that cannot be used is never written over.
+    auto reading = ConfigFileReader::read (file);
+
+    if (reading.isUnusable())
+        return reading.refusal;
+
+    auto root = reading.isDocument() ? std::move (reading.root) : std::make_unique<juce::XmlElement> (XML_ROOT_TAG);
+    setConfigValue_xml (*root, section, key, value);
+    return ConfigFileWriter::write (*root, file);
 }
 
 bool ParamManager::getConfigValue_slow (const juce::String& fileName, const juce::String& section,

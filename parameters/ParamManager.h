@@ -503,8 +503,11 @@ public:
     static bool getConfigValue_xml (const juce::XmlElement& root, const juce::String& section, const juce::String& key,
                                     juce::String& out);
 
-    static void setConfigValue_slow (const juce::String& fileName, const juce::String& section, const juce::String& key,
-                                     const juce::String& value);
+    /** Sets one value in the named file as it is now, under the file's lock
+        (a file that cannot be used is left as it is); what came of the
+        write, for the caller to tell. */
+    static ConfigFileWriter::Outcome setConfigValue_slow (const juce::String& fileName, const juce::String& section,
+                                                          const juce::String& key, const juce::String& value);
     static bool getConfigValue_slow (const juce::String& fileName, const juce::String& section, const juce::String& key,
                                      const juce::String& alternativeKey, juce::String& out);
     static bool getConfigValue_slow (const juce::String& fileName, const juce::String& section, const juce::String& key,

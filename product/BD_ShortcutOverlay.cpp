@@ -2,6 +2,7 @@
 
 #include "BD_ModifierKeyHandler.h"
 #include "BD_Palette.h"
+#include "ConfigFileLock.h"
 #include "UberParamManager.h"
 
 #include <cmath>
@@ -133,6 +134,10 @@ void BD_ShortcutOverlay::saveAll()
 {
     if (paramManager == nullptr)
         return;
+
+    // Every key and switch of the overlay, as one save: a lock kept by
+    // another process is waited for once.
+    const ConfigFileLock::OneWait oneWait;
 
     for (auto& row : rows)
     {

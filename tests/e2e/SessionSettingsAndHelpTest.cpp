@@ -93,12 +93,16 @@ juce::StringArray windowsNotIn (const juce::StringArray& earlier)
     return added;
 }
 
-/** Every file under the folder with its text, by relative path. */
+/** Every file under the folder with its text, by relative path; the
+    configuration files' lock files (".Solvrin.conf.lock", ...) aside: the
+    lock's, no data, and never packed. */
 std::map<juce::String, juce::String> filesIn (const juce::File& folder)
 {
     std::map<juce::String, juce::String> files;
     for (auto& f : folder.findChildFiles (juce::File::findFiles, true))
-        files[f.getRelativePathFrom (folder)] = f.loadFileAsString();
+        if (f.getParentDirectory() != folder
+            || !(f.getFileName().startsWithChar ('.') && f.getFileName().endsWith (".conf.lock")))
+            files[f.getRelativePathFrom (folder)] = f.loadFileAsString();
     return files;
 }
 

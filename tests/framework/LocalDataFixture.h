@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ConfigFileNames.h"
 #include "LocalDataFileSystem.h"
 #include "LocalDataPackage.h"
 
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -92,6 +94,18 @@ inline void snapshotInto (const juce::File& folder, const std::string& prefix, T
                 break;
         }
     }
+}
+
+/** The tree without the configuration files' lock files at its top: they
+    are the lock's, made by any writer, no data, and never packed. */
+inline Tree withoutLockFiles (Tree tree)
+{
+    for (auto it = tree.begin(); it != tree.end();)
+        it = it->first.find ('/') == std::string::npos && ConfigFileNames::isLockFile (juce::String (it->first))
+                 ? tree.erase (it)
+                 : std::next (it);
+
+    return tree;
 }
 
 /** The tree under folder; {"": "<missing>"} when folder does not exist. */

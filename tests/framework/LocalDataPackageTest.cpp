@@ -1,4 +1,5 @@
 #include "LocalDataFixture.h"
+#include "parameters/HeldFileLock.h"
 #include "support/BadUtf8.h"
 #include "support/FullDisk.h"
 #include "support/TempHome.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -235,6 +237,65 @@ TEST_F (LocalDataPackageTest, ExportAddsZipAndReplacesAnExistingPackageWhole)
 
     // Nothing but the package is left beside it.
     EXPECT_EQ (dir.outside().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+// The configuration files' lock files and the temporaries a writer killed
+// mid-write left behind are no data: packed, a cut temporary even had the
+// whole folder refused as one that could not be imported again.
+TEST_F (LocalDataPackageTest, ExportLeavesOutTheLockFilesAndTemporariesOfTheConfigurationFiles)
+{
+    writeText (dir.data().getChildFile (".Solvrin.conf.lock"), "");
+    writeText (dir.data().getChildFile (".global.conf.lock"), "");
+    writeText (dir.data().getChildFile ("Solvrin_temp1a2b3c4d.conf"), "<QuillonBraeLabs><theme sel");
+    writeText (dir.data().getChildFile ("global_temp7f_2.conf"), "<QuillonBraeLabs>");
+
+    // What only looks like them is data.
+    writeConf (dir.data().getChildFile ("my_template.conf"));
+    writeText (dir.data().getChildFile ("sub/.x.conf.lock"), "a file of a subfolder");
+
+    EXPECT_EQ (names (readCentralDirectory (exportPackage())),
+               (std::vector<std::string> { "Solvrin.conf", "global.conf", "my_template.conf", "sub/.x.conf.lock", "sub/x" }));
+}
+
+// The swap of the data folder under the lock of every configuration file, as
+// the plug-ins' writers take it, so that no write of another instance lands
+// in the folder being moved away: a lock another process keeps stops the
+// import before anything moves. The lock files made for the swap are not
+// left in ".old".
+TEST_F (LocalDataPackageTest, ImportSwapsTheFoldersUnderTheLocksOfTheConfigurationFiles)
+{
+    const auto zip = exportPackage();
+    writeConf (dir.data().getChildFile ("Solvrin.conf"), "<theme selected=\"7\"/>");
+    writeConf (dir.data().getChildFile ("Other.conf"));
+    writeText (dir.data().getChildFile (".Later.conf.lock"), ""); // a writer about to make Later.conf
+    const auto replaced = snapshot (dir.data());
+
+    const auto withoutLockFiles = [] (Tree tree)
+    {
+        for (auto it = tree.begin(); it != tree.end();)
+            it = it->first.find (".lock") != std::string::npos && it->first != ".Later.conf.lock" ? tree.erase (it)
+                                                                                                  : std::next (it);
+        return tree;
+    };
+
+    for (const char* name : { "global.conf", "Solvrin.conf", "Other.conf", "Later.conf" })
+    {
+        SCOPED_TRACE (name);
+        const auto before = withoutLockFiles (snapshot (dir.root));
+        const HeldFileLock held (dir.data().getChildFile (name));
+        ASSERT_TRUE (held.isHeld());
+
+        const auto outcome = LocalDataPackage (dir.data()).importFrom (zip);
+        EXPECT_EQ (outcome.status, Status::importFailed);
+        EXPECT_EQ (outcome.detail, juce::String (name) + " was kept locked by another process");
+        EXPECT_EQ (withoutLockFiles (snapshot (dir.root)), before);
+    }
+
+    for (const char* lockFile : { ".global.conf.lock", ".Solvrin.conf.lock", ".Other.conf.lock" })
+        ASSERT_TRUE (dir.data().getChildFile (lockFile).deleteFile());
+
+    ASSERT_TRUE (LocalDataPackage (dir.data()).importFrom (zip).succeeded());
+    EXPECT_EQ (snapshot (dir.sibling (".old")), replaced);
 }
 
 TEST_F (LocalDataPackageTest, ExportIntoTheDataFolderLeavesThePackageItselfOut)

@@ -386,7 +386,7 @@ TEST_F (LocalDataViewTest, ExportThenImportRestoresTheDataAndGathersOldAcrossImp
     EXPECT_EQ (services.fileDialogs.titles[1], "Select local data package to be imported");
     EXPECT_EQ (boxes.boxes.back().title, "Local data import complete");
     EXPECT_TRUE (boxes.boxes.back().message.startsWith ("The local data package has been imported."));
-    EXPECT_EQ (localdata::snapshot (home.dataFolder()), exported);
+    EXPECT_EQ (localdata::withoutLockFiles (localdata::snapshot (home.dataFolder())), localdata::withoutLockFiles (exported));
 
     // Second import: ".old" keeps the first's files and takes the second's.
     localdata::writeText (home.file ("second-only"), "second");
@@ -439,7 +439,7 @@ TEST_F (LocalDataViewTest, ImportFailingAtAnyStepKeepsWhatItSaysItKeeps)
     // a folder both have and in a folder of its own, and one both have.
     const Tree earlier { { "earlier-only", "e1" }, { "sub", "<dir>" }, { "sub/earlier-deep", "e2" },
                          { "own", "<dir>" }, { "own/x", "e3" }, { "Solvrin.conf", "earlier version" } };
-    const auto dataBefore = localdata::snapshot (data);
+    const auto dataBefore = localdata::withoutLockFiles (localdata::snapshot (data));
     const auto write = [] (const juce::File& root, const Tree& tree)
     {
         for (auto& [path, bytes] : tree)
@@ -481,7 +481,7 @@ TEST_F (LocalDataViewTest, ImportFailingAtAnyStepKeepsWhatItSaysItKeeps)
             EXPECT_TRUE (!part.startsWithChar ('/') || juce::File (part).isDirectory()) << part;
 
         // The package holds what the data folder held: whatever failed, it holds that now.
-        EXPECT_EQ (localdata::snapshot (data), dataBefore);
+        EXPECT_EQ (localdata::withoutLockFiles (localdata::snapshot (data)), dataBefore);
         const auto oldAfter = localdata::snapshot (old());
 
         if (outcome.title != "Local data import complete")

@@ -329,6 +329,105 @@ TEST (GlobalParamList, ASaveGivesUpOnALockKeptElsewhereAndTheChangeIsSavedNextTi
     EXPECT_EQ (root->getChildByName ("sliderMode")->getAllSubText(), juce::String ("linear"));
 }
 
+// A preference told as not saved (another process kept the lock) is never
+// saved later over a value another instance saved since: a save of another
+// preference, or a look at the file, leaves the newer value, and the instance
+// takes it. While the file still holds what it held, the preference stays the
+// instance's choice, also across a look at the file, and goes with its next
+// save; chosen again, it is saved whatever the file holds.
+TEST (GlobalParamList, APreferenceNotSavedNeverLandsOverOneSavedSinceAndIsSavedWhenChosenAgain)
+{
+    constexpr auto sensitivity = GlobalParamList::mouseSensitivity;
+    const auto choose = [] (Instance& i, int index, double value)
+    {
+        i.pref (index).setLogicalValue (value, true);
+        return i.list.saveConfig (index);
+    };
+    const auto lookAtTheFile = [] (Instance& i)
+    {
+        i.now += 1000;
+        i.list.idleCheck();
+    };
+
+    const struct
+    {
+        const char* what;
+        std::function<bool (Instance& b)> otherSaves;
+        std::function<bool (Instance& a)> thenA;
+        const char* stored;
+    } cases[] = {
+        {"30 saved by another, then another preference saved",
+         [&] (Instance& b) { return choose (b, sensitivity, 30); },
+         [&] (Instance& a) { return choose (a, GlobalParamList::checkForUpdate, 1); }, "30"},
+        {"30 saved by another, the file looked at, then another preference saved",
+         [&] (Instance& b) { return choose (b, sensitivity, 30); },
+         [&] (Instance& a)
+         {
+             lookAtTheFile (a);
+             return choose (a, GlobalParamList::checkForUpdate, 1);
+         }, "30"},
+        {"30 saved by another, then 20 chosen again",
+         [&] (Instance& b) { return choose (b, sensitivity, 30); },
+         [&] (Instance& a) { return choose (a, sensitivity, 20); }, "20"},
+        {"another preference saved by another, the file looked at, then another preference saved",
+         [&] (Instance& b) { return choose (b, GlobalParamList::sliderMode, 1); },
+         [&] (Instance& a)
+         {
+             lookAtTheFile (a);
+             return choose (a, GlobalParamList::checkForUpdate, 1);
+         }, "20"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempDataFolder temp;
+        const auto file = temp.file ("global.conf");
+        Instance a (7), b (7);
+
+        {
+            HeldFileLock held (file);
+            ASSERT_TRUE (held.isHeld());
+            EXPECT_FALSE (choose (a, sensitivity, 20));
+        }
+
+        ASSERT_TRUE (c.otherSaves (b));
+        ASSERT_TRUE (c.thenA (a));
+
+        const auto root = juce::parseXML (file);
+        ASSERT_NE (root, nullptr);
+        EXPECT_EQ (root->getChildByName ("mouseSensitivity")->getAllSubText(), juce::String (c.stored));
+        EXPECT_EQ (root->getChildByName ("checkForUpdate")->getAllSubText(),
+                   juce::String (a.pref (GlobalParamList::checkForUpdate).getValueText()));
+        EXPECT_EQ (a.pref (sensitivity).getValueText(), juce::String (c.stored)) << "a holds what the file holds";
+    }
+}
+
+// The shared file's section store (nothing in this product uses it) tells a
+// value it could not write, as every other write does.
+TEST (GlobalParamList, ASectionValueThatIsNotWrittenIsTold)
+{
+    TempDataFolder temp;
+    const auto file = temp.file ("global.conf");
+    Instance a (7);
+    const auto stored = file.loadFileAsString();
+
+    {
+        HeldFileLock held (file);
+        ASSERT_TRUE (held.isHeld());
+        a.list.setConfigValue ("section", "key", "v");
+    }
+    EXPECT_EQ (a.list.getWriteReport().lastFailure().outcome.fault, ConfigFileWriter::Fault::lockTimedOut);
+    EXPECT_EQ (file.loadFileAsString(), stored);
+
+    a.list.setConfigValue ("section", "key", "v");
+    EXPECT_EQ (a.list.getWriteReport().lastFailure().sequence, a.list.getWriteReport().oldestUntold().sequence)
+        << "nothing more told";
+    juce::String out;
+    EXPECT_TRUE (a.list.getConfigValue ("section", "key", out));
+    EXPECT_EQ (out, "v");
+}
+
 TEST (GlobalParamList, RefusesGeneralParametersAndIndicesOutsideTheList)
 {
     GlobalParamList list (7);

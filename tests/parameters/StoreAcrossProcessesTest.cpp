@@ -1,10 +1,16 @@
 #include "BDPStruct.h"
 #include "PluginProcessor.h"
+#include "HeldFileLock.h"
 #include "TempDataFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <thread>
+#include <unistd.h>
 #include <iostream>
 #include <map>
 #include <set>
@@ -117,16 +123,63 @@ void runRace (const juce::File& journals, int ms, const juce::String& mode)
 }
 } // namespace
 
-TEST (StoreAcrossProcesses, TwoProcessesStoringAtOnceLoseNothingToldStored)
+namespace
+{
+/** While it lives (or until stopped), another program that removes the
+    files' lock files every few milliseconds. */
+class LockFileRemover
+{
+public:
+    LockFileRemover (const TempDataFolder& temp, bool active)
+    {
+        if (active)
+            thread = std::thread (
+                [this, &temp]
+                {
+                    while (!over)
+                    {
+                        for (const auto* name : {"Solvrin.conf", "global.conf"})
+                            removals += ::unlink (temp.file (ConfigFileLock::lockFileName (name))
+                                                      .getFullPathName().toRawUTF8())
+                                        == 0;
+                        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                    }
+                });
+    }
+
+    ~LockFileRemover() { stop(); }
+
+    /** Stops; how many lock files it removed. */
+    int stop()
+    {
+        over = true;
+        if (thread.joinable())
+            thread.join();
+        return removals;
+    }
+
+private:
+    std::atomic<bool> over{false};
+    int removals = 0;
+    std::thread thread;
+};
+
+/** The race of two processes, and what the third instance finds afterwards.
+    removeLockFiles: meanwhile another program removes the files' lock files
+    again and again (a cleaner of hidden files, a user). */
+void race (bool removeLockFiles)
 {
     TempDataFolder temp;
     const int ms = raceMilliseconds();
     const auto journals = temp.home().getChildFile ("journals");
+    LockFileRemover remover (temp, removeLockFiles);
     ASSERT_NO_FATAL_FAILURE (runRace (journals, ms, {}));
 
     Journal journal[2];
     for (int p = 0; p < 2; ++p)
         journal[p] = Journal::read (journals.getChildFile (juce::String (p)));
+
+    const int removals = remover.stop();
 
     // The third instance, built as a host builds one, after both are gone.
     TempDataFolder::dropStoreTree();
@@ -158,12 +211,131 @@ TEST (StoreAcrossProcesses, TwoProcessesStoringAtOnceLoseNothingToldStored)
     std::cout << "writes " << journal[0].writes << " and " << journal[1].writes << ", failed "
               << journal[0].failed << " and " << journal[1].failed << "; lost: settings " << lost["setting"] << " of "
               << items["setting"] << ", presets " << lost["slot"] << " of " << items["slot"] << ", preferences "
-              << lost["pref"] << " of " << items["pref"] << std::endl;
+              << lost["pref"] << " of " << items["pref"] << "; lock files removed " << removals << std::endl;
 
     EXPECT_GT (items["setting"], 0);
     EXPECT_GT (items["slot"], 0);
     EXPECT_GT (items["pref"], 0);
     EXPECT_EQ (losses.size(), 0) << losses.joinIntoString ("\n");
+    if (removeLockFiles)
+    {
+        EXPECT_GT (removals, 0);
+    }
+}
+} // namespace
+
+TEST (StoreAcrossProcesses, TwoProcessesStoringAtOnceLoseNothingToldStored)
+{
+    race (false);
+}
+
+// Lock files removed while the processes store: a lock taken on a lock file
+// that was removed meanwhile excludes no one, so each writer makes sure that
+// the file it locked is the one at the name.
+TEST (StoreAcrossProcesses, TwoProcessesStoringWhileTheLockFilesAreRemovedLoseNothingToldStored)
+{
+    race (true);
+}
+
+// One value, stored by an instance of another process (the store program's
+// "store" mode); true when it was told stored.
+namespace
+{
+bool storeElsewhere (const juce::String& kind, const juce::String& name, const juce::String& value)
+{
+    juce::ChildProcess other;
+    const juce::StringArray args {SOLVRIN_STORE_RACE, "store", kind, name, value};
+
+    if (!other.start (args, juce::ChildProcess::wantStdErr))
+        return false;
+
+    // Only ends a hang: on a loaded machine the process starts slowly.
+    return other.waitForProcessToFinish (120000) && other.getExitCode() == 0;
+}
+
+/** A value of a file as a fresh reader finds it, or "<absent>". */
+juce::String storedIn (const juce::File& file, const juce::String& element, const juce::String& key)
+{
+    const auto root = juce::parseXML (file);
+    const auto* e = root != nullptr ? root->getChildByName (element) : nullptr;
+
+    if (e == nullptr)
+        return "<absent>";
+
+    return key.isEmpty() ? e->getAllSubText() : e->getStringAttribute (key, "<absent>");
+}
+} // namespace
+
+// A value told as not stored, because another process kept the file's lock,
+// is never written later over the value another process stored meanwhile,
+// in either file: a later write of something else leaves the newer value,
+// and the instance takes it. The value chosen again is stored.
+TEST (StoreAcrossProcesses, AValueToldNotStoredNeverLandsLaterOverAnotherProcesssNewerOne)
+{
+    struct Case
+    {
+        const char* what;
+        const char* file;
+        const char* kind; ///< of the store program
+        juce::String name, ours, theirs;
+        std::function<bool (SolvrinProcessor&, const juce::String& value)> choose;
+        std::function<bool (SolvrinProcessor&)> chooseSomethingElse;
+        std::function<juce::String (const TempDataFolder&)> stored;
+        std::function<juce::String (SolvrinProcessor&)> held; ///< what the instance holds
+    };
+
+    const auto prefIndex = juce::String (GlobalParamList::mouseSensitivity);
+    const auto choosePref = [] (SolvrinProcessor& p, int index, const juce::String& value)
+    {
+        auto& globals = p.getGlobalParams();
+        auto* pref = globals[index];
+        pref->setNormalizedValue (pref->logicalToNormalized (value.getDoubleValue()), true, 0xffff);
+        return globals.saveConfig (index);
+    };
+
+    const Case cases[] = {
+        {"a setting", "Solvrin.conf", "setting", "k", "A", "B",
+         [] (SolvrinProcessor& p, const juce::String& v) { return p.getUberParamManager().setConfigValue ("race", "k", v); },
+         [] (SolvrinProcessor& p) { return p.getUberParamManager().setConfigValue ("race", "other", "x"); },
+         [] (const TempDataFolder& t) { return storedIn (t.file ("Solvrin.conf"), "race", "k"); },
+         [] (SolvrinProcessor& p)
+         {
+             juce::String v;
+             p.getUberParamManager().getConfigValue ("race", "k", v);
+             return v;
+         }},
+        {"a shared preference", "global.conf", "pref", prefIndex, "20", "30",
+         [=] (SolvrinProcessor& p, const juce::String& v) { return choosePref (p, GlobalParamList::mouseSensitivity, v); },
+         [=] (SolvrinProcessor& p) { return choosePref (p, GlobalParamList::checkForUpdate, "1"); },
+         [] (const TempDataFolder& t) { return storedIn (t.file ("global.conf"), "mouseSensitivity", {}); },
+         [] (SolvrinProcessor& p) { return p.getGlobalParams()[GlobalParamList::mouseSensitivity]->getValueText(); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempDataFolder temp;
+        auto a = std::make_unique<SolvrinProcessor>();
+
+        {
+            HeldFileLock held (temp.file (c.file));
+            ASSERT_TRUE (held.isHeld());
+            EXPECT_FALSE (c.choose (*a, c.ours)) << "told not stored";
+        }
+
+        ASSERT_TRUE (storeElsewhere (c.kind, c.name, c.theirs));
+        ASSERT_EQ (c.stored (temp), c.theirs);
+
+        EXPECT_TRUE (c.chooseSomethingElse (*a));
+        EXPECT_EQ (c.stored (temp), c.theirs) << "the other process's value, stored after ours was told not stored";
+        EXPECT_EQ (c.held (*a), c.theirs) << "the instance holds what the file holds";
+
+        EXPECT_TRUE (c.choose (*a, c.ours));
+        EXPECT_EQ (c.stored (temp), c.ours) << "chosen again";
+
+        a.reset();
+        TempDataFolder::dropStoreTree();
+    }
 }
 
 // The four instances of two processes share four user slots: each creates,

@@ -28,6 +28,11 @@
 //   listed <instance> <slot>=<name> ...
 //
 // Usage: solvrin_store_race <process 0|1> <milliseconds> <seed> <journal> [shared]
+//
+// Or one value stored by an instance of a process of its own, as another
+// track's musician stores it, exiting with 0 when it was told stored:
+//        solvrin_store_race store setting <key> <value>   (section "race")
+//        solvrin_store_race store pref <index> <value>    (a shared preference)
 
 #include "BDPStruct.h"
 #include "PluginProcessor.h"
@@ -256,7 +261,7 @@ void act (Player& player, juce::Random& random, Journal& journal, int& counter)
             const int value = random.nextInt ((int) p->getMaxValue() + 1 - (int) p->getMinValue()) + (int) p->getMinValue();
             p->setNormalizedValue (p->logicalToNormalized (value), true, 0xffff);
             const auto item = "pref " + juce::String (player.preference);
-            if (globals.saveConfig())
+            if (globals.saveConfig (player.preference))
                 journal.stored (item, p->getValueText());
             else
                 journal.notStored (item, p->getValueText());
@@ -264,10 +269,28 @@ void act (Player& player, juce::Random& random, Journal& journal, int& counter)
         }
     }
 }
+/** One value stored by a fresh instance; the process's exit code. */
+int storeOne (const juce::String& kind, const juce::String& name, const juce::String& value)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    SolvrinProcessor processor;
+
+    if (kind == "setting")
+        return processor.getUberParamManager().setConfigValue ("race", name, value) ? 0 : 1;
+
+    auto& globals = processor.getGlobalParams();
+    const int index = name.getIntValue();
+    auto* p = globals[index];
+    p->setNormalizedValue (p->logicalToNormalized (value.getDoubleValue()), true, 0xffff);
+    return globals.saveConfig (index) ? 0 : 1;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    if (argc == 5 && juce::String (argv[1]) == "store")
+        return storeOne (argv[2], argv[3], argv[4]);
+
     const bool shared = argc == 6 && juce::String (argv[5]) == "shared";
 
     if (argc != 5 && !shared)

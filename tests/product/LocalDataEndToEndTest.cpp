@@ -18,12 +18,16 @@ using namespace DesktopSession;
 
 namespace
 {
-/** Every file under the folder with its bytes, by relative path. */
+/** Every file under the folder with its bytes, by relative path; the
+    configuration files' lock files (".Solvrin.conf.lock", ...) aside: the
+    lock's, made by any writer, no data, and never packed. */
 juce::StringPairArray contentsOf (const juce::File& folder)
 {
     juce::StringPairArray contents;
     for (auto& f : folder.findChildFiles (juce::File::findFiles, true))
-        contents.set (f.getRelativePathFrom (folder), f.loadFileAsString());
+        if (f.getParentDirectory() != folder
+            || !(f.getFileName().startsWithChar ('.') && f.getFileName().endsWith (".conf.lock")))
+            contents.set (f.getRelativePathFrom (folder), f.loadFileAsString());
     return contents;
 }
 

@@ -86,6 +86,25 @@ protected:
             editor.timerCallback();
     }
 
+    /** A data folder the user may not write (mode 0555), without the lock
+        files (a folder restored by hand, say), until the result goes. */
+    std::shared_ptr<void> readOnlyDataFolder() const
+    {
+        for (const char* name : {"Solvrin.conf", "global.conf"})
+            home.file (ConfigFileLock::lockFileName (name)).deleteFile();
+
+        const auto folder = home.dataFolder();
+        EXPECT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
+        auto modes = std::make_shared<FileModesObeyed>();
+        EXPECT_TRUE (modes->obeyed());
+        return std::shared_ptr<void> (nullptr,
+                                      [folder, modes] (void*) mutable
+                                      {
+                                          modes.reset();
+                                          ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+                                      });
+    }
+
     /** A fresh start: no processor, no tree, an empty data folder. */
     void startAfresh()
     {
@@ -126,6 +145,8 @@ TEST_F (StoreTroubleTest, EveryPresetChangeThatIsNotStoredIsToldAndTheBoxShowsWh
         {"a full disk", fullDisk, [] { return std::make_shared<FullDisk>(); }},
         {"the file's lock kept by another process", "Solvrin.conf was kept locked by another process.",
          [this] { return std::make_shared<HeldFileLock> (conf()); }},
+        {"a read-only data folder without its lock files", "the folder of Solvrin.conf is read-only.",
+         [this] { return readOnlyDataFolder(); }},
         {"a file in the data folder's place", "the folder for Solvrin.conf can't be created.",
          [this]
          {
@@ -279,34 +300,50 @@ TEST_F (StoreTroubleTest, AWriteOverAPresetAnotherInstanceReplacedIsToldAndTheBo
 
 TEST_F (StoreTroubleTest, ASettingThatIsNotWrittenIsToldWhateverFileItGoesTo)
 {
+    struct Spoil
+    {
+        const char* what;
+        std::function<juce::String (const char* file)> why;
+        std::function<std::shared_ptr<void>()> start;
+    };
+
+    const Spoil spoils[] = {
+        {"a full disk", [] (const char* file) { return "the disk is full or " + juce::String (file) + " can't be written."; },
+         [] { return std::make_shared<FullDisk>(); }},
+        {"a read-only data folder without its lock files",
+         [] (const char* file) { return "the folder of " + juce::String (file) + " is read-only."; },
+         [this] { return readOnlyDataFolder(); }},
+    };
+
     struct Case
     {
         const char* what;
         std::function<void (SolvrinEditor&)> change;
-        juce::String told;
+        const char* file;
     };
 
     const Case cases[] = {
-        {"scale from the menu", [] (SolvrinEditor& e) { e.handleContextMenuClick (22, &e); },
-         "Setting not saved: " + fullDisk},
-        {"a shared preference", [this] (SolvrinEditor&) { processor->getGlobalParams().saveConfig(); },
-         "Setting not saved: the disk is full or global.conf can't be written."},
+        {"scale from the menu", [] (SolvrinEditor& e) { e.handleContextMenuClick (22, &e); }, "Solvrin.conf"},
+        {"a shared preference", [this] (SolvrinEditor&) { processor->getGlobalParams().saveConfig(); }, "global.conf"},
         {"a shortcut switch", [this] (SolvrinEditor&) { upm().setConfigValue ("shortcuts", "enabled", "1"); },
-         "Setting not saved: " + fullDisk},
+         "Solvrin.conf"},
     };
 
     auto editor = openEditor();
 
-    for (const auto& c : cases)
+    for (const auto& spoil : spoils)
     {
-        SCOPED_TRACE (c.what);
-        editor->removeBanner();
+        for (const auto& c : cases)
         {
-            FullDisk full;
-            c.change (*editor);
+            SCOPED_TRACE (juce::String (spoil.what) + ", " + c.what);
+            editor->removeBanner();
+            {
+                const auto spoiled = spoil.start();
+                c.change (*editor);
+            }
+            ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+            EXPECT_EQ (bannerText (*editor), "Setting not saved: " + spoil.why (c.file));
         }
-        ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
-        EXPECT_EQ (bannerText (*editor), c.told);
     }
 }
 
@@ -780,6 +817,9 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
     WriteReport::Failure changed;
     changed.action = WriteReport::Action::presetOverwrite;
     changed.outcome = {ConfigFileWriter::Fault::presetChanged, conf()};
+    WriteReport::Failure lockRemoved;
+    lockRemoved.action = WriteReport::Action::presetOverwrite;
+    lockRemoved.outcome = {ConfigFileWriter::Fault::lockRemoved, conf()};
     const auto brokenConf = home.dataFolder().getChildFile ("broken").getChildFile ("Solvrin.conf");
     brokenConf.getParentDirectory().createDirectory();
     brokenConf.replaceWithText ("<QuillonBraeLabs>");
@@ -794,6 +834,7 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
         {"locked", SolvrinEditor::describeFailedWrite (locked)},
         {"lockfile", SolvrinEditor::describeFailedWrite (lockFile)},
         {"changed", SolvrinEditor::describeFailedWrite (changed)},
+        {"lockremoved", SolvrinEditor::describeFailedWrite (lockRemoved)},
         {"unreadable", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (
                            ConfigFileReader::read (brokenConf).refusal))},
         {"shared", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (

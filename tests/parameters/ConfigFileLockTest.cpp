@@ -1,0 +1,247 @@
+#include "ConfigFileLock.h"
+#include "ConfigStore.h"
+#include "GlobalParamList.h"
+#include "HeldFileLock.h"
+#include "ProductParameterTable.h"
+#include "TempDataFolder.h"
+
+#include "support/FileModesObeyed.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The lock every process takes around a read, change and write of a
+// configuration file, as its writers meet it: the configuration store
+// ("Solvrin.conf") and the shared preferences ("global.conf").
+namespace
+{
+/** The product's store and one instance's shared preferences, in a data folder of their own. */
+struct Writers : ::testing::Test
+{
+    TempDataFolder temp;
+    std::unique_ptr<ParamManager> params = ProductParameterTable::build();
+    ConfigStore store{*params, "Solvrin.conf"};
+    GlobalParamList shared{GlobalParamList::numSharedPreferences};
+    int changes = 0;
+
+    Writers()
+    {
+        shared.addSharedPreferences (7);
+        shared.commit();
+        shared.setConfigFileName ("global.conf");
+    }
+
+    juce::String bytesOf (const char* name) const { return temp.file (name).loadFileAsString(); }
+};
+
+/** One write of each file, as the user starts it; what it came to. */
+struct FileWrite
+{
+    const char* name;
+    std::function<bool (Writers&)> write;
+    std::function<ConfigFileWriter::Outcome (Writers&)> told;
+};
+
+const FileWrite files[] = {
+    {"Solvrin.conf",
+     [] (Writers& w) { return w.store.setConfigValue ("theme", "selected", "T" + juce::String (++w.changes)); },
+     [] (Writers& w) { return w.store.getWriteReport().lastFailure().outcome; }},
+    {"global.conf",
+     [] (Writers& w)
+     {
+         auto& p = *w.shared[GlobalParamList::mouseSensitivity];
+         p.setLogicalValue (1 + (++w.changes % 200), true);
+         return w.shared.saveConfig (GlobalParamList::mouseSensitivity);
+     },
+     [] (Writers& w) { return w.shared.getWriteReport().lastFailure().outcome; }},
+};
+
+/** Writers wait for a lock held elsewhere this long while it lives. */
+struct ShortWait
+{
+    ShortWait() : previous (ConfigFileLock::setMaxWait (200)) {}
+    ~ShortWait() { ConfigFileLock::setMaxWait (previous); }
+    int previous;
+};
+
+/** Replaces the lock call while it lives. */
+struct LockCallReplaced
+{
+    explicit LockCallReplaced (ConfigFileLock::LockCall call) : previous (ConfigFileLock::setLockCall (call)) {}
+    ~LockCallReplaced() { ConfigFileLock::setLockCall (previous); }
+    ConfigFileLock::LockCall previous;
+};
+
+/** Between a writer's opening of the lock file and its lock, another program
+    removes the lock file and another writer makes a new one and locks it. */
+struct RemovalBeforeLock
+{
+    static inline juce::File file;
+    static inline std::unique_ptr<HeldFileLock> other;
+
+    static int lock (int fd, int operation)
+    {
+        if (other == nullptr)
+        {
+            ::unlink (file.getSiblingFile (ConfigFileLock::lockFileName (file.getFileName())).getFullPathName().toRawUTF8());
+            other = std::make_unique<HeldFileLock> (file);
+        }
+
+        return ::flock (fd, operation);
+    }
+};
+
+template <int error>
+int failingLock (int, int)
+{
+    errno = error;
+    return -1;
+}
+} // namespace
+
+// A lock file removed (by a cleaner, a user, an import's swap) between a
+// writer's opening of it and its lock: the lock taken on the removed file
+// excludes no one, since the next writer makes a new one. The writer takes
+// the one at the name, and waits for whoever holds it.
+TEST_F (Writers, ALockFileRemovedBeforeItWasLockedIsTakenAgainAtItsName)
+{
+    for (const auto& f : files)
+    {
+        SCOPED_TRACE (f.name);
+        ASSERT_TRUE (f.write (*this));
+        const auto stored = bytesOf (f.name);
+
+        {
+            const ShortWait shortWait;
+            RemovalBeforeLock::file = temp.file (f.name);
+            const LockCallReplaced replaced (&RemovalBeforeLock::lock);
+            EXPECT_FALSE (f.write (*this)) << "written while another writer held the lock";
+            ASSERT_NE (RemovalBeforeLock::other, nullptr);
+            EXPECT_TRUE (RemovalBeforeLock::other->isHeld());
+            EXPECT_EQ (f.told (*this).fault, ConfigFileWriter::Fault::lockTimedOut);
+            EXPECT_EQ (bytesOf (f.name), stored);
+            RemovalBeforeLock::other.reset();
+        }
+
+        EXPECT_TRUE (f.write (*this)) << "the other writer is done";
+        EXPECT_NE (bytesOf (f.name), stored);
+    }
+}
+
+// A process killed mid-write leaves the temporary its write went through.
+// Writes go through their temporaries under the lock, so one seen while the
+// lock is held belongs to no live writer: the next writer of that file
+// removes it, and nothing else. A young one is left: it may be the
+// temporary of a writer whose lock file was removed while it wrote.
+TEST_F (Writers, TemporariesLeftByAKilledWriterAreRemovedByTheNextWriterOfTheirFile)
+{
+    const struct
+    {
+        const char* name;
+        bool folder;
+        int age; ///< seconds
+        const char* removedBy; ///< the file whose writer removes it, or nullptr
+    } cases[] = {
+        {"Solvrin_temp1a2b3c4d.conf", false, 60, "Solvrin.conf"},
+        {"Solvrin_tempffffff9c_2.conf", false, 3600, "Solvrin.conf"},
+        {"global_temp7f.conf", false, 60, "global.conf"},
+        {"Solvrin_temp5e.conf", false, 0, nullptr},       // a writer may be at it
+        {"global_temp5e.conf", false, 1, nullptr},
+        {"Solvrin_tempo.conf", false, 60, nullptr},       // a file of its own
+        {"Sibling_temp12ab.conf", false, 60, nullptr},    // another product's, for its writer
+        {"Solvrin_temp99.conf", true, 60, nullptr},       // not a file
+        {"Solvrin_temp1a2b.conf.lock", false, 60, nullptr},
+    };
+
+    for (const auto& f : files)
+    {
+        SCOPED_TRACE (f.name);
+
+        for (const auto& c : cases)
+        {
+            const auto entry = temp.file (c.name);
+            entry.deleteRecursively();
+            ASSERT_TRUE (c.folder ? entry.createDirectory().wasOk() : entry.replaceWithText ("<QuillonBraeLabs><cut"));
+            ASSERT_TRUE (entry.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::seconds (c.age)));
+        }
+
+        ASSERT_TRUE (f.write (*this));
+
+        for (const auto& c : cases)
+            EXPECT_EQ (temp.file (c.name).exists(), c.removedBy == nullptr || juce::String (c.removedBy) != f.name)
+                << c.name;
+    }
+}
+
+// A file system without working locks (an NFS home without a lock service
+// answers ENOLCK, others EOPNOTSUPP): every write there was refused for good
+// when the lock came. It is written as before, still through a temporary
+// renamed into place.
+TEST_F (Writers, OnAFileSystemWithoutLocksEveryWriteStillGoesThrough)
+{
+    const struct
+    {
+        const char* what;
+        ConfigFileLock::LockCall call;
+    } cases[] = {
+        {"ENOLCK", &failingLock<ENOLCK>},
+        {"EOPNOTSUPP", &failingLock<EOPNOTSUPP>},
+    };
+
+    for (const auto& c : cases)
+    {
+        const LockCallReplaced replaced (c.call);
+
+        for (const auto& f : files)
+        {
+            SCOPED_TRACE (juce::String (c.what) + ", " + f.name);
+            const auto stored = bytesOf (f.name);
+            EXPECT_TRUE (f.write (*this)) << ConfigFileWriter::describe (f.told (*this));
+            EXPECT_NE (bytesOf (f.name), stored);
+            EXPECT_NE (juce::parseXML (temp.file (f.name)), nullptr);
+            EXPECT_EQ (temp.dataFolder().findChildFiles (juce::File::findFiles, false, "*_temp*").size(), 0);
+        }
+    }
+}
+
+// A data folder the user may not write (mode 0555; a read-only mount is told
+// the same) is told as read-only, whether or not the lock files were made
+// before: without them, the lock file's making failed first and was taken for
+// a folder that cannot be made.
+TEST_F (Writers, AReadOnlyDataFolderIsToldAsReadOnlyWithOrWithoutLockFiles)
+{
+    for (const bool lockFiles : {true, false})
+    {
+        for (const auto& f : files)
+        {
+            SCOPED_TRACE (juce::String (lockFiles ? "with" : "without") + " lock files, " + f.name);
+            ASSERT_TRUE (f.write (*this));
+            const auto lockFile = temp.file (ConfigFileLock::lockFileName (f.name));
+
+            if (!lockFiles)
+            {
+                ASSERT_TRUE (lockFile.deleteFile());
+            }
+
+            const auto stored = bytesOf (f.name);
+            const auto folder = temp.dataFolder().getFullPathName();
+            ASSERT_EQ (::chmod (folder.toRawUTF8(), 0555), 0);
+            {
+                FileModesObeyed modes;
+                ASSERT_TRUE (modes.obeyed());
+                EXPECT_FALSE (f.write (*this));
+            }
+            ASSERT_EQ (::chmod (folder.toRawUTF8(), 0755), 0);
+
+            EXPECT_EQ (ConfigFileWriter::describe (f.told (*this)), "the folder of " + juce::String (f.name) + " is read-only");
+            EXPECT_EQ (bytesOf (f.name), stored);
+            EXPECT_EQ (lockFile.exists(), lockFiles);
+        }
+    }
+}

@@ -159,17 +159,11 @@ bool isSurelyAbsent (const juce::File& file)
 }
 
 /** Whether a file that does not show is really not there: the data folder
-    exists (made when missing, as a write would) and holds no such name. A
-    folder that cannot be made, or a file that cannot be looked for, may still
-    hold what the caller is about to count as gone. */
+    (made by the file's lock) holds no such name. A file that cannot be
+    looked for may still hold what the caller is about to count as gone. */
 ConfigFileWriter::Outcome confirmAbsent (const juce::File& file)
 {
-    const auto folder = file.getParentDirectory();
-
-    if (!folder.isDirectory())
-        folder.createDirectory();
-
-    if (!folder.isDirectory())
+    if (!file.getParentDirectory().isDirectory())
         return ConfigFileWriter::folderUnavailable (file);
 
     struct stat info = {};
@@ -248,28 +242,15 @@ void ParamManager::performFileWrite (PresetFileWrite& write)
     const bool deleting =
         !write.items.empty()
         && std::all_of (write.items.begin(), write.items.end(), [] (const auto& item) { return item.remove; });
-    const auto folder = write.file.getParentDirectory();
-    std::unique_ptr<ConfigFileLock> lock;
-
-    if (!deleting && !folder.isDirectory())
-        folder.createDirectory();
 
     // From the read to the rename: what another process stores meanwhile
-    // waits, and is not written over. Without a data folder there is no file
-    // to delete from, and nothing to lock.
-    if (folder.isDirectory())
-    {
-        lock = std::make_unique<ConfigFileLock> (write.file);
+    // waits, and is not written over. The lock makes the data folder when
+    // it is missing (a delete, too, looks for the file in the folder).
+    const ConfigFileLock lock (write.file);
 
-        if (!lock->isHeld())
-        {
-            write.outcome = lock->outcome();
-            return;
-        }
-    }
-    else if (!deleting)
+    if (!lock.isHeld())
     {
-        write.outcome = ConfigFileWriter::folderUnavailable (write.file);
+        write.outcome = lock.outcome();
         return;
     }
 

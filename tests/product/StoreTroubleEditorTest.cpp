@@ -86,6 +86,32 @@ protected:
             editor.timerCallback();
     }
 
+    /** A preset box entry chosen and the dialog it opens confirmed, with
+        `typedName` typed into the name field where the dialog has one. */
+    static void confirmPresetDialog (SolvrinEditor& editor, int menuId, const char* typedName)
+    {
+        editor.handleContextMenuClick (menuId, &editor.presetBox);
+        ASSERT_NE (editor.currentDialogOverlay, nullptr);
+
+        juce::Button* confirm = nullptr;
+        if (auto* add = dynamic_cast<AddUserPresetOverlay*> (editor.currentDialogOverlay))
+        {
+            add->nameEditor.setText (typedName, false);
+            add->textEditorTextChanged (add->nameEditor);
+            confirm = &add->confirmButton;
+        }
+        else if (auto* del = dynamic_cast<DeleteUserPresetOverlay*> (editor.currentDialogOverlay))
+            confirm = &del->confirmButton;
+        else if (auto* def = dynamic_cast<OverwriteDefaultPresetOverlay*> (editor.currentDialogOverlay))
+            confirm = &def->confirmButton;
+        else if (auto* rev = dynamic_cast<RevertDefaultPresetOverlay*> (editor.currentDialogOverlay))
+            confirm = &rev->confirmButton;
+        ASSERT_NE (confirm, nullptr);
+        ASSERT_TRUE (confirm->isEnabled());
+
+        confirm->triggerClick();
+    }
+
     /** A data folder the user may not write (mode 0555), without the lock
         files (a folder restored by hand, say), until the result goes. */
     std::shared_ptr<void> readOnlyDataFolder() const
@@ -193,26 +219,7 @@ TEST_F (StoreTroubleTest, EveryPresetChangeThatIsNotStoredIsToldAndTheBoxShowsWh
 
             {
                 const auto spoiled = spoil.start();
-                editor->handleContextMenuClick (c.menuId, &editor->presetBox);
-                ASSERT_NE (editor->currentDialogOverlay, nullptr);
-
-                juce::Button* confirm = nullptr;
-                if (auto* add = dynamic_cast<AddUserPresetOverlay*> (editor->currentDialogOverlay))
-                {
-                    add->nameEditor.setText (c.typedName, false);
-                    add->textEditorTextChanged (add->nameEditor);
-                    confirm = &add->confirmButton;
-                }
-                else if (auto* del = dynamic_cast<DeleteUserPresetOverlay*> (editor->currentDialogOverlay))
-                    confirm = &del->confirmButton;
-                else if (auto* def = dynamic_cast<OverwriteDefaultPresetOverlay*> (editor->currentDialogOverlay))
-                    confirm = &def->confirmButton;
-                else if (auto* rev = dynamic_cast<RevertDefaultPresetOverlay*> (editor->currentDialogOverlay))
-                    confirm = &rev->confirmButton;
-                ASSERT_NE (confirm, nullptr);
-                ASSERT_TRUE (confirm->isEnabled());
-
-                confirm->triggerClick();
+                ASSERT_NO_FATAL_FAILURE (confirmPresetDialog (*editor, c.menuId, c.typedName));
                 ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
             }
 
@@ -269,20 +276,7 @@ TEST_F (StoreTroubleTest, AWriteOverAPresetAnotherInstanceReplacedIsToldAndTheBo
         const auto stored = conf().loadFileAsString();
         upm().changeParameterFromUI (BDP.depth, upm().getParamManager()[BDP.depth]->logicalToNormalized (9.0));
 
-        editor->handleContextMenuClick (c.menuId, &editor->presetBox);
-        ASSERT_NE (editor->currentDialogOverlay, nullptr);
-        juce::Button* confirm = nullptr;
-        if (auto* add = dynamic_cast<AddUserPresetOverlay*> (editor->currentDialogOverlay))
-        {
-            add->nameEditor.setText ("Renamed", false);
-            add->textEditorTextChanged (add->nameEditor);
-            confirm = &add->confirmButton;
-        }
-        else if (auto* del = dynamic_cast<DeleteUserPresetOverlay*> (editor->currentDialogOverlay))
-            confirm = &del->confirmButton;
-        ASSERT_NE (confirm, nullptr);
-        ASSERT_TRUE (confirm->isEnabled());
-        confirm->triggerClick();
+        ASSERT_NO_FATAL_FAILURE (confirmPresetDialog (*editor, c.menuId, "Renamed"));
 
         ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
         EXPECT_EQ (bannerText (*editor), juce::String (c.told));

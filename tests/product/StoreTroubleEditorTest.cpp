@@ -644,10 +644,7 @@ TEST_F (StoreTroubleTest, AnUnreadableFileIsToldOnceAndLeftAsItIs)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        processor.reset();
-        TempDataFolder::dropStoreTree();
-        home.dataFolder().deleteRecursively();
-        home.dataFolder().createDirectory();
+        startAfresh();
         const auto file = home.file (c.fileName);
         if (c.place)
             c.place (file);

@@ -790,27 +790,17 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
     const juce::File folder (SOLVRIN_PRODUCT_SCREEN_DIR);
     folder.createDirectory();
 
-    WriteReport::Failure create;
-    create.action = WriteReport::Action::presetCreate;
-    create.outcome = {ConfigFileWriter::Fault::folderReadOnly, conf()};
-    WriteReport::Failure revert;
-    revert.action = WriteReport::Action::defaultRevert;
-    revert.outcome = {ConfigFileWriter::Fault::writeFailed, conf()};
-    WriteReport::Failure remove;
-    remove.action = WriteReport::Action::presetDelete;
-    remove.outcome = {ConfigFileWriter::Fault::folderUnavailable, conf()};
-    WriteReport::Failure locked;
-    locked.action = WriteReport::Action::defaultSave;
-    locked.outcome = {ConfigFileWriter::Fault::lockTimedOut, conf()};
-    WriteReport::Failure lockFile;
-    lockFile.action = WriteReport::Action::setting;
-    lockFile.outcome = {ConfigFileWriter::Fault::lockUnusable, conf()};
-    WriteReport::Failure changed;
-    changed.action = WriteReport::Action::presetOverwrite;
-    changed.outcome = {ConfigFileWriter::Fault::presetChanged, conf()};
-    WriteReport::Failure lockRemoved;
-    lockRemoved.action = WriteReport::Action::presetOverwrite;
-    lockRemoved.outcome = {ConfigFileWriter::Fault::lockRemoved, conf()};
+    // What the banner tells of a write of the product's file that failed.
+    using Action = WriteReport::Action;
+    using Fault = ConfigFileWriter::Fault;
+    const auto failedWrite = [this] (Action action, Fault fault)
+    {
+        WriteReport::Failure failure;
+        failure.action = action;
+        failure.outcome = {fault, conf()};
+        return SolvrinEditor::describeFailedWrite (failure);
+    };
+
     const auto brokenConf = home.dataFolder().getChildFile ("broken").getChildFile ("Solvrin.conf");
     brokenConf.getParentDirectory().createDirectory();
     brokenConf.replaceWithText ("<QuillonBraeLabs>");
@@ -819,13 +809,13 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
 
     const auto desktop = ParamList::getUserHomeDirectory().getChildFile ("Desktop");
     const std::pair<const char*, juce::String> messages[] = {
-        {"create", SolvrinEditor::describeFailedWrite (create)},
-        {"revert", SolvrinEditor::describeFailedWrite (revert)},
-        {"delete", SolvrinEditor::describeFailedWrite (remove)},
-        {"locked", SolvrinEditor::describeFailedWrite (locked)},
-        {"lockfile", SolvrinEditor::describeFailedWrite (lockFile)},
-        {"changed", SolvrinEditor::describeFailedWrite (changed)},
-        {"lockremoved", SolvrinEditor::describeFailedWrite (lockRemoved)},
+        {"create", failedWrite (Action::presetCreate, Fault::folderReadOnly)},
+        {"revert", failedWrite (Action::defaultRevert, Fault::writeFailed)},
+        {"delete", failedWrite (Action::presetDelete, Fault::folderUnavailable)},
+        {"locked", failedWrite (Action::defaultSave, Fault::lockTimedOut)},
+        {"lockfile", failedWrite (Action::setting, Fault::lockUnusable)},
+        {"changed", failedWrite (Action::presetOverwrite, Fault::presetChanged)},
+        {"lockremoved", failedWrite (Action::presetOverwrite, Fault::lockRemoved)},
         {"unreadable", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (
                            ConfigFileReader::read (brokenConf).refusal))},
         {"shared", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (

@@ -557,6 +557,12 @@ private:
         the user slots brought to what the file holds. */
     void takeRefusal (PresetFileWrite& write);
 
+    /** The opening of every finish: the write's outcome kept for
+        getLastFileOutcome, and a write refused because the slot holds another
+        preset taken (takeRefusal). True when the write was performed and
+        stored, so that the finish brings it into the table. */
+    bool takeOutcome (PresetFileWrite& write);
+
     /** The file holds, as last read or written, a live entry named name for
         user slot index. */
     bool storesPresetNamed (int index, const juce::String& name) const;

@@ -505,7 +505,7 @@ void ParamManager::takeRefusal (PresetFileWrite& write)
         refreshUserPresetsFrom (write.document.get(), write.file, write.stamp);
 }
 
-bool ParamManager::finishStoreCurrent (PresetFileWrite& write)
+bool ParamManager::takeOutcome (PresetFileWrite& write)
 {
     lastFileOutcome = write.outcome;
 
@@ -519,6 +519,14 @@ bool ParamManager::finishStoreCurrent (PresetFileWrite& write)
 
         return false;
     }
+
+    return true;
+}
+
+bool ParamManager::finishStoreCurrent (PresetFileWrite& write)
+{
+    if (!takeOutcome (write))
+        return false;
 
     auto& item = write.items.front();
     rememberStoredEntry (item.slot, item.written.get());
@@ -551,18 +559,8 @@ bool ParamManager::finishStoreCurrent (PresetFileWrite& write)
 
 int ParamManager::finishStoreAs (PresetFileWrite& write)
 {
-    lastFileOutcome = write.outcome;
-
-    if (write.items.empty() || !write.performed)
+    if (!takeOutcome (write))
         return -1;
-
-    if (!write.outcome.ok())
-    {
-        if (isPresetChanged (write.outcome))
-            takeRefusal (write);
-
-        return -1;
-    }
 
     auto& item = write.items.front();
     const int slot = item.slot;
@@ -615,9 +613,7 @@ int ParamManager::finishStoreAs (PresetFileWrite& write)
 
 bool ParamManager::finishStoreDefault (PresetFileWrite& write)
 {
-    lastFileOutcome = write.outcome;
-
-    if (write.items.empty() || !write.performed || !write.outcome.ok())
+    if (!takeOutcome (write))
         return false;
 
     const auto& item = write.items.front();
@@ -646,18 +642,8 @@ bool ParamManager::finishStoreDefault (PresetFileWrite& write)
 
 bool ParamManager::finishDelete (PresetFileWrite& write)
 {
-    lastFileOutcome = write.outcome;
-
-    if (write.items.empty() || !write.performed)
+    if (!takeOutcome (write))
         return false;
-
-    if (!write.outcome.ok())
-    {
-        if (isPresetChanged (write.outcome))
-            takeRefusal (write);
-
-        return false;
-    }
 
     rememberStoredEntry (write.items.front().slot, nullptr);
     return true;

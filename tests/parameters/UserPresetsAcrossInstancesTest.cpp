@@ -97,15 +97,21 @@ struct Instances
         ASSERT_TRUE (there->deleteCurrentUserPreset());
     }
 
-    /** A new front built over the file, as a host's restart does, with the state `here` saves now. */
-    std::unique_ptr<UberParamManager> restartHere()
+    /** A new front built over the file, as a host's restart does, with `state` restored. */
+    static std::unique_ptr<UberParamManager> restartWith (const juce::XmlElement& state)
     {
-        juce::XmlElement state ("state");
-        here->saveState (state);
         auto restarted = buildFront();
         restarted->refreshUserPresetsFromFile();
         restarted->loadState (state);
         return restarted;
+    }
+
+    /** A restart with the state `here` saves now. */
+    std::unique_ptr<UberParamManager> restartHere()
+    {
+        juce::XmlElement state ("state");
+        here->saveState (state);
+        return restartWith (state);
     }
 
     /** What `front` shows: its current preset's name, the listed user presets and Depth. */
@@ -662,11 +668,7 @@ TEST (UserPresetsAcrossInstances, AWriteThatNamesASlotNeverReplacesWhatTheInstan
             ASSERT_NO_FATAL_FAILURE (c.elsewhere (s));
 
             if (c.restored)
-            {
-                s.here = buildFront();
-                s.here->refreshUserPresetsFromFile();
-                s.here->loadState (state);
-            }
+                s.here = Instances::restartWith (state);
 
             Instances::setDepth (*s.here, 7.0);
             EXPECT_EQ (c.write (s), c.stored);

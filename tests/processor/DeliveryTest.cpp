@@ -87,7 +87,55 @@ Deliveries runBlocks (RecordingProcessor& p, int blockSize, int blocks)
 }
 } // namespace
 
-using SolvrinDelivery = ProcessorTest;
+struct SolvrinDelivery : ProcessorTest
+{
+    /** The host's audio thread in real time: blocks of 512 samples at 48 kHz. */
+    static constexpr int realTimeBlockSize = 512;
+    static constexpr double realTimeRate = 48000.0;
+
+    /** Where a run of real-time blocks stands: the samples played and the blocks run. */
+    struct RealTime
+    {
+        juce::AudioBuffer<float> buffer{2, realTimeBlockSize};
+        long long sample = 0;
+        int blocks = 0;
+    };
+
+    struct Wait
+    {
+        int blocks;
+        double ms;
+    };
+
+    /** A new Depth from the host's automation (5, 6 and 7 in turn), then blocks
+        run in real time, each followed by a block's time, until the signal path
+        has it: how many blocks that took (1002 at most: a stall ends the wait),
+        and how long. */
+    Wait untilTheSignalPathHasANewDepth (RecordingProcessor& p, RealTime& t)
+    {
+        const double values[] = {5.0, 6.0, 7.0};
+        const auto blockTime = std::chrono::microseconds ((int)(realTimeBlockSize * 1.0e6 / realTimeRate));
+        const double depth = values[t.blocks % 3];
+        setFromHost (p, BDP.depth, depth);
+        const auto set = std::chrono::steady_clock::now();
+        int late = 0;
+
+        for (;;)
+        {
+            fill (t.buffer, t.sample, realTimeRate);
+            t.sample += realTimeBlockSize;
+            p.processBlock (t.buffer, midi, false);
+            p.take();
+            ++t.blocks;
+            std::this_thread::sleep_for (blockTime);
+            if (mainStackValue (p, BDP.depth) == (float)depth || late > 1000)
+                break;
+            ++late;
+        }
+
+        return {late + 1, std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - set).count()};
+    }
+};
 
 TEST_F (SolvrinDelivery, AudioThreadDeliversAtMostBlockSizeOver32PerBlockInIndexOrder)
 {
@@ -344,16 +392,13 @@ TEST_F (SolvrinDelivery, APresetWriteWaitingForTheFileLockNeverHoldsBackTheAudio
         {"delete", [] (UberParamManager& f) { return f.deleteCurrentUserPreset(); }},
         {"revert default", [] (UberParamManager& f) { return f.revertDefaultPresetFromUI(); }},
     };
-    constexpr int blockSize = 512;
-    constexpr double rate = 48000.0;
-    const auto blockTime = std::chrono::microseconds ((int) (blockSize * 1.0e6 / rate));
 
     for (const auto& r : rows)
     {
         SCOPED_TRACE (r.name);
         RecordingProcessor p;
-        prepare (p, rate, blockSize, 2);
-        runBlocks (p, blockSize, 1);
+        prepare (p, realTimeRate, realTimeBlockSize, 2);
+        runBlocks (p, realTimeBlockSize, 1);
         auto& front = p.getUberParamManager();
         ASSERT_TRUE (front.saveCurrentPresetAsNewUserFromUI ("Mine"));
         const auto file = juce::File (ParamList::getConfigFileFullPath (front.getConfigFileName()));
@@ -370,35 +415,16 @@ TEST_F (SolvrinDelivery, APresetWriteWaitingForTheFileLockNeverHoldsBackTheAudio
                 writing = false;
             });
 
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        int worstBlocks = 0, blocks = 0;
+        RealTime realTime;
+        int worstBlocks = 0;
         double worstMs = 0.0;
-        long long sample = 0;
-        const double values[] = { 5.0, 6.0, 7.0 };
 
         // Until the write has given up, and a few blocks after.
         for (int after = 0; after < 4; after += writing ? 0 : 1)
         {
-            const double depth = values[blocks % 3];
-            setFromHost (p, BDP.depth, depth);
-            const auto set = std::chrono::steady_clock::now();
-            int late = 0;
-
-            for (;;)
-            {
-                fill (buffer, sample, rate);
-                sample += blockSize;
-                p.processBlock (buffer, midi, false);
-                p.take();
-                ++blocks;
-                std::this_thread::sleep_for (blockTime);
-                if (mainStackValue (p, BDP.depth) == (float) depth || late > 1000)
-                    break;
-                ++late;
-            }
-
-            worstBlocks = juce::jmax (worstBlocks, late + 1);
-            worstMs = juce::jmax (worstMs, std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - set).count());
+            const auto wait = untilTheSignalPathHasANewDepth (p, realTime);
+            worstBlocks = juce::jmax (worstBlocks, wait.blocks);
+            worstMs = juce::jmax (worstMs, wait.ms);
         }
         writer.join();
 
@@ -426,16 +452,13 @@ TEST_F (SolvrinDelivery, APresetActionWhileASettingWaitsForTheFileLockNeverHolds
         {"a reset", [] (UberParamManager& f, int) { f.resetCurrentPresetFromUI(); }},
         {"the preset box opened", [] (UberParamManager& f, int) { f.refreshUserPresetsFromFile(); }},
     };
-    constexpr int blockSize = 512;
-    constexpr double rate = 48000.0;
-    const auto blockTime = std::chrono::microseconds ((int) (blockSize * 1.0e6 / rate));
 
     for (const auto& r : rows)
     {
         SCOPED_TRACE (r.name);
         RecordingProcessor p;
-        prepare (p, rate, blockSize, 2);
-        runBlocks (p, blockSize, 1);
+        prepare (p, realTimeRate, realTimeBlockSize, 2);
+        runBlocks (p, realTimeBlockSize, 1);
         auto& front = p.getUberParamManager();
         ASSERT_TRUE (front.saveCurrentPresetAsNewUserFromUI ("Mine"));
         const int mine = front.getParamManager().current_preset;
@@ -467,32 +490,11 @@ TEST_F (SolvrinDelivery, APresetActionWhileASettingWaitsForTheFileLockNeverHolds
                 actionDone = true;
             });
 
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        int worstBlocks = 0, blocks = 0;
-        long long sample = 0;
-        const double values[] = { 5.0, 6.0, 7.0 };
+        RealTime realTime;
+        int worstBlocks = 0;
 
         for (int after = 0; after < 4; after += settingDone && actionDone ? 1 : 0)
-        {
-            const double depth = values[blocks % 3];
-            setFromHost (p, BDP.depth, depth);
-            int late = 0;
-
-            for (;;)
-            {
-                fill (buffer, sample, rate);
-                sample += blockSize;
-                p.processBlock (buffer, midi, false);
-                p.take();
-                ++blocks;
-                std::this_thread::sleep_for (blockTime);
-                if (mainStackValue (p, BDP.depth) == (float) depth || late > 1000)
-                    break;
-                ++late;
-            }
-
-            worstBlocks = juce::jmax (worstBlocks, late + 1);
-        }
+            worstBlocks = juce::jmax (worstBlocks, untilTheSignalPathHasANewDepth (p, realTime).blocks);
         setting.join();
         action.join();
 

@@ -86,6 +86,32 @@ protected:
             editor.timerCallback();
     }
 
+    /** A preset box entry chosen and the dialog it opens confirmed, with
+        `typedName` typed into the name field where the dialog has one. */
+    static void confirmPresetDialog (SolvrinEditor& editor, int menuId, const char* typedName)
+    {
+        editor.handleContextMenuClick (menuId, &editor.presetBox);
+        ASSERT_NE (editor.currentDialogOverlay, nullptr);
+
+        juce::Button* confirm = nullptr;
+        if (auto* add = dynamic_cast<AddUserPresetOverlay*> (editor.currentDialogOverlay))
+        {
+            add->nameEditor.setText (typedName, false);
+            add->textEditorTextChanged (add->nameEditor);
+            confirm = &add->confirmButton;
+        }
+        else if (auto* del = dynamic_cast<DeleteUserPresetOverlay*> (editor.currentDialogOverlay))
+            confirm = &del->confirmButton;
+        else if (auto* def = dynamic_cast<OverwriteDefaultPresetOverlay*> (editor.currentDialogOverlay))
+            confirm = &def->confirmButton;
+        else if (auto* rev = dynamic_cast<RevertDefaultPresetOverlay*> (editor.currentDialogOverlay))
+            confirm = &rev->confirmButton;
+        ASSERT_NE (confirm, nullptr);
+        ASSERT_TRUE (confirm->isEnabled());
+
+        confirm->triggerClick();
+    }
+
     /** A data folder the user may not write (mode 0555), without the lock
         files (a folder restored by hand, say), until the result goes. */
     std::shared_ptr<void> readOnlyDataFolder() const
@@ -193,26 +219,7 @@ TEST_F (StoreTroubleTest, EveryPresetChangeThatIsNotStoredIsToldAndTheBoxShowsWh
 
             {
                 const auto spoiled = spoil.start();
-                editor->handleContextMenuClick (c.menuId, &editor->presetBox);
-                ASSERT_NE (editor->currentDialogOverlay, nullptr);
-
-                juce::Button* confirm = nullptr;
-                if (auto* add = dynamic_cast<AddUserPresetOverlay*> (editor->currentDialogOverlay))
-                {
-                    add->nameEditor.setText (c.typedName, false);
-                    add->textEditorTextChanged (add->nameEditor);
-                    confirm = &add->confirmButton;
-                }
-                else if (auto* del = dynamic_cast<DeleteUserPresetOverlay*> (editor->currentDialogOverlay))
-                    confirm = &del->confirmButton;
-                else if (auto* def = dynamic_cast<OverwriteDefaultPresetOverlay*> (editor->currentDialogOverlay))
-                    confirm = &def->confirmButton;
-                else if (auto* rev = dynamic_cast<RevertDefaultPresetOverlay*> (editor->currentDialogOverlay))
-                    confirm = &rev->confirmButton;
-                ASSERT_NE (confirm, nullptr);
-                ASSERT_TRUE (confirm->isEnabled());
-
-                confirm->triggerClick();
+                ASSERT_NO_FATAL_FAILURE (confirmPresetDialog (*editor, c.menuId, c.typedName));
                 ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
             }
 
@@ -269,20 +276,7 @@ TEST_F (StoreTroubleTest, AWriteOverAPresetAnotherInstanceReplacedIsToldAndTheBo
         const auto stored = conf().loadFileAsString();
         upm().changeParameterFromUI (BDP.depth, upm().getParamManager()[BDP.depth]->logicalToNormalized (9.0));
 
-        editor->handleContextMenuClick (c.menuId, &editor->presetBox);
-        ASSERT_NE (editor->currentDialogOverlay, nullptr);
-        juce::Button* confirm = nullptr;
-        if (auto* add = dynamic_cast<AddUserPresetOverlay*> (editor->currentDialogOverlay))
-        {
-            add->nameEditor.setText ("Renamed", false);
-            add->textEditorTextChanged (add->nameEditor);
-            confirm = &add->confirmButton;
-        }
-        else if (auto* del = dynamic_cast<DeleteUserPresetOverlay*> (editor->currentDialogOverlay))
-            confirm = &del->confirmButton;
-        ASSERT_NE (confirm, nullptr);
-        ASSERT_TRUE (confirm->isEnabled());
-        confirm->triggerClick();
+        ASSERT_NO_FATAL_FAILURE (confirmPresetDialog (*editor, c.menuId, "Renamed"));
 
         ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
         EXPECT_EQ (bannerText (*editor), juce::String (c.told));
@@ -650,10 +644,7 @@ TEST_F (StoreTroubleTest, AnUnreadableFileIsToldOnceAndLeftAsItIs)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        processor.reset();
-        TempDataFolder::dropStoreTree();
-        home.dataFolder().deleteRecursively();
-        home.dataFolder().createDirectory();
+        startAfresh();
         const auto file = home.file (c.fileName);
         if (c.place)
             c.place (file);
@@ -799,27 +790,17 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
     const juce::File folder (SOLVRIN_PRODUCT_SCREEN_DIR);
     folder.createDirectory();
 
-    WriteReport::Failure create;
-    create.action = WriteReport::Action::presetCreate;
-    create.outcome = {ConfigFileWriter::Fault::folderReadOnly, conf()};
-    WriteReport::Failure revert;
-    revert.action = WriteReport::Action::defaultRevert;
-    revert.outcome = {ConfigFileWriter::Fault::writeFailed, conf()};
-    WriteReport::Failure remove;
-    remove.action = WriteReport::Action::presetDelete;
-    remove.outcome = {ConfigFileWriter::Fault::folderUnavailable, conf()};
-    WriteReport::Failure locked;
-    locked.action = WriteReport::Action::defaultSave;
-    locked.outcome = {ConfigFileWriter::Fault::lockTimedOut, conf()};
-    WriteReport::Failure lockFile;
-    lockFile.action = WriteReport::Action::setting;
-    lockFile.outcome = {ConfigFileWriter::Fault::lockUnusable, conf()};
-    WriteReport::Failure changed;
-    changed.action = WriteReport::Action::presetOverwrite;
-    changed.outcome = {ConfigFileWriter::Fault::presetChanged, conf()};
-    WriteReport::Failure lockRemoved;
-    lockRemoved.action = WriteReport::Action::presetOverwrite;
-    lockRemoved.outcome = {ConfigFileWriter::Fault::lockRemoved, conf()};
+    // What the banner tells of a write of the product's file that failed.
+    using Action = WriteReport::Action;
+    using Fault = ConfigFileWriter::Fault;
+    const auto failedWrite = [this] (Action action, Fault fault)
+    {
+        WriteReport::Failure failure;
+        failure.action = action;
+        failure.outcome = {fault, conf()};
+        return SolvrinEditor::describeFailedWrite (failure);
+    };
+
     const auto brokenConf = home.dataFolder().getChildFile ("broken").getChildFile ("Solvrin.conf");
     brokenConf.getParentDirectory().createDirectory();
     brokenConf.replaceWithText ("<QuillonBraeLabs>");
@@ -828,13 +809,13 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
 
     const auto desktop = ParamList::getUserHomeDirectory().getChildFile ("Desktop");
     const std::pair<const char*, juce::String> messages[] = {
-        {"create", SolvrinEditor::describeFailedWrite (create)},
-        {"revert", SolvrinEditor::describeFailedWrite (revert)},
-        {"delete", SolvrinEditor::describeFailedWrite (remove)},
-        {"locked", SolvrinEditor::describeFailedWrite (locked)},
-        {"lockfile", SolvrinEditor::describeFailedWrite (lockFile)},
-        {"changed", SolvrinEditor::describeFailedWrite (changed)},
-        {"lockremoved", SolvrinEditor::describeFailedWrite (lockRemoved)},
+        {"create", failedWrite (Action::presetCreate, Fault::folderReadOnly)},
+        {"revert", failedWrite (Action::defaultRevert, Fault::writeFailed)},
+        {"delete", failedWrite (Action::presetDelete, Fault::folderUnavailable)},
+        {"locked", failedWrite (Action::defaultSave, Fault::lockTimedOut)},
+        {"lockfile", failedWrite (Action::setting, Fault::lockUnusable)},
+        {"changed", failedWrite (Action::presetOverwrite, Fault::presetChanged)},
+        {"lockremoved", failedWrite (Action::presetOverwrite, Fault::lockRemoved)},
         {"unreadable", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (
                            ConfigFileReader::read (brokenConf).refusal))},
         {"shared", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include "support/TempHome.h"
+#include "Vst3HostObjects.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/gui/iplugview.h>
@@ -24,7 +25,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -38,17 +38,13 @@
 namespace
 {
 using namespace Steinberg;
+using namespace Vst3HostObjects;
 
 const std::string modulePath = SOLVRIN_BUILT_VST3 "/Contents/x86_64-linux/Solvrin.so";
 
-bool sameIid (const TUID a, const TUID b)
-{
-    return std::memcmp (a, b, sizeof (TUID)) == 0;
-}
-
 /** The host's run loop: the module's file descriptors and timers, served on
     the test's thread while run() runs. */
-class RunLoop final : public Linux::IRunLoop
+class RunLoop final : public HostObject<Linux::IRunLoop, Linux::IRunLoop_iid>
 {
 public:
     tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
@@ -98,19 +94,6 @@ public:
         }
         return kResultOk;
     }
-
-    tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
-    {
-        if (sameIid (wanted, Linux::IRunLoop_iid) || sameIid (wanted, FUnknown_iid))
-        {
-            *obj = this;
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
 
     /** Serves what is ready until `condition` holds or `ms` have passed; returns the condition. */
     template <typename Condition> bool runUntil (Condition&& condition, int ms)
@@ -215,13 +198,6 @@ public:
 private:
     RunLoop& runLoop;
 };
-
-template <typename Interface> Interface* query (FUnknown* object, const TUID iid)
-{
-    void* result = nullptr;
-    return object != nullptr && object->queryInterface (iid, &result) == kResultOk ? static_cast<Interface*> (result)
-                                                                                    : nullptr;
-}
 
 /** The names of this process's threads. */
 std::vector<std::string> threadNames()

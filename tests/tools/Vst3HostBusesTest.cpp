@@ -124,6 +124,20 @@ namespace
         bool started = false;
     };
 
+    struct Handing
+    {
+        const char* name;
+        bool doublePrecision;
+        bool inPlace;
+    };
+
+    const Handing handings[] = {
+        { "float, separate outputs", false, false },
+        { "float, in place", false, true },
+        { "double, separate outputs", true, false },
+        { "double, in place", true, true },
+    };
+
     class Vst3HostBuses : public ::testing::Test
     {
     protected:
@@ -194,21 +208,23 @@ namespace
             return f;
         }
 
+        /** What a new instance on "Vocals" makes of the handed signal through its
+            own calls: its main buses arranged as `arrangement`, which it admits,
+            and the signal handed as `h` says; the output in floats. */
+        static void processHanded (const juce::AudioBuffer<float>& handed, Vst::SpeakerArrangement arrangement,
+                                   const Handing& h, juce::AudioBuffer<float>& out)
+        {
+            auto p = loadVocals();
+            ASSERT_NE (p, nullptr);
+            OwnCalls host (*p);
+            ASSERT_TRUE (host.valid());
+            ASSERT_TRUE (host.start (arrangement, h.doublePrecision));
+
+            out = h.doublePrecision ? asFloat (host.process<double> (handed, h.inPlace))
+                                    : host.process<float> (handed, h.inPlace);
+        }
+
         static inline std::unique_ptr<TempHome> home;
-    };
-
-    struct Handing
-    {
-        const char* name;
-        bool doublePrecision;
-        bool inPlace;
-    };
-
-    const Handing handings[] = {
-        { "float, separate outputs", false, false },
-        { "float, in place", false, true },
-        { "double, separate outputs", true, false },
-        { "double, in place", true, true },
     };
 }
 
@@ -230,14 +246,8 @@ TEST_F (Vst3HostBuses, MonoAcceptedAndTwoChannelsHandedProcessesTheFirstAndPasse
     for (const auto& h : handings)
     {
         SCOPED_TRACE (h.name);
-        auto p = loadVocals();
-        ASSERT_NE (p, nullptr);
-        OwnCalls host (*p);
-        ASSERT_TRUE (host.valid());
-        ASSERT_TRUE (host.start (Vst::SpeakerArr::kMono, h.doublePrecision)); // the layout stays admitted
-
-        const auto out = h.doublePrecision ? asFloat (host.process<double> (handed, h.inPlace))
-                                           : host.process<float> (handed, h.inPlace);
+        juce::AudioBuffer<float> out;
+        ASSERT_NO_FATAL_FAILURE (processHanded (handed, Vst::SpeakerArr::kMono, h, out));
         EXPECT_LT (worstDifference (out, 0, expected, 0), 1e-5);
         EXPECT_EQ (worstDifference (out, 1, handed, 1), 0.0);
     }
@@ -258,14 +268,8 @@ TEST_F (Vst3HostBuses, StereoAcceptedAndOneChannelHandedProcessesItAsBothSides)
     for (const auto& h : handings)
     {
         SCOPED_TRACE (h.name);
-        auto p = loadVocals();
-        ASSERT_NE (p, nullptr);
-        OwnCalls host (*p);
-        ASSERT_TRUE (host.valid());
-        ASSERT_TRUE (host.start (Vst::SpeakerArr::kStereo, h.doublePrecision));
-
-        const auto out = h.doublePrecision ? asFloat (host.process<double> (handed, h.inPlace))
-                                           : host.process<float> (handed, h.inPlace);
+        juce::AudioBuffer<float> out;
+        ASSERT_NO_FATAL_FAILURE (processHanded (handed, Vst::SpeakerArr::kStereo, h, out));
         EXPECT_LT (worstDifference (out, 0, expected, 0), 1e-5);
     }
 }

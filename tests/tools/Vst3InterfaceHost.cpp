@@ -1,4 +1,5 @@
 #include "Vst3InterfaceHost.h"
+#include "Vst3HostObjects.h"
 
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
@@ -25,25 +26,14 @@
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
 using namespace Steinberg;
+using namespace Vst3HostObjects;
 
 namespace
 {
 const std::string modulePath = SOLVRIN_BUILT_VST3 "/Contents/x86_64-linux/Solvrin.so";
 
-bool sameIid (const TUID a, const TUID b)
-{
-    return std::memcmp (a, b, sizeof (TUID)) == 0;
-}
-
-template <typename Interface> Interface* query (FUnknown* object, const TUID iid)
-{
-    void* result = nullptr;
-    return object != nullptr && object->queryInterface (iid, &result) == kResultOk ? static_cast<Interface*> (result)
-                                                                                    : nullptr;
-}
-
 /** The points queued for one parameter in one block; the host keeps one per offset. */
-class ValueQueue final : public Vst::IParamValueQueue
+class ValueQueue final : public HostObject<Vst::IParamValueQueue, Vst::IParamValueQueue_iid>
 {
 public:
     explicit ValueQueue (Vst::ParamID paramId) : id (paramId) {}
@@ -73,26 +63,13 @@ public:
         return kResultTrue;
     }
 
-    tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
-    {
-        if (sameIid (wanted, Vst::IParamValueQueue_iid) || sameIid (wanted, FUnknown_iid))
-        {
-            *obj = this;
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
 private:
     const Vst::ParamID id;
     std::vector<std::pair<int32, Vst::ParamValue>> points;
 };
 
 /** The changes of one block, one queue per parameter. */
-class Changes final : public Vst::IParameterChanges
+class Changes final : public HostObject<Vst::IParameterChanges, Vst::IParameterChanges_iid>
 {
 public:
     int32 PLUGIN_API getParameterCount() override { return (int32) queues.size(); }
@@ -125,25 +102,12 @@ public:
 
     void clear() { queues.clear(); }
 
-    tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
-    {
-        if (sameIid (wanted, Vst::IParameterChanges_iid) || sameIid (wanted, FUnknown_iid))
-        {
-            *obj = this;
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-
 private:
     std::vector<std::unique_ptr<ValueQueue>> queues;
 };
 
 /** A stream over a block of memory, as hosts hand states to plug-ins. */
-class Stream final : public IBStream
+class Stream final : public HostObject<IBStream, IBStream_iid>
 {
 public:
     Stream() = default;
@@ -191,19 +155,6 @@ public:
         *pos = position;
         return kResultOk;
     }
-
-    tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
-    {
-        if (sameIid (wanted, IBStream_iid) || sameIid (wanted, FUnknown_iid))
-        {
-            *obj = this;
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
 
     juce::MemoryBlock block;
 

@@ -109,8 +109,9 @@ struct SolvrinDelivery : ProcessorTest
 
     /** A new Depth from the host's automation (5, 6 and 7 in turn), then blocks
         run in real time, each followed by a block's time, until the signal path
-        has it: how many blocks that took (1002 at most: a stall ends the wait),
-        and how long. */
+        has the Depth the front holds: the host's, or a preset's that an action
+        on another thread applied after it. How many blocks that took (1002 at
+        most: a stall ends the wait), and how long. */
     Wait untilTheSignalPathHasANewDepth (RecordingProcessor& p, RealTime& t)
     {
         const double values[] = {5.0, 6.0, 7.0};
@@ -128,7 +129,8 @@ struct SolvrinDelivery : ProcessorTest
             p.take();
             ++t.blocks;
             std::this_thread::sleep_for (blockTime);
-            if (mainStackValue (p, BDP.depth) == (float)depth || late > 1000)
+            const auto held = (float)p.getUberParamManager().getParamManager()[BDP.depth]->getValue();
+            if (mainStackValue (p, BDP.depth) == held || late > 1000)
                 break;
             ++late;
         }

@@ -1,11 +1,13 @@
 #!/bin/sh
 # Solvrin in a real DAW: Debian's Ardour 7.3, headless (ardour7-lua), on its
 # Dummy backend's pink noise. Prints what a musician would meet:
-#   item 3: a mono track's level (strict I/O, Ardour's default for a new
+#   mono:   a mono track's level (strict I/O, Ardour's default for a new
 #           track) without Solvrin, with it, and with it deactivated;
-#   items 0 and 1: Depth of a factory and a user preset chosen from Ardour and
-#           edited (and for item 1 chosen again), before the session is saved
-#           and after it is opened again in a new Ardour process.
+#   edited, again: Depth of a factory and a user preset chosen from Ardour
+#           and edited (and chosen again after the edit), before the session
+#           is saved and after it is opened again in a new Ardour process;
+#   own:    Depth of a preset of Ardour's own list of the plug-in, stored,
+#           turned and loaded again.
 #
 #   tools/ardour/check.sh [path/to/Solvrin.vst3]
 #
@@ -57,16 +59,18 @@ find "$HOME/.vst3/Solvrin.vst3" -exec touch -h -d '-60 seconds' {} +
 LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f -q "$HOME/.vst3/Solvrin.vst3"
 
 # Ardour's own chatter goes to a log; the checks print lines of their own.
+# A check that hangs (Ardour waiting on itself) is ended and told.
 run () {
-    if ! ardour7-lua "$here/$1" "$here" "$home" >"$home/$1.log" 2>&1; then
+    if ! timeout 120 ardour7-lua "$here/$1" "$here" "$home" >"$home/$1.log" 2>&1; then
         cat "$home/$1.log" >&2
-        echo "$1 failed" >&2
+        echo "$1 failed or hung" >&2
         exit 1
     fi
-    grep -E '^item [0-9]' "$home/$1.log" || { cat "$home/$1.log" >&2; exit 1; }
+    grep -E '^(mono|edited|again|own) ' "$home/$1.log" || { cat "$home/$1.log" >&2; exit 1; }
 }
 
 echo "Solvrin in Ardour 7.3 (headless, Dummy backend, pink noise): $bundle"
 run mono_track.lua
 run presets_save.lua
 run presets_load.lua
+run host_preset.lua

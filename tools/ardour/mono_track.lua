@@ -17,19 +17,19 @@ local function level (what)
     readings[#readings + 1] = track:peak_meter ():meter_level (0, ARDOUR.MeterType.MeterPeak)
   end
   table.sort (readings)
-  print (string.format ("item 3  mono track, %-28s median %7.1f dBFS, highest %7.1f dBFS", what,
+  print (string.format ("mono    %-36s median %7.1f dBFS, highest %7.1f dBFS", what,
                         readings[10], readings[20]))
 end
 
-level ("without Solvrin:")
+level ("track without Solvrin:")
 local proc = new_solvrin ()
 assert (track:add_processor_by_index (proc, 0, nil, true) == 0, "Solvrin could not be added")
 local insert = proc:to_insert ()
-print (string.format ("item 3  (strict I/O %s; Solvrin runs %d in / %d out of its %d / %d)",
+print (string.format ("mono    (strict I/O %s; Solvrin runs %d in / %d out of its %d / %d)",
                       tostring (track:strict_io ()), insert:input_streams ():n_audio (),
                       insert:output_streams ():n_audio (), insert:natural_input_streams ():n_audio (),
                       insert:natural_output_streams ():n_audio ()))
-level ("with Solvrin:")
+level ("track with Solvrin:")
 insert:enable (false)
-level ("with Solvrin deactivated:")
+level ("track with Solvrin deactivated:")
 close_session ()

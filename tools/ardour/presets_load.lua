@@ -8,8 +8,8 @@ load_session (work .. "/presets", "presets")
 wait_ms (2000)
 
 local names = {
-  "item 0  factory preset Vocals,", "item 0  user preset Pf 13,",
-  "item 1  factory preset Vocals,", "item 1  user preset Pf 13,",
+  "edited  factory preset Vocals,", "edited  user preset Pf 13,",
+  "again   factory preset Vocals,", "again   user preset Pf 13,",
 }
 for i, name in ipairs (names) do
   local track = Session:route_by_name ("Case " .. i)

@@ -8,10 +8,10 @@ start_engine ()
 create_session (work .. "/presets", "presets", 48000)
 
 local cases = {
-  { name = "item 0  factory preset Vocals,", preset = "Vocals", depth = 0.85, again = false },
-  { name = "item 0  user preset Pf 13,", preset = "Pf 13", depth = 0.34, again = false },
-  { name = "item 1  factory preset Vocals,", preset = "Vocals", depth = 0.85, again = true },
-  { name = "item 1  user preset Pf 13,", preset = "Pf 13", depth = 0.30, again = true },
+  { name = "edited  factory preset Vocals,", preset = "Vocals", depth = 0.85, again = false },
+  { name = "edited  user preset Pf 13,", preset = "Pf 13", depth = 0.34, again = false },
+  { name = "again   factory preset Vocals,", preset = "Vocals", depth = 0.85, again = true },
+  { name = "again   user preset Pf 13,", preset = "Pf 13", depth = 0.30, again = true },
 }
 
 for i, c in ipairs (cases) do

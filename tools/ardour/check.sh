@@ -8,6 +8,9 @@
 #           is saved and after it is opened again in a new Ardour process;
 #   own:    Depth of a preset of Ardour's own list of the plug-in, stored,
 #           turned and loaded again.
+# Each figure is printed with the value expected beside it; the check exits
+# with 1 when any figure differs (marked DIFFERS), a check hangs or fails,
+# or a line is missing.
 #
 #   tools/ardour/check.sh [path/to/Solvrin.vst3]
 #
@@ -67,10 +70,25 @@ run () {
         exit 1
     fi
     grep -E '^(mono|edited|again|own) ' "$home/$1.log" || { cat "$home/$1.log" >&2; exit 1; }
+    # Each check ends with the count of its figures that differ.
+    count=$(sed -n 's/^result  \([0-9]*\) figure(s) differ.*/\1/p' "$home/$1.log")
+    if [ -z "$count" ]; then
+        cat "$home/$1.log" >&2
+        echo "$1 ended before it counted its figures" >&2
+        exit 1
+    fi
+    differing=$((differing + count))
 }
+differing=0
 
 echo "Solvrin in Ardour 7.3 (headless, Dummy backend, pink noise): $bundle"
 run mono_track.lua
 run presets_save.lua
 run presets_load.lua
 run host_preset.lua
+
+if [ "$differing" -ne 0 ]; then
+    echo "$differing figure(s) differ from what is expected" >&2
+    exit 1
+fi
+echo "Every figure is as expected."

@@ -7,13 +7,10 @@ start_engine ()
 load_session (work .. "/presets", "presets")
 wait_ms (2000)
 
-local names = {
-  "edited  factory preset Vocals,", "edited  user preset Pf 13,",
-  "again   factory preset Vocals,", "again   user preset Pf 13,",
-}
-for i, name in ipairs (names) do
+for i, c in ipairs (SESSION_CASES) do
   local track = Session:route_by_name ("Case " .. i)
   local proc = track:nth_plugin (0)
-  print (name .. " after load: " .. depth_text (depth_of (proc)))
+  print (c.name .. " after load: " .. depth_checked (depth_of (proc), saved_depth (c)))
 end
 close_session ()
+report_differences ()

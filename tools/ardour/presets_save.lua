@@ -7,14 +7,7 @@ local work = arg[2]
 start_engine ()
 create_session (work .. "/presets", "presets", 48000)
 
-local cases = {
-  { name = "edited  factory preset Vocals,", preset = "Vocals", depth = 0.85, again = false },
-  { name = "edited  user preset Pf 13,", preset = "Pf 13", depth = 0.34, again = false },
-  { name = "again   factory preset Vocals,", preset = "Vocals", depth = 0.85, again = true },
-  { name = "again   user preset Pf 13,", preset = "Pf 13", depth = 0.30, again = true },
-}
-
-for i, c in ipairs (cases) do
+for i, c in ipairs (SESSION_CASES) do
   local track = new_mono_track ("Case " .. i)
   local proc = new_solvrin ()
   assert (track:add_processor_by_index (proc, 0, nil, true) == 0, "Solvrin could not be added")
@@ -28,14 +21,16 @@ for i, c in ipairs (cases) do
   ARDOUR.LuaAPI.set_processor_param (proc, DEPTH, c.depth)
   wait_ms (500)
   local turned = depth_of (proc)
-  local line = c.name .. " chosen: " .. depth_text (chosen) .. ", turned: " .. depth_text (turned)
+  local line = c.name .. " chosen: " .. depth_checked (chosen, PRESET_DEPTH[c.preset])
+               .. ", turned: " .. depth_checked (turned, c.depth)
   if c.again then
     plugin:load_preset (preset)
     wait_ms (500)
-    line = line .. ", chosen again: " .. depth_text (depth_of (proc))
+    line = line .. ", chosen again: " .. depth_checked (depth_of (proc), PRESET_DEPTH[c.preset])
   end
-  print (line .. "; before save: " .. depth_text (depth_of (proc)))
+  print (line .. "; before save: " .. depth_checked (depth_of (proc), saved_depth (c)))
 end
 
 Session:save_state ("", false, false, false, false, false)
 close_session ()
+report_differences ()

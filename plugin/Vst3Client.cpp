@@ -2,17 +2,15 @@
 // JUCE's own juce_audio_plugin_client_VST3.cpp (this folder's CMakeLists.txt
 // swaps them). JUCE's sources are used as they are; what changes is what the
 // factory creates: a subclass of the client's component that checks every
-// state stream before the client reads it and hands the client the channel
-// counts of the arrangement it accepted, whatever a host's process call
+// state stream before the client reads it and hands the client whole buses
+// of the arrangement it accepted in blocks it prepared for, whatever a host
 // holds, and on Linux a subclass of the client's edit controller whose views
 // each see a run loop of their own, which tells the host a program change's
 // values as changed values, not as edits, and which hands the processor the
 // host's choice of the current program.
 //
-// The client's reading of the VST2-compatible stream ('VstW' header,
-// 'CcnK'/'FBCh' bank, 'VST3' preset file, "JUCEPrivateData" trailer) trusts
-// the stream's length fields; a damaged project file made it read far
-// outside the block. Vst3StateCheck follows that reading field by field.
+// The client trusts the length fields of a state stream (a damaged project
+// made it read far outside the block); Vst3StateCheck follows its reading.
 //
 // How the factory comes to create the subclass: the client defines
 //     static FUnknown* createComponentInstance (Vst::IHostApplication* host)
@@ -21,6 +19,7 @@
 // is not expanded), so the registration picks up the function of the same
 // name declared here and defined after the client.
 
+#include "BusFitting.h"
 #include "HostPrograms.h"
 #include "Vst3StateCheck.h"
 #include "ScopedXErrorTrap.h"
@@ -68,27 +67,26 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor", "-Wshadow")
 namespace juce
 {
 /** The client's component, with what a host hands it checked before the
-    client sees it: every state stream, and the channel counts of the buses of
-    every process call.
+    client sees it: every state stream (Vst3StateCheck), and the buses and
+    length of every process call. The client takes only complete buses of
+    the arrangement it accepted, in blocks no longer than it prepared for;
+    here a block is handed to it in pieces of at most that size, its buses
+    fitted to the accepted channel counts (BusFitting).
 
-    The client takes a process call whose main bus holds another channel count
-    than the arrangement the plug-in accepted for a host that ignores the
-    layout, and hands the host silence. A host that asks for mono, which the
-    plug-in accepts, and keeps handing the two channels it counted when it
-    loaded the plug-in would have its mono track silenced. Here the client is
-    handed the accepted count: the first channels of a bus that holds more
-    (the others pass through unchanged and undelayed, as channels the plug-in
-    does not process), and for a bus that holds fewer, the channels it holds
-    with the first one repeated in the missing ones (a mono signal heard on
-    both sides of a stereo pair) and outputs the host never reads.
-
-    setState, setBusArrangements, setupProcessing and setActive run on the
-    host's message thread while the plug-in is not processing; process on
-    the host's audio thread. */
+    initialize, setState, setBusArrangements, setupProcessing and setActive
+    run on the host's message thread while the plug-in is not processing;
+    process runs on the host's audio thread and allocates nothing. */
 class CheckingVST3Component final : public JuceVST3Component
 {
 public:
     using JuceVST3Component::JuceVST3Component;
+
+    tresult PLUGIN_API initialize (FUnknown* hostContext) override
+    {
+        const auto result = JuceVST3Component::initialize (hostContext);
+        takeClientPreparation();
+        return result;
+    }
 
     tresult PLUGIN_API setState (IBStream* state) override
     {
@@ -121,29 +119,39 @@ public:
 
     tresult PLUGIN_API setupProcessing (Vst::ProcessSetup& setup) override
     {
+        // No block fits a setup of no block size, and the client would
+        // prepare its buffers for a negative one (an allocation that fails
+        // within the host's call). The setup before stays in force.
+        if (setup.maxSamplesPerBlock <= 0)
+            return kInvalidArgument;
+
         const auto result = JuceVST3Component::setupProcessing (setup);
 
         if (result == kResultTrue)
         {
             sampleSize = setup.symbolicSampleSize;
-            maxBlockSize = jmax (0, (int) setup.maxSamplesPerBlock);
+            takeClientPreparation();
         }
 
-        takeAcceptedChannelCounts();
         return result;
     }
 
     tresult PLUGIN_API setActive (TBool state) override
     {
         const auto result = JuceVST3Component::setActive (state);
-        takeAcceptedChannelCounts();
 
         if (state != 0)
         {
-            // Room for every channel a bus may lack: the input's and the output's.
-            paddingChannels = acceptedIns + acceptedOuts;
-            paddingFrames = maxBlockSize;
-            padding.allocate ((size_t) paddingChannels * (size_t) paddingFrames, true);
+            takeClientPreparation();
+
+            // A piece's room for one channel of silence and every output
+            // channel a host may leave null.
+            roomChannels = preparedChannels;
+            roomFrames = preparedFrames;
+            room.allocate ((size_t) (roomChannels + 1) * (size_t) jmax (0, roomFrames), true);
+
+            if (room.get() == nullptr)
+                roomFrames = 0;
         }
 
         return result;
@@ -151,7 +159,13 @@ public:
 
     tresult PLUGIN_API process (Vst::ProcessData& data) override
     {
-        return sampleSize == Vst::kSample64 ? processFitted<double> (data) : processFitted<float> (data);
+        if (data.numSamples <= 0)
+        {
+            const auto result = handParametersOnly (data);
+            return data.numSamples == 0 ? result : kInvalidArgument;
+        }
+
+        return sampleSize == Vst::kSample64 ? processInPieces<double> (data) : processInPieces<float> (data);
     }
 
 private:
@@ -160,7 +174,7 @@ private:
 
     /** The channel counts the client's mapping of the main buses now expects: it
         takes them from the processor's layout when the arrangement is set and
-        when processing is prepared. */
+        when it prepares. */
     void takeAcceptedChannelCounts()
     {
         const auto& processor = getPluginInstance();
@@ -173,10 +187,14 @@ private:
         acceptedOuts = count (false);
     }
 
-    /** The bits of a bus's silence flags that stand for its first `count` channels. */
-    static constexpr Steinberg::uint64 firstChannels (int count) noexcept
+    /** What the client prepared its buffers (and, when activated, the
+        processor) for, each time it prepares: blocks of the processor's block
+        size, the channels of the buses as they are now. */
+    void takeClientPreparation()
     {
-        return (Steinberg::uint64 { 1 } << count) - 1; // count <= maxFittedChannels
+        takeAcceptedChannelCounts();
+        preparedFrames = getPluginInstance().getBlockSize();
+        preparedChannels = jmax (acceptedIns.load(), acceptedOuts.load());
     }
 
     template <typename Sample>
@@ -188,139 +206,104 @@ private:
             return bus.channelBuffers32;
     }
 
-    /** The main bus among the host's, or nullptr when there is none to fit. */
-    template <typename Sample>
-    static Vst::AudioBusBuffers* mainBus (Vst::AudioBusBuffers* buses, Steinberg::int32 count) noexcept
+    /** The client handed a call's parameter changes alone: it reads and
+        writes no bus. */
+    tresult handParametersOnly (const Vst::ProcessData& data) noexcept
     {
-        if (buses == nullptr || count < 1 || buses[0].numChannels <= 0 || channelsOf<Sample> (buses[0]) == nullptr)
-            return nullptr;
-        return buses;
+        auto parameters = data;
+        parameters.numSamples = 0;
+        parameters.numInputs = parameters.numOutputs = 0;
+        parameters.inputs = parameters.outputs = nullptr;
+        return JuceVST3Component::process (parameters);
     }
 
-    /** The host's main buses handed to the client with the channel counts it
-        expects. Audio thread: nothing allocated, nothing locked. */
-    template <typename Sample>
-    tresult processFitted (Vst::ProcessData& data) noexcept
+    /** The host's transport as it stands `frames` into the block. */
+    static Vst::ProcessContext advanced (Vst::ProcessContext context, int frames) noexcept
     {
-        auto* hostIn = mainBus<Sample> (data.inputs, data.numInputs);
-        auto* hostOut = mainBus<Sample> (data.outputs, data.numOutputs);
-        const int ins = acceptedIns, outs = acceptedOuts;
-        const bool inFits = hostIn == nullptr || hostIn->numChannels == ins;
-        const bool outFits = hostOut == nullptr || hostOut->numChannels == outs;
+        context.projectTimeSamples += frames;
+        context.continousTimeSamples += frames;
 
-        // A host that asks for parameters only, or whose buses the client
-        // takes as they are, goes straight through.
-        if ((inFits && outFits) || data.numSamples <= 0 || ins > maxFittedChannels || outs > maxFittedChannels)
-            return JuceVST3Component::process (data);
+        if ((context.state & Vst::ProcessContext::kTempoValid) != 0 && context.sampleRate > 0.0)
+            context.projectTimeMusic += frames / context.sampleRate * context.tempo / 60.0;
 
-        const int lackingIns = hostIn != nullptr ? jmax (0, ins - hostIn->numChannels) : 0;
-        const int lackingOuts = hostOut != nullptr ? jmax (0, outs - hostOut->numChannels) : 0;
-
-        if ((lackingIns > 0 || lackingOuts > 0)
-            && (data.numSamples > paddingFrames || lackingIns + lackingOuts > paddingChannels))
-        {
-            // No room prepared for a block longer than the host announced
-            // (nor for a layout set while active): the host hears its input
-            // as it is.
-            passThrough<Sample> (data, hostIn, hostOut, 0);
-            return kResultTrue;
-        }
-
-        Sample* inChannels[maxFittedChannels] = {};
-        Sample* outChannels[maxFittedChannels] = {};
-        Vst::AudioBusBuffers inBus, outBus;
-        auto* pad = reinterpret_cast<Sample*> (padding.get());
-        const auto frames = (size_t) data.numSamples;
-
-        if (hostIn != nullptr)
-        {
-            inBus = fitBus<Sample> (*hostIn, ins, inChannels, pad);
-
-            for (int c = hostIn->numChannels; c < ins; ++c)
-                FloatVectorOperations::copy (inChannels[c], inChannels[0], (int) frames);
-        }
-
-        if (hostOut != nullptr)
-            outBus = fitBus<Sample> (*hostOut, outs, outChannels, pad + (size_t) lackingIns * (size_t) paddingFrames);
-
-        auto* const hostInputs = data.inputs;
-        auto* const hostOutputs = data.outputs;
-        const auto hostInputCount = data.numInputs, hostOutputCount = data.numOutputs;
-
-        // Only the main buses are handed in another form; this product has no other.
-        if (hostIn != nullptr)
-        {
-            data.inputs = &inBus;
-            data.numInputs = 1;
-        }
-        if (hostOut != nullptr)
-        {
-            data.outputs = &outBus;
-            data.numOutputs = 1;
-        }
-
-        const auto result = JuceVST3Component::process (data);
-
-        data.inputs = hostInputs;
-        data.outputs = hostOutputs;
-        data.numInputs = hostInputCount;
-        data.numOutputs = hostOutputCount;
-
-        if (hostOut != nullptr)
-        {
-            const auto handed = firstChannels (jmin (outs, hostOut->numChannels));
-            hostOut->silenceFlags = (hostOut->silenceFlags & ~handed) | (outBus.silenceFlags & handed);
-        }
-
-        passThrough<Sample> (data, hostIn, hostOut, outs);
-        return result;
+        return context;
     }
 
-    /** A copy of the host's bus with `count` channels: the host's first ones,
-        then channels of `pad` (each as long as the longest block prepared). */
+    /** The block handed to the client in pieces of at most the size it
+        prepared for, each with complete buses of the accepted channel counts:
+        input parameter changes go with the first piece, output ones are taken
+        with the last, and each piece is told its own place in the transport
+        (the processor takes a leap in it for a new start). Audio thread:
+        nothing allocated, nothing locked. */
     template <typename Sample>
-    Vst::AudioBusBuffers fitBus (Vst::AudioBusBuffers& host, int count, Sample** channels, Sample* pad) const noexcept
+    tresult processInPieces (Vst::ProcessData& data) noexcept
     {
-        auto** hostChannels = channelsOf<Sample> (host);
-
-        for (int c = 0; c < count; ++c)
-            channels[c] = c < host.numChannels ? hostChannels[c]
-                                               : pad + (size_t) (c - host.numChannels) * (size_t) paddingFrames;
-
-        Vst::AudioBusBuffers fitted;
-        fitted.numChannels = count;
-        fitted.silenceFlags = host.silenceFlags & firstChannels (count);
-        channelsOf<Sample> (fitted) = channels;
-        return fitted;
-    }
-
-    /** The host's output channels from `first` on: each its input channel of the
-        same number where the host handed one, silence where it did not. */
-    template <typename Sample>
-    static void passThrough (Vst::ProcessData& data, Vst::AudioBusBuffers* hostIn, Vst::AudioBusBuffers* hostOut,
-                             int first) noexcept
-    {
-        if (hostOut == nullptr)
-            return;
-
-        auto** in = hostIn != nullptr ? channelsOf<Sample> (*hostIn) : nullptr;
-        auto** out = channelsOf<Sample> (*hostOut);
+        auto* hostIn = data.numInputs > 0 ? data.inputs : nullptr;
+        auto* hostOut = data.numOutputs > 0 ? data.outputs : nullptr;
+        auto* const* inChannels = hostIn != nullptr ? channelsOf<Sample> (*hostIn) : nullptr;
+        auto* const* outChannels = hostOut != nullptr ? channelsOf<Sample> (*hostOut) : nullptr;
         const int inCount = hostIn != nullptr ? hostIn->numChannels : 0;
+        const int outCount = hostOut != nullptr ? hostOut->numChannels : 0;
 
-        for (int c = jmax (0, first); c < hostOut->numChannels; ++c)
+        const int ins = acceptedIns, outs = acceptedOuts;
+        const int pieceFrames = jmin (preparedFrames.load(), roomFrames);
+
+        if (pieceFrames <= 0 || jmax (ins, outs) > jmin (preparedChannels.load(), roomChannels, maxFittedChannels))
         {
-            if (out[c] == nullptr)
-                continue;
-            if (c < inCount && in[c] != nullptr)
-            {
-                if (in[c] != out[c])
-                    FloatVectorOperations::copy (out[c], in[c], (int) data.numSamples);
-            }
-            else
-            {
-                FloatVectorOperations::clear (out[c], (int) data.numSamples);
-            }
+            // Not prepared for what the host hands (it processes before
+            // activating the plug-in, or arranged other buses since): the
+            // host hears its input as it is.
+            const auto result = handParametersOnly (data);
+            BusFitting::passThrough (inChannels, inCount, outChannels, outCount, 0, 0, (int) data.numSamples);
+            return result;
         }
+
+        auto* const silence = reinterpret_cast<Sample*> (room.get());
+        Sample* scratch[maxFittedChannels] = {};
+
+        for (int c = 0; c < outs; ++c)
+            scratch[c] = silence + (size_t) (c + 1) * (size_t) roomFrames;
+
+        Sample* fittedIns[maxFittedChannels] = {};
+        Sample* fittedOuts[maxFittedChannels] = {};
+        Vst::AudioBusBuffers inBus, outBus;
+        inBus.numChannels = ins;
+        outBus.numChannels = outs;
+        channelsOf<Sample> (inBus) = fittedIns;
+        channelsOf<Sample> (outBus) = fittedOuts;
+
+        // Only the main buses are handed; this product has no other.
+        auto piece = data;
+        piece.numInputs = piece.numOutputs = 1;
+        piece.inputs = &inBus;
+        piece.outputs = &outBus;
+        Vst::ProcessContext context;
+        tresult result = kResultTrue;
+
+        for (int start = 0, frames = 0; start < data.numSamples && result == kResultTrue; start += frames)
+        {
+            frames = jmin (pieceFrames, (int) data.numSamples - start);
+            const bool first = start == 0, last = start + frames == data.numSamples;
+
+            BusFitting::fitInputs (inChannels, inCount, start, silence, fittedIns, ins);
+            BusFitting::fitOutputs (outChannels, outCount, start, scratch, fittedOuts, outs);
+            piece.numSamples = frames;
+            piece.inputParameterChanges = first ? data.inputParameterChanges : nullptr;
+            piece.inputEvents = first ? data.inputEvents : nullptr;
+            piece.outputParameterChanges = last ? data.outputParameterChanges : nullptr;
+            piece.outputEvents = last ? data.outputEvents : nullptr;
+
+            if (data.processContext != nullptr)
+            {
+                context = advanced (*data.processContext, start);
+                piece.processContext = &context;
+            }
+
+            result = JuceVST3Component::process (piece);
+            BusFitting::passThrough (inChannels, inCount, outChannels, outCount, outs, start, frames);
+        }
+
+        return result;
     }
 
     /** The stream from its start to its end, at most maxStreamBytes + 1 bytes
@@ -351,14 +334,14 @@ private:
         return block.getSize() > 0;
     }
 
-    // What the client's mapping of the main buses expects, and the room for
-    // the channels a host's bus lacks; written while the plug-in is not
-    // processing, read by process.
+    // What the client's mapping of the main buses expects, what the client
+    // last prepared for, and the room for a piece of the host's block:
+    // written while the plug-in is not processing, read by process.
     std::atomic<int> acceptedIns { 0 }, acceptedOuts { 0 };
+    std::atomic<int> preparedFrames { 0 }, preparedChannels { 0 };
     Steinberg::int32 sampleSize = Vst::kSample32;
-    int maxBlockSize = 0;
-    HeapBlock<double> padding; // holds floats or doubles, as the host processes
-    int paddingChannels = 0, paddingFrames = 0;
+    HeapBlock<double> room; // holds floats or doubles, as the host processes
+    int roomChannels = 0, roomFrames = 0;
 
     JUCE_DECLARE_NON_COPYABLE (CheckingVST3Component)
 };

@@ -779,6 +779,11 @@ public:
             }
         }
 
+        // A restore all the same: the host's setting of the current program
+        // right after it keeps the restored values.
+        if (auto* programs = dynamic_cast<HostPrograms*> (getPluginInstance()))
+            programs->noteStateRestoredByHost();
+
         valuesToTell = true;
         triggerAsyncUpdate();
         return Vst::EditController::setComponentState (state);

@@ -7,6 +7,9 @@
 #include "Vst3InterfaceHost.h"
 #include "support/TempHome.h"
 
+#include <functional>
+#include <vector>
+
 namespace
 {
 constexpr int vocals = 2, depthIndex = 3;
@@ -102,4 +105,128 @@ TEST (Vst3Session, AStateTheHostRestoresIsToldOnceTheHostsCallHasReturned)
     EXPECT_TRUE (host.awaitTold ("restart values", 30000)) << "the host never heard of the restored values";
     host.process (2);
     EXPECT_EQ (depthIn (host.saveState()), depthIn (hostPreset));
+}
+
+namespace
+{
+constexpr int drums = 3; // Depth 8
+
+/** Depth as it is shown, at its precision (0.1), for a value of the processor's state. */
+juce::String depthText (double depth)
+{
+    return juce::String (depth, 1);
+}
+
+/** Depth the processor runs, as it is shown. */
+juce::String depthRun (Vst3InterfaceHost& host)
+{
+    return depthText (depthIn (host.saveState()));
+}
+
+/** A session saved with "Drums" chosen from the host's list and Depth turned to 18. */
+juce::MemoryBlock drumsTurnedTo18()
+{
+    Vst3InterfaceHost host;
+    EXPECT_EQ (host.error(), "");
+    host.chooseProgram (drums);
+    host.process (1);
+    host.setParameter (depthIndex, 0.9);
+    host.process (1);
+    auto session = host.saveState();
+    EXPECT_EQ (depthText (depthIn (session)), juce::String ("18.0"));
+    return session;
+}
+
+/** How long a host's setting of the current program counts as part of the
+    restore it follows (the plug-in's window, 2 s), and a margin. */
+constexpr int pastTheRestoreBurstMs = 2500;
+
+using Step = std::function<void (Vst3InterfaceHost&, const juce::MemoryBlock&)>;
+
+const Step program = [] (Vst3InterfaceHost& host, const juce::MemoryBlock&) { host.chooseProgram (drums); };
+const Step state = [] (Vst3InterfaceHost& host, const juce::MemoryBlock& session) { host.restoreState (session); };
+} // namespace
+
+// A host sets the session's program and restores the state in an order of
+// its own: before it (Ardour), after it (a host that sets its automatable
+// values after the chunk, the program parameter among them), after the
+// component's state alone, or again a moment later. The setting of the
+// current program in that burst of calls is part of the restore: the state
+// keeps its edit, in what the processor runs and in what the controller shows.
+TEST (Vst3Session, EveryHostsOrderOfProgramAndStateKeepsAnEditMadeOnTheProgram)
+{
+    TempHome home;
+    const auto session = drumsTurnedTo18();
+
+    const Step componentStateAlone = [] (Vst3InterfaceHost& host, const juce::MemoryBlock& s)
+    { host.restoreState (s, Vst3InterfaceHost::RestoreOrder::componentOnly); };
+    const Step aMomentLater = [] (Vst3InterfaceHost&, const juce::MemoryBlock&) { juce::Thread::sleep (50); };
+    const Step blocksEchoingTheirChanges = [] (Vst3InterfaceHost& host, const juce::MemoryBlock&)
+    {
+        host.echoOutputChanges (true);
+        host.process (4);
+    };
+
+    const struct
+    {
+        const char* order;
+        std::vector<Step> steps;
+    } cases[] = {
+        { "the program, then the state", { program, state } },
+        { "the state, then the program", { state, program } },
+        { "the component's state alone, then the program", { componentStateAlone, program } },
+        { "the program, the state, the program again a moment later", { program, state, aMomentLater, program } },
+        { "the program, the state, the blocks' changes echoed to the controller",
+          { program, state, blocksEchoingTheirChanges } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.order);
+        Vst3InterfaceHost host;
+        ASSERT_EQ (host.error(), "");
+        for (const auto& step : c.steps)
+            step (host, session);
+        host.process (4);
+        EXPECT_EQ (depthRun (host), juce::String ("18.0")) << "Depth the processor runs";
+        EXPECT_EQ (host.controllerText (depthIndex), juce::String ("18.0")) << "Depth the controller shows";
+    }
+}
+
+// The musician chooses the current program from the host's list after an
+// edit, or a while after the session opened: the preset comes back as stored.
+TEST (Vst3Session, TheCurrentProgramChosenAfterAnEditOrAWhileAfterTheLoadComesBackAsStored)
+{
+    TempHome home;
+    const auto session = drumsTurnedTo18();
+
+    const Step anEdit = [] (Vst3InterfaceHost& host, const juce::MemoryBlock&)
+    {
+        host.setParameter (depthIndex, 0.5);
+        host.process (1);
+    };
+    // The wait is the behaviour itself: the musician's choice comes after the host's burst.
+    const Step aWhile = [] (Vst3InterfaceHost&, const juce::MemoryBlock&) { juce::Thread::sleep (pastTheRestoreBurstMs); };
+
+    const struct
+    {
+        const char* when;
+        std::vector<Step> steps;
+    } cases[] = {
+        { "Depth turned after the load, the program chosen at once", { program, state, anEdit, program } },
+        { "the program chosen again a while after the load", { program, state, aWhile, program } },
+        { "the state alone, the program chosen a while after it", { state, aWhile, program } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.when);
+        Vst3InterfaceHost host;
+        ASSERT_EQ (host.error(), "");
+        for (const auto& step : c.steps)
+            step (host, session);
+        host.process (4);
+        EXPECT_EQ (depthRun (host), juce::String ("8.0")) << "Depth the processor runs";
+        EXPECT_EQ (host.controllerText (depthIndex), juce::String ("8.0")) << "Depth the controller shows";
+    }
 }

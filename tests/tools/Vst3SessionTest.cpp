@@ -230,3 +230,169 @@ TEST (Vst3Session, TheCurrentProgramChosenAfterAnEditOrAWhileAfterTheLoadComesBa
         EXPECT_EQ (host.controllerText (depthIndex), juce::String ("8.0")) << "Depth the controller shows";
     }
 }
+
+// Whichever of the plug-in's two halves a host hands the state first, or
+// only one of them: the controller, and so the host, shows what the
+// processor runs, and hears of it once its call has returned. The
+// component's state alone, or handed after the controller's, left the
+// controller showing the values from before the restore.
+TEST (Vst3Session, EveryRestoreOrderLeavesTheControllerShowingWhatTheProcessorRuns)
+{
+    TempHome home;
+    const auto session = drumsTurnedTo18();
+    using Order = Vst3InterfaceHost::RestoreOrder;
+
+    const struct
+    {
+        const char* what;
+        Order order;
+    } cases[] = {
+        { "the component's state, then the controller's", Order::componentThenController },
+        { "the controller's state, then the component's", Order::controllerThenComponent },
+        { "the component's state alone", Order::componentOnly },
+        { "the controller's state alone", Order::controllerOnly },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Vst3InterfaceHost host;
+        ASSERT_EQ (host.error(), "");
+        host.process (1);
+        host.takeTold();
+
+        host.restoreState (session, c.order);
+        for (const auto& told : host.takeTold())
+            EXPECT_FALSE (told.contains ("within")) << told;
+        EXPECT_TRUE (host.awaitTold ("restart values", 30000)) << "the host never heard of the restored values";
+
+        const auto runs = host.saveState();
+        EXPECT_EQ (host.controllerText (depthIndex), depthText (depthIn (runs)));
+        EXPECT_EQ (host.controllerProgram(), Vst3InterfaceHost::stateProgram (runs));
+    }
+}
+
+// The host chooses an empty user slot: nothing changes, as intended, and the
+// host's program is the one that plays again once its call has returned. It
+// went on naming the empty slot while the preset before it played.
+TEST (Vst3Session, AnEmptyUserSlotChosenLeavesTheHostNamingTheProgramThatPlays)
+{
+    TempHome home;
+    constexpr int emptyUserSlot = 20;
+    Vst3InterfaceHost host;
+    ASSERT_EQ (host.error(), "");
+    host.chooseProgram (drums);
+    host.process (1);
+    ASSERT_TRUE (host.awaitTold ("restart values", 30000));
+    host.takeTold();
+
+    host.chooseProgram (emptyUserSlot);
+    for (const auto& told : host.takeTold())
+        EXPECT_FALSE (told.contains ("within")) << told;
+    EXPECT_TRUE (host.awaitTold ("restart values", 30000)) << "the host never heard which program plays";
+    host.process (2);
+    const auto runs = host.saveState();
+    EXPECT_EQ (Vst3InterfaceHost::stateProgram (runs), drums);
+    EXPECT_EQ (depthText (depthIn (runs)), juce::String ("8.0"));
+    EXPECT_EQ (host.controllerProgram(), drums) << "the program the host names";
+}
+
+// Two instances of the module share its thread. The host, handling one
+// instance's restart on that thread, chooses the other's current program
+// again after an edit there: that choice is the host's, and the preset comes
+// back as stored. It was taken for an echo of the first instance's telling.
+TEST (Vst3Session, AChoiceOnOneInstanceWhileAnotherInstancesRestartIsHandledLands)
+{
+    TempHome home;
+    Vst3InterfaceHost a, b;
+    ASSERT_EQ (a.error(), "");
+    ASSERT_EQ (b.error(), "");
+    b.chooseProgram (drums);
+    b.process (1);
+    b.setParameter (depthIndex, 0.9);
+    b.process (1);
+    ASSERT_EQ (depthRun (b), juce::String ("18.0"));
+
+    juce::WaitableEvent chosen;
+    a.duringNextRestart (
+        [&]
+        {
+            b.chooseProgram (drums);
+            chosen.signal();
+        });
+    a.chooseProgram (vocals);
+    ASSERT_TRUE (chosen.wait (30000)) << "the first instance's restart never came";
+
+    b.process (2);
+    EXPECT_EQ (depthRun (b), juce::String ("8.0")) << "the choice on the second instance was lost";
+    EXPECT_EQ (b.controllerText (depthIndex), juce::String ("8.0"));
+}
+
+// A host tears an instance down while a restart is waiting for the plug-in's
+// thread, or while one is being told: nothing reaches the handler the host
+// set to none, and nothing reaches the controller after it went (a sanitizer
+// build catches the latter). A second instance's restart, told on the same
+// thread after everything the first had left there, shows that all of it ran.
+TEST (Vst3Session, AnInstanceTornDownWithARestartPendingOrBeingToldTellsTheDroppedHandlerNothing)
+{
+    TempHome home;
+
+    const auto tornDownPending = [] (Vst3InterfaceHost& a)
+    {
+        a.chooseProgram (vocals);
+        a.dropController();
+    };
+    const auto tornDownWithinTheRestart = [] (Vst3InterfaceHost& a)
+    {
+        juce::WaitableEvent torn;
+        a.duringNextRestart (
+            [&]
+            {
+                a.chooseProgram (drums); // more for the plug-in to tell
+                a.dropController();
+                torn.signal();
+            });
+        a.chooseProgram (vocals);
+        EXPECT_TRUE (torn.wait (30000)) << "the restart never came";
+    };
+    const auto handlerDroppedOnTheHostsThreadWhileTheRestartWaits = [] (Vst3InterfaceHost& a)
+    {
+        juce::WaitableEvent inFlight, goOn;
+        a.duringNextRestart (
+            [&]
+            {
+                inFlight.signal();
+                goOn.wait (30000);
+            });
+        a.chooseProgram (vocals);
+        EXPECT_TRUE (inFlight.wait (30000)) << "the restart never came";
+        a.chooseProgram (drums); // more for the plug-in to tell
+        a.dropHandler();
+        goOn.signal();
+    };
+
+    const struct
+    {
+        const char* what;
+        std::function<void (Vst3InterfaceHost&)> tearDown;
+    } cases[] = {
+        { "released with a restart pending", tornDownPending },
+        { "released from within the restart being told", tornDownWithinTheRestart },
+        { "the handler dropped on the host's thread while the restart is being told",
+          handlerDroppedOnTheHostsThreadWhileTheRestartWaits },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Vst3InterfaceHost a, b;
+        ASSERT_EQ (a.error(), "");
+        ASSERT_EQ (b.error(), "");
+        c.tearDown (a);
+
+        b.chooseProgram (drums);
+        ASSERT_TRUE (b.awaitTold ("restart values", 30000));
+        for (const auto& told : a.takeTold())
+            EXPECT_FALSE (told.contains ("after the handler was dropped")) << told;
+    }
+}

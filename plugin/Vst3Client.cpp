@@ -674,8 +674,8 @@ private:
     a program change or a restore reach the host as values once its call has
     returned, never as edits nor within the call (Ardour holds a lock around
     it that its handling of a restart takes again); and after a restore by
-    either half, the processor's values as its own. Host message thread, but
-    for the host's program changes and restores on its own threads. */
+    either half, the processor's values as its own. The host calls it on its
+    own threads; what is told later goes from JUCE's message thread. */
 class LinuxEditController final : public JuceVST3EditController
 {
 public:
@@ -822,8 +822,8 @@ private:
 
     /** The processor's values as the controller's own, by parameter id: the
         program parameter's is the current program; every other one's the
-        value of the processor's parameter of that id (the client's bypass
-        parameter's, when it adds one, is the processor's bypass). */
+        value of the parameter the client maps that id to (the bypass id to
+        the bypass parameter it exports, here the processor's own). */
     void takeProcessorValues()
     {
         const auto client = clientProcessor();

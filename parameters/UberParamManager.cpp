@@ -589,6 +589,7 @@ void UberParamManager::loadState (const juce::XmlElement& state)
     }
 
     refreshCached();
+    noteRestoreLocked();
     setParamChangeFlags (LOAD_STATE, -1);
 }
 
@@ -607,6 +608,7 @@ void UberParamManager::loadStateFromBlock (const void* data, int sizeInBytes, co
     const juce::ScopedLock sl (lock);
     param_manager->resetToFactoryDefaults();
     rememberStoredPresetLocked (false); // the default as shipped
+    noteRestoreLocked();
     setParamChangeFlags (FACTORY_DEFAULTS, -1);
 }
 

@@ -274,8 +274,27 @@ public:
     /** The host's program change: an empty user slot is refused; the current
         preset chosen again is reloaded as resetCurrentPresetFromUI does when
         the live state is not that preset as stored, and left alone when it
-        is; any other preset is selected as selectPresetFromUI does. */
+        is, or when the setting comes within restoreBurstMs of the last
+        restore (loadState, loadStateFromBlock, noteHostRestore) while the
+        live values are still those the restore left: a host sets the current
+        program in its burst of calls around a restore, before it or after
+        it, and that setting is part of the restore, not the musician's
+        choice. Any other preset is selected as selectPresetFromUI does. */
     void selectPresetFromHost (int index);
+
+    /** How long after a restore a host's setting of the current program is
+        taken as part of the restore (milliseconds of UndoInfo's clock). A
+        host's calls around a restore, and its echoes of what the plug-in
+        told it from its own idle loop, come within a fraction of that even
+        on a loaded machine; a musician who opens the host's menu to choose
+        the program again after seeing the session load takes longer. */
+    static constexpr juce::uint32 restoreBurstMs = 2000;
+
+    /** A restore outside this front (the host's controller took its copy of
+        the state): noted as loadState notes one, with the live values as
+        they are now. */
+    void noteHostRestore();
+
     bool prevPresetFromUI();
     bool nextPresetFromUI();
     void resetCurrentPresetFromUI();
@@ -479,6 +498,17 @@ private:
 
     void refreshCached();
 
+    /** Notes a restore now (lock held): when, the current preset and the live values. */
+    void noteRestoreLocked();
+
+    /** Whether the live state is still what the last restore left, within
+        restoreBurstMs of it (lock held). */
+    bool isWithinRestoreBurstLocked() const;
+
+    /** Whether the live values and texts are `state`'s, at each parameter's
+        precision (lock held). */
+    bool isLiveStateLocked (const ParamManager::Preset& state) const;
+
     /** Notes the live state as the current preset as stored (lock held):
         justStored after it was written, else when the preset applied was
         not an edit kept in the table. */
@@ -512,6 +542,17 @@ private:
         juce::String entry;
     };
     StoredPreset stored_preset;
+
+    /** The last restore: when (UndoInfo's clock), the current preset and the
+        live values it left. */
+    struct RestoreMark
+    {
+        bool noted = false;
+        juce::uint32 time = 0;
+        int preset = -1;
+        ParamManager::Preset state;
+    };
+    RestoreMark restore_mark;
     std::map<int, bool> touched;
     std::atomic<bool> undo_redo_changed{false};
     std::atomic<double> sample_rate{0.0};

@@ -40,6 +40,13 @@ void UberParamManager::selectPresetFromHost (int index)
     if (index >= pm.num_factory_presets && pm.isEmptyUserPreset (index))
         return;
 
+    // A host sets the current program in its burst of calls around a
+    // restore, before the state or after it (as an automatable value set
+    // after the chunk, or an echo of what the plug-in told it): that is part
+    // of the restore, and the restored values stay.
+    if (index == pm.current_preset && isWithinRestoreBurstLocked())
+        return;
+
     // The current program chosen again brings the preset back as stored, as
     // the editor's reset does, over an edit the host's list does not show;
     // while the live state is that preset as stored, nothing changes. A
@@ -539,6 +546,11 @@ bool UberParamManager::isLiveStateTheStoredPreset() const
         || pm.getStoredEntryWithoutName (current) != stored_preset.entry)
         return false;
 
+    return isLiveStateLocked (stored_preset.state);
+}
+
+bool UberParamManager::isLiveStateLocked (const ParamManager::Preset& state) const
+{
     // Alike as heard and shown: at each parameter's precision. A value set
     // back through its normalized form (an undo, the host) comes back within
     // a float's reach of the stored one, not always to the bit.
@@ -546,11 +558,33 @@ bool UberParamManager::isLiveStateTheStoredPreset() const
     {
         const auto& p = param (i);
 
-        if (p.roundToPrecision (p.getLogicalValue()) != p.roundToPrecision (stored_preset.state.getValue (i)))
+        if (p.roundToPrecision (p.getLogicalValue()) != p.roundToPrecision (state.getValue (i)))
             return false;
     }
 
-    return pm.getStringParameters() == stored_preset.state.string_values;
+    return param_manager->getStringParameters() == state.string_values;
+}
+
+void UberParamManager::noteHostRestore()
+{
+    const juce::ScopedLock sl (lock);
+    noteRestoreLocked();
+}
+
+void UberParamManager::noteRestoreLocked()
+{
+    restore_mark.noted = true;
+    restore_mark.time = UndoInfo::now();
+    restore_mark.preset = param_manager->current_preset;
+    restore_mark.state = ParamManager::Preset (getNumParameters());
+    param_manager->copyStateToPreset (restore_mark.state);
+}
+
+bool UberParamManager::isWithinRestoreBurstLocked() const
+{
+    // The clock wraps around after 49 days: the difference still counts.
+    return restore_mark.noted && UndoInfo::now() - restore_mark.time <= restoreBurstMs
+           && param_manager->current_preset == restore_mark.preset && isLiveStateLocked (restore_mark.state);
 }
 
 bool UberParamManager::refreshUserPresetsFromFile()

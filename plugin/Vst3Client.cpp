@@ -4,10 +4,8 @@
 // factory creates: a subclass of the client's component that checks every
 // state stream before the client reads it and hands the client whole buses
 // of the arrangement it accepted in blocks it prepared for, whatever a host
-// holds, and on Linux a subclass of the client's edit controller whose views
-// each see a run loop of their own, which tells the host a program change's
-// values as changed values, not as edits, and which hands the processor the
-// host's choice of the current program.
+// holds, and on Linux a subclass of the client's edit controller (views with
+// run loops of their own; the host's program calls, HostProgramCalls).
 //
 // The client trusts the length fields of a state stream (a damaged project
 // made it read far outside the block); Vst3StateCheck follows its reading.
@@ -53,9 +51,10 @@ static Steinberg::FUnknown* createControllerInstance (Steinberg::Vst::IHostAppli
 #undef createComponentInstance
 #undef createControllerInstance
 
-// What follows subclasses the client's own classes, calls their members and
-// relies on their order of parameters: written against this JUCE's client.
+// What follows subclasses the client's own classes and calls their members:
+// written against this JUCE's client.
 #include "JuceInternals.h"
+#include "HostProgramCalls.h"
 
 #if JucePlugin_Build_VST3
 
@@ -66,6 +65,9 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor", "-Wshadow")
 
 namespace juce
 {
+/** Hands the controller the values of a state the component restored. */
+static void takeRestoredValues (JuceVST3EditController& controller);
+
 /** The client's component, with what a host hands it checked before the
     client sees it: every state stream (Vst3StateCheck), and the buses and
     length of every process call. The client takes only complete buses of
@@ -88,7 +90,54 @@ public:
         return result;
     }
 
+    /** The client keeps the values of a state it restores from its
+        controller; the controller takes them from the processor once it has
+        them, and tells the host once its call has returned. */
     tresult PLUGIN_API setState (IBStream* state) override
+    {
+        const auto result = setCheckedState (state);
+
+        if (controller != nullptr)
+            takeRestoredValues (*controller);
+
+        return result;
+    }
+
+    // The client's connection to its controller, followed as the client
+    // follows it (its own pointer is private): it holds the controller from
+    // connect, or from the message the controller sends through a host's
+    // proxy, to disconnect.
+    tresult PLUGIN_API connect (IConnectionPoint* other) override
+    {
+        if (other != nullptr && controller == nullptr)
+        {
+            VSTComSmartPtr<JuceVST3EditController> found;
+            if (found.loadFrom (other))
+                controller = found.get();
+        }
+
+        return JuceVST3Component::connect (other);
+    }
+
+    tresult PLUGIN_API notify (Vst::IMessage* message) override
+    {
+        if (message != nullptr && controller == nullptr && message->getAttributes() != nullptr)
+        {
+            Steinberg::int64 value = 0;
+            if (message->getAttributes()->getInt ("JuceVST3EditController", value) == kResultTrue)
+                controller = (JuceVST3EditController*) (pointer_sized_int) value;
+        }
+
+        return JuceVST3Component::notify (message);
+    }
+
+    tresult PLUGIN_API disconnect (IConnectionPoint* other) override
+    {
+        controller = nullptr;
+        return JuceVST3Component::disconnect (other);
+    }
+
+    tresult setCheckedState (IBStream* state)
     {
         if (state == nullptr)
             return kInvalidArgument;
@@ -342,6 +391,9 @@ private:
     Steinberg::int32 sampleSize = Vst::kSample32;
     HeapBlock<double> room; // holds floats or doubles, as the host processes
     int roomChannels = 0, roomFrames = 0;
+
+    /** The controller the client is connected to; the client holds it. */
+    JuceVST3EditController* controller = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (CheckingVST3Component)
 };
@@ -600,69 +652,35 @@ private:
 };
 
 /** The client's edit controller as Linux hosts need it: its editor views each
-    behind a frame of its own, the values a host program change sets told
-    to the host as values, not as edits, the current program chosen again by
-    the host heard at all, and a changed list of program names told to the
-    host at all.
-
-    A program the host chooses (the program parameter, set through this
-    controller) sets the preset's values in the processor, which reports
-    them. The client hands such reports to the host as edits (performEdit),
-    the musician's changes that a host records and plays into the processor
-    with its next audio blocks, or, off JUCE's message thread, keeps them for
-    the next block; on Linux JUCE's message thread is a thread of the module's
-    own until an editor opens, so the host's own thread is another thread. A
-    host sets the session's program before it restores the session's state,
-    and would play the preset's values over the restored ones: an edit made
-    on top of a preset would be lost at every load. Here the controller takes
-    such reports as its own values, and once the host's call has returned,
-    tells the host from the message thread that the values changed
-    (restartComponent (kParamValuesChanged)). Not within the call: a host may
-    hold a lock of its own around it that its handling of a restart takes
-    again (Ardour's preset menu does, and a restart within the call never
-    returns). The host reads the controller's values as they are when it
-    handles the restart: the preset's, those of a state it restored since,
-    or its own later changes. A late report of the preset's values instead
-    could cross the host's next change of the same parameter, leaving the
-    host showing one value and the plug-in storing another. The client's echo
-    of a change the host made itself is still the client's to drop.
-
-    The client passes a program the host chooses on only when it is not the
-    current one, and a host's list shows the current program unmarked over
-    an edit: choosing it there would never bring the preset back as stored.
-    Here the host's choice of the current program reaches the processor,
-    which reloads the preset when the live state is not the preset as stored.
-    Neither the program the client sets itself after every state it restores
-    (through the same call), nor a host's echo of a program change the client
-    tells it, is a choice: they reach nothing.
-
-    The programs are the presets, and their names change when presets are
-    stored, renamed or deleted, here or by another instance. The client hears
-    of it (updateHostDisplay with programs changed) but tells the host only a
-    new current program; a host reads the names once and keeps them. Here the
-    names are compared on the message thread with the ones last told, and the
-    host's unit handler hears of a changed list (notifyProgramListChange), so
-    it reads them again. A host may read them again later than it labels its
-    own preset menu: its label may then show a new preset under the slot's
-    old name until the next change.
-
-    A host takes a changed list as the current program loaded again as
-    stored: it forgets that the live state was edited since, and applies the
-    program over the restored state when the session next loads. While the
-    live state is not its program as stored (edited, or detached from its
-    slot), a changed list is held back, and told once it is again: a preset
-    chosen, stored or reset here, or a program the host changes. Host message
-    thread only, but for the host's parameter changes. */
-class LinuxEditController final : public JuceVST3EditController, private AsyncUpdater
+    behind a frame of its own (ViewWithOwnRunLoop); the host's program calls,
+    and everything it is told, through HostProgramCalls, so that the values of
+    a program change or a restore reach the host as values once its call has
+    returned, never as edits nor within the call (Ardour holds a lock around
+    it that its handling of a restart takes again); and after a restore by
+    either half, the processor's values as its own. The host calls it on its
+    own threads; what is told later goes from JUCE's message thread. */
+class LinuxEditController final : public JuceVST3EditController
 {
 public:
     using JuceVST3EditController::JuceVST3EditController;
 
-    ~LinuxEditController() override { cancelPendingUpdate(); }
+    ~LinuxEditController() override { calls.drop(); }
+
+    tresult PLUGIN_API setComponentHandler (Vst::IComponentHandler* handler) override
+    {
+        calls.setHandler (handler);
+        return JuceVST3EditController::setComponentHandler (handler);
+    }
+
+    tresult PLUGIN_API terminate() override
+    {
+        calls.drop();
+        return JuceVST3EditController::terminate();
+    }
 
     void audioProcessorChanged (AudioProcessor* processor, const ChangeDetails& details) override
     {
-        const ScopedValueSetter<bool> telling (tellingHostOnThisThread, true);
+        const HostProgramCalls::Telling telling (calls);
 
         // The names go first: a host that labels the new current program,
         // which the client tells it next, from the list it holds sees a preset
@@ -674,15 +692,15 @@ public:
         if (details.programChanged)
         {
             if (MessageManager::getInstance()->isThisTheMessageThread())
-                told = tellChangedProgramNames();
+                told = calls.tellChangedNamesNow (programs());
             else
-                checkNamesLater();
+                calls.checkNamesLater (programs());
         }
 
         JuceVST3EditController::audioProcessorChanged (processor, details);
 
         if (told)
-            notifyProgramList();
+            calls.tellProgramListNow (programs().list);
     }
 
     IPlugView* PLUGIN_API createView (const char* name) override
@@ -693,214 +711,137 @@ public:
 
     tresult PLUGIN_API setParamNormalized (Vst::ParamID tag, Vst::ParamValue value) override
     {
-        const auto* param = parameters.getParameter (tag);
-        const bool programChange =
-            param != nullptr && (param->getInfo().flags & Vst::ParameterInfo::kIsProgramChange) != 0;
+        auto* param = parameters.getParameter (tag);
 
-        if (!programChange || hostProgramChangeOnThisThread)
+        if (param == nullptr || (param->getInfo().flags & Vst::ParameterInfo::kIsProgramChange) == 0
+            || calls.isWithinHostProgramChange())
             return JuceVST3EditController::setParamNormalized (tag, value);
 
-        const ScopedValueSetter<bool> during (hostProgramChangeOnThisThread, true);
-        valuesOfProgramTaken = false;
+        const auto steps = param->getInfo().stepCount;
+        const auto program = jmin (steps, (Steinberg::int32) (value * (steps + 1))); // as the client reads it
 
-        // The client sets a program only when it is not the current one.
-        // The host's choice of the current one goes to the processor here;
-        // the client's own setting of it after a restore, and the host's echo
-        // of a program change the client tells it, are no choice.
-        auto* processor = getPluginInstance();
-
-        if (processor != nullptr && !restoringComponentState && !tellingHostOnThisThread)
-        {
-            const auto steps = param->getInfo().stepCount;
-            const auto program = jmin (steps, (Steinberg::int32) (value * (steps + 1))); // as the client reads it
-
-            if (program == processor->getCurrentProgram())
-                processor->setCurrentProgram (program);
-        }
-
-        const auto result = JuceVST3EditController::setParamNormalized (tag, value);
-
-        // The values go to the host from the message thread, once its call
-        // has returned; so does a list held back, as the program the host
-        // chose is the live state as stored.
-        if (valuesOfProgramTaken)
-        {
-            valuesToTell = true;
-            triggerAsyncUpdate();
-        }
-
-        if (namesHeldBack)
-            checkNamesLater();
-
-        return result;
+        return calls.hostSetsProgram (
+            program, programs(), [&] { return JuceVST3EditController::setParamNormalized (tag, value); },
+            [&] (int current) { param->setNormalized (plainParamToNormalized (tag, current)); });
     }
 
-    /** The client's own restore of the controller's values, but for its
-        restart, which it tells the host within the call: a host loading a
-        preset of its own holds the lock of its preset handling around the
-        call, and its handling of a restart takes that lock again (Ardour's
-        does, and hung for good). The values go to the host as a program
-        change's do, from the message thread once the call has returned. */
+    /** The client's own restore of the controller's values, by parameter id,
+        but for its restart within the host's call; the restore is noted
+        (the processor takes a host's setting of the current program right
+        after it as part of it). */
     tresult PLUGIN_API setComponentState (IBStream* state) override
     {
-        const ScopedValueSetter<bool> restoring (restoringComponentState, true);
+        takeProcessorValues();
 
-        if (auto* processor = getPluginInstance())
-        {
-            // The controller lists the processor's parameters in the
-            // processor's order, then the program parameter.
-            const auto& processorParameters = processor->getParameters();
+        if (auto* hostPrograms = dynamic_cast<HostPrograms*> (getPluginInstance()))
+            hostPrograms->noteStateRestoredByHost();
 
-            for (int32 i = 0; i < parameters.getParameterCount(); ++i)
-            {
-                const auto& info = parameters.getParameterByIndex (i)->getInfo();
-
-                if ((info.flags & Vst::ParameterInfo::kIsProgramChange) != 0)
-                    setParamNormalized (info.id, plainParamToNormalized (info.id, processor->getCurrentProgram()));
-                else if (i < processorParameters.size())
-                    setParamNormalized (info.id, (double) processorParameters[i]->getValue());
-            }
-        }
-
-        valuesToTell = true;
-        triggerAsyncUpdate();
+        calls.tellValuesLater();
         return Vst::EditController::setComponentState (state);
+    }
+
+    /** The component restored a state (its setState, in whichever order the
+        host hands the two halves theirs): the client kept the processor's
+        reports of it from the controller. Host message thread. */
+    void componentStateRestored()
+    {
+        takeProcessorValues();
+        calls.tellValuesLater();
     }
 
     void audioProcessorParameterChanged (AudioProcessor* processor, int index, float newValue) override
     {
-        if (!hostProgramChangeOnThisThread || inParameterChangedCallback)
+        // The audio thread's reports (the host's automation) go straight on.
+        const auto client = !inParameterChangedCallback && calls.isWithinHostProgramChange()
+                                ? clientProcessor()
+                                : VSTComSmartPtr<JuceAudioProcessor>();
+
+        if (client == nullptr)
         {
             JuceVST3EditController::audioProcessorParameterChanged (processor, index, newValue);
             return;
         }
 
-        // The controller lists the processor's parameters in the processor's order.
-        if (auto* param = parameters.getParameterByIndex (index))
-        {
-            EditController::setParamNormalized (param->getInfo().id, newValue);
-            valuesOfProgramTaken = true;
-        }
+        EditController::setParamNormalized (client->getVSTParamIDForIndex (index), newValue);
+        calls.takenValueOfHostProgramChange();
     }
+
+    // Everything the client tells the host goes through the handler as it is
+    // when it is told (HostProgramCalls), never one the host has dropped.
+    tresult beginEdit (Vst::ParamID tag) override { return calls.beginEdit (tag); }
+    tresult performEdit (Vst::ParamID tag, Vst::ParamValue value) override { return calls.performEdit (tag, value); }
+    tresult endEdit (Vst::ParamID tag) override { return calls.endEdit (tag); }
+    tresult setDirty (TBool state) override { return calls.setDirty (state != 0); }
 
 private:
-    void handleAsyncUpdate() override
+    void restartComponentOnMessageThread (int32 flags) override
     {
-        if (valuesToTell.exchange (false))
-        {
-            const ScopedValueSetter<bool> telling (tellingHostOnThisThread, true);
+        if ((flags & pluginShouldBeMarkedDirtyFlag) != 0)
+            setDirty (true);
 
-            if (auto* handler = getComponentHandler())
-                handler->restartComponent (Vst::kParamValuesChanged);
-        }
-
-        if (namesToCheck.exchange (false))
-            tellChangedProgramNames();
+        calls.tellRestartNow (flags & ~pluginShouldBeMarkedDirtyFlag);
     }
 
-    /** Compares the program names with the ones told, from the message thread. */
-    void checkNamesLater()
+    /** The client's object that owns the processor, with its parameter ids. */
+    VSTComSmartPtr<JuceAudioProcessor> clientProcessor()
     {
-        namesToCheck = true;
-        triggerAsyncUpdate();
+        VSTComSmartPtr<JuceAudioProcessor> client;
+        client.loadFrom (static_cast<Vst::IEditController*> (this));
+        return client;
     }
 
-    bool tellChangedProgramNames()
+    HostProgramCalls::Programs programs()
     {
+        HostProgramCalls::Programs result;
+        const auto client = clientProcessor();
+        result.owner = static_cast<Vst::IUnitInfo*> (client.get());
+        result.processor = getPluginInstance();
+
+        if (client != nullptr && parameters.getParameter (client->getProgramParamID()) != nullptr)
+            result.list = (Vst::ProgramListID) client->getProgramParamID();
+
+        return result;
+    }
+
+    /** The processor's values as the controller's own, by parameter id: the
+        program parameter's is the current program; every other one's the
+        value of the parameter the client maps that id to (the bypass id to
+        the bypass parameter it exports, here the processor's own). */
+    void takeProcessorValues()
+    {
+        const auto client = clientProcessor();
         auto* processor = getPluginInstance();
 
-        if (processor == nullptr || componentHandler == nullptr)
-            return false;
+        if (client == nullptr || processor == nullptr)
+            return;
 
-        StringArray names;
-
-        for (int i = 0; i < processor->getNumPrograms(); ++i)
-            names.add (processor->getProgramName (i));
-
-        if (names == toldProgramNames)
-        {
-            namesHeldBack = false;
-            return false;
-        }
-
-        if (!liveStateIsItsProgram (*processor))
-        {
-            namesHeldBack = true;
-            return false;
-        }
-
-        if (!notifyProgramList())
-            return false;
-
-        toldProgramNames = names;
-        namesHeldBack = false;
-        return true;
-    }
-
-    /** Whether the host may take the current program as loaded as stored. */
-    static bool liveStateIsItsProgram (AudioProcessor& processor)
-    {
-        auto* programs = dynamic_cast<const HostPrograms*> (&processor);
-        return programs == nullptr || programs->isLiveStateItsProgram();
-    }
-
-    /** Asks the host to read the program list again; false without one. */
-    bool notifyProgramList()
-    {
-        const ScopedValueSetter<bool> telling (tellingHostOnThisThread, true);
-
-        // The client's one program list is named by its program parameter's id.
         for (int32 i = 0; i < parameters.getParameterCount(); ++i)
         {
-            const auto* param = parameters.getParameterByIndex (i);
+            auto* param = parameters.getParameterByIndex (i);
+            const auto id = param->getInfo().id;
 
-            if (param == nullptr || (param->getInfo().flags & Vst::ParameterInfo::kIsProgramChange) == 0)
-                continue;
-
-            VSTComSmartPtr<Vst::IUnitHandler> unitHandler;
-
-            if (componentHandler == nullptr || !unitHandler.loadFrom (componentHandler))
-                return false;
-
-            unitHandler->notifyProgramListChange ((Vst::ProgramListID) param->getInfo().id, Vst::kAllProgramInvalid);
-            return true;
+            if (id == client->getProgramParamID())
+                param->setNormalized (plainParamToNormalized (id, processor->getCurrentProgram()));
+            else if (auto* source = client->getParamForVSTParamID (id))
+                param->setNormalized ((double) source->getValue());
         }
-
-        return false;
     }
 
-    /** The host's program change runs on this thread: the processor's value
-        reports are the program's, taken as the controller's own values. */
-    static inline thread_local bool hostProgramChangeOnThisThread = false;
-
-    /** The client tells the host of a change on this thread (a new current
-        program among them): a program the host sets meanwhile is its echo. */
-    static inline thread_local bool tellingHostOnThisThread = false;
-
-    /** Values of the host's program change taken during its call. */
-    bool valuesOfProgramTaken = false;
-
-    /** Values of a host's program change taken, not told to the host yet. */
-    std::atomic<bool> valuesToTell { false };
-
-    /** The program names are to be compared with the ones told. */
-    std::atomic<bool> namesToCheck { false };
-
-    /** The client sets the current program as part of a state it restores. */
-    bool restoringComponentState = false;
-
-    /** The program names as last told to the host (none before the first
-        change, which is told in any case). */
-    StringArray toldProgramNames;
-
-    /** Changed names not told yet: the live state was not its program. */
-    std::atomic<bool> namesHeldBack { false };
+    HostProgramCalls calls;
 };
+
+static void takeRestoredValues (JuceVST3EditController& controller)
+{
+    if (auto* ours = dynamic_cast<LinuxEditController*> (&controller))
+        ours->componentStateRestored();
+}
 
 static Steinberg::FUnknown* createControllerInstance (Steinberg::Vst::IHostApplication* host)
 {
     return static_cast<Vst::IEditController*> (new LinuxEditController (host));
 }
+#else
+static void takeRestoredValues (JuceVST3EditController&) {}
 #endif
 } // namespace juce
 

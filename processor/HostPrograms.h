@@ -18,4 +18,10 @@ public:
         session next loads: told while the live state was edited, it loses the
         edit. */
     virtual bool isLiveStateItsProgram() const = 0;
+
+    /** The host restored the controller's half of a state (its copy of the
+        processor's values): a restore all the same, so the host's setting of
+        the current program within its burst of calls around it keeps the
+        live values (UberParamManager::selectPresetFromHost). */
+    virtual void noteStateRestoredByHost() = 0;
 };

@@ -179,6 +179,11 @@ bool QuillonBraeLabsAudioProcessor::isLiveStateItsProgram() const
     return uberParamManager.isLiveStateTheStoredPreset();
 }
 
+void QuillonBraeLabsAudioProcessor::noteStateRestoredByHost()
+{
+    uberParamManager.noteHostRestore();
+}
+
 void QuillonBraeLabsAudioProcessor::setCurrentProgram (int index)
 {
     // A host may send anything here: a program outside the list is refused.

@@ -147,6 +147,7 @@ public:
     int getNumPrograms() override;
     int getCurrentProgram() override;
     bool isLiveStateItsProgram() const override;
+    void noteStateRestoredByHost() override;
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;

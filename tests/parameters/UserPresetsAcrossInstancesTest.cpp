@@ -454,19 +454,33 @@ TEST (UserPresetsAcrossInstances, ARestoredStateIsItsStoredPresetWhileItHoldsTha
 // A host's list shows the current program unmarked whatever the live state
 // holds: chosen there again, the preset comes back as stored, as the editor's
 // reset brings it; while the live state is that preset as stored, the choice
-// changes nothing (no step to undo either).
+// changes nothing (no step to undo either). A host's setting of the current
+// program within its burst of calls around a restore, the restored values
+// untouched since, is part of the restore: the restored edit stays. After an
+// edit, or a while after the restore, it is the musician's choice again.
 TEST (UserPresetsAcrossInstances, TheHostChoosingTheCurrentProgramAgainBringsItBackAsStored)
 {
+    const auto pastTheBurst = [] (Instances& s) { s.clock.advance (UberParamManager::restoreBurstMs + 1); };
+    const auto withinTheBurst = [] (Instances& s) { s.clock.advance (UberParamManager::restoreBurstMs - 1); };
+    const auto editedAgain = [] (Instances&, UberParamManager& front) { Instances::setDepth (front, 3.0); };
+
     const struct
     {
         const char* what;
-        bool restart, edit; // the session saved and opened again first; Depth turned
+        bool restart, edit; // the session saved and opened again first; Depth turned to 2 before saving
+        std::function<void (Instances&)> wait;                              // none: chosen at once
+        std::function<void (Instances&, UberParamManager&)> afterRestoring; // on the restored front
         bool reloads;
+        double depthAfter;
     } cases[] = {
-        {"edited", false, true, true},
-        {"as chosen", false, false, false},
-        {"restored with an edit", true, true, true},
-        {"restored as chosen", true, false, false},
+        { "edited", false, true, {}, {}, true, 6.0 },
+        { "as chosen", false, false, {}, {}, false, 6.0 },
+        { "restored with an edit, chosen in the host's burst around the restore", true, true, withinTheBurst, {},
+          false, 2.0 },
+        { "restored with an edit, chosen a while after the restore", true, true, pastTheBurst, {}, true, 6.0 },
+        { "restored with an edit, edited again, chosen at once", true, true, {}, editedAgain, true, 6.0 },
+        { "restored as chosen", true, false, {}, {}, false, 6.0 },
+        { "restored as chosen, chosen a while after the restore", true, false, pastTheBurst, {}, false, 6.0 },
     };
 
     for (const auto& c : cases)
@@ -481,11 +495,15 @@ TEST (UserPresetsAcrossInstances, TheHostChoosingTheCurrentProgramAgainBringsItB
             if (c.edit)
                 Instances::setDepth (*s.here, 2.0);
             auto front = c.restart ? s.restartHere() : std::move (s.here);
+            if (c.afterRestoring)
+                c.afterRestoring (s, *front);
+            if (c.wait)
+                c.wait (s);
             const auto newestStep = front->getUndoItemText (0);
 
             front->selectPresetFromHost (front->getParamManager().current_preset);
-            EXPECT_EQ (Instances::shown (*front), juce::String ("Cold | Warm, Cold | 6.0"));
-            EXPECT_TRUE (front->isLiveStateTheStoredPreset());
+            EXPECT_EQ (Instances::shown (*front), "Cold | Warm, Cold | " + juce::String (c.depthAfter, 1));
+            EXPECT_EQ (front->isLiveStateTheStoredPreset(), c.depthAfter == 6.0);
             EXPECT_EQ (front->getUndoItemText (0) != newestStep, c.reloads) << front->getUndoItemText (0);
         }();
     }

@@ -173,7 +173,7 @@ struct Vst3InterfaceHost::Parts final : public Vst::IComponentHandler, public Vs
     tresult PLUGIN_API performEdit (Vst::ParamID id, Vst::ParamValue value) override
     {
         const std::lock_guard<std::mutex> hold (lock);
-        told.add ("edit " + juce::String (id));
+        tell ("edit " + juce::String (id));
         queued.add (id, value);
         return kResultOk;
     }
@@ -197,8 +197,15 @@ struct Vst3InterfaceHost::Parts final : public Vst::IComponentHandler, public Vs
         // its loading of a preset of its own, that its handling of a restart
         // takes again: there, a restart within the call never returns.
         const bool withinCall = hostCall != nullptr && std::this_thread::get_id() == hostThread;
-        const std::lock_guard<std::mutex> hold (lock);
-        told.add ("restart " + what.joinIntoString ("+") + (withinCall ? juce::String (" within ") + hostCall.load() : ""));
+        std::function<void()> call;
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            tell ("restart " + what.joinIntoString ("+")
+                  + (withinCall ? juce::String (" within ") + hostCall.load() : juce::String()));
+            std::swap (call, duringRestart);
+        }
+        if (call)
+            call();
         return kResultOk;
     }
 
@@ -206,7 +213,7 @@ struct Vst3InterfaceHost::Parts final : public Vst::IComponentHandler, public Vs
     tresult PLUGIN_API notifyProgramListChange (Vst::ProgramListID, int32) override
     {
         const std::lock_guard<std::mutex> hold (lock);
-        told.add ("program list");
+        tell ("program list");
         return kResultOk;
     }
 
@@ -240,12 +247,21 @@ struct Vst3InterfaceHost::Parts final : public Vst::IComponentHandler, public Vs
     Vst::ParamID programId = Vst::kNoParamId;
     int32 programSteps = 0;
 
+    /** Notes what the plug-in told (lock held). */
+    void tell (const juce::String& what)
+    {
+        told.add (what + (handlerDropped ? " after the handler was dropped" : ""));
+    }
+
     /** What the plug-in tells the host may come from a thread of its own. */
     std::mutex lock;
     const std::thread::id hostThread = std::this_thread::get_id();
     std::atomic<const char*> hostCall { nullptr }; // the call of the host's own the host's thread is within
     Changes queued, output;
     juce::StringArray told;
+    std::function<void()> duringRestart; // run within the next restart
+    bool handlerDropped = false;
+    bool echoOutput = false;
 };
 
 Vst3InterfaceHost::Vst3InterfaceHost() : parts (std::make_unique<Parts>())
@@ -333,20 +349,10 @@ Vst3InterfaceHost::~Vst3InterfaceHost()
         p.processor->setProcessing (false);
         p.component->setActive (false);
     }
-    if (p.componentPoint != nullptr && p.controllerPoint != nullptr)
-    {
-        p.componentPoint->disconnect (p.controllerPoint);
-        p.controllerPoint->disconnect (p.componentPoint);
-    }
-    for (FUnknown* held : std::initializer_list<FUnknown*> { p.componentPoint, p.controllerPoint, p.processor })
+    dropController();
+    for (FUnknown* held : std::initializer_list<FUnknown*> { p.componentPoint, p.processor })
         if (held != nullptr)
             held->release();
-    if (p.controller != nullptr)
-    {
-        p.controller->setComponentHandler (nullptr);
-        p.controller->terminate();
-        p.controller->release();
-    }
     if (p.component != nullptr)
     {
         p.component->terminate();
@@ -361,9 +367,40 @@ Vst3InterfaceHost::~Vst3InterfaceHost()
         ::dlclose (p.module);
 }
 
+void Vst3InterfaceHost::dropHandler()
+{
+    auto& p = *parts;
+    if (p.controller == nullptr)
+        return;
+    p.controller->setComponentHandler (nullptr);
+    const std::lock_guard<std::mutex> hold (p.lock);
+    p.handlerDropped = true;
+}
+
+void Vst3InterfaceHost::dropController()
+{
+    auto& p = *parts;
+    if (p.controller == nullptr)
+        return;
+    dropHandler();
+    p.controller->terminate();
+    if (p.componentPoint != nullptr && p.controllerPoint != nullptr)
+    {
+        p.componentPoint->disconnect (p.controllerPoint);
+        p.controllerPoint->disconnect (p.componentPoint);
+    }
+    if (p.controllerPoint != nullptr)
+        p.controllerPoint->release();
+    p.controllerPoint = nullptr;
+    p.controller->release();
+    p.controller = nullptr;
+}
+
 void Vst3InterfaceHost::chooseProgram (int program)
 {
     auto& p = *parts;
+    if (p.controller == nullptr)
+        return;
     const auto value = (Vst::ParamValue) program / (Vst::ParamValue) std::max (1, p.programSteps);
     {
         const std::lock_guard<std::mutex> hold (p.lock);
@@ -378,7 +415,7 @@ void Vst3InterfaceHost::setParameter (int index, double normalized)
 {
     auto& p = *parts;
     Vst::ParameterInfo info {};
-    if (p.controller->getParameterInfo (index, info) != kResultOk)
+    if (p.controller == nullptr || p.controller->getParameterInfo (index, info) != kResultOk)
         return;
     {
         const std::lock_guard<std::mutex> hold (p.lock);
@@ -395,14 +432,50 @@ juce::MemoryBlock Vst3InterfaceHost::saveState()
     return stream.block;
 }
 
-void Vst3InterfaceHost::restoreState (const juce::MemoryBlock& state)
+void Vst3InterfaceHost::restoreState (const juce::MemoryBlock& state, RestoreOrder order)
 {
     auto& p = *parts;
     Stream forComponent (state), forController (state);
+    const bool component = order != RestoreOrder::controllerOnly;
+    const bool controller = order != RestoreOrder::componentOnly && p.controller != nullptr;
     p.hostCall = "the state restore";
-    p.component->setState (&forComponent);
-    p.controller->setComponentState (&forController);
+    if (controller && order == RestoreOrder::controllerThenComponent)
+        p.controller->setComponentState (&forController);
+    if (component)
+        p.component->setState (&forComponent);
+    if (controller && order != RestoreOrder::controllerThenComponent)
+        p.controller->setComponentState (&forController);
     p.hostCall = nullptr;
+}
+
+void Vst3InterfaceHost::echoOutputChanges (bool echo)
+{
+    parts->echoOutput = echo;
+}
+
+juce::String Vst3InterfaceHost::controllerText (int index)
+{
+    auto& p = *parts;
+    Vst::ParameterInfo info {};
+    Vst::String128 text {};
+    if (p.controller == nullptr || p.controller->getParameterInfo (index, info) != kResultOk
+        || p.controller->getParamStringByValue (info.id, p.controller->getParamNormalized (info.id), text) != kResultOk)
+        return "(none)";
+    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+}
+
+int Vst3InterfaceHost::controllerProgram()
+{
+    auto& p = *parts;
+    if (p.controller == nullptr)
+        return -1;
+    return (int) std::lround (p.controller->getParamNormalized (p.programId) * std::max (1, p.programSteps));
+}
+
+void Vst3InterfaceHost::duringNextRestart (std::function<void()> call)
+{
+    const std::lock_guard<std::mutex> hold (parts->lock);
+    parts->duringRestart = std::move (call);
 }
 
 void Vst3InterfaceHost::process (int blocks)
@@ -435,6 +508,18 @@ void Vst3InterfaceHost::process (int blocks)
         data.inputParameterChanges = &block;
         data.outputParameterChanges = &p.output;
         p.processor->process (data);
+
+        // The processor's own changes, shown as the host shows them: the
+        // last value of each set on the controller.
+        for (int32 i = 0; p.echoOutput && p.controller != nullptr && i < p.output.getParameterCount(); ++i)
+        {
+            auto* queue = p.output.getParameterData (i);
+            int32 offset = 0;
+            Vst::ParamValue value = 0;
+            if (queue != nullptr && queue->getPointCount() > 0
+                && queue->getPoint (queue->getPointCount() - 1, offset, value) == kResultTrue)
+                p.controller->setParamNormalized (queue->getParameterId(), value);
+        }
         p.output.clear();
     }
 }
@@ -464,21 +549,40 @@ bool Vst3InterfaceHost::awaitTold (const juce::String& what, int ms)
     }
 }
 
-double Vst3InterfaceHost::stateValue (const juce::MemoryBlock& state, const juce::String& internalName)
+namespace
 {
-    // The processor's document sits in the stream as JUCE writes it: its
-    // text, ended by a zero byte.
+/** The processor's document in a state stream; null when there is none. */
+std::unique_ptr<juce::XmlElement> processorDocument (const juce::MemoryBlock& state)
+{
+    // It sits in the stream as JUCE writes it: its text, ended by a zero byte.
     const auto* bytes = static_cast<const char*> (state.getData());
     const auto* end = bytes + state.getSize();
     const char tag[] = "<Solvrin";
     const auto* start = std::search (bytes, end, tag, tag + sizeof (tag) - 1);
     const auto* stop = std::find (start, end, '\0');
-    const auto nan = std::numeric_limits<double>::quiet_NaN();
 
     if (start == end || !juce::CharPointer_UTF8::isValidString (start, (int) (stop - start)))
-        return nan;
+        return nullptr;
 
-    const auto root = juce::parseXML (juce::String::fromUTF8 (start, (int) (stop - start)));
+    return juce::parseXML (juce::String::fromUTF8 (start, (int) (stop - start)));
+}
+} // namespace
+
+double Vst3InterfaceHost::stateValue (const juce::MemoryBlock& state, const juce::String& internalName)
+{
+    const auto root = processorDocument (state);
     const auto* logical = root != nullptr ? root->getChildByName ("logical") : nullptr;
-    return logical != nullptr && logical->hasAttribute (internalName) ? logical->getDoubleAttribute (internalName) : nan;
+    return logical != nullptr && logical->hasAttribute (internalName) ? logical->getDoubleAttribute (internalName)
+                                                                      : std::numeric_limits<double>::quiet_NaN();
+}
+
+int Vst3InterfaceHost::stateProgram (const juce::MemoryBlock& state)
+{
+    constexpr int factoryPrograms = 6;
+    const auto root = processorDocument (state);
+    const auto* presets = root != nullptr ? root->getChildByName ("presets") : nullptr;
+    if (presets == nullptr || !presets->hasAttribute ("active"))
+        return -1;
+    const int number = presets->getIntAttribute ("active");
+    return number >= 1000 ? number - 1000 + factoryPrograms : number - 1;
 }

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,8 +22,10 @@
 
     Everything runs on the thread that made the object (the host's message
     thread and its audio thread at once), but for what the plug-in tells the
-    host, which may come from a thread of the plug-in's own. Each object opens
-    and enters the module, and leaves and closes it when it goes.
+    host, which may come from a thread of the plug-in's own, and what a test
+    does from within such a call (duringNextRestart). Each object opens and
+    enters the module, and leaves and closes it when it goes; several objects
+    are several instances of the one module.
 */
 class Vst3InterfaceHost
 {
@@ -44,12 +47,52 @@ public:
     /** The component's state, as the host saves it with the session. */
     juce::MemoryBlock saveState();
 
+    /** The orders in which hosts hand a saved state to the plug-in's two halves. */
+    enum class RestoreOrder
+    {
+        componentThenController, // as Ardour opens a session or loads a preset of its own
+        controllerThenComponent,
+        componentOnly, // setState alone
+        controllerOnly // setComponentState alone
+    };
+
     /** A saved state restored as a host opens a session, or loads a preset
-        of its own: the component's state, then the controller's copy of it. */
-    void restoreState (const juce::MemoryBlock& state);
+        of its own: by default the component's state, then the controller's
+        copy of it. */
+    void restoreState (const juce::MemoryBlock& state, RestoreOrder order = RestoreOrder::componentThenController);
 
     /** Runs blocks of silence through the processor, with what the host queued. */
     void process (int blocks);
+
+    /** From now on (or no longer), the parameter changes the processor
+        reports with a block (its output changes) are set on the controller
+        after the block, as hosts show a plug-in's own changes. */
+    void echoOutputChanges (bool echo);
+
+    /** The controller's value of parameter `index` as the controller words it
+        (its own text for its own value), and its program. */
+    juce::String controllerText (int index);
+    int controllerProgram();
+
+    /** Runs `call` within the plug-in's next restartComponent, on whichever
+        thread that comes, after the restart is told (so awaitTold sees it
+        while `call` runs): a host that does more within its handling of a
+        restart, or that takes long over it. */
+    void duringNextRestart (std::function<void()> call);
+
+    /** The controller's component handler set to none, as a host's
+        teardown begins. Anything the plug-in tells the handler after that is
+        told (takeTold) followed by "after the handler was dropped". */
+    void dropHandler();
+
+    /** The controller let go of as a host tears an instance down: dropHandler,
+        then the controller terminated, the two halves disconnected and the
+        controller released; the component stays until the object goes. May
+        be called from within a call of the plug-in's on its own thread
+        (duringNextRestart), not from another thread while such a call waits:
+        JUCE's component takes the plug-in's message thread's lock as it lets
+        go of its controller (a terminated controller disconnects itself). */
+    void dropController();
 
     /** What the plug-in told the host since the last call, in order: "edit
         <id>" for performEdit, "restart <flags>" for restartComponent (its
@@ -67,6 +110,11 @@ public:
     /** A value of the processor's state element (its logical child), by the
         parameter's internal name; NaN when the state holds none. */
     static double stateValue (const juce::MemoryBlock& state, const juce::String& internalName);
+
+    /** The program the processor's state holds as current (its presets'
+        active number: factory presets from 1, user slots from 1000 after the
+        product's six factory presets); -1 when the state holds none. */
+    static int stateProgram (const juce::MemoryBlock& state);
 
     static constexpr int blockSize = 512;
 

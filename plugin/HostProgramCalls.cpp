@@ -1,0 +1,380 @@
+// The VST3 SDK's interfaces are classes without virtual destructors, by
+// design (their objects go away through their reference counts), and one of
+// its helpers names a constructor's argument after its member.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#pragma GCC diagnostic ignored "-Wshadow"
+#include <pluginterfaces/base/smartpointer.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstunits.h>
+#pragma GCC diagnostic pop
+
+#include "HostProgramCalls.h"
+
+#include "HostPrograms.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <mutex>
+#include <utility>
+
+using namespace Steinberg;
+
+//==============================================================================
+/** What this object shares with the jobs it posts to the message thread. */
+struct HostProgramCalls::Shared
+{
+    /** One reference of the host's handler, let go of with the last call that
+        uses it: a call in flight keeps the handler it started on. */
+    struct Handler
+    {
+        explicit Handler (Vst::IComponentHandler* h) : handler (h) { handler->addRef(); }
+        ~Handler() { handler->release(); }
+
+        Vst::IComponentHandler* const handler;
+
+        JUCE_DECLARE_NON_COPYABLE (Handler)
+    };
+
+    /** The handler as it is now, checked under the mutex right before each call. */
+    std::shared_ptr<Handler> currentHandler()
+    {
+        const std::lock_guard<std::mutex> hold (mutex);
+        return handler;
+    }
+
+    /** Posts the job that tells what is pending, unless one is on its way. */
+    static void post (const std::shared_ptr<Shared>& self)
+    {
+        {
+            const std::lock_guard<std::mutex> hold (self->mutex);
+
+            if (self->posted)
+                return;
+
+            self->posted = true;
+        }
+
+        if (!juce::MessageManager::callAsync ([self] { self->tellPending(); }))
+        {
+            const std::lock_guard<std::mutex> hold (self->mutex);
+            self->posted = false;
+        }
+    }
+
+    /** The posted job, on the message thread: what is pending when it runs. */
+    void tellPending()
+    {
+        Steinberg::int32 flags = 0;
+        bool names = false;
+        Programs programs; // its owner keeps the processor for the check
+
+        {
+            const std::lock_guard<std::mutex> hold (mutex);
+            posted = false;
+            flags = std::exchange (pendingRestart, 0);
+            names = std::exchange (namesToCheck, false);
+            std::swap (programs, namesOf);
+        }
+
+        if (flags != 0)
+            restartNow (flags);
+
+        if (names)
+            tellChangedNamesNow (programs);
+    }
+
+    void restartNow (Steinberg::int32 flags)
+    {
+        if (const auto current = currentHandler())
+        {
+            const Telling telling (*this);
+            current->handler->restartComponent (flags);
+        }
+    }
+
+    bool tellChangedNamesNow (const Programs& programs)
+    {
+        auto* processor = programs.processor;
+
+        if (processor == nullptr || currentHandler() == nullptr)
+            return false;
+
+        juce::StringArray names;
+
+        for (int i = 0; i < processor->getNumPrograms(); ++i)
+            names.add (processor->getProgramName (i));
+
+        {
+            const std::lock_guard<std::mutex> hold (mutex);
+
+            if (names == toldNames)
+            {
+                namesHeldBack = false;
+                return false;
+            }
+        }
+
+        // A host takes a changed list as the current program loaded again as
+        // stored, and applies it over the restored state at the next session
+        // load: while the live state is not its program as stored, the list
+        // waits.
+        auto* hostPrograms = dynamic_cast<const HostPrograms*> (processor);
+
+        if (hostPrograms != nullptr && !hostPrograms->isLiveStateItsProgram())
+        {
+            namesHeldBack = true;
+            return false;
+        }
+
+        if (!tellProgramListNow (programs.list))
+            return false;
+
+        {
+            const std::lock_guard<std::mutex> hold (mutex);
+            toldNames = names;
+        }
+
+        namesHeldBack = false;
+        return true;
+    }
+
+    bool tellProgramListNow (Vst::ProgramListID list)
+    {
+        const auto current = list != Vst::kNoProgramListId ? currentHandler() : nullptr;
+        Vst::IUnitHandler* unitHandler = nullptr;
+
+        if (current == nullptr
+            || current->handler->queryInterface (Vst::IUnitHandler_iid, (void**) &unitHandler) != kResultOk
+            || unitHandler == nullptr)
+            return false;
+
+        {
+            const Telling telling (*this);
+            unitHandler->notifyProgramListChange (list, Vst::kAllProgramInvalid);
+        }
+
+        unitHandler->release();
+        return true;
+    }
+
+    /** Guards the handler and what is pending; never held while the host is called. */
+    std::mutex mutex;
+    std::shared_ptr<Handler> handler;
+    Steinberg::int32 pendingRestart = 0;
+    bool namesToCheck = false;
+    Programs namesOf;
+    bool posted = false;
+    juce::StringArray toldNames; // none before the first change, which is told in any case
+
+    /** Changed names not told yet: the live state was not its program. */
+    std::atomic<bool> namesHeldBack { false };
+
+    /** The thread this instance tells the host something on now. */
+    std::atomic<std::thread::id> tellingThread {};
+
+    /** The thread within the host's program change on this instance now,
+        and whether the processor reported values during it. */
+    std::atomic<std::thread::id> hostProgramThread {};
+    bool valuesTaken = false; // that thread's
+};
+
+//==============================================================================
+class HostProgramCalls::HostProgramChange
+{
+public:
+    explicit HostProgramChange (Shared& s)
+        : shared (s), previous (s.hostProgramThread.exchange (std::this_thread::get_id())),
+          previouslyTaken (std::exchange (s.valuesTaken, false))
+    {
+    }
+
+    ~HostProgramChange()
+    {
+        shared.hostProgramThread = previous;
+        shared.valuesTaken = previouslyTaken;
+    }
+
+    bool valuesTaken() const noexcept { return shared.valuesTaken; }
+
+private:
+    Shared& shared;
+    const std::thread::id previous;
+    const bool previouslyTaken;
+};
+
+HostProgramCalls::Telling::Telling (HostProgramCalls& calls) : Telling (*calls.shared) {}
+
+HostProgramCalls::Telling::Telling (Shared& s) : shared (s), previous (s.tellingThread.exchange (std::this_thread::get_id()))
+{
+}
+
+HostProgramCalls::Telling::~Telling()
+{
+    shared.tellingThread = previous;
+}
+
+//==============================================================================
+HostProgramCalls::HostProgramCalls() : shared (std::make_shared<Shared>()) {}
+
+HostProgramCalls::~HostProgramCalls()
+{
+    drop();
+}
+
+void HostProgramCalls::setHandler (Vst::IComponentHandler* newHandler)
+{
+    // The reference is taken and let go of outside the mutex: both are calls
+    // of the host's.
+    auto fresh = newHandler != nullptr ? std::make_shared<Shared::Handler> (newHandler) : nullptr;
+    Programs pending;
+
+    {
+        const std::lock_guard<std::mutex> hold (shared->mutex);
+
+        if (shared->handler != nullptr && shared->handler->handler == newHandler)
+            return;
+
+        std::swap (shared->handler, fresh);
+        shared->pendingRestart = 0;
+        shared->namesToCheck = false;
+        std::swap (shared->namesOf, pending);
+    }
+}
+
+void HostProgramCalls::drop()
+{
+    setHandler (nullptr);
+}
+
+//==============================================================================
+bool HostProgramCalls::isTellingOnThisThread() const noexcept
+{
+    return shared->tellingThread.load() == std::this_thread::get_id();
+}
+
+bool HostProgramCalls::isWithinHostProgramChange() const noexcept
+{
+    return shared->hostProgramThread.load() == std::this_thread::get_id();
+}
+
+void HostProgramCalls::takenValueOfHostProgramChange() noexcept
+{
+    if (isWithinHostProgramChange())
+        shared->valuesTaken = true;
+}
+
+Steinberg::tresult HostProgramCalls::hostSetsProgram (int program, const Programs& programs,
+                                                      const std::function<Steinberg::tresult()>& setParameter,
+                                                      const std::function<void (int)>& showProgram)
+{
+    const HostProgramChange change (*shared);
+    auto* processor = programs.processor;
+
+    // The client passes a program on only when it is not the current one.
+    if (processor != nullptr && !isTellingOnThisThread() && program == processor->getCurrentProgram())
+        processor->setCurrentProgram (program);
+
+    const auto result = setParameter();
+    bool toTell = change.valuesTaken();
+
+    if (processor != nullptr && processor->getCurrentProgram() != program)
+    {
+        showProgram (processor->getCurrentProgram());
+        toTell = true;
+    }
+
+    // The values go to the host from the message thread once its call has
+    // returned; so does a list held back, as the program the host chose is
+    // the live state as stored.
+    if (toTell)
+        tellValuesLater();
+
+    if (shared->namesHeldBack)
+        checkNamesLater (programs);
+
+    return result;
+}
+
+//==============================================================================
+void HostProgramCalls::tellValuesLater()
+{
+    {
+        const std::lock_guard<std::mutex> hold (shared->mutex);
+        shared->pendingRestart |= Vst::kParamValuesChanged;
+    }
+
+    Shared::post (shared);
+}
+
+void HostProgramCalls::tellRestartNow (Steinberg::int32 flags)
+{
+    if (flags != 0)
+        shared->restartNow (flags);
+}
+
+Steinberg::tresult HostProgramCalls::beginEdit (Vst::ParamID id)
+{
+    const auto current = shared->currentHandler();
+    const Telling telling (*this);
+    return current != nullptr ? current->handler->beginEdit (id) : kResultFalse;
+}
+
+Steinberg::tresult HostProgramCalls::performEdit (Vst::ParamID id, Vst::ParamValue value)
+{
+    const auto current = shared->currentHandler();
+    const Telling telling (*this);
+    return current != nullptr ? current->handler->performEdit (id, value) : kResultFalse;
+}
+
+Steinberg::tresult HostProgramCalls::endEdit (Vst::ParamID id)
+{
+    const auto current = shared->currentHandler();
+    const Telling telling (*this);
+    return current != nullptr ? current->handler->endEdit (id) : kResultFalse;
+}
+
+Steinberg::tresult HostProgramCalls::setDirty (bool dirty)
+{
+    const auto current = shared->currentHandler();
+    Vst::IComponentHandler2* handler2 = nullptr;
+
+    if (current == nullptr
+        || current->handler->queryInterface (Vst::IComponentHandler2_iid, (void**) &handler2) != kResultOk
+        || handler2 == nullptr)
+        return kResultFalse;
+
+    const auto result = [&]
+    {
+        const Telling telling (*this);
+        return handler2->setDirty (dirty ? 1 : 0);
+    }();
+    handler2->release();
+    return result;
+}
+
+//==============================================================================
+bool HostProgramCalls::tellChangedNamesNow (const Programs& programs)
+{
+    return shared->tellChangedNamesNow (programs);
+}
+
+void HostProgramCalls::checkNamesLater (const Programs& programs)
+{
+    // The reference taken and the one replaced change hands outside the mutex.
+    auto replaced = programs;
+
+    {
+        const std::lock_guard<std::mutex> hold (shared->mutex);
+        shared->namesToCheck = true;
+        std::swap (shared->namesOf, replaced);
+    }
+
+    Shared::post (shared);
+}
+
+bool HostProgramCalls::tellProgramListNow (Vst::ProgramListID list)
+{
+    return shared->tellProgramListNow (list);
+}

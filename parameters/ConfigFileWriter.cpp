@@ -4,6 +4,7 @@
 #include "ExternalXml.h"
 #include "ParamList.h"
 
+#include <atomic>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,6 +24,8 @@ bool passesGate (const juce::String& text)
 /** The newest guard of this thread. A plain pointer: a thread-local with a
     destructor would keep the plug-in's module from ever being unloaded. */
 thread_local ConfigFileWriter::Guard* newestGuard = nullptr;
+
+std::atomic<ConfigFileWriter::BeforeRename> beforeRename{nullptr};
 
 ConfigFileWriter::Outcome failedWrite (const juce::File& file)
 {
@@ -77,10 +80,18 @@ ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root,
         if (auto refusal = guard->mayReplace (file); !refusal.ok())
             return refusal;
 
+    if (const auto call = beforeRename.load())
+        call (temp.getFile(), file);
+
     if (!temp.getFile().replaceFileIn (file))
         return failedWrite (file);
 
     return {Fault::none, file};
+}
+
+ConfigFileWriter::BeforeRename ConfigFileWriter::setBeforeRename (BeforeRename call) noexcept
+{
+    return beforeRename.exchange (call);
 }
 
 ConfigFileWriter::Guard::Guard() : older (newestGuard)

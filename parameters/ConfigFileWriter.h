@@ -70,6 +70,13 @@ public:
         thread may still refuse it. */
     static Outcome write (const juce::XmlElement& root, const juce::File& file);
 
+    /** Called right before a written temporary is renamed into place, with
+        the temporary and the file: nothing, unless tests set a call, to make
+        the temporary vanish there or act as another program would. Returns
+        the previous one. */
+    using BeforeRename = void (*) (const juce::File& temporary, const juce::File& file);
+    static BeforeRename setBeforeRename (BeforeRename call) noexcept;
+
     //==============================================================================
     /**
         What stands guard over files on a thread while it lives (the file's

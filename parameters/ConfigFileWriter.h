@@ -12,8 +12,15 @@
     the reading gate (ExternalXml::isAcceptable) first and writes nothing when
     the gate would refuse them; texts are checked the same way before they go
     into a tree (readsBack), so that one refused text never blocks the writes
-    of everything else. The document goes through a temporary file beside the
-    target, swapped in only when it was written whole.
+    of everything else.
+
+    The document goes into a temporary file beside the target, made for this
+    write alone; only once it is written whole does it take the file's
+    place, by rename(2) within the folder and nothing else. A rename
+    that fails is a failed write, told as such, with the file as it was:
+    JUCE's move falls back to a copy that deletes the target first, so a
+    temporary gone meanwhile (removed as stale by another writer, or by a
+    cleaner) emptied the file and was counted as done.
 
     Pure functions (and a plain result record), safe on any thread; they
     allocate and touch the disk.
@@ -36,6 +43,7 @@ public:
         lockTimedOut,      ///< another process kept the file's lock (ConfigFileLock) too long
         lockUnusable,      ///< the file's lock file cannot be made or used (a link, a folder, ...)
         lockRemoved,       ///< the file's lock file was removed during the write, so it excluded no one
+        temporaryRemoved,  ///< the document written was removed (by another program) before it took the file's place
         presetChanged      ///< the preset's slot holds another preset, or it renamed, since this instance looked
     };
 

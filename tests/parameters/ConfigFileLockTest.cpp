@@ -103,6 +103,22 @@ int failingLock (int, int)
     errno = error;
     return -1;
 }
+
+/** While it lives, the temporary of every write vanishes right before its
+    rename, as when another writer whose lock file was made anew takes it
+    for stale, or a cleaner goes through the folder. */
+struct TemporaryRemovedBeforeRename
+{
+    TemporaryRemovedBeforeRename() : previous (ConfigFileWriter::setBeforeRename (&remove)) {}
+    ~TemporaryRemovedBeforeRename() { ConfigFileWriter::setBeforeRename (previous); }
+
+    static void remove (const juce::File& temporary, const juce::File&)
+    {
+        ::unlink (temporary.getFullPathName().toRawUTF8());
+    }
+
+    ConfigFileWriter::BeforeRename previous;
+};
 } // namespace
 
 // A lock file removed (by a cleaner, a user, an import's swap) between a
@@ -176,6 +192,35 @@ TEST_F (Writers, TemporariesLeftByAKilledWriterAreRemovedByTheNextWriterOfTheirF
         for (const auto& c : cases)
             EXPECT_EQ (temp.file (c.name).exists(), c.removedBy == nullptr || juce::String (c.removedBy) != f.name)
                 << c.name;
+    }
+}
+
+// A temporary that vanishes between its write and its rename: the rename
+// fails, the file is as it was, and the write is told failed, for what it
+// is. JUCE's move fell back to a copy from the missing temporary that
+// emptied the file first, and counted its 0 bytes copied as done: every
+// preset and setting gone, told stored.
+TEST_F (Writers, ATemporaryRemovedBeforeItsRenameLeavesTheFileAsItWasAndIsToldFailed)
+{
+    for (const auto& f : files)
+    {
+        SCOPED_TRACE (f.name);
+        ASSERT_TRUE (f.write (*this));
+        const auto stored = bytesOf (f.name);
+        ASSERT_TRUE (stored.isNotEmpty());
+
+        {
+            const TemporaryRemovedBeforeRename removed;
+            EXPECT_FALSE (f.write (*this)) << "told stored";
+        }
+
+        EXPECT_EQ (bytesOf (f.name), stored);
+        EXPECT_EQ (ConfigFileWriter::describe (f.told (*this)),
+                   juce::String (f.name) + "'s new copy was removed before it took its place");
+        EXPECT_EQ (temp.dataFolder().findChildFiles (juce::File::findFiles, false, "*_temp*").size(), 0);
+
+        EXPECT_TRUE (f.write (*this)) << "the next write";
+        EXPECT_NE (bytesOf (f.name), stored);
     }
 }
 

@@ -131,6 +131,15 @@ protected:
                                       });
     }
 
+    /** The new copy of every write removed right before it takes its file's
+        place (as a writer that took it for stale does), until the result goes. */
+    static std::shared_ptr<void> copyRemovedBeforeItsRename()
+    {
+        const auto previous = ConfigFileWriter::setBeforeRename (
+            [] (const juce::File& temporary, const juce::File&) { ::unlink (temporary.getFullPathName().toRawUTF8()); });
+        return std::shared_ptr<void> (nullptr, [previous] (void*) { ConfigFileWriter::setBeforeRename (previous); });
+    }
+
     /** A fresh start: no processor, no tree, an empty data folder. */
     void startAfresh()
     {
@@ -171,6 +180,8 @@ TEST_F (StoreTroubleTest, EveryPresetChangeThatIsNotStoredIsToldAndTheBoxShowsWh
         {"a full disk", fullDisk, [] { return std::make_shared<FullDisk>(); }},
         {"the file's lock kept by another process", "Solvrin.conf was kept locked by another process.",
          [this] { return std::make_shared<HeldFileLock> (conf()); }},
+        {"the new copy removed before its rename", "Solvrin.conf's new copy was removed before it took its place.",
+         [] { return copyRemovedBeforeItsRename(); }},
         {"a read-only data folder without its lock files", "the folder of Solvrin.conf is read-only.",
          [this] { return readOnlyDataFolder(); }},
         {"a file in the data folder's place", "the folder for Solvrin.conf can't be created.",
@@ -307,6 +318,9 @@ TEST_F (StoreTroubleTest, ASettingThatIsNotWrittenIsToldWhateverFileItGoesTo)
         {"a read-only data folder without its lock files",
          [] (const char* file) { return "the folder of " + juce::String (file) + " is read-only."; },
          [this] { return readOnlyDataFolder(); }},
+        {"the new copy removed before its rename",
+         [] (const char* file) { return juce::String (file) + "'s new copy was removed before it took its place."; },
+         [] { return copyRemovedBeforeItsRename(); }},
     };
 
     struct Case
@@ -816,6 +830,7 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
         {"lockfile", failedWrite (Action::setting, Fault::lockUnusable)},
         {"changed", failedWrite (Action::presetOverwrite, Fault::presetChanged)},
         {"lockremoved", failedWrite (Action::presetOverwrite, Fault::lockRemoved)},
+        {"copyremoved", failedWrite (Action::presetCreate, Fault::temporaryRemoved)},
         {"unreadable", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (
                            ConfigFileReader::read (brokenConf).refusal))},
         {"shared", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (

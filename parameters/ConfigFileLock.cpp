@@ -289,11 +289,14 @@ void ConfigFileLock::removeStaleTemporaries() const
     ::closedir (folder);
 }
 
-ConfigFileWriter::Outcome ConfigFileLock::mayReplace (const juce::File& file) const
+ConfigFileWriter::Outcome ConfigFileLock::mayReplace() const
 {
     const ConfigFileWriter::Outcome kept (Fault::none, target);
 
-    if (!isHeld() || unlocked || file != target || isAtName (fd, lockPath))
+    if (!isHeld())
+        return result;
+
+    if (unlocked || isAtName (fd, lockPath))
         return kept;
 
     // Removed while held: the lock file at the name now is the one that

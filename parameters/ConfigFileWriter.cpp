@@ -1,5 +1,6 @@
 #include "ConfigFileWriter.h"
 
+#include "ConfigFileLock.h"
 #include "ConfigFileNames.h"
 #include "ExternalXml.h"
 #include "ParamList.h"
@@ -23,10 +24,6 @@ bool passesGate (const juce::String& text)
 {
     return ExternalXml::isAcceptable (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
-
-/** The newest guard of this thread. A plain pointer: a thread-local with a
-    destructor would keep the plug-in's module from ever being unloaded. */
-thread_local ConfigFileWriter::Guard* newestGuard = nullptr;
 
 std::atomic<ConfigFileWriter::BeforeRename> beforeRename{nullptr};
 
@@ -142,8 +139,13 @@ int renameInFolder (int folder, const juce::String& from, const juce::String& to
 } // namespace
 
 //==============================================================================
-ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root, const juce::File& file)
+ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root, const ConfigFileLock& lock)
 {
+    const auto& file = lock.getFile();
+
+    if (!lock.isHeld())
+        return lock.outcome();
+
     const auto text = documentText (root);
 
     // Past the reading gate's size, but not for a text that would not read back.
@@ -181,13 +183,13 @@ ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root,
         return failedWrite (file);
     }
 
-    for (const auto* guard = newestGuard; guard != nullptr; guard = guard->older)
+    // Said right here, right before the rename: the lock may have been
+    // taken from under this write (its lock file removed), and another
+    // writer may have stored since.
+    if (auto refusal = lock.mayReplace(); !refusal.ok())
     {
-        if (auto refusal = guard->mayReplace (file); !refusal.ok())
-        {
-            removeTemporary();
-            return refusal;
-        }
+        removeTemporary();
+        return refusal;
     }
 
     if (const auto call = beforeRename.load())
@@ -210,25 +212,6 @@ ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root,
 ConfigFileWriter::BeforeRename ConfigFileWriter::setBeforeRename (BeforeRename call) noexcept
 {
     return beforeRename.exchange (call);
-}
-
-ConfigFileWriter::Guard::Guard() : older (newestGuard)
-{
-    if (older != nullptr)
-        older->newer = this;
-
-    newestGuard = this;
-}
-
-ConfigFileWriter::Guard::~Guard()
-{
-    if (older != nullptr)
-        older->newer = newer;
-
-    if (newer != nullptr)
-        newer->older = older;
-    else
-        newestGuard = older;
 }
 
 bool ConfigFileWriter::isWritableFolder (const juce::File& folder)

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+class ConfigFileLock;
+
 /**
     The one writer of the configuration and preset files ("Solvrin.conf",
     "global.conf"), and what it tells about a write that did not happen.
@@ -72,11 +74,14 @@ public:
     };
 
     //==============================================================================
-    /** Writes root to file with ParamList::WRITE_TO_FILE_PARAMS, unless the
-        reading gate would refuse the text; the folder must exist. Right
-        before the written document replaces the file, every Guard of this
-        thread may still refuse it. */
-    static Outcome write (const juce::XmlElement& root, const juce::File& file);
+    /** Writes root to the file of `lock` (ConfigFileLock::getFile) with
+        ParamList::WRITE_TO_FILE_PARAMS, unless the reading gate would refuse
+        the text. The caller holds the lock from its read of the file to this
+        write (a lock not held is told as its outcome, and nothing written);
+        right before the rename, the lock is asked whether the document may
+        still replace the file (ConfigFileLock::mayReplace), and its refusal
+        is the outcome. Call it on the thread that took the lock. */
+    static Outcome write (const juce::XmlElement& root, const ConfigFileLock& lock);
 
     /** Called right before a written temporary is renamed into place, with
         the temporary and the file: nothing, unless tests set a call, to make
@@ -84,34 +89,6 @@ public:
         the previous one. */
     using BeforeRename = void (*) (const juce::File& temporary, const juce::File& file);
     static BeforeRename setBeforeRename (BeforeRename call) noexcept;
-
-    //==============================================================================
-    /**
-        What stands guard over files on a thread while it lives (the file's
-        lock, ConfigFileLock): asked by every write of this thread right
-        before a written document replaces a file, it may refuse it with a
-        fault of its own. Registered with the thread that makes it, which
-        must also be the one that destroys it.
-    */
-    class Guard
-    {
-    public:
-        Guard();
-        virtual ~Guard();
-
-        /** Whether a written document may replace file now (fault none), or why not. */
-        virtual Outcome mayReplace (const juce::File& file) const = 0;
-
-    private:
-        friend class ConfigFileWriter;
-
-        // The guards of a thread, linked in the order they were made; they
-        // may go in any order.
-        Guard* older = nullptr;
-        Guard* newer = nullptr;
-
-        JUCE_DECLARE_NON_COPYABLE (Guard)
-    };
 
     /** True when the text, written as an attribute value, is read back
         unchanged through the reading gate. */

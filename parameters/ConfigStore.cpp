@@ -248,7 +248,7 @@ ConfigFileWriter::Outcome ConfigStore::writeKeysUnderLock (const Keys& changed)
             ParamManager::setConfigValue_xml (*document, entry.section, entry.key, value);
     }
 
-    const auto outcome = ConfigFileWriter::write (*document, config_file);
+    const auto outcome = ConfigFileWriter::write (*document, lock);
 
     if (!outcome.ok())
         return outcome;

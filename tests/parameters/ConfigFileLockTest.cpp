@@ -150,6 +150,55 @@ TEST_F (Writers, ALockFileRemovedBeforeItWasLockedIsTakenAgainAtItsName)
     }
 }
 
+// A lock file removed while its lock is held (by a cleaner, a user): the
+// lock excludes no one from then on, and another writer may store under a
+// lock file of the name made anew. The write checks its lock right before
+// its rename: it lands only on the file as it was when its lock was taken,
+// and is refused otherwise, told for what it is, the other's write kept.
+TEST_F (Writers, AWriteWhoseLockFileWasRemovedLandsOnlyOnTheFileAsItWasLocked)
+{
+    const auto file = temp.file ("Solvrin.conf");
+    ASSERT_TRUE (file.replaceWithText ("<QuillonBraeLabs><theme selected=\"Classic\"/></QuillonBraeLabs>"));
+    const auto lockFile = temp.file (ConfigFileLock::lockFileName ("Solvrin.conf"));
+
+    for (const bool otherStores : {false, true})
+    {
+        SCOPED_TRACE (otherStores ? "another writer stored meanwhile" : "no one stored meanwhile");
+        const auto before = file.loadFileAsString();
+        const ConfigFileLock lock (file);
+        ASSERT_TRUE (lock.isHeld());
+        ASSERT_TRUE (lockFile.deleteFile());
+
+        juce::String theirs;
+        if (otherStores)
+        {
+            ConfigStore other (*params, "Solvrin.conf");
+            ASSERT_TRUE (other.setConfigValue ("theme", "selected", "Theirs"));
+            theirs = file.loadFileAsString();
+            ASSERT_NE (theirs, before);
+        }
+
+        juce::XmlElement ours ("QuillonBraeLabs");
+        ours.createNewChildElement ("theme")->setAttribute ("selected", "Ours");
+        const auto outcome = ConfigFileWriter::write (ours, lock);
+
+        if (otherStores)
+        {
+            EXPECT_EQ (outcome.fault, ConfigFileWriter::Fault::lockRemoved);
+            EXPECT_EQ (ConfigFileWriter::describe (outcome),
+                       "Solvrin.conf's lock file .Solvrin.conf.lock was removed during the write");
+            EXPECT_EQ (file.loadFileAsString(), theirs);
+        }
+        else
+        {
+            EXPECT_TRUE (outcome.ok()) << ConfigFileWriter::describe (outcome);
+            EXPECT_TRUE (file.loadFileAsString().contains ("Ours"));
+        }
+
+        EXPECT_EQ (temp.dataFolder().findChildFiles (juce::File::findFiles, false, "*_temp*").size(), 0);
+    }
+}
+
 // A process killed mid-write leaves the temporary its write went through.
 // Writes go through their temporaries under the lock, so one seen while the
 // lock is held belongs to no live writer: the next writer of that file

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <optional>
 
 /**
     The lock that every process takes around a read, change and write of one
@@ -46,7 +47,9 @@
     A file system without working locks (an NFS home without a lock service
     answers ENOLCK, some others EOPNOTSUPP) refuses no write: there the file
     is written as it was before there was a lock (still through a temporary
-    renamed into place), unlocked.
+    renamed into place), unlocked, and stale temporaries are removed all the
+    same. Two processes writing at once may then lose a change, which the
+    user is told once (takeUnlockedNotice).
 
     A lock held elsewhere is waited for up to maxWait(); one that cannot be
     had by then (another process hung with it) or not at all is an outcome
@@ -98,6 +101,13 @@ public:
     /** Replaces maxWait() (tests shorten it); returns the previous value. */
     static int setMaxWait (int milliseconds) noexcept { return maxWaitMs.exchange (milliseconds); }
 
+    /** A file this process has written without a lock because its file
+        system keeps none, for the editor to tell the user once: the first
+        such file, marked as told now; none when there is nothing new to
+        tell. Told again only after a lock worked since (the lock service
+        came back, and went again). Any thread; a lock of its own. */
+    static std::optional<juce::File> takeUnlockedNotice();
+
     //==============================================================================
     /**
         While it lives, the locks this thread takes share one wait of
@@ -133,7 +143,8 @@ private:
         the name: locked takes its descriptor. */
     ConfigFileWriter::Outcome lockAtName (int waitMs, int& locked, bool& withoutLock) const;
 
-    /** Removes the stale temporaries of writes of the file; the lock held. */
+    /** Removes the stale temporaries of writes of the file; the lock held
+        (or none kept by the file system). */
     void removeStaleTemporaries() const;
 
     juce::File target;

@@ -2,6 +2,7 @@
 #include "ConfigStore.h"
 #include "GlobalParamList.h"
 #include "HeldFileLock.h"
+#include "LocksUnavailable.h"
 #include "ProductParameterTable.h"
 #include "TempDataFolder.h"
 
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,13 +99,6 @@ struct RemovalBeforeLock
     }
 };
 
-template <int error>
-int failingLock (int, int)
-{
-    errno = error;
-    return -1;
-}
-
 /** While it lives, the temporary of every write vanishes right before its
     rename, as when another writer whose lock file was made anew takes it
     for stale, or a cleaner goes through the folder. */
@@ -119,6 +114,15 @@ struct TemporaryRemovedBeforeRename
 
     ConfigFileWriter::BeforeRename previous;
 };
+
+/** A temporary of a write of `name` as a process killed mid-write leaves it, a minute old. */
+juce::File staleTemporaryOf (const TempDataFolder& temp, const juce::String& name)
+{
+    const auto file = temp.file (name.upToLastOccurrenceOf (".", false, false) + "_temp5eed.conf");
+    EXPECT_TRUE (file.replaceWithText ("<QuillonBraeLabs><cut"));
+    EXPECT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::seconds (60)));
+    return file;
+}
 } // namespace
 
 // A lock file removed (by a cleaner, a user, an import's swap) between a
@@ -276,31 +280,42 @@ TEST_F (Writers, ATemporaryRemovedBeforeItsRenameLeavesTheFileAsItWasAndIsToldFa
 // A file system without working locks (an NFS home without a lock service
 // answers ENOLCK, others EOPNOTSUPP): every write there was refused for good
 // when the lock came. It is written as before, still through a temporary
-// renamed into place.
+// renamed into place, and a temporary a killed writer left is removed there
+// too once it is stale.
 TEST_F (Writers, OnAFileSystemWithoutLocksEveryWriteStillGoesThrough)
 {
     const struct
     {
         const char* what;
-        ConfigFileLock::LockCall call;
+        int error;
     } cases[] = {
-        {"ENOLCK", &failingLock<ENOLCK>},
-        {"EOPNOTSUPP", &failingLock<EOPNOTSUPP>},
+        {"ENOLCK", ENOLCK},
+        {"EOPNOTSUPP", EOPNOTSUPP},
     };
 
     for (const auto& c : cases)
     {
-        const LockCallReplaced replaced (c.call);
+        ASSERT_TRUE (files[0].write (*this)) << "locked";
+        const LocksUnavailable withoutLocks (c.error);
 
         for (const auto& f : files)
         {
             SCOPED_TRACE (juce::String (c.what) + ", " + f.name);
             const auto stored = bytesOf (f.name);
+            const auto stale = staleTemporaryOf (temp, f.name);
             EXPECT_TRUE (f.write (*this)) << ConfigFileWriter::describe (f.told (*this));
+            EXPECT_FALSE (stale.exists());
             EXPECT_NE (bytesOf (f.name), stored);
             EXPECT_NE (juce::parseXML (temp.file (f.name)), nullptr);
             EXPECT_EQ (temp.dataFolder().findChildFiles (juce::File::findFiles, false, "*_temp*").size(), 0);
         }
+
+        // For the editor to tell once: the first file written unlocked, and
+        // nothing more while locks stay unavailable.
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (ConfigFileLock::takeUnlockedNotice(), std::optional (temp.file (files[0].name)));
+        EXPECT_TRUE (files[1].write (*this));
+        EXPECT_EQ (ConfigFileLock::takeUnlockedNotice(), std::nullopt);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "ShownEditor.h"
 #include "Themes.h"
 #include "parameters/HeldFileLock.h"
+#include "parameters/LocksUnavailable.h"
 #include "parameters/TempDataFolder.h"
 
 #include "support/FileModesObeyed.h"
@@ -795,6 +796,48 @@ TEST_F (StoreTroubleTest, ATroubleReportStaysUntilClosedAndANoticeMeanwhileFollo
     ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor) == latency; }));
 }
 
+// A file system without working locks (an NFS home without a lock service):
+// every write goes through unlocked, as it should, and the editor tells once,
+// in plain words, that two instances saving at once may lose a change there;
+// nothing more for the writes after it, in this editor or the next.
+TEST_F (StoreTroubleTest, WritesWithoutLocksAreToldOnceAndGoThrough)
+{
+    auto editor = openEditor();
+    ASSERT_TRUE (upm().setConfigValue ("theme", "selected", "Nordic"));
+    tick (*editor);
+    ASSERT_EQ (bannerText (*editor), "") << "a write under its lock tells nothing";
+
+    const auto quietFor = [] (SolvrinEditor& e)
+    {
+        const int ticks = e.tickCount;
+        EXPECT_TRUE (pumpUntil ([&] { return e.tickCount >= ticks + 5; }));
+        return bannerText (e);
+    };
+
+    {
+        const LocksUnavailable withoutLocks;
+        EXPECT_TRUE (upm().setConfigValue ("theme", "selected", "Retro"));
+        ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+        EXPECT_EQ (bannerText (*editor),
+                   "Solvrin.conf can't be locked on its disk: two instances saving at once may lose a change.");
+        editor->banner->closeButton.triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return editor->banner == nullptr; }));
+
+        EXPECT_TRUE (upm().setConfigValue ("theme", "selected", "Copper"));
+        auto* mode = processor->getGlobalParams()[GlobalParamList::sliderMode];
+        mode->setNormalizedValue (mode->logicalToNormalized (1.0), true, 0xffff);
+        EXPECT_TRUE (processor->getGlobalParams().saveConfig (GlobalParamList::sliderMode));
+        EXPECT_EQ (quietFor (*editor), "");
+
+        editor.reset();
+        editor = openEditor();
+        EXPECT_EQ (quietFor (*editor), "");
+    }
+
+    EXPECT_EQ (home.storedConfig ("theme", "selected"), "Copper");
+    EXPECT_EQ (sharedPreference ("sliderMode"), "linear");
+}
+
 //==============================================================================
 // The trouble banners over the editor at scales 1 and 2 in three themes,
 // written to SOLVRIN_PRODUCT_SCREEN_DIR (store_<message>_<theme>_<scale>.png)
@@ -831,6 +874,7 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
         {"changed", failedWrite (Action::presetOverwrite, Fault::presetChanged)},
         {"lockremoved", failedWrite (Action::presetOverwrite, Fault::lockRemoved)},
         {"copyremoved", failedWrite (Action::presetCreate, Fault::temporaryRemoved)},
+        {"unlocked", SolvrinEditor::describeUnlockedWrites (conf())},
         {"unreadable", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (
                            ConfigFileReader::read (brokenConf).refusal))},
         {"shared", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (

@@ -390,10 +390,33 @@ juce::String LocalDataPackage::collectFiles (const juce::File& folder, const juc
 
 LocalDataPackage::Outcome LocalDataPackage::checkLocalData() const
 {
-    if (!hasLocalData())
-        return makeOutcome (Status::noLocalData, "Cannot find local data", "Error: invalid local data structure.");
+    if (hasLocalData())
+        return {};
 
-    return {};
+    // A fresh folder whose shared file is being made: its writer holds the
+    // lock from its read to its rename. Taken here, it is had once that
+    // write is done; one kept elsewhere (a process hung with it) is told as
+    // a write tells it, rather than as a folder without data. No lock file
+    // is made: without one, no write is under way.
+    const auto shared = LocalDataFileSystem::plainChild (realFolder, "global.conf");
+    const auto lockFile = LocalDataFileSystem::plainChild (realFolder, ConfigFileLock::lockFileName ("global.conf"));
+
+    if (fs.kindOf (realFolder) == Kind::directory && fs.kindOf (lockFile) == Kind::file)
+    {
+        const ConfigFileLock lock (shared);
+
+        if (!lock.isHeld())
+        {
+            const auto why = ConfigFileWriter::describe (lock.outcome());
+            return makeOutcome (Status::dataLocked, "Cannot export local data",
+                                "The local data could not be exported: " + why + ".", why);
+        }
+
+        if (hasLocalData())
+            return {};
+    }
+
+    return makeOutcome (Status::noLocalData, "Cannot find local data", "Error: invalid local data structure.");
 }
 
 LocalDataPackage::Outcome LocalDataPackage::exportTo (const juce::File& chosen) const

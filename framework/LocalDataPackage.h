@@ -75,6 +75,7 @@ public:
     {
         done,
         noLocalData,       ///< export: the data folder has no "global.conf"
+        dataLocked,        ///< export: no "global.conf", and its lock, kept by its first writer, could not be had
         dataNotPackable,   ///< export: the folder is beyond the package limits or holds a damaged "*.conf"
         writeFailed,       ///< export: the package could not be written; the target is unchanged
         unzipFailed,       ///< import: an entry could not be read (damaged); data unchanged
@@ -122,7 +123,10 @@ public:
     bool hasLocalData() const;
 
     /** Done when there is local data to export, else the export's refusal
-        (for asking before a file chooser opens). */
+        (for asking before a file chooser opens). A data folder without
+        "global.conf" that holds its lock file may be one whose first write
+        is under way: the lock is waited for (as long as a write waits), and
+        one kept elsewhere is the refusal's reason. */
     Outcome checkLocalData() const;
 
     //==============================================================================

@@ -228,6 +228,10 @@ public:
     /** The banner text for a configuration file that cannot be used, from the
         reason its reader found ("global.conf is not valid XML"). */
     static juce::String describeUnreadableFile (const juce::String& reason);
+    /** The banner text for a configuration file written without a lock,
+        because its file system keeps none (ConfigFileLock::takeUnlockedNotice):
+        what that means to the user, in plain words. */
+    static juce::String describeUnlockedWrites (const juce::File& file);
     /** Colour of the banners that tell of a configuration file trouble. */
     static juce::Colour storeTroubleColour() { return juce::Colour (0xffd04a1c); }
     /** Shows the framework help overlay over the whole editor (the editor owns it). */

@@ -4,6 +4,7 @@
 #include "QuillonBraeLabsEditor.h"
 
 #include "AddUserPresetOverlay.h"
+#include "ConfigFileLock.h"
 #include "DeleteUserPresetOverlay.h"
 #include "DynamicHelpOverlay.h"
 #include "EditorServices.h"
@@ -144,6 +145,11 @@ juce::String QuillonBraeLabsEditor::describeUnreadableFile (const juce::String& 
     return reason + ": it is kept as it is, but not used.";
 }
 
+juce::String QuillonBraeLabsEditor::describeUnlockedWrites (const juce::File& file)
+{
+    return file.getFileName() + " can't be locked on its disk: two instances saving at once may lose a change.";
+}
+
 void QuillonBraeLabsEditor::reportStoreTrouble()
 {
     WriteReport* reports[] = {&uberParamManager->getWriteReport(), &qbrProcessor->getGlobalParams().getWriteReport()};
@@ -188,6 +194,14 @@ void QuillonBraeLabsEditor::reportStoreTrouble()
         markTold ([file = unreadable->file] (const WriteReport::Failure& f)
                   { return f.isRefusalOfUnreadableFile() && f.outcome.file == file; });
         showTrouble (describeUnreadableFile (unreadable->reason));
+        return;
+    }
+
+    // Written without a lock, as the file system keeps none: told once, not
+    // with every write that follows.
+    if (const auto unlocked = ConfigFileLock::takeUnlockedNotice())
+    {
+        showTrouble (describeUnlockedWrites (*unlocked));
         return;
     }
 

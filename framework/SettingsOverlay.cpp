@@ -979,11 +979,13 @@ void SettingsOverlay::importLocalData()
 
 void SettingsOverlay::exportLocalData()
 {
-    const LocalDataPackage package (getDataFolder());
-
-    if (!package.hasLocalData())
+    if (const auto refusal = LocalDataPackage (getDataFolder()).checkLocalData(); !refusal.succeeded())
     {
-        showResult ("Can't find local data", "Error: Invalid local data structure.", true);
+        if (refusal.status == LocalDataPackage::Status::noLocalData)
+            showResult ("Can't find local data", "Error: Invalid local data structure.", true);
+        else
+            showResult (refusal.title, refusal.message, true);
+
         return;
     }
 

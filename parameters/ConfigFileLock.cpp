@@ -122,6 +122,32 @@ Locking lockBefore (int f, juce::int64 end, ConfigFileLock::LockCall call)
     }
 }
 
+/** What the editor is to be told of files written without a lock. */
+struct UnlockedNotice
+{
+    juce::CriticalSection lock;
+    std::optional<juce::File> waiting; ///< written unlocked, not told yet
+    bool told = false;                 ///< told since a lock last worked
+};
+
+UnlockedNotice& unlockedNotice()
+{
+    static UnlockedNotice notice;
+    return notice;
+}
+
+/** A lock was had for file: with the file system's lock, or without one. */
+void noteLocking (const juce::File& file, bool unlocked)
+{
+    auto& notice = unlockedNotice();
+    const juce::ScopedLock sl (notice.lock);
+
+    if (!unlocked)
+        notice.told = false;
+    else if (!notice.told && !notice.waiting.has_value())
+        notice.waiting = file;
+}
+
 /** True when the lock file open on f is the one that its path names now. */
 bool isAtName (int f, const juce::String& path)
 {
@@ -163,11 +189,14 @@ ConfigFileLock::ConfigFileLock (const juce::File& file, int waitMs) : target (fi
     lockPath = folder.getFullPathName() + "/" + name;
     result = lockAtName (waitMs, fd, unlocked);
 
-    if (!isHeld() || unlocked)
+    if (!isHeld())
         return;
 
-    // No one else writes now: a temporary of this file is stale, and the file
-    // stands as the caller is about to read it.
+    noteLocking (target, unlocked);
+
+    // No one else writes now (without locks, a temporary is still stale
+    // once older than any write takes): a temporary of this file is stale,
+    // and the file stands as the caller is about to read it.
     removeStaleTemporaries();
     lockedStamp = ConfigFileReader::stampOf (target);
 }
@@ -289,11 +318,14 @@ void ConfigFileLock::removeStaleTemporaries() const
     ::closedir (folder);
 }
 
-ConfigFileWriter::Outcome ConfigFileLock::mayReplace (const juce::File& file) const
+ConfigFileWriter::Outcome ConfigFileLock::mayReplace() const
 {
     const ConfigFileWriter::Outcome kept (Fault::none, target);
 
-    if (!isHeld() || unlocked || file != target || isAtName (fd, lockPath))
+    if (!isHeld())
+        return result;
+
+    if (unlocked || isAtName (fd, lockPath))
         return kept;
 
     // Removed while held: the lock file at the name now is the one that
@@ -321,6 +353,18 @@ ConfigFileLock::~ConfigFileLock()
     // Closing the only descriptor of this opening releases the lock.
     if (fd >= 0)
         ::close (fd);
+}
+
+std::optional<juce::File> ConfigFileLock::takeUnlockedNotice()
+{
+    auto& notice = unlockedNotice();
+    const juce::ScopedLock sl (notice.lock);
+
+    if (!notice.waiting.has_value())
+        return std::nullopt;
+
+    notice.told = true;
+    return std::exchange (notice.waiting, std::nullopt);
 }
 
 //==============================================================================

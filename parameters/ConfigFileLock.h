@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <optional>
 
 /**
     The lock that every process takes around a read, change and write of one
@@ -28,13 +29,13 @@
     file must still be the one at the name: another program may have removed
     it (or an import swapped the folder) between the opening and the lock,
     and a writer that then made a new one holds that one. The new one is
-    taken then. A write of the file on the lock's thread (ConfigFileWriter,
-    of which the lock is a Guard) checks it once more right before the new
-    document replaces the file: when the lock file has gone meanwhile, the
-    one at the name is taken too, and the document replaces the file only
-    when no one has changed it since this lock was taken (lockRemoved
-    otherwise: it would replace what the other writer stored). A lock is
-    made, used and destroyed on one thread.
+    taken then. The write of the file under the lock
+    (ConfigFileWriter::write, handed the lock) asks it once more right
+    before the new document replaces the file (mayReplace): when the lock
+    file has gone meanwhile, the one at the name is taken too, and the
+    document replaces the file only when no one has changed it since this
+    lock was taken (lockRemoved otherwise: it would replace what the other
+    writer stored). A lock is made, used and destroyed on one thread.
 
     A temporary file of a write of this file (ConfigFileNames::isTemporaryOf)
     found while the lock is held is stale: writes go through their temporary
@@ -46,7 +47,9 @@
     A file system without working locks (an NFS home without a lock service
     answers ENOLCK, some others EOPNOTSUPP) refuses no write: there the file
     is written as it was before there was a lock (still through a temporary
-    renamed into place), unlocked.
+    renamed into place), unlocked, and stale temporaries are removed all the
+    same. Two processes writing at once may then lose a change, which the
+    user is told once (takeUnlockedNotice).
 
     A lock held elsewhere is waited for up to maxWait(); one that cannot be
     had by then (another process hung with it) or not at all is an outcome
@@ -59,7 +62,7 @@
     is held only leaf locks are taken (a write report's, LoadProblems'). Never
     on the audio thread: it waits, and touches the disk.
 */
-class ConfigFileLock : private ConfigFileWriter::Guard
+class ConfigFileLock
 {
 public:
     /** Makes the folder of `file` when missing and takes the file's lock,
@@ -68,7 +71,7 @@ public:
     ConfigFileLock (const juce::File& file, int waitMs);
 
     /** Releases the lock. */
-    ~ConfigFileLock() override;
+    ~ConfigFileLock();
 
     /** Whether the caller may read, change and write the file now: the lock
         is held, or the file system keeps no locks (isUnlocked). When not,
@@ -81,6 +84,14 @@ public:
     /** Why the lock is not held (for the file, as a failed write tells it); fault none when it is. */
     const ConfigFileWriter::Outcome& outcome() const noexcept { return result; }
 
+    /** The file this lock is for. */
+    const juce::File& getFile() const noexcept { return target; }
+
+    /** Whether a document written for the file may replace it now (fault
+        none), or why not (see above); asked by ConfigFileWriter::write right
+        before its rename, on the lock's thread. A lock not held says why. */
+    ConfigFileWriter::Outcome mayReplace() const;
+
     /** The lock file's name for a file name ("Solvrin.conf" -> ".Solvrin.conf.lock"). */
     static juce::String lockFileName (const juce::String& fileName);
 
@@ -89,6 +100,13 @@ public:
 
     /** Replaces maxWait() (tests shorten it); returns the previous value. */
     static int setMaxWait (int milliseconds) noexcept { return maxWaitMs.exchange (milliseconds); }
+
+    /** A file this process has written without a lock because its file
+        system keeps none, for the editor to tell the user once: the first
+        such file, marked as told now; none when there is nothing new to
+        tell. Told again only after a lock worked since (the lock service
+        came back, and went again). Any thread; a lock of its own. */
+    static std::optional<juce::File> takeUnlockedNotice();
 
     //==============================================================================
     /**
@@ -125,11 +143,9 @@ private:
         the name: locked takes its descriptor. */
     ConfigFileWriter::Outcome lockAtName (int waitMs, int& locked, bool& withoutLock) const;
 
-    /** Removes the stale temporaries of writes of the file; the lock held. */
+    /** Removes the stale temporaries of writes of the file; the lock held
+        (or none kept by the file system). */
     void removeStaleTemporaries() const;
-
-    /** Whether a written document may replace the file now (see above). */
-    ConfigFileWriter::Outcome mayReplace (const juce::File& file) const override;
 
     juce::File target;
     juce::String lockPath;

@@ -7,7 +7,7 @@
     "global.conf") in the data folder, besides the file itself: the lock file
     every process takes around a read, change and write of it
     (ConfigFileLock), and the temporary files its writes go through
-    (ConfigFileWriter, by JUCE's TemporaryFile). Neither is data: a package of
+    (ConfigFileWriter). Neither is data: a package of
     the data folder leaves them out, and a temporary left by a process killed
     mid-write is removed by the next writer.
 
@@ -23,9 +23,15 @@ public:
     /** True for the lock file of any configuration file (".<name>.conf.lock"). */
     static bool isLockFile (const juce::String& name);
 
+    /** The name of a temporary that a write of fileName goes through, with
+        `mark` (lower-case hexadecimal digits) in it: "Solvrin_temp" + mark +
+        ".conf", for "Solvrin.conf". */
+    static juce::String temporaryName (const juce::String& fileName, const juce::String& mark);
+
     /** True for a temporary that a write of fileName goes through:
-        "Solvrin_temp" + hexadecimal digits (and a number JUCE adds when the
-        name was taken) + ".conf", for "Solvrin.conf". */
+        "Solvrin_temp" + hexadecimal digits (and the number that JUCE's
+        TemporaryFile, which earlier writers used, added when the name was
+        taken) + ".conf", for "Solvrin.conf". */
     static bool isTemporaryOf (const juce::String& name, const juce::String& fileName);
 
     /** True for a temporary of any configuration file ("<stem>_temp<hex>.conf"). */

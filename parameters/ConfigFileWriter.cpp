@@ -1,10 +1,15 @@
 #include "ConfigFileWriter.h"
 
+#include "ConfigFileLock.h"
 #include "ConfigFileNames.h"
 #include "ExternalXml.h"
 #include "ParamList.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <random>
 #include <unistd.h>
 
 namespace
@@ -20,9 +25,10 @@ bool passesGate (const juce::String& text)
     return ExternalXml::isAcceptable (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-/** The newest guard of this thread. A plain pointer: a thread-local with a
-    destructor would keep the plug-in's module from ever being unloaded. */
-thread_local ConfigFileWriter::Guard* newestGuard = nullptr;
+std::atomic<ConfigFileWriter::BeforeRename> beforeRename{nullptr};
+
+/** More names taken at random than chance ever gives: something is wrong. */
+constexpr int maxTemporaryNames = 16;
 
 ConfigFileWriter::Outcome failedWrite (const juce::File& file)
 {
@@ -37,11 +43,109 @@ ConfigFileWriter::Outcome failedWrite (const juce::File& file)
                                                                            : ConfigFileWriter::Fault::folderReadOnly,
             file};
 }
+
+/** One name of a folder: no path of its own, so that what is named lies in that folder. */
+bool isPlainName (const juce::String& name)
+{
+    return name.isNotEmpty() && name != "." && name != ".." && !name.containsChar ('/');
+}
+
+/** The data folder, open for the names in it; closed when it goes. */
+struct Folder
+{
+    explicit Folder (const juce::File& folder)
+        : fd (::open (folder.getFullPathName().toRawUTF8(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+          error (fd < 0 ? errno : 0)
+    {
+    }
+    ~Folder()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+    const int fd;
+    const int error; ///< why it could not be opened
+
+    JUCE_DECLARE_NON_COPYABLE (Folder)
+};
+
+/** Makes a file of a new name for a write of `fileName` in the folder
+    ("Solvrin_temp<random>.conf", a name no other writer picks); its
+    descriptor, -1 (errno set) when none could be made. */
+int makeTemporary (int folder, const juce::String& fileName, juce::String& name)
+{
+    std::random_device source;
+
+    for (int i = 0; i < maxTemporaryNames; ++i)
+    {
+        const auto mark = ((juce::uint64) source() << 32) | (juce::uint64) source();
+        name = ConfigFileNames::temporaryName (fileName, juce::String::toHexString ((juce::int64) mark));
+
+        const int fd = ::openat (folder, name.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+
+    return -1;
+}
+
+/** Every byte written to fd, and fd closed: a short write (a full disk, a
+    quota) or a failure told only by the close (a network file system) is
+    false. */
+bool writeWhole (int fd, const char* bytes, size_t size)
+{
+    bool whole = true;
+
+    while (size > 0 && whole)
+    {
+        const auto written = ::write (fd, bytes, size);
+
+        if (written < 0 && errno == EINTR)
+            continue;
+
+        whole = written > 0;
+
+        if (whole)
+        {
+            bytes += written;
+            size -= (size_t) written;
+        }
+    }
+
+    return ::close (fd) == 0 && whole;
+}
+
+/** Renames `from` to `to`, two names of the folder, by rename(2) alone:
+    whole or not at all, and nothing else on failure (JUCE's move falls back
+    to a copy that deletes the target first). An empty folder at `to`, which
+    no file of ours can be, is replaced as a missing file would be; one that
+    holds something fails the rename. 0, or the errno of the failure. */
+int renameInFolder (int folder, const juce::String& from, const juce::String& to)
+{
+    if (!isPlainName (from) || !isPlainName (to))
+        return EINVAL;
+
+    if (::renameat (folder, from.toRawUTF8(), folder, to.toRawUTF8()) == 0)
+        return 0;
+
+    int error = errno;
+
+    if (error == EISDIR && ::unlinkat (folder, to.toRawUTF8(), AT_REMOVEDIR) == 0)
+        error = ::renameat (folder, from.toRawUTF8(), folder, to.toRawUTF8()) == 0 ? 0 : errno;
+
+    return error;
+}
 } // namespace
 
 //==============================================================================
-ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root, const juce::File& file)
+ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root, const ConfigFileLock& lock)
 {
+    const auto& file = lock.getFile();
+
+    if (!lock.isHeld())
+        return lock.outcome();
+
     const auto text = documentText (root);
 
     // Past the reading gate's size, but not for a text that would not read back.
@@ -51,55 +155,63 @@ ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root,
     if (!passesGate (text))
         return {Fault::textRefused, file};
 
-    // Beside the target, swapped in only once written whole: a failed or
-    // interrupted write never leaves half a document behind.
-    const juce::TemporaryFile temp (file);
+    const auto fileName = file.getFileName();
 
+    if (!isPlainName (fileName))
+        return {Fault::writeFailed, file};
+
+    // The temporary and the file are names of this one folder, whatever
+    // happens to its path meanwhile.
+    const Folder folder (file.getParentDirectory());
+
+    if (folder.fd < 0)
+        return folder.error == ENOENT || folder.error == ENOTDIR ? folderUnavailable (file) : failedWrite (file);
+
+    // Beside the target, put in its place only once written whole: a failed
+    // or interrupted write never leaves half a document behind.
+    juce::String tempName;
+    const int temp = makeTemporary (folder.fd, fileName, tempName);
+
+    if (temp < 0)
+        return failedWrite (file);
+
+    const auto removeTemporary = [&] { ::unlinkat (folder.fd, tempName.toRawUTF8(), 0); };
+
+    if (!writeWhole (temp, text.toRawUTF8(), text.getNumBytesAsUTF8()))
     {
-        juce::FileOutputStream out (temp.getFile());
-
-        if (!out.openedOk())
-            return failedWrite (file);
-
-        const bool written = out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        out.flush();
-
-        if (!written || out.getStatus().failed())
-            return failedWrite (file);
+        removeTemporary();
+        return failedWrite (file);
     }
 
-    // A full disk shows as a short write, which the stream's status does not
-    // tell: swapped in, half a document would lose every preset at the next load.
-    if (temp.getFile().getSize() != (juce::int64) text.getNumBytesAsUTF8())
-        return failedWrite (file);
+    // Said right here, right before the rename: the lock may have been
+    // taken from under this write (its lock file removed), and another
+    // writer may have stored since.
+    if (auto refusal = lock.mayReplace(); !refusal.ok())
+    {
+        removeTemporary();
+        return refusal;
+    }
 
-    for (const auto* guard = newestGuard; guard != nullptr; guard = guard->older)
-        if (auto refusal = guard->mayReplace (file); !refusal.ok())
-            return refusal;
+    if (const auto call = beforeRename.load())
+        call (file.getSiblingFile (tempName), file);
 
-    if (!temp.getFile().replaceFileIn (file))
+    if (const int error = renameInFolder (folder.fd, tempName, fileName); error != 0)
+    {
+        removeTemporary();
+
+        // Gone before it could take the file's place: the file is as it was.
+        if (error == ENOENT)
+            return {Fault::temporaryRemoved, file};
+
         return failedWrite (file);
+    }
 
     return {Fault::none, file};
 }
 
-ConfigFileWriter::Guard::Guard() : older (newestGuard)
+ConfigFileWriter::BeforeRename ConfigFileWriter::setBeforeRename (BeforeRename call) noexcept
 {
-    if (older != nullptr)
-        older->newer = this;
-
-    newestGuard = this;
-}
-
-ConfigFileWriter::Guard::~Guard()
-{
-    if (older != nullptr)
-        older->newer = newer;
-
-    if (newer != nullptr)
-        newer->older = older;
-    else
-        newestGuard = older;
+    return beforeRename.exchange (call);
 }
 
 bool ConfigFileWriter::isWritableFolder (const juce::File& folder)
@@ -158,6 +270,8 @@ juce::String ConfigFileWriter::describe (const Outcome& outcome)
             return name + "'s lock file " + ConfigFileNames::lockFileName (name) + " can't be used";
         case Fault::lockRemoved:
             return name + "'s lock file " + ConfigFileNames::lockFileName (name) + " was removed during the write";
+        case Fault::temporaryRemoved:
+            return name + "'s new copy was removed before it took its place";
         case Fault::presetChanged:
             return "another instance changed it meanwhile";
     }

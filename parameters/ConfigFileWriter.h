@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+class ConfigFileLock;
+
 /**
     The one writer of the configuration and preset files ("Solvrin.conf",
     "global.conf"), and what it tells about a write that did not happen.
@@ -12,8 +14,15 @@
     the reading gate (ExternalXml::isAcceptable) first and writes nothing when
     the gate would refuse them; texts are checked the same way before they go
     into a tree (readsBack), so that one refused text never blocks the writes
-    of everything else. The document goes through a temporary file beside the
-    target, swapped in only when it was written whole.
+    of everything else.
+
+    The document goes into a temporary file beside the target, made for this
+    write alone; only once it is written whole does it take the file's
+    place, by rename(2) within the folder and nothing else. A rename
+    that fails is a failed write, told as such, with the file as it was:
+    JUCE's move falls back to a copy that deletes the target first, so a
+    temporary gone meanwhile (removed as stale by another writer, or by a
+    cleaner) emptied the file and was counted as done.
 
     Pure functions (and a plain result record), safe on any thread; they
     allocate and touch the disk.
@@ -36,6 +45,7 @@ public:
         lockTimedOut,      ///< another process kept the file's lock (ConfigFileLock) too long
         lockUnusable,      ///< the file's lock file cannot be made or used (a link, a folder, ...)
         lockRemoved,       ///< the file's lock file was removed during the write, so it excluded no one
+        temporaryRemoved,  ///< the document written was removed (by another program) before it took the file's place
         presetChanged      ///< the preset's slot holds another preset, or it renamed, since this instance looked
     };
 
@@ -64,39 +74,21 @@ public:
     };
 
     //==============================================================================
-    /** Writes root to file with ParamList::WRITE_TO_FILE_PARAMS, unless the
-        reading gate would refuse the text; the folder must exist. Right
-        before the written document replaces the file, every Guard of this
-        thread may still refuse it. */
-    static Outcome write (const juce::XmlElement& root, const juce::File& file);
+    /** Writes root to the file of `lock` (ConfigFileLock::getFile) with
+        ParamList::WRITE_TO_FILE_PARAMS, unless the reading gate would refuse
+        the text. The caller holds the lock from its read of the file to this
+        write (a lock not held is told as its outcome, and nothing written);
+        right before the rename, the lock is asked whether the document may
+        still replace the file (ConfigFileLock::mayReplace), and its refusal
+        is the outcome. Call it on the thread that took the lock. */
+    static Outcome write (const juce::XmlElement& root, const ConfigFileLock& lock);
 
-    //==============================================================================
-    /**
-        What stands guard over files on a thread while it lives (the file's
-        lock, ConfigFileLock): asked by every write of this thread right
-        before a written document replaces a file, it may refuse it with a
-        fault of its own. Registered with the thread that makes it, which
-        must also be the one that destroys it.
-    */
-    class Guard
-    {
-    public:
-        Guard();
-        virtual ~Guard();
-
-        /** Whether a written document may replace file now (fault none), or why not. */
-        virtual Outcome mayReplace (const juce::File& file) const = 0;
-
-    private:
-        friend class ConfigFileWriter;
-
-        // The guards of a thread, linked in the order they were made; they
-        // may go in any order.
-        Guard* older = nullptr;
-        Guard* newer = nullptr;
-
-        JUCE_DECLARE_NON_COPYABLE (Guard)
-    };
+    /** Called right before a written temporary is renamed into place, with
+        the temporary and the file: nothing, unless tests set a call, to make
+        the temporary vanish there or act as another program would. Returns
+        the previous one. */
+    using BeforeRename = void (*) (const juce::File& temporary, const juce::File& file);
+    static BeforeRename setBeforeRename (BeforeRename call) noexcept;
 
     /** True when the text, written as an attribute value, is read back
         unchanged through the reading gate. */

@@ -1,6 +1,7 @@
 #include "ConfigStore.h"
 
 #include "ConfigFileLock.h"
+#include "ExternalXml.h"
 #include "LoadProblems.h"
 
 #include <algorithm>
@@ -92,7 +93,8 @@ void ConfigStore::adopt (std::unique_ptr<juce::XmlElement> document, const Confi
         document = std::make_unique<juce::XmlElement> (ParamManager::XML_ROOT_TAG);
 
     // What this process chose and could not store yet is still its choice,
-    // unless the file gained a value there since: that one is newer.
+    // unless the file's value there changed since (another value, or none
+    // where there was one): that one is newer.
     if (config_root != nullptr)
     {
         for (auto it = config_unstored.begin(); it != config_unstored.end();)
@@ -156,8 +158,11 @@ bool ConfigStore::isStillOurs (const Choice& unstored, const juce::XmlElement& d
 {
     juce::String now;
 
+    // A key missing now that the file held when the value was chosen was
+    // taken out since (an import brought a file without it): that is a
+    // change as much as another value is.
     if (!ParamManager::getConfigValue_xml (document, unstored.section, unstored.key, now))
-        return true;
+        return !unstored.base.has_value();
 
     return unstored.base.has_value() && *unstored.base == now;
 }
@@ -212,10 +217,10 @@ ConfigFileWriter::Outcome ConfigStore::writeKeysUnderLock (const Keys& changed)
     auto keys = changed;
 
     // Values chosen earlier that failed to reach the file go with this write
-    // where the file still holds what it held when they were chosen. Where it
-    // gained a value since, another instance or process stored it later than
-    // ours was chosen: it stays, and the tree takes it. What is chosen now is
-    // written, whatever the file holds.
+    // where the file still holds what it held when they were chosen. Where
+    // that changed since, another instance or process stored it (or took the
+    // key out) later than ours was chosen: it stays, and the tree takes it.
+    // What is chosen now is written, whatever the file holds.
     for (auto it = config_unstored.begin(); it != config_unstored.end();)
     {
         const auto& entry = *it;
@@ -234,9 +239,14 @@ ConfigFileWriter::Outcome ConfigStore::writeKeysUnderLock (const Keys& changed)
             continue;
         }
 
+        // The tree takes what the file holds there: a value, or none.
         juce::String theirs;
-        ParamManager::getConfigValue_xml (*document, entry.section, entry.key, theirs);
-        ParamManager::setConfigValue_xml (*config_root, entry.section, entry.key, theirs);
+
+        if (ParamManager::getConfigValue_xml (*document, entry.section, entry.key, theirs))
+            ParamManager::setConfigValue_xml (*config_root, entry.section, entry.key, theirs);
+        else if (auto* element = ExternalXml::findChild (*config_root, entry.section))
+            element->removeAttribute (entry.key);
+
         it = config_unstored.erase (it);
     }
 
@@ -248,7 +258,7 @@ ConfigFileWriter::Outcome ConfigStore::writeKeysUnderLock (const Keys& changed)
             ParamManager::setConfigValue_xml (*document, entry.section, entry.key, value);
     }
 
-    const auto outcome = ConfigFileWriter::write (*document, config_file);
+    const auto outcome = ConfigFileWriter::write (*document, lock);
 
     if (!outcome.ok())
         return outcome;

@@ -42,7 +42,8 @@
     again if that fails too), as it is with the next write of any key. It
     goes with a later write only while the file holds what it held when the
     value was chosen: a value another instance or process stored since is
-    newer, and the tree takes it.
+    newer, and the tree takes it; so is a key missing now that the file held
+    then (an import brought a file without it).
 
     Threads: the message thread, the thread that builds a processor and the
     thread on which the host prepares playback. Two process-wide re-entrant
@@ -146,8 +147,8 @@ private:
     static Choice choose (const juce::String& section, const juce::String& key, const juce::String& value);
 
     /** True when a value not stored yet may still go into the document: it
-        holds no value there, or the one the file held when it was chosen.
-        When not, the tree takes the document's value. */
+        holds the value the file held when it was chosen there, or none, as
+        the file did. When not, the tree takes what the document holds there. */
     static bool isStillOurs (const Choice& unstored, const juce::XmlElement& document);
 
     /** Writes the tree's values of the given keys (and of every key not

@@ -159,7 +159,7 @@ bool GlobalParamList::saveConfig (int picked)
         }
     }
 
-    const auto outcome = writeInto (std::move (reading.root), config_file_name,
+    const auto outcome = writeInto (std::move (reading.root), lock,
                                     [&changed] (int index, bool inDocument)
                                     { return !inDocument || changed[(size_t) index]; });
 

@@ -209,14 +209,12 @@ ConfigFileWriter::Outcome ParamList::writeState (const juce::String& fileName, b
         root = std::move (reading.root);
     }
 
-    return writeInto (std::move (root), fileName, chosen);
+    return writeInto (std::move (root), lock, chosen);
 }
 
-ConfigFileWriter::Outcome ParamList::writeInto (std::unique_ptr<juce::XmlElement> root, const juce::String& fileName,
+ConfigFileWriter::Outcome ParamList::writeInto (std::unique_ptr<juce::XmlElement> root, const ConfigFileLock& lock,
                                                 const std::function<bool (int index, bool inDocument)>& chosen) const
 {
-    const juce::File file (getConfigFileFullPath (fileName));
-
     // A new document holds every parameter, whatever was chosen: there is
     // nothing in it to write over.
     if (root == nullptr)
@@ -231,7 +229,7 @@ ConfigFileWriter::Outcome ParamList::writeInto (std::unique_ptr<juce::XmlElement
 
     // The writer goes through a temporary file beside the target, so a crash
     // mid-write never leaves half a document behind.
-    return ConfigFileWriter::write (*root, file);
+    return ConfigFileWriter::write (*root, lock);
 }
 
 void ParamList::loadState (const juce::String& fileName)
@@ -258,7 +256,7 @@ ConfigFileReader::Reading ParamList::readFile (const juce::String& fileName)
             reading = ConfigFileReader::read (file);
 
             if (reading.isAbsent())
-                writeInto (nullptr, fileName, [] (int, bool) { return true; });
+                writeInto (nullptr, lock, [] (int, bool) { return true; });
         }
     }
 

@@ -86,11 +86,12 @@ public:
     /** loadState (fileName), handing back what the look at the file found. */
     ConfigFileReader::Reading readFile (const juce::String& fileName);
 
-    /** Writes the list into root (a document just read from the named file:
-        only the parameters that chosen accepts), or into a new document when
-        root is null (every parameter), and that to the file. The caller
-        holds the file's lock (ConfigFileLock), which made the folder. */
-    ConfigFileWriter::Outcome writeInto (std::unique_ptr<juce::XmlElement> root, const juce::String& fileName,
+    /** Writes the list into root (a document just read from the file of
+        `lock`: only the parameters that chosen accepts), or into a new
+        document when root is null (every parameter), and that to the file.
+        The caller holds the file's lock from its read on, which made the
+        folder. */
+    ConfigFileWriter::Outcome writeInto (std::unique_ptr<juce::XmlElement> root, const ConfigFileLock& lock,
                                          const std::function<bool (int index, bool inDocument)>& chosen) const;
 
     //==============================================================================

@@ -213,7 +213,12 @@ bool ParamManager::openConfig (const juce::String& fileName, juce::File& file, s
 
 bool ParamManager::saveConfig (juce::File& file, juce::XmlElement* root)
 {
-    return root != nullptr && ConfigFileWriter::write (*root, file).ok();
+    if (root == nullptr)
+        return false;
+
+    // Under the lock that every process takes around its writes.
+    const ConfigFileLock lock (file);
+    return ConfigFileWriter::write (*root, lock).ok();
 }
 
 void ParamManager::setConfigValue_xml (juce::XmlElement& root, const juce::String& section, const juce::String& key,
@@ -281,7 +286,7 @@ ConfigFileWriter::Outcome ParamManager::setConfigValue_slow (const juce::String&
 
     auto root = reading.isDocument() ? std::move (reading.root) : std::make_unique<juce::XmlElement> (XML_ROOT_TAG);
     setConfigValue_xml (*root, section, key, value);
-    return ConfigFileWriter::write (*root, file);
+    return ConfigFileWriter::write (*root, lock);
 }
 
 bool ParamManager::getConfigValue_slow (const juce::String& fileName, const juce::String& section,

@@ -491,7 +491,7 @@ public:
     static bool openConfig (const juce::String& fileName, juce::File& file, std::unique_ptr<juce::XmlElement>& root,
                             bool create);
 
-    /** Writes root to file as a whole, through a temporary file. */
+    /** Writes root to file as a whole, through a temporary file, under the file's lock. */
     static bool saveConfig (juce::File& file, juce::XmlElement* root);
 
     static void setConfigValue_xml (juce::XmlElement& root, const juce::String& section, const juce::String& key,

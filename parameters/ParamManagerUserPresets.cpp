@@ -186,9 +186,9 @@ juce::String makePresetIdentity()
 
 /** Writes the document; the configuration store notices the new file by its
     stamp and reads it again before its next write. */
-ConfigFileWriter::Outcome writeDocument (const juce::File& file, const juce::XmlElement& root)
+ConfigFileWriter::Outcome writeDocument (const ConfigFileLock& lock, const juce::XmlElement& root)
 {
-    return ConfigFileWriter::write (root, file);
+    return ConfigFileWriter::write (root, lock);
 }
 } // namespace
 
@@ -395,7 +395,7 @@ void ParamManager::performFileWrite (PresetFileWrite& write)
         written.emplace_back (&item, entry);
     }
 
-    write.outcome = writeDocument (write.file, *reading.root);
+    write.outcome = writeDocument (lock, *reading.root);
 
     if (!write.outcome.ok())
         return;

@@ -4,6 +4,7 @@
 #include "OutsideText.h"
 #include "OverlayTestSupport.h"
 #include "SettingsOverlay.h"
+#include "parameters/HeldFileLock.h"
 #include "support/Await.h"
 #include "support/BadUtf8.h"
 #include "support/FullDisk.h"
@@ -655,6 +656,16 @@ TEST_F (LocalDataViewTest, CancelledChoosersDoNothingAndExportWithoutDataSaysSo)
     clickFor (overlay->exportButton);
     EXPECT_EQ (boxes.boxes.back().title, "Can't find local data");
     EXPECT_EQ (boxes.boxes.back().message, "Error: Invalid local data structure.");
+
+    // Its first write under way elsewhere, which keeps its lock.
+    {
+        const HeldFileLock held (home.file ("global.conf"));
+        ASSERT_TRUE (held.isHeld());
+        clickFor (overlay->exportButton);
+    }
+    EXPECT_EQ (boxes.boxes.back().title, juce::String ("Cannot export local data"));
+    EXPECT_EQ (boxes.boxes.back().message,
+               juce::String ("The local data could not be exported: global.conf was kept locked by another process."));
     EXPECT_EQ (services.fileDialogs.titles.size(), 2) << "refused before the chooser opens";
 }
 

@@ -2,6 +2,7 @@
 #include "ConfigStore.h"
 #include "GlobalParamList.h"
 #include "HeldFileLock.h"
+#include "LocksUnavailable.h"
 #include "ProductParameterTable.h"
 #include "TempDataFolder.h"
 
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,11 +99,29 @@ struct RemovalBeforeLock
     }
 };
 
-template <int error>
-int failingLock (int, int)
+/** While it lives, the temporary of every write vanishes right before its
+    rename, as when another writer whose lock file was made anew takes it
+    for stale, or a cleaner goes through the folder. */
+struct TemporaryRemovedBeforeRename
 {
-    errno = error;
-    return -1;
+    TemporaryRemovedBeforeRename() : previous (ConfigFileWriter::setBeforeRename (&remove)) {}
+    ~TemporaryRemovedBeforeRename() { ConfigFileWriter::setBeforeRename (previous); }
+
+    static void remove (const juce::File& temporary, const juce::File&)
+    {
+        ::unlink (temporary.getFullPathName().toRawUTF8());
+    }
+
+    ConfigFileWriter::BeforeRename previous;
+};
+
+/** A temporary of a write of `name` as a process killed mid-write leaves it, a minute old. */
+juce::File staleTemporaryOf (const TempDataFolder& temp, const juce::String& name)
+{
+    const auto file = temp.file (name.upToLastOccurrenceOf (".", false, false) + "_temp5eed.conf");
+    EXPECT_TRUE (file.replaceWithText ("<QuillonBraeLabs><cut"));
+    EXPECT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::seconds (60)));
+    return file;
 }
 } // namespace
 
@@ -131,6 +151,55 @@ TEST_F (Writers, ALockFileRemovedBeforeItWasLockedIsTakenAgainAtItsName)
 
         EXPECT_TRUE (f.write (*this)) << "the other writer is done";
         EXPECT_NE (bytesOf (f.name), stored);
+    }
+}
+
+// A lock file removed while its lock is held (by a cleaner, a user): the
+// lock excludes no one from then on, and another writer may store under a
+// lock file of the name made anew. The write checks its lock right before
+// its rename: it lands only on the file as it was when its lock was taken,
+// and is refused otherwise, told for what it is, the other's write kept.
+TEST_F (Writers, AWriteWhoseLockFileWasRemovedLandsOnlyOnTheFileAsItWasLocked)
+{
+    const auto file = temp.file ("Solvrin.conf");
+    ASSERT_TRUE (file.replaceWithText ("<QuillonBraeLabs><theme selected=\"Classic\"/></QuillonBraeLabs>"));
+    const auto lockFile = temp.file (ConfigFileLock::lockFileName ("Solvrin.conf"));
+
+    for (const bool otherStores : {false, true})
+    {
+        SCOPED_TRACE (otherStores ? "another writer stored meanwhile" : "no one stored meanwhile");
+        const auto before = file.loadFileAsString();
+        const ConfigFileLock lock (file);
+        ASSERT_TRUE (lock.isHeld());
+        ASSERT_TRUE (lockFile.deleteFile());
+
+        juce::String theirs;
+        if (otherStores)
+        {
+            ConfigStore other (*params, "Solvrin.conf");
+            ASSERT_TRUE (other.setConfigValue ("theme", "selected", "Theirs"));
+            theirs = file.loadFileAsString();
+            ASSERT_NE (theirs, before);
+        }
+
+        juce::XmlElement ours ("QuillonBraeLabs");
+        ours.createNewChildElement ("theme")->setAttribute ("selected", "Ours");
+        const auto outcome = ConfigFileWriter::write (ours, lock);
+
+        if (otherStores)
+        {
+            EXPECT_EQ (outcome.fault, ConfigFileWriter::Fault::lockRemoved);
+            EXPECT_EQ (ConfigFileWriter::describe (outcome),
+                       "Solvrin.conf's lock file .Solvrin.conf.lock was removed during the write");
+            EXPECT_EQ (file.loadFileAsString(), theirs);
+        }
+        else
+        {
+            EXPECT_TRUE (outcome.ok()) << ConfigFileWriter::describe (outcome);
+            EXPECT_TRUE (file.loadFileAsString().contains ("Ours"));
+        }
+
+        EXPECT_EQ (temp.dataFolder().findChildFiles (juce::File::findFiles, false, "*_temp*").size(), 0);
     }
 }
 
@@ -179,34 +248,74 @@ TEST_F (Writers, TemporariesLeftByAKilledWriterAreRemovedByTheNextWriterOfTheirF
     }
 }
 
+// A temporary that vanishes between its write and its rename: the rename
+// fails, the file is as it was, and the write is told failed, for what it
+// is. JUCE's move fell back to a copy from the missing temporary that
+// emptied the file first, and counted its 0 bytes copied as done: every
+// preset and setting gone, told stored.
+TEST_F (Writers, ATemporaryRemovedBeforeItsRenameLeavesTheFileAsItWasAndIsToldFailed)
+{
+    for (const auto& f : files)
+    {
+        SCOPED_TRACE (f.name);
+        ASSERT_TRUE (f.write (*this));
+        const auto stored = bytesOf (f.name);
+        ASSERT_TRUE (stored.isNotEmpty());
+
+        {
+            const TemporaryRemovedBeforeRename removed;
+            EXPECT_FALSE (f.write (*this)) << "told stored";
+        }
+
+        EXPECT_EQ (bytesOf (f.name), stored);
+        EXPECT_EQ (ConfigFileWriter::describe (f.told (*this)),
+                   juce::String (f.name) + "'s new copy was removed before it took its place");
+        EXPECT_EQ (temp.dataFolder().findChildFiles (juce::File::findFiles, false, "*_temp*").size(), 0);
+
+        EXPECT_TRUE (f.write (*this)) << "the next write";
+        EXPECT_NE (bytesOf (f.name), stored);
+    }
+}
+
 // A file system without working locks (an NFS home without a lock service
 // answers ENOLCK, others EOPNOTSUPP): every write there was refused for good
 // when the lock came. It is written as before, still through a temporary
-// renamed into place.
+// renamed into place, and a temporary a killed writer left is removed there
+// too once it is stale.
 TEST_F (Writers, OnAFileSystemWithoutLocksEveryWriteStillGoesThrough)
 {
     const struct
     {
         const char* what;
-        ConfigFileLock::LockCall call;
+        int error;
     } cases[] = {
-        {"ENOLCK", &failingLock<ENOLCK>},
-        {"EOPNOTSUPP", &failingLock<EOPNOTSUPP>},
+        {"ENOLCK", ENOLCK},
+        {"EOPNOTSUPP", EOPNOTSUPP},
     };
 
     for (const auto& c : cases)
     {
-        const LockCallReplaced replaced (c.call);
+        ASSERT_TRUE (files[0].write (*this)) << "locked";
+        const LocksUnavailable withoutLocks (c.error);
 
         for (const auto& f : files)
         {
             SCOPED_TRACE (juce::String (c.what) + ", " + f.name);
             const auto stored = bytesOf (f.name);
+            const auto stale = staleTemporaryOf (temp, f.name);
             EXPECT_TRUE (f.write (*this)) << ConfigFileWriter::describe (f.told (*this));
+            EXPECT_FALSE (stale.exists());
             EXPECT_NE (bytesOf (f.name), stored);
             EXPECT_NE (juce::parseXML (temp.file (f.name)), nullptr);
             EXPECT_EQ (temp.dataFolder().findChildFiles (juce::File::findFiles, false, "*_temp*").size(), 0);
         }
+
+        // For the editor to tell once: the first file written unlocked, and
+        // nothing more while locks stay unavailable.
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (ConfigFileLock::takeUnlockedNotice(), std::optional (temp.file (files[0].name)));
+        EXPECT_TRUE (files[1].write (*this));
+        EXPECT_EQ (ConfigFileLock::takeUnlockedNotice(), std::nullopt);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -269,15 +270,18 @@ juce::String storedIn (const juce::File& file, const juce::String& element, cons
 // A value told as not stored, because another process kept the file's lock,
 // is never written later over the value another process stored meanwhile,
 // in either file: a later write of something else leaves the newer value,
-// and the instance takes it. The value chosen again is stored.
+// and the instance takes it. A key that was in the file when the value was
+// chosen and is missing now (an import brought a file without it) changed
+// too. The value chosen again is stored.
 TEST (StoreAcrossProcesses, AValueToldNotStoredNeverLandsLaterOverAnotherProcesssNewerOne)
 {
     struct Case
     {
         const char* what;
         const char* file;
-        const char* kind; ///< of the store program
-        juce::String name, ours, theirs;
+        const char* before; ///< what the instance stored there first, or nullptr
+        std::function<bool (const TempDataFolder&)> elsewhere; ///< what another process does meanwhile
+        juce::String ours, theirs;
         std::function<bool (SolvrinProcessor&, const juce::String& value)> choose;
         std::function<bool (SolvrinProcessor&)> chooseSomethingElse;
         std::function<juce::String (const TempDataFolder&)> stored;
@@ -293,18 +297,34 @@ TEST (StoreAcrossProcesses, AValueToldNotStoredNeverLandsLaterOverAnotherProcess
         return globals.saveConfig (index);
     };
 
+    const auto chooseSetting = [] (SolvrinProcessor& p, const juce::String& v)
+    { return p.getUberParamManager().setConfigValue ("race", "k", v); };
+    const auto chooseOtherSetting = [] (SolvrinProcessor& p)
+    { return p.getUberParamManager().setConfigValue ("race", "other", "x"); };
+    const auto storedSetting = [] (const TempDataFolder& t) { return storedIn (t.file ("Solvrin.conf"), "race", "k"); };
+    const auto heldSetting = [] (SolvrinProcessor& p)
+    {
+        juce::String v ("<absent>");
+        p.getUberParamManager().getConfigValue ("race", "k", v);
+        return v;
+    };
+
+    // An import swaps the data folder by renames: the file it brings holds
+    // another setting, and no value of the key.
+    const auto importWithoutTheKey = [] (const TempDataFolder& t)
+    {
+        const auto incoming = t.dataFolder().getSiblingFile ("incoming.conf");
+        return incoming.replaceWithText ("<QuillonBraeLabs><theme selected=\"Copper\"/></QuillonBraeLabs>")
+               && ::rename (incoming.getFullPathName().toRawUTF8(), t.file ("Solvrin.conf").getFullPathName().toRawUTF8()) == 0;
+    };
+
     const Case cases[] = {
-        {"a setting", "Solvrin.conf", "setting", "k", "A", "B",
-         [] (SolvrinProcessor& p, const juce::String& v) { return p.getUberParamManager().setConfigValue ("race", "k", v); },
-         [] (SolvrinProcessor& p) { return p.getUberParamManager().setConfigValue ("race", "other", "x"); },
-         [] (const TempDataFolder& t) { return storedIn (t.file ("Solvrin.conf"), "race", "k"); },
-         [] (SolvrinProcessor& p)
-         {
-             juce::String v;
-             p.getUberParamManager().getConfigValue ("race", "k", v);
-             return v;
-         }},
-        {"a shared preference", "global.conf", "pref", prefIndex, "20", "30",
+        {"a setting", "Solvrin.conf", nullptr, [] (const TempDataFolder&) { return storeElsewhere ("setting", "k", "B"); },
+         "A", "B", chooseSetting, chooseOtherSetting, storedSetting, heldSetting},
+        {"a setting whose key an import dropped", "Solvrin.conf", "before", importWithoutTheKey, "A", "<absent>",
+         chooseSetting, chooseOtherSetting, storedSetting, heldSetting},
+        {"a shared preference", "global.conf", nullptr,
+         [=] (const TempDataFolder&) { return storeElsewhere ("pref", prefIndex, "30"); }, "20", "30",
          [=] (SolvrinProcessor& p, const juce::String& v) { return choosePref (p, GlobalParamList::mouseSensitivity, v); },
          [=] (SolvrinProcessor& p) { return choosePref (p, GlobalParamList::checkForUpdate, "1"); },
          [] (const TempDataFolder& t) { return storedIn (t.file ("global.conf"), "mouseSensitivity", {}); },
@@ -317,13 +337,18 @@ TEST (StoreAcrossProcesses, AValueToldNotStoredNeverLandsLaterOverAnotherProcess
         TempDataFolder temp;
         auto a = std::make_unique<SolvrinProcessor>();
 
+        if (c.before != nullptr)
+        {
+            ASSERT_TRUE (c.choose (*a, c.before));
+        }
+
         {
             HeldFileLock held (temp.file (c.file));
             ASSERT_TRUE (held.isHeld());
             EXPECT_FALSE (c.choose (*a, c.ours)) << "told not stored";
         }
 
-        ASSERT_TRUE (storeElsewhere (c.kind, c.name, c.theirs));
+        ASSERT_TRUE (c.elsewhere (temp));
         ASSERT_EQ (c.stored (temp), c.theirs);
 
         EXPECT_TRUE (c.chooseSomethingElse (*a));

@@ -1,3 +1,4 @@
+#include "ConfigFileLock.h"
 #include "PresetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -130,16 +131,20 @@ TEST (StoredText, TheWriterLeavesTheFileAsItWasWhenItsReaderWouldRefuseTheDocume
     temp.dataFolder().createDirectory();
     const auto file = temp.file ("Solvrin.conf");
 
-    juce::XmlElement root ("QuillonBraeLabs");
-    root.createNewChildElement ("theme")->setAttribute ("selected", "Metal");
-    ASSERT_TRUE (ConfigFileWriter::write (root, file).ok());
-    const auto good = file.loadFileAsString();
+    {
+        juce::XmlElement root ("QuillonBraeLabs");
+        root.createNewChildElement ("theme")->setAttribute ("selected", "Metal");
+        const ConfigFileLock lock (file);
+        ASSERT_TRUE (ConfigFileWriter::write (root, lock).ok());
+        const auto good = file.loadFileAsString();
 
-    root.getChildElement (0)->setAttribute ("selected", textWith (0x1b));
-    const auto outcome = ConfigFileWriter::write (root, file);
-    EXPECT_EQ (outcome.fault, ConfigFileWriter::Fault::textRefused);
-    EXPECT_EQ (file.loadFileAsString(), good);
-    EXPECT_EQ (temp.dataFolder().getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file left";
+        root.getChildElement (0)->setAttribute ("selected", textWith (0x1b));
+        const auto outcome = ConfigFileWriter::write (root, lock);
+        EXPECT_EQ (outcome.fault, ConfigFileWriter::Fault::textRefused);
+        EXPECT_EQ (file.loadFileAsString(), good);
+        EXPECT_EQ (temp.dataFolder().getNumberOfChildFiles (juce::File::findFiles, "*_temp*"), 0)
+            << "no temporary file left";
+    }
 
     // Names are texts too: a key that is no XML name never reaches the tree.
     auto front = buildFront();

@@ -4,6 +4,7 @@
 #include "BD_SettingsStyling.h"
 #include "OutsideText.h"
 #include "framework/LocalDataFixture.h"
+#include "parameters/HeldFileLock.h"
 #include "parameters/TempDataFolder.h"
 #include "support/BadUtf8.h"
 #include "support/FullDisk.h"
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -244,8 +247,9 @@ TEST_F (LocalDataSectionTest, TheDeleteQuestionNamesTheUserInTextThatCanBeShown)
     EXPECT_TRUE (home.file ("global.conf").existsAsFile());
 }
 
-/** What a full disk cuts short, and an answer of the chooser that is not
-    UTF-8 text: each is told as what it is, and nothing changes. */
+/** What a full disk cuts short, an answer of the chooser that is not UTF-8
+    text, and a data folder whose "global.conf" another process is still
+    making (its lock kept): each is told as what it is, and nothing changes. */
 TEST_F (LocalDataSectionTest, WritesCutShortAndPathsThatAreNotUtf8AreToldAndChangeNothing)
 {
     const auto everything = home.home().getParentDirectory();
@@ -282,6 +286,25 @@ TEST_F (LocalDataSectionTest, WritesCutShortAndPathsThatAreNotUtf8AreToldAndChan
         rlim_t fileSizeLimit;
         const char* title;
         juce::String message;
+        std::function<std::shared_ptr<void>()> spoil = {}; ///< what stands in the way while the button is clicked
+    };
+
+    // A fresh data folder: the shared file's first write waits for the lock
+    // another process keeps (hung, or stopped in a debugger).
+    const auto sharedFileMadeElsewhere = [this]
+    {
+        const auto shared = home.file ("global.conf");
+        const auto bytes = shared.loadFileAsString();
+        EXPECT_TRUE (shared.deleteFile());
+        auto held = std::make_shared<HeldFileLock> (shared);
+        EXPECT_TRUE (held->isHeld());
+        return std::shared_ptr<void> (nullptr,
+                                      [shared, bytes, held] (void*) mutable
+                                      {
+                                          held.reset();
+                                          shared.getSiblingFile (ConfigFileLock::lockFileName ("global.conf")).deleteFile();
+                                          shared.replaceWithText (bytes);
+                                      });
     };
 
     const Case cases[] = {
@@ -298,6 +321,10 @@ TEST_F (LocalDataSectionTest, WritesCutShortAndPathsThatAreNotUtf8AreToldAndChan
         { "import from a path that is not UTF-8", body.importButton, juce::File (BadUtf8::asString (folder + "/backup.zip")),
           RLIM_INFINITY, "Local data import failed",
           "The chosen path \"" + shownPath + "\" is not UTF-8 text, so it was not opened. Your local data is unchanged." },
+        { "export while another process keeps the lock of the global.conf it makes", body.exportButton, zip,
+          RLIM_INFINITY, "Cannot export local data",
+          "The local data could not be exported: global.conf was kept locked by another process.",
+          sharedFileMadeElsewhere },
     };
 
     for (const auto& c : cases)
@@ -305,6 +332,7 @@ TEST_F (LocalDataSectionTest, WritesCutShortAndPathsThatAreNotUtf8AreToldAndChan
         SCOPED_TRACE (c.what);
         services.fileDialogs.answer = c.answer;
         {
+            const auto spoiled = c.spoil ? c.spoil() : nullptr;
             std::optional<FullDisk> disk;
             if (c.fileSizeLimit != RLIM_INFINITY)
                 disk.emplace (c.fileSizeLimit);
@@ -312,7 +340,7 @@ TEST_F (LocalDataSectionTest, WritesCutShortAndPathsThatAreNotUtf8AreToldAndChan
         }
 
         EXPECT_EQ (shown.back().icon, juce::MessageBoxIconType::WarningIcon);
-        EXPECT_EQ (shown.back().title, c.title);
+        EXPECT_EQ (shown.back().title, juce::String (c.title));
         EXPECT_EQ (shown.back().message.toStdString(), c.message.toStdString());
         EXPECT_EQ (localdata::snapshot (everything), before);
         EXPECT_TRUE (hiddenPackage() == packageBefore) << "the package in that folder was replaced";

@@ -18,6 +18,7 @@
 #include "ShownEditor.h"
 #include "Themes.h"
 #include "parameters/HeldFileLock.h"
+#include "parameters/LocksUnavailable.h"
 #include "parameters/TempDataFolder.h"
 
 #include "support/FileModesObeyed.h"
@@ -131,6 +132,15 @@ protected:
                                       });
     }
 
+    /** The new copy of every write removed right before it takes its file's
+        place (as a writer that took it for stale does), until the result goes. */
+    static std::shared_ptr<void> copyRemovedBeforeItsRename()
+    {
+        const auto previous = ConfigFileWriter::setBeforeRename (
+            [] (const juce::File& temporary, const juce::File&) { ::unlink (temporary.getFullPathName().toRawUTF8()); });
+        return std::shared_ptr<void> (nullptr, [previous] (void*) { ConfigFileWriter::setBeforeRename (previous); });
+    }
+
     /** A fresh start: no processor, no tree, an empty data folder. */
     void startAfresh()
     {
@@ -171,6 +181,8 @@ TEST_F (StoreTroubleTest, EveryPresetChangeThatIsNotStoredIsToldAndTheBoxShowsWh
         {"a full disk", fullDisk, [] { return std::make_shared<FullDisk>(); }},
         {"the file's lock kept by another process", "Solvrin.conf was kept locked by another process.",
          [this] { return std::make_shared<HeldFileLock> (conf()); }},
+        {"the new copy removed before its rename", "Solvrin.conf's new copy was removed before it took its place.",
+         [] { return copyRemovedBeforeItsRename(); }},
         {"a read-only data folder without its lock files", "the folder of Solvrin.conf is read-only.",
          [this] { return readOnlyDataFolder(); }},
         {"a file in the data folder's place", "the folder for Solvrin.conf can't be created.",
@@ -307,6 +319,9 @@ TEST_F (StoreTroubleTest, ASettingThatIsNotWrittenIsToldWhateverFileItGoesTo)
         {"a read-only data folder without its lock files",
          [] (const char* file) { return "the folder of " + juce::String (file) + " is read-only."; },
          [this] { return readOnlyDataFolder(); }},
+        {"the new copy removed before its rename",
+         [] (const char* file) { return juce::String (file) + "'s new copy was removed before it took its place."; },
+         [] { return copyRemovedBeforeItsRename(); }},
     };
 
     struct Case
@@ -781,6 +796,48 @@ TEST_F (StoreTroubleTest, ATroubleReportStaysUntilClosedAndANoticeMeanwhileFollo
     ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor) == latency; }));
 }
 
+// A file system without working locks (an NFS home without a lock service):
+// every write goes through unlocked, as it should, and the editor tells once,
+// in plain words, that two instances saving at once may lose a change there;
+// nothing more for the writes after it, in this editor or the next.
+TEST_F (StoreTroubleTest, WritesWithoutLocksAreToldOnceAndGoThrough)
+{
+    auto editor = openEditor();
+    ASSERT_TRUE (upm().setConfigValue ("theme", "selected", "Nordic"));
+    tick (*editor);
+    ASSERT_EQ (bannerText (*editor), "") << "a write under its lock tells nothing";
+
+    const auto quietFor = [] (SolvrinEditor& e)
+    {
+        const int ticks = e.tickCount;
+        EXPECT_TRUE (pumpUntil ([&] { return e.tickCount >= ticks + 5; }));
+        return bannerText (e);
+    };
+
+    {
+        const LocksUnavailable withoutLocks;
+        EXPECT_TRUE (upm().setConfigValue ("theme", "selected", "Retro"));
+        ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+        EXPECT_EQ (bannerText (*editor),
+                   "Solvrin.conf can't be locked on its disk: two instances saving at once may lose a change.");
+        editor->banner->closeButton.triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return editor->banner == nullptr; }));
+
+        EXPECT_TRUE (upm().setConfigValue ("theme", "selected", "Copper"));
+        auto* mode = processor->getGlobalParams()[GlobalParamList::sliderMode];
+        mode->setNormalizedValue (mode->logicalToNormalized (1.0), true, 0xffff);
+        EXPECT_TRUE (processor->getGlobalParams().saveConfig (GlobalParamList::sliderMode));
+        EXPECT_EQ (quietFor (*editor), "");
+
+        editor.reset();
+        editor = openEditor();
+        EXPECT_EQ (quietFor (*editor), "");
+    }
+
+    EXPECT_EQ (home.storedConfig ("theme", "selected"), "Copper");
+    EXPECT_EQ (sharedPreference ("sliderMode"), "linear");
+}
+
 //==============================================================================
 // The trouble banners over the editor at scales 1 and 2 in three themes,
 // written to SOLVRIN_PRODUCT_SCREEN_DIR (store_<message>_<theme>_<scale>.png)
@@ -816,6 +873,8 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
         {"lockfile", failedWrite (Action::setting, Fault::lockUnusable)},
         {"changed", failedWrite (Action::presetOverwrite, Fault::presetChanged)},
         {"lockremoved", failedWrite (Action::presetOverwrite, Fault::lockRemoved)},
+        {"copyremoved", failedWrite (Action::presetCreate, Fault::temporaryRemoved)},
+        {"unlocked", SolvrinEditor::describeUnlockedWrites (conf())},
         {"unreadable", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (
                            ConfigFileReader::read (brokenConf).refusal))},
         {"shared", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (

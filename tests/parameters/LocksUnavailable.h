@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ConfigFileLock.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cerrno>
+
+/**
+    While it lives, the lock of every configuration file fails as on a file
+    system without working locks: an NFS home without a lock service answers
+    ENOLCK, some other file systems EOPNOTSUPP (the given error).
+*/
+class LocksUnavailable
+{
+public:
+    explicit LocksUnavailable (int errorToGive = ENOLCK)
+    {
+        error = errorToGive;
+        previous = ConfigFileLock::setLockCall (&fail);
+    }
+
+    ~LocksUnavailable() { ConfigFileLock::setLockCall (previous); }
+
+private:
+    static int fail (int, int)
+    {
+        errno = error.load();
+        return -1;
+    }
+
+    static inline std::atomic<int> error{ENOLCK};
+    ConfigFileLock::LockCall previous = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (LocksUnavailable)
+};

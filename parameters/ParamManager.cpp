@@ -19,6 +19,7 @@ ParamManager::ParamManager (int numParams, int numPresets, int numUserPresets)
     known_user_entries.resize ((size_t)numUserPresets);
     known_user_names.resize ((size_t)numUserPresets);
     known_user_ids.resize ((size_t)numUserPresets);
+    known_user_revisions.resize ((size_t)numUserPresets);
 }
 
 ParamManager::~ParamManager() = default;

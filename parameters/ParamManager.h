@@ -45,6 +45,13 @@ public:
         a slot, kept while it is overwritten or renamed there. Entries written
         before it existed carry none. */
     static constexpr const char* PRESET_ID_ATTRIBUTE = "_Id_";
+
+    /** A user preset entry's revision: made afresh by every write of its
+        slot (stored, overwritten, renamed, marked deleted), so that a write
+        elsewhere is told from what an instance last saw there, under the
+        same name too. An entry written before it existed carries none, which
+        counts as a revision of its own ("none") until its slot's next write. */
+    static constexpr const char* PRESET_REVISION_ATTRIBUTE = "_Rev_";
     static constexpr const char* AB_ACTIVE_ATTRIBUTE = "_Active_";
     static constexpr const char* AB_LINKED_ATTRIBUTE = "_Linked_";
 
@@ -260,9 +267,10 @@ public:
           table and the live state, and what this model knows the slot holds;
         - performFileWrite (without it): under the file's lock, the slot is
           read and the change written only when the slot still holds the
-          preset this model knows there (its identity, and its name: a rename
-          elsewhere is a change this model has not seen); otherwise nothing
-          is written and the outcome is Fault::presetChanged;
+          entry this model last saw there: its identity, its name and its
+          revision (a rename or an overwrite elsewhere is a change this model
+          has not seen); otherwise nothing is written and the outcome is
+          Fault::presetChanged;
         - finish (under the caller's lock again): the outcome brought into
           the table. The live state may have moved on meanwhile (automation,
           a program change, a restored state): a finish never applies the
@@ -276,7 +284,7 @@ public:
         enum class Check
         {
             none,         ///< anything ("Default", the whole-section store, a slot found free under the lock)
-            knownPreset,  ///< the preset this model knows there (nothing, when it knows none): save, overwrite, rename, delete
+            knownPreset,  ///< the entry this model last saw there (nothing, when it saw none): save, overwrite, rename, delete
             knownOrEmpty  ///< that preset or nothing: a new preset, which replaces nothing of anybody else's
         };
 
@@ -288,7 +296,7 @@ public:
             bool newIdentity = false; ///< a new preset in the slot, not the one stored there
 
             bool knownStored = false; ///< this model knows a live entry in the slot
-            juce::String knownId, knownName;
+            juce::String knownId, knownName, knownRevision;
 
             Preset record;                            ///< what is stored: its name and values
             std::unique_ptr<juce::XmlElement> values; ///< the values element written for it
@@ -339,10 +347,8 @@ public:
 
     /** After a store of the current preset: the slot's entry is known as
         written, and the preset is marked saved while it is still current;
-        otherwise the slot takes what the file holds. Refused because the slot
-        holds another preset now: the live state, still that slot's, is
-        detached from it (shown unsaved under its name), and the user slots
-        take what the file holds. True when it was stored. */
+        otherwise the slot takes what the file holds. Refused: the user slots
+        take what the file holds (see takeRefusal). True when it was stored. */
     bool finishStoreCurrent (PresetFileWrite& write);
 
     /** After prepareStoreAs: the slot stored (selected, unless the live state
@@ -392,8 +398,9 @@ public:
     bool refreshUserPresets (const juce::String& fileName);
 
     /** A user slot's live entry in the file as this model last read or wrote
-        it, without its name (a rename keeps the preset); empty while the file
-        holds none, and for a factory preset. */
+        it, without its name and revision (a rename keeps the preset, and so
+        does a write of the same values); empty while the file holds none,
+        and for a factory preset. */
     juce::String getStoredEntryWithoutName (int index) const;
 
     bool hasGlobalPresets (const juce::String& fileName) const;
@@ -553,8 +560,12 @@ private:
     PresetFileWrite::Item storeItem (int slot, const Preset& preset, PresetFileWrite::Check check,
                                      bool newIdentity) const;
 
-    /** A refused write: the live state detached when it was the slot's, and
-        the user slots brought to what the file holds. */
+    /** A refused write: the user slots brought to what the file holds. The
+        live state, when it was the refused slot's preset, goes on with that
+        preset where the slot still holds it (renamed or stored again
+        elsewhere: seen now, so the same write tried again goes ahead), as
+        the slot's unsaved preset where the slot holds none, and detached
+        where it holds another preset. */
     void takeRefusal (PresetFileWrite& write);
 
     /** The opening of every finish: the write's outcome kept for
@@ -607,6 +618,10 @@ private:
     /** The identity of each of those entries (empty while there is none,
         or the entry carries none). */
     std::vector<juce::String> known_user_ids;
+
+    /** The revision of each of those entries (empty while there is none,
+        or the entry carries none). */
+    std::vector<juce::String> known_user_revisions;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamManager)
 };

@@ -114,18 +114,29 @@ int firstFreeSlot (const juce::XmlElement* section, int firstUser, int numPreset
     return -1;
 }
 
-/** Whether a slot's live entry (null: none) is still the preset that the
-    writing instance knows there: the same identity (where both sides have
-    one), and the same name, since a rename by another instance is a change
-    this one has not seen either. Knowing none, only an empty slot is. */
-bool holdsKnownPreset (const juce::XmlElement* live, const ParamManager::PresetFileWrite::Item& item)
+/** Whether a slot's live entry is the same preset as the one the writing
+    instance last saw there, perhaps renamed or stored again since: the same
+    identity, where both sides have one (an entry of an older version has
+    none, and is followed by its slot alone). */
+bool isSamePreset (const juce::XmlElement& live, const ParamManager::PresetFileWrite::Item& item)
 {
-    if (!item.knownStored || live == nullptr)
-        return !item.knownStored && live == nullptr;
+    const auto id = live.getStringAttribute (ParamManager::PRESET_ID_ATTRIBUTE);
+    return item.knownStored && (id.isEmpty() || item.knownId.isEmpty() || id == item.knownId);
+}
 
-    const auto id = live->getStringAttribute (ParamManager::PRESET_ID_ATTRIBUTE);
-    const bool sameIdentity = id.isEmpty() || item.knownId.isEmpty() || id == item.knownId;
-    return sameIdentity && live->getStringAttribute (ParamManager::PRESET_NAME_ATTRIBUTE) == item.knownName;
+/** Whether a slot's live entry (null: none) is still the one the writing
+    instance last saw stored there: the same preset, under the same name, at
+    the same revision, since another instance's rename or overwrite (of the
+    same name too) is a change this one has not seen. Having seen none, only
+    an empty slot is. */
+bool holdsKnownEntry (const juce::XmlElement* live, const ParamManager::PresetFileWrite::Item& item)
+{
+    if (live == nullptr)
+        return !item.knownStored;
+
+    return isSamePreset (*live, item)
+           && live->getStringAttribute (ParamManager::PRESET_NAME_ATTRIBUTE) == item.knownName
+           && live->getStringAttribute (ParamManager::PRESET_REVISION_ATTRIBUTE) == item.knownRevision;
 }
 
 /** Sets a prepared values element's attributes, and those of its children
@@ -174,10 +185,11 @@ ConfigFileWriter::Outcome confirmAbsent (const juce::File& file)
     return {ConfigFileWriter::Fault::fileUnreadable, file};
 }
 
-/** A new preset entry's identity: 64 random bits, 16 hex digits. Instances
-    in other processes make theirs at the same time, so it is drawn from the
-    system's source, not from a generator seeded by the clock. */
-juce::String makePresetIdentity()
+/** A new preset entry's identity, or a revision of its slot: 64 random
+    bits, 16 hex digits. Instances in other processes make theirs at the same
+    time, so it is drawn from the system's source, not from a generator
+    seeded by the clock. */
+juce::String makeUniqueTag()
 {
     std::random_device source;
     const auto bits = ((juce::uint64)source() << 32) | (juce::uint64)source();
@@ -227,6 +239,7 @@ ParamManager::PresetFileWrite::Item ParamManager::storeItem (int slot, const Pre
         item.knownStored = known_user_entries[k].isNotEmpty();
         item.knownId = known_user_ids[k];
         item.knownName = known_user_names[k];
+        item.knownRevision = known_user_revisions[k];
     }
 
     item.values = std::make_unique<juce::XmlElement> (presetTag);
@@ -316,7 +329,7 @@ void ParamManager::performFileWrite (PresetFileWrite& write)
     for (const auto& item : write.items)
     {
         const auto* live = findLiveEntry (section, indexToNumber (item.slot, numFactory));
-        const bool known = holdsKnownPreset (live, item);
+        const bool known = holdsKnownEntry (live, item);
         const bool goesAhead = item.check == PresetFileWrite::Check::none
                                || (item.check == PresetFileWrite::Check::knownPreset ? known
                                                                                      : known || live == nullptr);
@@ -340,8 +353,15 @@ void ParamManager::performFileWrite (PresetFileWrite& write)
         if (item.remove)
         {
             for (auto* child : section->getChildIterator())
+            {
                 if (isPresetEntry (*child) && entryNumber (*child) == number)
+                {
                     child->setAttribute (PRESET_DELETED_ATTRIBUTE, 1);
+
+                    if (item.slot >= numFactory)
+                        child->setAttribute (PRESET_REVISION_ATTRIBUTE, makeUniqueTag());
+                }
+            }
 
             continue;
         }
@@ -351,7 +371,8 @@ void ParamManager::performFileWrite (PresetFileWrite& write)
         // The identity tells another instance whether the preset it knew in
         // this slot was overwritten or renamed (kept) or replaced by a new one
         // (made afresh). An entry of an older version carries none: it gets
-        // one now.
+        // one now. The revision is new with every write: it tells an
+        // overwrite elsewhere under the same name from what that instance saw.
         juce::String identity;
 
         if (item.slot >= numFactory)
@@ -360,7 +381,7 @@ void ParamManager::performFileWrite (PresetFileWrite& write)
                 identity = entry->getStringAttribute (PRESET_ID_ATTRIBUTE);
 
             if (identity.isEmpty())
-                identity = makePresetIdentity();
+                identity = makeUniqueTag();
         }
 
         if (entry == nullptr)
@@ -389,7 +410,10 @@ void ParamManager::performFileWrite (PresetFileWrite& write)
         entry->setAttribute (PRESET_NAME_ATTRIBUTE, item.record.name);
 
         if (identity.isNotEmpty())
+        {
             entry->setAttribute (PRESET_ID_ATTRIBUTE, identity);
+            entry->setAttribute (PRESET_REVISION_ATTRIBUTE, makeUniqueTag());
+        }
 
         mergeValues (*entry, *item.values);
         written.emplace_back (&item, entry);
@@ -485,6 +509,7 @@ ParamManager::PresetFileWrite ParamManager::prepareDelete (const juce::String& f
         item.knownStored = known_user_entries[k].isNotEmpty();
         item.knownId = known_user_ids[k];
         item.knownName = known_user_names[k];
+        item.knownRevision = known_user_revisions[k];
     }
 
     write.items.push_back (std::move (item));
@@ -493,16 +518,32 @@ ParamManager::PresetFileWrite ParamManager::prepareDelete (const juce::String& f
 
 void ParamManager::takeRefusal (PresetFileWrite& write)
 {
-    // The live state was this slot's preset, which the slot no longer holds:
-    // it goes on unsaved under its name, and nothing is stored over the
-    // slot or deleted from it in that preset's name.
+    if (write.document == nullptr)
+        return;
+
+    // The live state was this slot's preset. Where the slot holds another
+    // preset now, the live state goes on unsaved under its name, and nothing
+    // is stored over that one or deleted from it in its name. Where it still
+    // holds the same preset, renamed or stored again elsewhere, the live state
+    // stays that preset's edit: once the table has taken what the file holds,
+    // this instance has seen it, and the same write tried again goes ahead.
+    // Where it holds none, the slot is the live state's, unsaved, as after a
+    // deletion seen elsewhere.
+    const auto* section = ExternalXml::findChild (*write.document, presetsTag);
+
     for (const auto& item : write.items)
-        if (item.slot == current_preset && item.slot == write.currentWhenPrepared && !current_preset_detached)
+    {
+        if (item.slot != current_preset || item.slot != write.currentWhenPrepared || current_preset_detached)
+            continue;
+
+        const auto* live = findLiveEntry (section, presetIndexToAttribute (item.slot));
+
+        if (live != nullptr && !isSamePreset (*live, item))
             detachLiveState (getPresetName (current_preset), liveStateIdentity());
+    }
 
     // What the file holds, as the write found it under the lock.
-    if (write.document != nullptr)
-        refreshUserPresetsFrom (write.document.get(), write.file, write.stamp);
+    refreshUserPresetsFrom (write.document.get(), write.file, write.stamp);
 }
 
 bool ParamManager::takeOutcome (PresetFileWrite& write)
@@ -810,6 +851,8 @@ void ParamManager::rememberStoredEntry (int index, const juce::XmlElement* entry
         entry != nullptr ? entry->getStringAttribute (PRESET_NAME_ATTRIBUTE) : juce::String();
     known_user_ids[(size_t)(index - num_factory_presets)] =
         entry != nullptr ? entry->getStringAttribute (PRESET_ID_ATTRIBUTE) : juce::String();
+    known_user_revisions[(size_t)(index - num_factory_presets)] =
+        entry != nullptr ? entry->getStringAttribute (PRESET_REVISION_ATTRIBUTE) : juce::String();
 }
 
 juce::String ParamManager::getStoredEntryWithoutName (int index) const
@@ -824,6 +867,7 @@ juce::String ParamManager::getStoredEntryWithoutName (int index) const
         return {};
 
     entry->removeAttribute (PRESET_NAME_ATTRIBUTE);
+    entry->removeAttribute (PRESET_REVISION_ATTRIBUTE);
     return entry->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 }
 

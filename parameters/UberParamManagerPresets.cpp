@@ -359,8 +359,9 @@ bool UberParamManager::deletePresetFromUI (int index, const juce::String* name)
         if (index < 0)
             index = pm.current_preset;
 
-        if (!pm.isUserPreset (index)
-            || (name != nullptr && (pm.isEmptyUserPreset (index) || pm.presets[(size_t)index].name != *name)))
+        // Nothing stored there (deleted elsewhere, and seen), nothing to delete.
+        if (!pm.isUserPreset (index) || pm.isEmptyUserPreset (index)
+            || (name != nullptr && pm.presets[(size_t)index].name != *name))
             return false;
 
         // A detached live state is not the preset its slot holds.
@@ -416,14 +417,14 @@ std::vector<bool> UberParamManager::savedFlags() const
 bool UberParamManager::tellFailedPresetWrite (const ParamManager::PresetFileWrite& write,
                                               const std::vector<bool>& listedBefore, WriteReport::Action action)
 {
-    // Refused because the slot holds another preset now (or the same one
-    // renamed): the table has taken what the file holds, and the live
-    // state, when it was that slot's preset, goes on detached and unsaved.
+    // Refused because the slot no longer holds what this instance saw there:
+    // the table has taken what the file holds (see ParamManager::takeRefusal).
+    // The preset as stored stays as it was noted: the slot's entry, changed
+    // now, tells the live state from what the file holds.
     if (ParamManager::isPresetChanged (write.outcome))
     {
         pruneGonePresetsLocked (listedBefore);
         refreshCached();
-        rememberStoredPresetLocked (false);
     }
 
     return getWriteReport().record (write.outcome, action);

@@ -160,6 +160,8 @@ juce::String ConfigFileWriter::describe (const Outcome& outcome)
             return name + "'s lock file " + ConfigFileNames::lockFileName (name) + " was removed during the write";
         case Fault::presetChanged:
             return "another instance changed it meanwhile";
+        case Fault::noFreeSlot:
+            return "no free slot is left";
     }
 
     return {};

@@ -36,7 +36,8 @@ public:
         lockTimedOut,      ///< another process kept the file's lock (ConfigFileLock) too long
         lockUnusable,      ///< the file's lock file cannot be made or used (a link, a folder, ...)
         lockRemoved,       ///< the file's lock file was removed during the write, so it excluded no one
-        presetChanged      ///< the preset's slot holds another preset, or it renamed, since this instance looked
+        presetChanged,     ///< the preset's slot holds another preset, or it renamed, since this instance looked
+        noFreeSlot         ///< a new preset found every user slot taken when it was written
     };
 
     /** What a write came to; the file is named for the message. */

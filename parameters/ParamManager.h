@@ -236,7 +236,8 @@ public:
         user slot without a live entry in the file as it is when written
         (found under the file's lock, so no other process's preset is taken
         over), and selects it: the slot; -1, with the table as it was, when
-        nothing was written (getLastFileOutcome is ok when no slot was free). */
+        nothing was written (getLastFileOutcome is Fault::noFreeSlot when no
+        slot was free). */
     int saveCurrentPresetAsNew (const juce::String& fileName, const juce::String& name);
 
     /** Stores the live state as preset 0 (number 1) and selects it; false,

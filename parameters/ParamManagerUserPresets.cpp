@@ -319,7 +319,7 @@ void ParamManager::performFileWrite (PresetFileWrite& write)
 
         if (item.slot < 0)
         {
-            write.outcome = done;
+            write.outcome = {ConfigFileWriter::Fault::noFreeSlot, write.file};
             return;
         }
     }

@@ -311,7 +311,8 @@ public:
     /** "Save As New": stores the live state as a new user preset in the
         first slot that is free in the file when it is written (another
         process may have taken the one that was free when the user asked),
-        and selects it. False, with nothing recorded, when no slot is free. */
+        and selects it. False when no slot is free, recorded as
+        ConfigFileWriter::Fault::noFreeSlot. */
     bool saveCurrentPresetAsNewUserFromUI (const juce::String& name);
 
     /** The overwrite dialog's confirm: stores the live state under name as

@@ -330,10 +330,7 @@ bool UberParamManager::storeAsUserPreset (int slot, const juce::String& name, bo
         return true;
     }
 
-    // Every slot taken by now (by another instance, maybe): nothing failed.
-    if (pm.getLastFileOutcome().ok())
-        return false;
-
+    // Every slot taken by now (by another instance, maybe) is told as well.
     return tellFailedPresetWrite (write, listedBefore, WriteReport::Action::presetCreate);
 }
 

@@ -246,8 +246,8 @@ TEST_F (StoreTroubleTest, EveryPresetChangeThatIsNotStoredIsToldAndTheBoxShowsWh
 }
 
 // While this editor's dialog is open, another instance changes what the
-// file holds: it gives the slot of "Kept" (Depth 2) to a new preset, or
-// stores "Kept" again with values of its own. What the
+// file holds: it gives the slot of "Kept" (Depth 2) to a new preset, stores
+// "Kept" again with values of its own, or takes the last free slot. What the
 // user confirms here writes nothing over it and is told for what it is; the
 // box shows what the file holds, beside the live state (nothing ticked) when
 // its slot holds another preset. Confirmed again over the same preset, seen
@@ -265,6 +265,12 @@ TEST_F (StoreTroubleTest, WhatAnotherInstanceChangedWhileADialogWasOpenIsToldAnd
         there.selectPresetFromUI (6);
         there.changeParameterFromUI (BDP.depth, there.getParamManager()[BDP.depth]->logicalToNormalized (4.0));
         ASSERT_TRUE (there.overwriteCurrentUserPresetFromUI ("Kept"));
+    };
+    const auto takeEveryFreeSlot = [] (UberParamManager& there)
+    {
+        const auto& pm = there.getParamManager();
+        for (int slot = 7; slot < pm.getNumPresets(); ++slot)
+            ASSERT_TRUE (there.saveCurrentFactoryPresetAsUserFromUI (slot, "Theirs " + juce::String (slot)));
     };
 
     struct Case
@@ -285,6 +291,8 @@ TEST_F (StoreTroubleTest, WhatAnotherInstanceChangedWhileADialogWasOpenIsToldAnd
          "Preset not deleted: another instance changed it meanwhile.", "Theirs", false, nullptr},
         {"overwrite, stored again elsewhere under its name", storeKeptAgain, PresetComboBox::overwriteId, "Kept",
          "Preset not saved: another instance changed it meanwhile.", "Kept", true, "Kept 9.0"},
+        {"create, the last free slot taken", takeEveryFreeSlot, PresetComboBox::saveAsNewId, "Fresh",
+         "Preset not created: no free slot is left.", "Kept", true, nullptr},
     };
 
     // The preset the file holds in the slot of "Kept", with its Depth.
@@ -874,6 +882,7 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
         {"locked", failedWrite (Action::defaultSave, Fault::lockTimedOut)},
         {"lockfile", failedWrite (Action::setting, Fault::lockUnusable)},
         {"changed", failedWrite (Action::presetOverwrite, Fault::presetChanged)},
+        {"noslot", failedWrite (Action::presetCreate, Fault::noFreeSlot)},
         {"lockremoved", failedWrite (Action::presetOverwrite, Fault::lockRemoved)},
         {"unreadable", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (
                            ConfigFileReader::read (brokenConf).refusal))},

@@ -17,9 +17,6 @@ ParamManager::ParamManager (int numParams, int numPresets, int numUserPresets)
     num_factory_presets = numPresets - numUserPresets;
     num_user_presets = numUserPresets;
     known_user_entries.resize ((size_t)numUserPresets);
-    known_user_names.resize ((size_t)numUserPresets);
-    known_user_ids.resize ((size_t)numUserPresets);
-    known_user_revisions.resize ((size_t)numUserPresets);
 }
 
 ParamManager::~ParamManager() = default;
@@ -210,11 +207,6 @@ bool ParamManager::openConfig (const juce::String& fileName, juce::File& file, s
     }
 
     return false;
-}
-
-bool ParamManager::saveConfig (juce::File& file, juce::XmlElement* root)
-{
-    return root != nullptr && ConfigFileWriter::write (*root, file).ok();
 }
 
 void ParamManager::setConfigValue_xml (juce::XmlElement& root, const juce::String& section, const juce::String& key,

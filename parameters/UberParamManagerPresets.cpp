@@ -113,10 +113,10 @@ void UberParamManager::resetCurrentPresetLocked (const ParamManager::PresetFileW
     {
         pm.loadCurrentPreset (config_file_name);
     }
-    else if (stored && write->document != nullptr)
+    else if (stored && write->getDocument() != nullptr)
     {
         // As the write just left the file: nothing is read under the front's lock.
-        pm.loadCurrentPresetFrom (*write->document);
+        pm.loadCurrentPresetFrom (*write->getDocument());
     }
     else
     {
@@ -147,7 +147,7 @@ bool UberParamManager::revertDefaultPresetFromUI()
     // The stored default goes first: while the file still holds it, "Default"
     // must not show its factory values, nor the history a step that did not happen.
     if (!pm.finishDelete (write))
-        return getWriteReport().record (pm.getLastFileOutcome(), WriteReport::Action::defaultRevert);
+        return getWriteReport().record (write.getOutcome(), WriteReport::Action::defaultRevert);
 
     if (undo_enabled)
         pushResetPresetStep();
@@ -245,7 +245,7 @@ bool UberParamManager::storeCurrentUserPreset (const juce::String* newName, int 
 
     const juce::ScopedLock sl (lock);
     auto& pm = *param_manager;
-    const auto& item = write.items.front();
+    const int slot = write.getSlot();
     const auto listedBefore = savedFlags();
 
     if (!pm.finishStoreCurrent (write))
@@ -253,18 +253,18 @@ bool UberParamManager::storeCurrentUserPreset (const juce::String* newName, int 
 
     // The live state went to another preset meanwhile: the slot took what the
     // file holds, and the live state stays as it is.
-    if (item.slot != pm.current_preset || pm.current_preset_detached)
+    if (slot != pm.current_preset || pm.current_preset_detached)
         return true;
 
-    if (newName != nullptr && *newName != pm.presets[(size_t)item.slot].name)
+    if (newName != nullptr && *newName != pm.presets[(size_t)slot].name)
     {
-        renamePresetLocked (item.slot, *newName);
+        renamePresetLocked (slot, *newName);
 
         if (renamed != nullptr)
             *renamed = true;
     }
 
-    rememberWrittenPresetLocked (item.record);
+    rememberWrittenPresetLocked (write.getStoredPreset());
     return true;
 }
 
@@ -284,10 +284,10 @@ bool UberParamManager::saveCurrentPresetAsDefaultFromUI()
     auto& pm = *param_manager;
 
     if (!pm.finishStoreDefault (write))
-        return getWriteReport().record (pm.getLastFileOutcome(), WriteReport::Action::defaultSave);
+        return getWriteReport().record (write.getOutcome(), WriteReport::Action::defaultSave);
 
-    if (pm.current_preset == 0 && !write.items.empty())
-        rememberWrittenPresetLocked (write.items.front().record);
+    if (pm.current_preset == 0 && !write.isEmpty())
+        rememberWrittenPresetLocked (write.getStoredPreset());
 
     return true;
 }
@@ -312,7 +312,7 @@ bool UberParamManager::storeAsUserPreset (int slot, const juce::String& name, bo
         write = param_manager->prepareStoreAs (config_file_name, slot, name, anyFreeSlot);
     }
 
-    if (write.items.empty())
+    if (write.isEmpty())
         return false;
 
     ParamManager::performFileWrite (write);
@@ -325,7 +325,7 @@ bool UberParamManager::storeAsUserPreset (int slot, const juce::String& name, bo
     if (stored >= 0)
     {
         if (stored == pm.current_preset && !pm.current_preset_detached)
-            rememberWrittenPresetLocked (write.items.front().record);
+            rememberWrittenPresetLocked (write.getStoredPreset());
 
         return true;
     }
@@ -418,13 +418,13 @@ bool UberParamManager::tellFailedPresetWrite (const ParamManager::PresetFileWrit
     // the table has taken what the file holds (see ParamManager::takeRefusal).
     // The preset as stored stays as it was noted: the slot's entry, changed
     // now, tells the live state from what the file holds.
-    if (ParamManager::isPresetChanged (write.outcome))
+    if (ParamManager::isPresetChanged (write.getOutcome()))
     {
         pruneGonePresetsLocked (listedBefore);
         refreshCached();
     }
 
-    return getWriteReport().record (write.outcome, action);
+    return getWriteReport().record (write.getOutcome(), action);
 }
 
 void UberParamManager::rememberWrittenPresetLocked (const ParamManager::Preset& written)

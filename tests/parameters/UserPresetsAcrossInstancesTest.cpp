@@ -573,6 +573,51 @@ TEST (UserPresetsAcrossInstances, InAFileWithoutPresetIdentitiesTheCurrentPreset
     }
 }
 
+// A file written before entries carried a revision (or by such a version of
+// the product beside this one): its presets load as they are, and each
+// entry counts as a revision of its own until its slot is written again,
+// which gives it one; an overwrite elsewhere under the same name is then
+// told apart from what this instance saw.
+TEST (UserPresetsAcrossInstances, AnEntryWithoutARevisionCountsAsOneUntilItsSlotIsWrittenAgain)
+{
+    Instances s;
+    ASSERT_NO_FATAL_FAILURE (s.storeWarmAndColdThere());
+
+    // The entries as an older version leaves them.
+    const auto file = s.temp.file ("Solvrin.conf");
+    auto root = juce::parseXML (file);
+    ASSERT_NE (root, nullptr);
+    for (auto* entry : root->getChildByName ("presets")->getChildIterator())
+    {
+        entry->removeAttribute ("_Id_");
+        entry->removeAttribute ("_Rev_");
+    }
+    ASSERT_TRUE (root->writeTo (file));
+
+    s.here->refreshUserPresetsFromFile();
+    s.there->refreshUserPresetsFromFile();
+    EXPECT_EQ (Instances::listed (*s.here), juce::String ("Warm, Cold"));
+    Instances::select (*s.here, "Warm");
+    EXPECT_EQ (Instances::depth (*s.here), 4.0);
+    Instances::setDepth (*s.here, 7.0);
+
+    ASSERT_NO_FATAL_FAILURE (s.overwriteThere ("Warm", "Warm", 9.0));
+    root = juce::parseXML (file);
+    ASSERT_NE (root, nullptr);
+    const auto* warm = root->getChildByName ("presets")->getChildElement (0);
+    EXPECT_EQ (warm->getStringAttribute ("_Name_"), "Warm");
+    EXPECT_TRUE (warm->hasAttribute ("_Rev_")) << "written again, the entry has a revision";
+
+    EXPECT_FALSE (s.here->overwriteCurrentUserPresetFromUI ("Warm")) << "stored again elsewhere, unseen";
+    EXPECT_EQ (s.here->getWriteReport().lastFailure().outcome.fault, ConfigFileWriter::Fault::presetChanged);
+    EXPECT_TRUE (s.here->overwriteCurrentUserPresetFromUI ("Warm")) << "seen now";
+
+    auto reader = buildFront();
+    reader->refreshUserPresetsFromFile();
+    Instances::select (*reader, "Warm");
+    EXPECT_EQ (Instances::depth (*reader), 7.0);
+}
+
 // `here` stored "alpha" (Depth 6) and chose it; `there` knows it too. Then
 // `there` (another track, or another process) changes what the slot holds
 // while `here` does not look, and `here` writes that slot: saves over it,

@@ -280,7 +280,7 @@ public:
         enum class Check
         {
             none,        ///< anything ("Default"; a slot found free under the lock)
-            knownPreset, ///< the entry this model last saw there (nothing, when it saw none): save, overwrite, rename, delete
+            knownPreset, ///< the entry this model last saw there (none, when it saw none): save, overwrite, delete
             knownOrEmpty ///< that entry or nothing: a new preset, which replaces nothing of anybody else's
         };
 

@@ -134,8 +134,9 @@ bool isKnownEntry (const juce::XmlElement* live, const ParamManager::StoredEntry
     if (live == nullptr)
         return !known.isStored();
 
-    return isSamePreset (*live, known) && live->getStringAttribute (ParamManager::PRESET_NAME_ATTRIBUTE) == known.name
-           && live->getStringAttribute (ParamManager::PRESET_REVISION_ATTRIBUTE) == known.revision;
+    return isSamePreset (*live, known) &&
+           live->getStringAttribute (ParamManager::PRESET_NAME_ATTRIBUTE) == known.name &&
+           live->getStringAttribute (ParamManager::PRESET_REVISION_ATTRIBUTE) == known.revision;
 }
 
 /** Sets a prepared values element's attributes, and those of its children
@@ -209,8 +210,8 @@ juce::XmlElement* sectionToChange (ConfigFileReader::Reading& reading, const juc
     // there would lose it while reporting success; nor is one deleted from it.
     if (!reading.refusal.ok())
     {
-        outcome = deleting && reading.refusal.fault == ConfigFileWriter::Fault::foreignDocument ? done
-                                                                                               : reading.refusal;
+        outcome =
+            deleting && reading.refusal.fault == ConfigFileWriter::Fault::foreignDocument ? done : reading.refusal;
         return nullptr;
     }
 
@@ -340,9 +341,8 @@ ParamManager::PresetFileWrite ParamManager::preparedWrite (const juce::String& f
     return write;
 }
 
-ParamManager::PresetFileWrite ParamManager::preparedStore (const juce::String& fileName, int slot,
-                                                           const Preset& preset, PresetFileWrite::Check check,
-                                                           bool newIdentity) const
+ParamManager::PresetFileWrite ParamManager::preparedStore (const juce::String& fileName, int slot, const Preset& preset,
+                                                           PresetFileWrite::Check check, bool newIdentity) const
 {
     auto write = preparedWrite (fileName, slot);
     auto& plan = write.plan;
@@ -366,10 +366,9 @@ ParamManager::PresetFileWrite ParamManager::prepareStoreCurrent (const juce::Str
 
     Preset stored (presets[(size_t)current_preset]);
     stored.setName (name);
-    return preparedStore (fileName, current_preset, stored,
-                          isUserPreset (current_preset) ? PresetFileWrite::Check::knownPreset
-                                                        : PresetFileWrite::Check::none,
-                          false);
+    return preparedStore (
+        fileName, current_preset, stored,
+        isUserPreset (current_preset) ? PresetFileWrite::Check::knownPreset : PresetFileWrite::Check::none, false);
 }
 
 ParamManager::PresetFileWrite ParamManager::prepareStoreAs (const juce::String& fileName, int slot,
@@ -472,8 +471,8 @@ void ParamManager::performFileWrite (PresetFileWrite& write)
     // there is not written.
     const int number = indexToNumber (result.slot, plan.firstUserSlot);
     const auto* live = findLiveEntry (section, number);
-    const bool goesAhead = plan.check == PresetFileWrite::Check::none || isKnownEntry (live, plan.known)
-                           || (plan.check == PresetFileWrite::Check::knownOrEmpty && live == nullptr);
+    const bool goesAhead = plan.check == PresetFileWrite::Check::none || isKnownEntry (live, plan.known) ||
+                           (plan.check == PresetFileWrite::Check::knownOrEmpty && live == nullptr);
 
     if (!goesAhead)
     {
@@ -809,8 +808,7 @@ void ParamManager::placeRestoredPreset (int index, const juce::String& name, con
     // restored with from a new one the file holds there under the same name,
     // and follows it renamed; the name tells them apart only where either
     // side has no identity.
-    const bool samePreset =
-        stored && (id.isNotEmpty() && known.id.isNotEmpty() ? id == known.id : known.name == name);
+    const bool samePreset = stored && (id.isNotEmpty() && known.id.isNotEmpty() ? id == known.id : known.name == name);
 
     if (samePreset)
     {

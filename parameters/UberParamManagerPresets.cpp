@@ -357,8 +357,8 @@ bool UberParamManager::deletePresetFromUI (int index, const juce::String* name)
             index = pm.current_preset;
 
         // Nothing stored there (deleted elsewhere, and seen), nothing to delete.
-        if (!pm.isUserPreset (index) || pm.isEmptyUserPreset (index)
-            || (name != nullptr && pm.presets[(size_t)index].name != *name))
+        if (!pm.isUserPreset (index) || pm.isEmptyUserPreset (index) ||
+            (name != nullptr && pm.presets[(size_t)index].name != *name))
             return false;
 
         // A detached live state is not the preset its slot holds.

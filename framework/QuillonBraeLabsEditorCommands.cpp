@@ -369,9 +369,16 @@ void QuillonBraeLabsEditor::paste (const juce::String& text)
     qbrProcessor->updateHostDisplay();
 
     // A named code also becomes a user preset, when the name is one the
-    // create dialog would accept and a slot is free; otherwise the name is dropped.
+    // create dialog would accept and a slot is free; otherwise the name is
+    // dropped. Only a slot taken elsewhere since this look is told.
     if (!PresetNameRules::canCreatePreset (presetName, *uberParamManager))
         return;
+
+    {
+        const juce::ScopedLock sl (UberParamManager::file_guard);
+        if (uberParamManager->getParamManager().getFreeUserPreset (uberParamManager->getConfigFileName()) < 0)
+            return;
+    }
 
     if (uberParamManager->saveCurrentPresetAsNewUserFromUI (PresetNameRules::usableName (presetName)))
         qbrProcessor->updateHostDisplay();

@@ -274,6 +274,8 @@ juce::String ConfigFileWriter::describe (const Outcome& outcome)
             return name + "'s new copy was removed before it took its place";
         case Fault::presetChanged:
             return "another instance changed it meanwhile";
+        case Fault::noFreeSlot:
+            return "no free slot is left";
     }
 
     return {};

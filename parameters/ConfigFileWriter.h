@@ -46,7 +46,8 @@ public:
         lockUnusable,      ///< the file's lock file cannot be made or used (a link, a folder, ...)
         lockRemoved,       ///< the file's lock file was removed during the write, so it excluded no one
         temporaryRemoved,  ///< the document written was removed (by another program) before it took the file's place
-        presetChanged      ///< the preset's slot holds another preset, or it renamed, since this instance looked
+        presetChanged,     ///< the preset's slot holds another preset, or it renamed, since this instance looked
+        noFreeSlot         ///< a new preset found every user slot taken when it was written
     };
 
     /** What a write came to; the file is named for the message. */

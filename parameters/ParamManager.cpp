@@ -17,8 +17,6 @@ ParamManager::ParamManager (int numParams, int numPresets, int numUserPresets)
     num_factory_presets = numPresets - numUserPresets;
     num_user_presets = numUserPresets;
     known_user_entries.resize ((size_t)numUserPresets);
-    known_user_names.resize ((size_t)numUserPresets);
-    known_user_ids.resize ((size_t)numUserPresets);
 }
 
 ParamManager::~ParamManager() = default;
@@ -209,16 +207,6 @@ bool ParamManager::openConfig (const juce::String& fileName, juce::File& file, s
     }
 
     return false;
-}
-
-bool ParamManager::saveConfig (juce::File& file, juce::XmlElement* root)
-{
-    if (root == nullptr)
-        return false;
-
-    // Under the lock that every process takes around its writes.
-    const ConfigFileLock lock (file);
-    return ConfigFileWriter::write (*root, lock).ok();
 }
 
 void ParamManager::setConfigValue_xml (juce::XmlElement& root, const juce::String& section, const juce::String& key,

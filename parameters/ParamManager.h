@@ -45,6 +45,13 @@ public:
         a slot, kept while it is overwritten or renamed there. Entries written
         before it existed carry none. */
     static constexpr const char* PRESET_ID_ATTRIBUTE = "_Id_";
+
+    /** A user preset entry's revision: made afresh by every write of its
+        slot (stored, overwritten, renamed, marked deleted), so that a write
+        elsewhere is told from what an instance last saw there, under the
+        same name too. An entry written before it existed carries none, which
+        counts as a revision of its own ("none") until its slot's next write. */
+    static constexpr const char* PRESET_REVISION_ATTRIBUTE = "_Rev_";
     static constexpr const char* AB_ACTIVE_ATTRIBUTE = "_Active_";
     static constexpr const char* AB_LINKED_ATTRIBUTE = "_Linked_";
 
@@ -211,115 +218,116 @@ public:
     void forceChanged (unsigned bits);
 
     //==============================================================================
-    // User presets in the product's configuration file, under the caller's
-    // lock (the front's); each write takes the file's own lock (ConfigFileLock)
-    // around its read, change and write. The writers report whether the file was
-    // written (getLastFileOutcome tells why not); a preset is marked saved only
-    // when it was, and saving as a new preset or as the default changes the
-    // table only after the file was written.
-
-    /** Stores the current preset under its number; false when nothing was written. */
-    bool saveCurrentPreset (const juce::String& fileName);
-
-    /** Stores the live state as user slot `slot` named `name` and selects it;
-        false, with the table as it was, when nothing was written. */
-    bool saveCurrentPresetAs (const juce::String& fileName, int slot, const juce::String& name);
-
-    /** Stores the live state as a new user preset named `name`, in the first
-        user slot without a live entry in the file as it is when written
-        (found under the file's lock, so no other process's preset is taken
-        over), and selects it: the slot; -1, with the table as it was, when
-        nothing was written (getLastFileOutcome is ok when no slot was free). */
-    int saveCurrentPresetAsNew (const juce::String& fileName, const juce::String& name);
-
-    /** Stores the live state as preset 0 (number 1) and selects it; false,
-        with the table as it was, when nothing was written. */
-    bool saveCurrentPresetAsDefault (const juce::String& fileName);
-
-    /** Marks every entry of a preset's number deleted; the table is not
-        touched. True when the file holds no live entry of it afterwards;
-        false when it may still hold one (the file cannot be read or was not
-        written), or, for a user preset, when its slot no longer holds the
-        preset this model knows there (another one, the same renamed, or
-        none: deleted elsewhere). */
-    bool deleteUserPreset (const juce::String& fileName, int index);
-
-    /** Selects preset 0, drops its stored entry and resets it to the factory values. */
-    bool revertDefaultPresetFromUI (const juce::String& fileName);
-
-    /** Why the last write of the preset file did not happen (ok when it did). */
-    const ConfigFileWriter::Outcome& getLastFileOutcome() const noexcept { return lastFileOutcome; }
-
-    //==============================================================================
-    /**
-        One change of the presets section in three steps, so that the file's
-        lock, which another process may hold for a while, is never waited for
-        under the lock of whoever calls this model (the front's, which the
-        audio thread tries each block):
-        - prepare (under the caller's lock): what to write, taken from the
-          table and the live state, and what this model knows the slot holds;
-        - performFileWrite (without it): under the file's lock, the slot is
-          read and the change written only when the slot still holds the
-          preset this model knows there (its identity, and its name: a rename
-          elsewhere is a change this model has not seen); otherwise nothing
-          is written and the outcome is Fault::presetChanged;
-        - finish (under the caller's lock again): the outcome brought into
-          the table. The live state may have moved on meanwhile (automation,
-          a program change, a restored state): a finish never applies the
-          values written over it, and acts on the current preset only while it
-          is still the one the write was prepared for.
-        The one-step operations above run the three in a row.
-    */
-    struct PresetFileWrite
+    /** A user slot's live entry in the file as a model last read or wrote it;
+        all empty while the file held none. */
+    struct StoredEntry
     {
+        juce::String line; ///< the whole entry, as one line of XML
+        juce::String name, id, revision;
+
+        bool isStored() const noexcept { return line.isNotEmpty(); }
+    };
+
+    /**
+        One change of a preset's entry in the product's configuration file, in
+        three steps, so that the file's lock, which another process may hold
+        for a while, is never waited for under the lock of whoever calls this
+        model (the front's, which the audio thread tries each block):
+        - prepare (prepareStoreCurrent, prepareStoreAs, prepareStoreDefault,
+          prepareDelete; under the caller's lock): what to write where, taken
+          from the table and the live state, and the slot's entry as this
+          model last saw it stored;
+        - performFileWrite (without it): under the file's lock (ConfigFileLock),
+          the file is read, and the change written only when the slot still
+          holds that entry: its identity, its name and its revision (a rename
+          or an overwrite elsewhere is a change this model has not seen);
+          otherwise nothing is written and the outcome is Fault::presetChanged;
+        - finish (finishStoreCurrent, finishStoreAs, finishStoreDefault,
+          finishDelete; under the caller's lock again): the outcome brought
+          into the table; a preset is marked saved only when it was written.
+          The live state may have moved on meanwhile (automation, a program
+          change, a restored state): a finish never applies the values
+          written over it, and acts on the current preset only while it is
+          still the one the write was prepared for.
+        The caller holds the write between the steps and reads what came of
+        it. What each step owns is kept apart inside, and only this model
+        fills it in.
+    */
+    class PresetFileWrite
+    {
+    public:
+        /** Nothing to write: prepare found no preset this write could store or delete. */
+        bool isEmpty() const noexcept { return plan.slot < 0; }
+
+        /** The slot written: as prepared, or, for a new preset, the first one
+            free in the file as read under its lock (-1: none was). */
+        int getSlot() const noexcept { return result.performed ? result.slot : plan.slot; }
+
+        /** What is stored: its name and values (nothing for a deletion). */
+        const Preset& getStoredPreset() const noexcept { return plan.stored; }
+
+        /** What the file step came to (ok before it ran). */
+        const ConfigFileWriter::Outcome& getOutcome() const noexcept { return result.outcome; }
+
+        /** The document as the file step left it, or as it found it when it
+            refused to write; null when it read none. */
+        const juce::XmlElement* getDocument() const noexcept { return result.document.get(); }
+
+    private:
+        friend class ParamManager;
+
         /** What a slot must hold for the write to go ahead. */
         enum class Check
         {
-            none,         ///< anything ("Default", the whole-section store, a slot found free under the lock)
-            knownPreset,  ///< the preset this model knows there (nothing, when it knows none): save, overwrite, rename, delete
-            knownOrEmpty  ///< that preset or nothing: a new preset, which replaces nothing of anybody else's
+            none,        ///< anything ("Default"; a slot found free under the lock)
+            knownPreset, ///< the entry this model last saw there (none, when it saw none): save, overwrite, delete
+            knownOrEmpty ///< that entry or nothing: a new preset, which replaces nothing of anybody else's
         };
 
-        struct Item
+        /** prepare's: what to write where, and what the slot must hold. The
+            file step reads it, and changes nothing of it. */
+        struct Plan
         {
+            juce::File file;
             int slot = -1;
+            bool anyFreeSlot = false; ///< the first user slot free in the file as read under its lock, not `slot`
             Check check = Check::none;
-            bool remove = false;      ///< mark its entries deleted, rather than store
+            bool remove = false;      ///< mark the slot's entries deleted, rather than store
             bool newIdentity = false; ///< a new preset in the slot, not the one stored there
+            StoredEntry known;        ///< the slot's entry as this model last saw it
 
-            bool knownStored = false; ///< this model knows a live entry in the slot
-            juce::String knownId, knownName;
-
-            Preset record;                            ///< what is stored: its name and values
+            Preset stored;                            ///< what is stored: its name and values
             std::unique_ptr<juce::XmlElement> values; ///< the values element written for it
 
-            /** The entry as written (null for a deletion). */
-            std::unique_ptr<juce::XmlElement> written;
+            int firstUserSlot = 0, numPresets = 0; ///< the table's geometry
         };
 
-        juce::File file;
-        std::vector<Item> items;
+        /** prepare's, for finish alone: whose preset the live state was. */
+        struct Basis
+        {
+            int current = -1;
+            bool detached = false;
+        };
 
-        /** With one item: it goes into the first user slot free in the file
-            as read under its lock (items[0].slot tells which; -1: none was). */
-        bool anyFreeSlot = false;
-        int firstUserSlot = 0, numPresets = 0, numFactoryPresets = 0;
+        /** performFileWrite's: what came of it, for finish. */
+        struct Result
+        {
+            bool performed = false;
+            int slot = -1; ///< the slot written, or refused
+            ConfigFileWriter::Outcome outcome;
+            std::unique_ptr<juce::XmlElement> document; ///< see getDocument
+            ConfigFileReader::Stamp stamp;              ///< of what was read
+            std::unique_ptr<juce::XmlElement> written;  ///< the entry as written (null for a deletion)
+        };
 
-        /** Whose preset the live state was when prepared. */
-        int currentWhenPrepared = -1;
-        bool detachedWhenPrepared = false;
-
-        /** What it came to; with it, the document as the write left it (or
-            found it, when refused), for the table to take what the file holds. */
-        ConfigFileWriter::Outcome outcome;
-        std::unique_ptr<juce::XmlElement> document;
-        ConfigFileReader::Stamp stamp;
-        bool performed = false;
+        Plan plan;
+        Basis basis;
+        Result result;
     };
 
     /** Storing the live state as the current preset, under `name` (save,
-        overwrite, rename): the preset this model knows in the slot must still
-        be there. Syncs the live state into the table. */
+        overwrite, rename): the entry this model last saw in the slot must
+        still be there. Syncs the live state into the table. */
     PresetFileWrite prepareStoreCurrent (const juce::String& fileName, const juce::String& name);
 
     /** Storing the live state as user slot `slot` named `name`, or with
@@ -330,19 +338,19 @@ public:
     /** Storing the live state as preset 0. */
     PresetFileWrite prepareStoreDefault (const juce::String& fileName);
 
-    /** Deleting the preset at index (every entry of its number). */
+    /** Deleting the preset at index: every entry of its number is marked deleted. */
     PresetFileWrite prepareDelete (const juce::String& fileName, int index);
 
     /** The file step: touches nothing of any model, so it runs without the
-        caller's lock; waits up to ConfigFileLock::maxWait() for the file's lock. */
+        caller's lock; waits up to ConfigFileLock::maxWait() for the file's
+        lock. A new preset that finds no free slot is Fault::noFreeSlot; a
+        deletion finding nothing to delete is done. */
     static void performFileWrite (PresetFileWrite& write);
 
     /** After a store of the current preset: the slot's entry is known as
         written, and the preset is marked saved while it is still current;
-        otherwise the slot takes what the file holds. Refused because the slot
-        holds another preset now: the live state, still that slot's, is
-        detached from it (shown unsaved under its name), and the user slots
-        take what the file holds. True when it was stored. */
+        otherwise the slot takes what the file holds. Refused: the user slots
+        take what the file holds (see takeRefusal). True when it was stored. */
     bool finishStoreCurrent (PresetFileWrite& write);
 
     /** After prepareStoreAs: the slot stored (selected, unless the live state
@@ -353,7 +361,8 @@ public:
     bool finishStoreDefault (PresetFileWrite& write);
 
     /** After prepareDelete: the slot's entry is known as gone (or, refused,
-        as after finishStoreCurrent). The table is not touched otherwise. */
+        as after finishStoreCurrent). The table is not touched otherwise:
+        the caller empties the slot or selects another preset. */
     bool finishDelete (PresetFileWrite& write);
 
     /** The outcome of a write refused because the slot holds another preset. */
@@ -392,12 +401,15 @@ public:
     bool refreshUserPresets (const juce::String& fileName);
 
     /** A user slot's live entry in the file as this model last read or wrote
-        it, without its name (a rename keeps the preset); empty while the file
-        holds none, and for a factory preset. */
+        it, without its name and revision (a rename keeps the preset, and so
+        does a write of the same values); empty while the file holds none,
+        and for a factory preset. */
     juce::String getStoredEntryWithoutName (int index) const;
 
+    /** Whether the named configuration file holds a presets section;
+        loadGlobalPresets takes its user presets into the table, as the
+        presets' defaults. */
     bool hasGlobalPresets (const juce::String& fileName) const;
-    bool saveGlobalPresets (const juce::String& fileName);
     void loadGlobalPresets (const juce::String& fileName);
 
     //==============================================================================
@@ -491,9 +503,6 @@ public:
     static bool openConfig (const juce::String& fileName, juce::File& file, std::unique_ptr<juce::XmlElement>& root,
                             bool create);
 
-    /** Writes root to file as a whole, through a temporary file, under the file's lock. */
-    static bool saveConfig (juce::File& file, juce::XmlElement* root);
-
     static void setConfigValue_xml (juce::XmlElement& root, const juce::String& section, const juce::String& key,
                                     const juce::String& value);
 
@@ -546,27 +555,29 @@ private:
     bool refreshUserPresetsFrom (const juce::XmlElement* root, const juce::File& file,
                                  const ConfigFileReader::Stamp& stamp);
 
-    /** A prepared write of the given items (the file, the table's geometry, the current preset). */
-    PresetFileWrite preparedWrite (const juce::String& fileName) const;
+    /** A prepared write to slot: its file, the table's geometry and whose preset the live state is. */
+    PresetFileWrite preparedWrite (const juce::String& fileName, int slot) const;
 
-    /** The item for a store of `preset` into slot: its values, and what this model knows there. */
-    PresetFileWrite::Item storeItem (int slot, const Preset& preset, PresetFileWrite::Check check,
-                                     bool newIdentity) const;
+    /** A prepared store of `preset` into slot: its values, and what the slot must hold. */
+    PresetFileWrite preparedStore (const juce::String& fileName, int slot, const Preset& preset,
+                                   PresetFileWrite::Check check, bool newIdentity) const;
 
-    /** A refused write: the live state detached when it was the slot's, and
-        the user slots brought to what the file holds. */
+    /** A refused write: the user slots brought to what the file holds. The
+        live state, when it was the refused slot's preset, goes on with that
+        preset where the slot still holds it (renamed or stored again
+        elsewhere: seen now, so the same write tried again goes ahead), as
+        the slot's unsaved preset where the slot holds none, and detached
+        where it holds another preset. */
     void takeRefusal (PresetFileWrite& write);
 
-    /** The opening of every finish: the write's outcome kept for
-        getLastFileOutcome, and a write refused because the slot holds another
-        preset taken (takeRefusal). True when the write was performed and
-        stored, so that the finish brings it into the table. */
+    /** The opening of every finish: a write refused because the slot holds
+        another preset taken (takeRefusal). True when the write was performed
+        and stored, so that the finish brings it into the table. */
     bool takeOutcome (PresetFileWrite& write);
 
     /** The file holds, as last read or written, a live entry named name for
         user slot index. */
     bool storesPresetNamed (int index, const juce::String& name) const;
-
 
     /** The first user slot without a live entry in a presets section (the
         first user slot when there is no section); -1 when none. */
@@ -576,12 +587,13 @@ private:
         it (null: the file holds none). */
     void rememberStoredEntry (int index, const juce::XmlElement* entry);
 
-    ConfigFileWriter::Outcome lastFileOutcome;
-
     /** Per user slot, its live entry in the file when this model last read
-        or wrote it, as one line of XML; empty while the file held none.
-        What tells another instance's store or delete from this one's. */
-    std::vector<juce::String> known_user_entries;
+        or wrote it: what tells another instance's store, overwrite, rename or
+        delete from this one's. */
+    std::vector<StoredEntry> known_user_entries;
+
+    /** The entry known for user slot index; an empty one for any other index. */
+    const StoredEntry& knownEntry (int index) const;
 
     /** What refreshUserPresets last worked from and left: the file (path and
         stamp of what it read), the known entries, and each user slot's name
@@ -600,13 +612,6 @@ private:
 
     /** The refresh's inputs as they are now, for the file read with `stamp`. */
     RefreshInputs refreshInputs (const juce::String& path, const ConfigFileReader::Stamp& stamp) const;
-
-    /** The name of each of those entries (empty while there is none). */
-    std::vector<juce::String> known_user_names;
-
-    /** The identity of each of those entries (empty while there is none,
-        or the entry carries none). */
-    std::vector<juce::String> known_user_ids;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamManager)
 };

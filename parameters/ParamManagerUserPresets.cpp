@@ -114,18 +114,29 @@ int firstFreeSlot (const juce::XmlElement* section, int firstUser, int numPreset
     return -1;
 }
 
-/** Whether a slot's live entry (null: none) is still the preset that the
-    writing instance knows there: the same identity (where both sides have
-    one), and the same name, since a rename by another instance is a change
-    this one has not seen either. Knowing none, only an empty slot is. */
-bool holdsKnownPreset (const juce::XmlElement* live, const ParamManager::PresetFileWrite::Item& item)
+/** Whether a slot's live entry is the same preset as the one an instance
+    last saw there (known), perhaps renamed or stored again since: the same
+    identity, where both sides have one (an entry of an older version has
+    none, and is followed by its slot alone). */
+bool isSamePreset (const juce::XmlElement& live, const ParamManager::StoredEntry& known)
 {
-    if (!item.knownStored || live == nullptr)
-        return !item.knownStored && live == nullptr;
+    const auto id = live.getStringAttribute (ParamManager::PRESET_ID_ATTRIBUTE);
+    return known.isStored() && (id.isEmpty() || known.id.isEmpty() || id == known.id);
+}
 
-    const auto id = live->getStringAttribute (ParamManager::PRESET_ID_ATTRIBUTE);
-    const bool sameIdentity = id.isEmpty() || item.knownId.isEmpty() || id == item.knownId;
-    return sameIdentity && live->getStringAttribute (ParamManager::PRESET_NAME_ATTRIBUTE) == item.knownName;
+/** Whether a slot's live entry (null: none) is still the one an instance
+    last saw stored there: the same preset, under the same name, at the same
+    revision, since another instance's rename or overwrite (under the same
+    name too) is a change this one has not seen. Having seen none, only an
+    empty slot is. */
+bool isKnownEntry (const juce::XmlElement* live, const ParamManager::StoredEntry& known)
+{
+    if (live == nullptr)
+        return !known.isStored();
+
+    return isSamePreset (*live, known) &&
+           live->getStringAttribute (ParamManager::PRESET_NAME_ATTRIBUTE) == known.name &&
+           live->getStringAttribute (ParamManager::PRESET_REVISION_ATTRIBUTE) == known.revision;
 }
 
 /** Sets a prepared values element's attributes, and those of its children
@@ -174,14 +185,131 @@ ConfigFileWriter::Outcome confirmAbsent (const juce::File& file)
     return {ConfigFileWriter::Fault::fileUnreadable, file};
 }
 
-/** A new preset entry's identity: 64 random bits, 16 hex digits. Instances
-    in other processes make theirs at the same time, so it is drawn from the
-    system's source, not from a generator seeded by the clock. */
-juce::String makePresetIdentity()
+/** A new preset entry's identity, or a revision of its slot: 64 random
+    bits, 16 hex digits. Instances in other processes make theirs at the same
+    time, so it is drawn from the system's source, not from a generator
+    seeded by the clock. */
+juce::String makeUniqueTag()
 {
     std::random_device source;
     const auto bits = ((juce::uint64)source() << 32) | (juce::uint64)source();
     return juce::String::toHexString ((juce::int64)bits).paddedLeft ('0', 16);
+}
+
+/** The presets section a write changes, in the document read under the
+    file's lock; for a store, made (with the document) where there is none.
+    Null when there is nothing to write, with the outcome: what stands at the
+    file's name cannot be used, or a deletion finds nothing stored. */
+juce::XmlElement* sectionToChange (ConfigFileReader::Reading& reading, const juce::File& file, bool deleting,
+                                   ConfigFileWriter::Outcome& outcome)
+{
+    const ConfigFileWriter::Outcome done (ConfigFileWriter::Fault::none, file);
+
+    // Never overwrite what we cannot read. A root of another name is no file
+    // of ours either: no reader would ever find a preset in it, so storing one
+    // there would lose it while reporting success; nor is one deleted from it.
+    if (!reading.refusal.ok())
+    {
+        outcome =
+            deleting && reading.refusal.fault == ConfigFileWriter::Fault::foreignDocument ? done : reading.refusal;
+        return nullptr;
+    }
+
+    if (reading.root == nullptr)
+    {
+        // No file (or an empty folder): nothing is stored that a reader would
+        // find. But a file the store cannot see is not shown as gone.
+        if (deleting)
+        {
+            outcome = file.isDirectory() ? done : confirmAbsent (file);
+            return nullptr;
+        }
+
+        reading.root = std::make_unique<juce::XmlElement> (ParamManager::XML_ROOT_TAG);
+    }
+
+    if (auto* section = ExternalXml::findChild (*reading.root, presetsTag))
+        return section;
+
+    if (deleting)
+    {
+        outcome = done;
+        return nullptr;
+    }
+
+    return reading.root->createNewChildElement (presetsTag);
+}
+
+/** Marks every entry of a preset's number deleted, a file edited by another
+    program may hold two, and the first one need not be the live one. A user
+    preset's entries take a new revision. */
+void markDeleted (juce::XmlElement& section, int number, bool userPreset)
+{
+    for (auto* child : section.getChildIterator())
+    {
+        if (!isPresetEntry (*child) || entryNumber (*child) != number)
+            continue;
+
+        child->setAttribute (ParamManager::PRESET_DELETED_ATTRIBUTE, 1);
+
+        if (userPreset)
+            child->setAttribute (ParamManager::PRESET_REVISION_ATTRIBUTE, makeUniqueTag());
+    }
+}
+
+/** Stores a preset's name and values into its number's entry of a presets
+    section (the live entry, else the first one of the number, which lives
+    again, else a new one), and returns that entry. */
+juce::XmlElement& storeEntry (juce::XmlElement& section, int number, bool userPreset, bool newIdentity,
+                              const juce::String& name, const juce::XmlElement& values)
+{
+    auto* entry = findLiveEntry (&section, number);
+
+    // The identity tells another instance whether the preset it knew in
+    // this slot was overwritten or renamed (kept) or replaced by a new one
+    // (made afresh). An entry of an older version carries none: it gets
+    // one now. The revision is new with every write: it tells an overwrite
+    // under the same name from what that instance saw.
+    juce::String identity;
+
+    if (userPreset && entry != nullptr && !newIdentity)
+        identity = entry->getStringAttribute (ParamManager::PRESET_ID_ATTRIBUTE);
+
+    if (userPreset && identity.isEmpty())
+        identity = makeUniqueTag();
+
+    if (entry == nullptr)
+    {
+        for (auto* child : section.getChildIterator())
+        {
+            if (isPresetEntry (*child) && entryNumber (*child) == number)
+            {
+                entry = child;
+                break;
+            }
+        }
+    }
+
+    if (entry == nullptr)
+    {
+        entry = section.createNewChildElement (presetTag);
+        entry->setAttribute (ParamManager::PRESET_NUMBER_ATTRIBUTE, number);
+    }
+    else if (isDeleted (*entry))
+    {
+        entry->setAttribute (ParamManager::PRESET_DELETED_ATTRIBUTE, 0);
+    }
+
+    entry->setAttribute (ParamManager::PRESET_NAME_ATTRIBUTE, name);
+
+    if (userPreset)
+    {
+        entry->setAttribute (ParamManager::PRESET_ID_ATTRIBUTE, identity);
+        entry->setAttribute (ParamManager::PRESET_REVISION_ATTRIBUTE, makeUniqueTag());
+    }
+
+    mergeValues (*entry, values);
+    return *entry;
 }
 
 /** Writes the document; the configuration store notices the new file by its
@@ -198,242 +326,58 @@ int ParamManager::firstFreeUserSlot (const juce::XmlElement* section) const
 }
 
 //==============================================================================
-ParamManager::PresetFileWrite ParamManager::preparedWrite (const juce::String& fileName) const
+// The first step: what to write where, under the caller's lock.
+
+ParamManager::PresetFileWrite ParamManager::preparedWrite (const juce::String& fileName, int slot) const
 {
     PresetFileWrite write;
-    write.file = juce::File (getConfigFileFullPath (fileName));
-    write.firstUserSlot = num_factory_presets;
-    write.numPresets = getNumPresets();
-    write.numFactoryPresets = num_factory_presets;
-    write.currentWhenPrepared = current_preset;
-    write.detachedWhenPrepared = current_preset_detached;
+    auto& plan = write.plan;
+    plan.file = juce::File (getConfigFileFullPath (fileName));
+    plan.slot = presetIndexValid (slot) ? slot : -1;
+    plan.known = knownEntry (slot);
+    plan.firstUserSlot = num_factory_presets;
+    plan.numPresets = getNumPresets();
+    write.basis = {current_preset, current_preset_detached};
     return write;
 }
 
-ParamManager::PresetFileWrite::Item ParamManager::storeItem (int slot, const Preset& preset,
-                                                             PresetFileWrite::Check check, bool newIdentity) const
+ParamManager::PresetFileWrite ParamManager::preparedStore (const juce::String& fileName, int slot, const Preset& preset,
+                                                           PresetFileWrite::Check check, bool newIdentity) const
 {
-    PresetFileWrite::Item item;
-    item.slot = slot;
-    item.check = check;
-    item.newIdentity = newIdentity;
-    item.record = preset;
-    item.record.num_values = preset.num_values;
-    item.record.partial = preset.partial;
-
-    if (isUserPreset (slot))
-    {
-        const auto k = (size_t)(slot - num_factory_presets);
-        item.knownStored = known_user_entries[k].isNotEmpty();
-        item.knownId = known_user_ids[k];
-        item.knownName = known_user_names[k];
-    }
-
-    item.values = std::make_unique<juce::XmlElement> (presetTag);
-    savePresetValuesToXml (item.record, *item.values, true);
-    return item;
+    auto write = preparedWrite (fileName, slot);
+    auto& plan = write.plan;
+    plan.check = check;
+    plan.newIdentity = newIdentity;
+    plan.stored = preset;
+    plan.stored.num_values = preset.num_values;
+    plan.stored.partial = preset.partial;
+    plan.values = std::make_unique<juce::XmlElement> (presetTag);
+    savePresetValuesToXml (plan.stored, *plan.values, true);
+    return write;
 }
 
-void ParamManager::performFileWrite (PresetFileWrite& write)
-{
-    write.performed = true;
-    write.document.reset();
-
-    const bool deleting =
-        !write.items.empty()
-        && std::all_of (write.items.begin(), write.items.end(), [] (const auto& item) { return item.remove; });
-
-    // From the read to the rename: what another process stores meanwhile
-    // waits, and is not written over. The lock makes the data folder when
-    // it is missing (a delete, too, looks for the file in the folder).
-    const ConfigFileLock lock (write.file);
-
-    if (!lock.isHeld())
-    {
-        write.outcome = lock.outcome();
-        return;
-    }
-
-    auto reading = ConfigFileReader::read (write.file);
-    write.stamp = reading.stamp;
-    const ConfigFileWriter::Outcome done (ConfigFileWriter::Fault::none, write.file);
-
-    // Never overwrite what we cannot read. A root of another name is no file
-    // of ours either: no reader would ever find a preset in it, so storing one
-    // there would lose it while reporting success; nor is one deleted from it.
-    if (!reading.refusal.ok())
-    {
-        write.outcome = deleting && reading.refusal.fault == ConfigFileWriter::Fault::foreignDocument ? done
-                                                                                                     : reading.refusal;
-        return;
-    }
-
-    if (reading.root == nullptr)
-    {
-        // No file (or an empty folder): nothing is stored that a reader would
-        // find. But a file the store cannot see is not shown as gone.
-        if (deleting)
-        {
-            write.outcome = write.file.isDirectory() ? done : confirmAbsent (write.file);
-            return;
-        }
-
-        reading.root = std::make_unique<juce::XmlElement> (XML_ROOT_TAG);
-    }
-
-    auto* section = ExternalXml::findChild (*reading.root, presetsTag);
-
-    if (section == nullptr)
-    {
-        if (deleting)
-        {
-            write.outcome = done;
-            write.document = std::move (reading.root);
-            return;
-        }
-
-        section = reading.root->createNewChildElement (presetsTag);
-    }
-
-    const int numFactory = write.numFactoryPresets;
-
-    // A new preset takes a slot that is free in the file as it is now, not
-    // as it was when the user asked: another process may have taken that one.
-    if (write.anyFreeSlot)
-    {
-        auto& item = write.items.front();
-        item.slot = firstFreeSlot (section, write.firstUserSlot, write.numPresets);
-
-        if (item.slot < 0)
-        {
-            write.outcome = done;
-            return;
-        }
-    }
-
-    // Every slot as it is now, before anything changes: one that no longer
-    // holds what the instance saw there stops the whole write.
-    for (const auto& item : write.items)
-    {
-        const auto* live = findLiveEntry (section, indexToNumber (item.slot, numFactory));
-        const bool known = holdsKnownPreset (live, item);
-        const bool goesAhead = item.check == PresetFileWrite::Check::none
-                               || (item.check == PresetFileWrite::Check::knownPreset ? known
-                                                                                     : known || live == nullptr);
-
-        if (!goesAhead)
-        {
-            write.outcome = {ConfigFileWriter::Fault::presetChanged, write.file};
-            write.document = std::move (reading.root);
-            return;
-        }
-    }
-
-    std::vector<std::pair<PresetFileWrite::Item*, juce::XmlElement*>> written;
-
-    for (auto& item : write.items)
-    {
-        const int number = indexToNumber (item.slot, numFactory);
-
-        // Every entry of the number: a file edited by another program may
-        // hold two, and the first one need not be the live one.
-        if (item.remove)
-        {
-            for (auto* child : section->getChildIterator())
-                if (isPresetEntry (*child) && entryNumber (*child) == number)
-                    child->setAttribute (PRESET_DELETED_ATTRIBUTE, 1);
-
-            continue;
-        }
-
-        auto* entry = findLiveEntry (section, number);
-
-        // The identity tells another instance whether the preset it knew in
-        // this slot was overwritten or renamed (kept) or replaced by a new one
-        // (made afresh). An entry of an older version carries none: it gets
-        // one now.
-        juce::String identity;
-
-        if (item.slot >= numFactory)
-        {
-            if (entry != nullptr && !item.newIdentity)
-                identity = entry->getStringAttribute (PRESET_ID_ATTRIBUTE);
-
-            if (identity.isEmpty())
-                identity = makePresetIdentity();
-        }
-
-        if (entry == nullptr)
-        {
-            for (auto* child : section->getChildIterator())
-            {
-                if (isPresetEntry (*child) && entryNumber (*child) == number)
-                {
-                    entry = child;
-                    break;
-                }
-            }
-        }
-
-        if (entry != nullptr)
-        {
-            if (isDeleted (*entry))
-                entry->setAttribute (PRESET_DELETED_ATTRIBUTE, 0);
-        }
-        else
-        {
-            entry = section->createNewChildElement (presetTag);
-            entry->setAttribute (PRESET_NUMBER_ATTRIBUTE, number);
-        }
-
-        entry->setAttribute (PRESET_NAME_ATTRIBUTE, item.record.name);
-
-        if (identity.isNotEmpty())
-            entry->setAttribute (PRESET_ID_ATTRIBUTE, identity);
-
-        mergeValues (*entry, *item.values);
-        written.emplace_back (&item, entry);
-    }
-
-    write.outcome = writeDocument (lock, *reading.root);
-
-    if (!write.outcome.ok())
-        return;
-
-    for (auto& [item, entry] : written)
-        item->written = std::make_unique<juce::XmlElement> (*entry);
-
-    write.document = std::move (reading.root);
-}
-
-//==============================================================================
 ParamManager::PresetFileWrite ParamManager::prepareStoreCurrent (const juce::String& fileName,
                                                                  const juce::String& name)
 {
-    auto write = preparedWrite (fileName);
-
     if (!presetIndexValid (current_preset))
-        return write;
+        return preparedWrite (fileName, -1);
 
     syncPresetFromParameters (false);
 
     Preset stored (presets[(size_t)current_preset]);
     stored.setName (name);
-    write.items.push_back (storeItem (current_preset, stored,
-                                      isUserPreset (current_preset) ? PresetFileWrite::Check::knownPreset
-                                                                    : PresetFileWrite::Check::none,
-                                      false));
-    return write;
+    return preparedStore (
+        fileName, current_preset, stored,
+        isUserPreset (current_preset) ? PresetFileWrite::Check::knownPreset : PresetFileWrite::Check::none, false);
 }
 
 ParamManager::PresetFileWrite ParamManager::prepareStoreAs (const juce::String& fileName, int slot,
                                                             const juce::String& name, bool anyFreeSlot)
 {
-    auto write = preparedWrite (fileName);
     const int at = anyFreeSlot ? num_factory_presets : slot;
 
     if (!isUserPreset (at))
-        return write;
+        return preparedWrite (fileName, -1);
 
     Preset stored (presets[(size_t)at]);
     copyStateToPreset (stored);
@@ -447,74 +391,156 @@ ParamManager::PresetFileWrite ParamManager::prepareStoreAs (const juce::String& 
     const auto check = anyFreeSlot ? PresetFileWrite::Check::none
                                    : (samePreset ? PresetFileWrite::Check::knownPreset
                                                  : PresetFileWrite::Check::knownOrEmpty);
-    write.items.push_back (storeItem (at, stored, check, !samePreset));
-    write.anyFreeSlot = anyFreeSlot;
+    auto write = preparedStore (fileName, at, stored, check, !samePreset);
+    write.plan.anyFreeSlot = anyFreeSlot;
     return write;
 }
 
 ParamManager::PresetFileWrite ParamManager::prepareStoreDefault (const juce::String& fileName)
 {
-    auto write = preparedWrite (fileName);
-
     if (presets.empty())
-        return write;
+        return preparedWrite (fileName, -1);
 
     Preset stored (presets[0]);
     copyStateToPreset (stored);
-    write.items.push_back (storeItem (0, stored, PresetFileWrite::Check::none, false));
-    return write;
+    return preparedStore (fileName, 0, stored, PresetFileWrite::Check::none, false);
 }
 
 ParamManager::PresetFileWrite ParamManager::prepareDelete (const juce::String& fileName, int index)
 {
-    auto write = preparedWrite (fileName);
-
-    if (!presetIndexValid (index))
-        return write;
-
-    PresetFileWrite::Item item;
-    item.slot = index;
-    item.remove = true;
+    auto write = preparedWrite (fileName, index);
+    write.plan.remove = true;
 
     // Only the preset this model knows there: another one in the slot stays,
     // and one gone already was changed elsewhere as much as a renamed one.
     if (isUserPreset (index))
-    {
-        const auto k = (size_t)(index - num_factory_presets);
-        item.check = PresetFileWrite::Check::knownPreset;
-        item.knownStored = known_user_entries[k].isNotEmpty();
-        item.knownId = known_user_ids[k];
-        item.knownName = known_user_names[k];
-    }
+        write.plan.check = PresetFileWrite::Check::knownPreset;
 
-    write.items.push_back (std::move (item));
     return write;
 }
 
+//==============================================================================
+// The second step: the file, under its lock alone.
+
+void ParamManager::performFileWrite (PresetFileWrite& write)
+{
+    if (write.isEmpty())
+        return;
+
+    const auto& plan = write.plan;
+    auto& result = write.result;
+    result = {};
+    result.performed = true;
+    result.slot = plan.slot;
+
+    // From the read to the rename: what another process stores meanwhile
+    // waits, and is not written over. The lock makes the data folder when
+    // it is missing (a delete, too, looks for the file in the folder).
+    const ConfigFileLock lock (plan.file);
+
+    if (!lock.isHeld())
+    {
+        result.outcome = lock.outcome();
+        return;
+    }
+
+    auto reading = ConfigFileReader::read (plan.file);
+    result.stamp = reading.stamp;
+    auto* section = sectionToChange (reading, plan.file, plan.remove, result.outcome);
+
+    if (section == nullptr)
+    {
+        if (reading.refusal.ok())
+            result.document = std::move (reading.root);
+
+        return;
+    }
+
+    // A new preset takes a slot that is free in the file as it is now, not
+    // as it was when the user asked: another process may have taken that one.
+    if (plan.anyFreeSlot)
+        result.slot = firstFreeSlot (section, plan.firstUserSlot, plan.numPresets);
+
+    if (result.slot < 0)
+    {
+        result.outcome = {ConfigFileWriter::Fault::noFreeSlot, plan.file};
+        return;
+    }
+
+    // The slot as it is now: one that no longer holds what this model saw
+    // there is not written.
+    const int number = indexToNumber (result.slot, plan.firstUserSlot);
+    const auto* live = findLiveEntry (section, number);
+    const bool goesAhead = plan.check == PresetFileWrite::Check::none || isKnownEntry (live, plan.known) ||
+                           (plan.check == PresetFileWrite::Check::knownOrEmpty && live == nullptr);
+
+    if (!goesAhead)
+    {
+        result.outcome = {ConfigFileWriter::Fault::presetChanged, plan.file};
+        result.document = std::move (reading.root);
+        return;
+    }
+
+    const bool userPreset = result.slot >= plan.firstUserSlot;
+    const juce::XmlElement* written = nullptr;
+
+    if (plan.remove)
+        markDeleted (*section, number, userPreset);
+    else
+        written = &storeEntry (*section, number, userPreset, plan.newIdentity, plan.stored.name, *plan.values);
+
+    result.outcome = writeDocument (lock, *reading.root);
+
+    if (!result.outcome.ok())
+        return;
+
+    if (written != nullptr)
+        result.written = std::make_unique<juce::XmlElement> (*written);
+
+    result.document = std::move (reading.root);
+}
+
+//==============================================================================
+// The third step: the outcome into the table, under the caller's lock again.
+
 void ParamManager::takeRefusal (PresetFileWrite& write)
 {
-    // The live state was this slot's preset, which the slot no longer holds:
-    // it goes on unsaved under its name, and nothing is stored over the
-    // slot or deleted from it in that preset's name.
-    for (const auto& item : write.items)
-        if (item.slot == current_preset && item.slot == write.currentWhenPrepared && !current_preset_detached)
+    const auto* document = write.getDocument();
+
+    if (document == nullptr)
+        return;
+
+    // The live state was this slot's preset. Where the slot holds another
+    // preset now, the live state goes on unsaved under its name, and nothing
+    // is stored over that one or deleted from it in its name. Where it still
+    // holds the same preset, renamed or stored again elsewhere, the live state
+    // stays that preset's edit: once the table has taken what the file holds,
+    // this instance has seen it, and the same write tried again goes ahead.
+    // Where it holds none, the slot is the live state's, unsaved, as after a
+    // deletion seen elsewhere.
+    const int slot = write.getSlot();
+
+    if (slot == current_preset && slot == write.basis.current && !current_preset_detached)
+    {
+        const auto* section = ExternalXml::findChild (*document, presetsTag);
+        const auto* live = findLiveEntry (section, presetIndexToAttribute (slot));
+
+        if (live != nullptr && !isSamePreset (*live, write.plan.known))
             detachLiveState (getPresetName (current_preset), liveStateIdentity());
+    }
 
     // What the file holds, as the write found it under the lock.
-    if (write.document != nullptr)
-        refreshUserPresetsFrom (write.document.get(), write.file, write.stamp);
+    refreshUserPresetsFrom (document, write.plan.file, write.result.stamp);
 }
 
 bool ParamManager::takeOutcome (PresetFileWrite& write)
 {
-    lastFileOutcome = write.outcome;
-
-    if (write.items.empty() || !write.performed)
+    if (!write.result.performed)
         return false;
 
-    if (!write.outcome.ok())
+    if (!write.result.outcome.ok())
     {
-        if (isPresetChanged (write.outcome))
+        if (isPresetChanged (write.result.outcome))
             takeRefusal (write);
 
         return false;
@@ -528,11 +554,11 @@ bool ParamManager::finishStoreCurrent (PresetFileWrite& write)
     if (!takeOutcome (write))
         return false;
 
-    auto& item = write.items.front();
-    rememberStoredEntry (item.slot, item.written.get());
-    auto& preset = presets[(size_t)item.slot];
+    const int slot = write.getSlot();
+    rememberStoredEntry (slot, write.result.written.get());
+    auto& preset = presets[(size_t)slot];
 
-    if (item.slot == current_preset && !current_preset_detached)
+    if (slot == current_preset && !current_preset_detached)
     {
         if (!preset.saved)
         {
@@ -547,7 +573,7 @@ bool ParamManager::finishStoreCurrent (PresetFileWrite& write)
     // the file does.
     const bool listed = preset.saved;
     const auto nameBefore = preset.name;
-    preset = item.record;
+    preset = write.plan.stored;
     preset.saved = true;
     preset.modified = false;
 
@@ -562,20 +588,20 @@ int ParamManager::finishStoreAs (PresetFileWrite& write)
     if (!takeOutcome (write))
         return -1;
 
-    auto& item = write.items.front();
-    const int slot = item.slot;
+    const int slot = write.getSlot();
+    const auto& stored = write.plan.stored;
 
     if (!isUserPreset (slot))
         return -1;
 
-    rememberStoredEntry (slot, item.written.get());
+    rememberStoredEntry (slot, write.result.written.get());
     auto& target = presets[(size_t)slot];
 
     // The live state taken to another preset meanwhile (a program change, a
     // restored state) stays there: the new preset is only listed.
-    if (current_preset != write.currentWhenPrepared || current_preset_detached != write.detachedWhenPrepared)
+    if (current_preset != write.basis.current || current_preset_detached != write.basis.detached)
     {
-        target = item.record;
+        target = stored;
         target.saved = true;
         target.modified = false;
         preset_list_changed = true;
@@ -584,7 +610,7 @@ int ParamManager::finishStoreAs (PresetFileWrite& write)
 
     Preset liveNow (getNumParameters());
     copyStateToPreset (liveNow);
-    target = item.record;
+    target = stored;
 
     // The preset that was current drops its unsaved edits. When it is the slot
     // being stored (an unsaved slot that is current, e.g. after a state load),
@@ -594,14 +620,14 @@ int ParamManager::finishStoreAs (PresetFileWrite& write)
         if (current_preset < num_factory_presets)
             resetCurrentPreset();
         else
-            loadCurrentPresetFrom (*write.document);
+            loadCurrentPresetFrom (*write.result.document);
     }
 
     setCurrentPreset (slot, false);
 
     // A change the live state took while the file was written stays, as an
     // edit of the preset stored.
-    if (liveNow.values != item.record.values || liveNow.string_values != item.record.string_values)
+    if (liveNow.values != stored.values || liveNow.string_values != stored.string_values)
         setStateFromPreset (liveNow);
 
     syncPresetFromParameters (false);
@@ -616,18 +642,17 @@ bool ParamManager::finishStoreDefault (PresetFileWrite& write)
     if (!takeOutcome (write))
         return false;
 
-    const auto& item = write.items.front();
-    const bool sameBase =
-        current_preset == write.currentWhenPrepared && current_preset_detached == write.detachedWhenPrepared;
+    const auto& stored = write.plan.stored;
+    const bool sameBase = current_preset == write.basis.current && current_preset_detached == write.basis.detached;
     Preset liveNow (getNumParameters());
     copyStateToPreset (liveNow);
-    presets[0] = item.record;
+    presets[0] = stored;
 
     if (sameBase)
     {
         makeDefaultPresetCurrent();
 
-        if (liveNow.values != item.record.values || liveNow.string_values != item.record.string_values)
+        if (liveNow.values != stored.values || liveNow.string_values != stored.string_values)
             setStateFromPreset (liveNow);
     }
 
@@ -645,47 +670,11 @@ bool ParamManager::finishDelete (PresetFileWrite& write)
     if (!takeOutcome (write))
         return false;
 
-    rememberStoredEntry (write.items.front().slot, nullptr);
+    rememberStoredEntry (write.getSlot(), nullptr);
     return true;
 }
 
 //==============================================================================
-bool ParamManager::saveCurrentPreset (const juce::String& fileName)
-{
-    auto write = prepareStoreCurrent (fileName, getPresetName (current_preset));
-
-    if (write.items.empty())
-        return false;
-
-    performFileWrite (write);
-    return finishStoreCurrent (write);
-}
-
-bool ParamManager::saveCurrentPresetAs (const juce::String& fileName, int slot, const juce::String& name)
-{
-    auto write = prepareStoreAs (fileName, slot, name, false);
-
-    if (write.items.empty())
-        return false;
-
-    performFileWrite (write);
-    return finishStoreAs (write) >= 0;
-}
-
-int ParamManager::saveCurrentPresetAsNew (const juce::String& fileName, const juce::String& name)
-{
-    auto write = prepareStoreAs (fileName, num_factory_presets, name, true);
-
-    if (write.items.empty())
-    {
-        lastFileOutcome = {};
-        return -1;
-    }
-
-    performFileWrite (write);
-    return finishStoreAs (write);
-}
-
 void ParamManager::makeDefaultPresetCurrent()
 {
     if (current_preset == 0 && current_preset_set)
@@ -702,43 +691,6 @@ void ParamManager::makeDefaultPresetCurrent()
 
     endDetachedState();
     current_preset_set = true;
-}
-
-bool ParamManager::saveCurrentPresetAsDefault (const juce::String& fileName)
-{
-    // The file first: a default that could not be stored changes nothing here.
-    auto write = prepareStoreDefault (fileName);
-
-    if (write.items.empty())
-        return false;
-
-    performFileWrite (write);
-    return finishStoreDefault (write);
-}
-
-bool ParamManager::deleteUserPreset (const juce::String& fileName, int index)
-{
-    auto write = prepareDelete (fileName, index);
-
-    if (write.items.empty())
-        return false;
-
-    performFileWrite (write);
-    return finishDelete (write);
-}
-
-bool ParamManager::revertDefaultPresetFromUI (const juce::String& fileName)
-{
-    if (presets.empty())
-        return false;
-
-    // The stored default goes first: while the file still holds it, "Default"
-    // stays as it is.
-    if (!deleteUserPreset (fileName, 0))
-        return false;
-
-    makeDefaultPresetCurrent();
-    return resetCurrentPreset();
 }
 
 int ParamManager::getFreeUserPreset (const juce::String& fileName) const
@@ -803,44 +755,52 @@ void ParamManager::rememberStoredEntry (int index, const juce::XmlElement* entry
     if (!isUserPreset (index) || (size_t)(index - num_factory_presets) >= known_user_entries.size())
         return;
 
-    known_user_entries[(size_t)(index - num_factory_presets)] =
-        entry != nullptr ? entry->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                         : juce::String();
-    known_user_names[(size_t)(index - num_factory_presets)] =
-        entry != nullptr ? entry->getStringAttribute (PRESET_NAME_ATTRIBUTE) : juce::String();
-    known_user_ids[(size_t)(index - num_factory_presets)] =
-        entry != nullptr ? entry->getStringAttribute (PRESET_ID_ATTRIBUTE) : juce::String();
+    auto& known = known_user_entries[(size_t)(index - num_factory_presets)];
+    known = {};
+
+    if (entry == nullptr)
+        return;
+
+    known.line = entry->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    known.name = entry->getStringAttribute (PRESET_NAME_ATTRIBUTE);
+    known.id = entry->getStringAttribute (PRESET_ID_ATTRIBUTE);
+    known.revision = entry->getStringAttribute (PRESET_REVISION_ATTRIBUTE);
+}
+
+const ParamManager::StoredEntry& ParamManager::knownEntry (int index) const
+{
+    static const StoredEntry none;
+
+    if (!isUserPreset (index) || (size_t)(index - num_factory_presets) >= known_user_entries.size())
+        return none;
+
+    return known_user_entries[(size_t)(index - num_factory_presets)];
 }
 
 juce::String ParamManager::getStoredEntryWithoutName (int index) const
 {
-    if (!isUserPreset (index) || (size_t)(index - num_factory_presets) >= known_user_entries.size())
-        return {};
-
     // Our own line, written from an entry that was read through the gate.
-    auto entry = juce::parseXML (known_user_entries[(size_t)(index - num_factory_presets)]);
+    auto entry = juce::parseXML (knownEntry (index).line);
 
     if (entry == nullptr)
         return {};
 
     entry->removeAttribute (PRESET_NAME_ATTRIBUTE);
+    entry->removeAttribute (PRESET_REVISION_ATTRIBUTE);
     return entry->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 }
 
 bool ParamManager::storesPresetNamed (int index, const juce::String& name) const
 {
-    if (!isUserPreset (index) || (size_t)(index - num_factory_presets) >= known_user_entries.size())
-        return false;
-
-    const auto k = (size_t)(index - num_factory_presets);
-    return known_user_entries[k].isNotEmpty() && known_user_names[k] == name;
+    const auto& known = knownEntry (index);
+    return known.isStored() && known.name == name;
 }
 
 void ParamManager::placeRestoredPreset (int index, const juce::String& name, const juce::String& id)
 {
     auto& slot = presets[(size_t)index];
-    const auto k = (size_t)(index - num_factory_presets);
-    const bool stored = known_user_entries[k].isNotEmpty();
+    const auto& known = knownEntry (index);
+    const bool stored = known.isStored();
 
     // The state carries a preset's number, its name, its identity (a state
     // of an older version, or of a preset never stored, none) and the live
@@ -848,13 +808,11 @@ void ParamManager::placeRestoredPreset (int index, const juce::String& name, con
     // restored with from a new one the file holds there under the same name,
     // and follows it renamed; the name tells them apart only where either
     // side has no identity.
-    const auto& knownId = known_user_ids[k];
-    const bool samePreset =
-        stored && (id.isNotEmpty() && knownId.isNotEmpty() ? id == knownId : known_user_names[k] == name);
+    const bool samePreset = stored && (id.isNotEmpty() && known.id.isNotEmpty() ? id == known.id : known.name == name);
 
     if (samePreset)
     {
-        if (slot.setName (known_user_names[k]) || !slot.saved)
+        if (slot.setName (known.name) || !slot.saved)
             preset_list_changed = true;
 
         slot.saved = true;
@@ -887,13 +845,7 @@ void ParamManager::detachLiveState (const juce::String& name, const juce::String
 
 juce::String ParamManager::liveStateIdentity() const
 {
-    if (current_preset_detached)
-        return detached_id;
-
-    if (!isUserPreset (current_preset))
-        return {};
-
-    return known_user_ids[(size_t)(current_preset - num_factory_presets)];
+    return current_preset_detached ? detached_id : knownEntry (current_preset).id;
 }
 
 /** Two texts alike: the same shared buffer (the usual case, as copies
@@ -906,10 +858,11 @@ static bool sameText (const juce::String& a, const juce::String& b)
 ParamManager::RefreshInputs ParamManager::refreshInputs (const juce::String& path,
                                                          const ConfigFileReader::Stamp& stamp) const
 {
-    RefreshInputs inputs{path, stamp, known_user_entries, {}, {}, true};
+    RefreshInputs inputs{path, stamp, {}, {}, {}, true};
 
     for (int index = num_factory_presets; index < getNumPresets(); ++index)
     {
+        inputs.entries.push_back (knownEntry (index).line);
         inputs.names.push_back (presets[(size_t)index].name);
         inputs.saved.push_back (presets[(size_t)index].saved);
     }
@@ -957,14 +910,13 @@ bool ParamManager::refreshUserPresetsFrom (const juce::XmlElement* root, const j
     for (int index = num_factory_presets; index < getNumPresets(); ++index)
     {
         const auto* entry = findLiveEntry (section, presetIndexToAttribute (index));
-        const auto known = known_user_entries[(size_t)(index - num_factory_presets)];
-        const auto knownId = known_user_ids[(size_t)(index - num_factory_presets)];
+        const auto known = knownEntry (index);
         rememberStoredEntry (index, entry);
 
         // Unchanged since this model last read or wrote it: whatever the slot
         // holds beyond the file (an edit kept while another preset is
         // current, or brought back by a host state) stays.
-        if (known_user_entries[(size_t)(index - num_factory_presets)] == known)
+        if (knownEntry (index).line == known.line)
             continue;
 
         auto& slot = presets[(size_t)index];
@@ -980,11 +932,11 @@ bool ParamManager::refreshUserPresetsFrom (const juce::XmlElement* root, const j
         // without one (an older file) counts as renamed: both are followed.
         const auto storedName = entry != nullptr ? entry->getStringAttribute (PRESET_NAME_ATTRIBUTE) : juce::String();
         const auto storedId = entry != nullptr ? entry->getStringAttribute (PRESET_ID_ATTRIBUTE) : juce::String();
-        const bool replaced = slot.saved && knownId.isNotEmpty() && storedId.isNotEmpty() && storedId != knownId;
+        const bool replaced = slot.saved && known.id.isNotEmpty() && storedId.isNotEmpty() && storedId != known.id;
 
         if (index == current_preset && !current_preset_detached && entry != nullptr &&
             (slot.saved ? replaced : storedName != slot.name))
-            detachLiveState (slot.name, knownId);
+            detachLiveState (slot.name, known.id);
 
         if (index == current_preset && !current_preset_detached)
         {
@@ -1027,26 +979,6 @@ bool ParamManager::hasGlobalPresets (const juce::String& fileName) const
     const auto doc = readDocument (fileName);
     return doc.root != nullptr && isConfigRoot (doc.root.get()) &&
            ExternalXml::findChild (*doc.root, presetsTag) != nullptr;
-}
-
-bool ParamManager::saveGlobalPresets (const juce::String& fileName)
-{
-    auto write = preparedWrite (fileName);
-
-    for (int i = num_factory_presets; i < getNumPresets(); ++i)
-        if (presets[(size_t)i].saved)
-            write.items.push_back (storeItem (i, presets[(size_t)i], PresetFileWrite::Check::none, false));
-
-    performFileWrite (write);
-    lastFileOutcome = write.outcome;
-
-    if (!write.outcome.ok())
-        return false;
-
-    for (const auto& item : write.items)
-        rememberStoredEntry (item.slot, item.written.get());
-
-    return true;
 }
 
 void ParamManager::loadGlobalPresets (const juce::String& fileName)

@@ -313,13 +313,16 @@ public:
         "save as default"), or a live state detached from its slot
         (ParamManager::current_preset_detached), nothing is written.
         A write that names a slot goes ahead only while the slot holds the
-        preset this instance knows there (ParamManager::PresetFileWrite);
-        otherwise nothing is written, the user presets are listed as the
-        file holds them, the live state (when it was that slot's preset)
-        goes on detached and unsaved, and the failure is recorded
-        (ConfigFileWriter::Fault::presetChanged). The file's lock is waited
-        for without the front's lock, so the audio thread's deliveries go on;
-        a change the live state takes meanwhile stays, as an edit. */
+        preset as this instance last saw it stored there: its identity, name
+        and revision (ParamManager::PresetFileWrite). Otherwise nothing is
+        written, the failure is recorded
+        (ConfigFileWriter::Fault::presetChanged) and the user presets are
+        listed as the file holds them; the live state keeps its values, as an
+        edit of the same preset still in the slot (renamed or stored again
+        elsewhere, seen now: the same write tried again goes ahead), or
+        detached and unsaved beside another preset there. The file's lock is
+        waited for without the front's lock, so the audio thread's deliveries
+        go on; a change the live state takes meanwhile stays, as an edit. */
     bool saveCurrentUserPresetFromUI();
     bool saveCurrentPresetAsDefaultFromUI();
     bool saveCurrentFactoryPresetAsUserFromUI (int slot, const juce::String& name);
@@ -327,7 +330,8 @@ public:
     /** "Save As New": stores the live state as a new user preset in the
         first slot that is free in the file when it is written (another
         process may have taken the one that was free when the user asked),
-        and selects it. False, with nothing recorded, when no slot is free. */
+        and selects it. False when no slot is free, recorded as
+        ConfigFileWriter::Fault::noFreeSlot. */
     bool saveCurrentPresetAsNewUserFromUI (const juce::String& name);
 
     /** The overwrite dialog's confirm: stores the live state under name as
@@ -355,9 +359,9 @@ public:
         the audio thread (takes the front's lock). */
     bool isLiveStateTheStoredPreset() const;
 
-    /** False, with nothing changed, when the file could not be changed, or
-        when the live state is detached from its slot (the preset there is
-        not the one shown). */
+    /** False, with nothing changed, when the file could not be changed, when
+        the current slot holds no stored preset, or when the live state is
+        detached from its slot (the preset there is not the one shown). */
     bool deleteCurrentUserPreset();
 
     /** Deletes the saved user preset at index, current or not, when it still

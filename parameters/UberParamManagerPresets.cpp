@@ -120,10 +120,10 @@ void UberParamManager::resetCurrentPresetLocked (const ParamManager::PresetFileW
     {
         pm.loadCurrentPreset (config_file_name);
     }
-    else if (stored && write->document != nullptr)
+    else if (stored && write->getDocument() != nullptr)
     {
         // As the write just left the file: nothing is read under the front's lock.
-        pm.loadCurrentPresetFrom (*write->document);
+        pm.loadCurrentPresetFrom (*write->getDocument());
     }
     else
     {
@@ -154,7 +154,7 @@ bool UberParamManager::revertDefaultPresetFromUI()
     // The stored default goes first: while the file still holds it, "Default"
     // must not show its factory values, nor the history a step that did not happen.
     if (!pm.finishDelete (write))
-        return getWriteReport().record (pm.getLastFileOutcome(), WriteReport::Action::defaultRevert);
+        return getWriteReport().record (write.getOutcome(), WriteReport::Action::defaultRevert);
 
     if (undo_enabled)
         pushResetPresetStep();
@@ -252,7 +252,7 @@ bool UberParamManager::storeCurrentUserPreset (const juce::String* newName, int 
 
     const juce::ScopedLock sl (lock);
     auto& pm = *param_manager;
-    const auto& item = write.items.front();
+    const int slot = write.getSlot();
     const auto listedBefore = savedFlags();
 
     if (!pm.finishStoreCurrent (write))
@@ -260,18 +260,18 @@ bool UberParamManager::storeCurrentUserPreset (const juce::String* newName, int 
 
     // The live state went to another preset meanwhile: the slot took what the
     // file holds, and the live state stays as it is.
-    if (item.slot != pm.current_preset || pm.current_preset_detached)
+    if (slot != pm.current_preset || pm.current_preset_detached)
         return true;
 
-    if (newName != nullptr && *newName != pm.presets[(size_t)item.slot].name)
+    if (newName != nullptr && *newName != pm.presets[(size_t)slot].name)
     {
-        renamePresetLocked (item.slot, *newName);
+        renamePresetLocked (slot, *newName);
 
         if (renamed != nullptr)
             *renamed = true;
     }
 
-    rememberWrittenPresetLocked (item.record);
+    rememberWrittenPresetLocked (write.getStoredPreset());
     return true;
 }
 
@@ -291,10 +291,10 @@ bool UberParamManager::saveCurrentPresetAsDefaultFromUI()
     auto& pm = *param_manager;
 
     if (!pm.finishStoreDefault (write))
-        return getWriteReport().record (pm.getLastFileOutcome(), WriteReport::Action::defaultSave);
+        return getWriteReport().record (write.getOutcome(), WriteReport::Action::defaultSave);
 
-    if (pm.current_preset == 0 && !write.items.empty())
-        rememberWrittenPresetLocked (write.items.front().record);
+    if (pm.current_preset == 0 && !write.isEmpty())
+        rememberWrittenPresetLocked (write.getStoredPreset());
 
     return true;
 }
@@ -319,7 +319,7 @@ bool UberParamManager::storeAsUserPreset (int slot, const juce::String& name, bo
         write = param_manager->prepareStoreAs (config_file_name, slot, name, anyFreeSlot);
     }
 
-    if (write.items.empty())
+    if (write.isEmpty())
         return false;
 
     ParamManager::performFileWrite (write);
@@ -332,15 +332,12 @@ bool UberParamManager::storeAsUserPreset (int slot, const juce::String& name, bo
     if (stored >= 0)
     {
         if (stored == pm.current_preset && !pm.current_preset_detached)
-            rememberWrittenPresetLocked (write.items.front().record);
+            rememberWrittenPresetLocked (write.getStoredPreset());
 
         return true;
     }
 
-    // Every slot taken by now (by another instance, maybe): nothing failed.
-    if (pm.getLastFileOutcome().ok())
-        return false;
-
+    // Every slot taken by now (by another instance, maybe) is told as well.
     return tellFailedPresetWrite (write, listedBefore, WriteReport::Action::presetCreate);
 }
 
@@ -366,8 +363,9 @@ bool UberParamManager::deletePresetFromUI (int index, const juce::String* name)
         if (index < 0)
             index = pm.current_preset;
 
-        if (!pm.isUserPreset (index)
-            || (name != nullptr && (pm.isEmptyUserPreset (index) || pm.presets[(size_t)index].name != *name)))
+        // Nothing stored there (deleted elsewhere, and seen), nothing to delete.
+        if (!pm.isUserPreset (index) || pm.isEmptyUserPreset (index) ||
+            (name != nullptr && pm.presets[(size_t)index].name != *name))
             return false;
 
         // A detached live state is not the preset its slot holds.
@@ -423,17 +421,17 @@ std::vector<bool> UberParamManager::savedFlags() const
 bool UberParamManager::tellFailedPresetWrite (const ParamManager::PresetFileWrite& write,
                                               const std::vector<bool>& listedBefore, WriteReport::Action action)
 {
-    // Refused because the slot holds another preset now (or the same one
-    // renamed): the table has taken what the file holds, and the live
-    // state, when it was that slot's preset, goes on detached and unsaved.
-    if (ParamManager::isPresetChanged (write.outcome))
+    // Refused because the slot no longer holds what this instance saw there:
+    // the table has taken what the file holds (see ParamManager::takeRefusal).
+    // The preset as stored stays as it was noted: the slot's entry, changed
+    // now, tells the live state from what the file holds.
+    if (ParamManager::isPresetChanged (write.getOutcome()))
     {
         pruneGonePresetsLocked (listedBefore);
         refreshCached();
-        rememberStoredPresetLocked (false);
     }
 
-    return getWriteReport().record (write.outcome, action);
+    return getWriteReport().record (write.getOutcome(), action);
 }
 
 void UberParamManager::rememberWrittenPresetLocked (const ParamManager::Preset& written)

@@ -153,7 +153,7 @@ TEST_F (EditorTest, CancelAndOkOnlyClose)
     EXPECT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
 }
 
-TEST_F (EditorTest, CreateActionWithNoFreeSlotLeftSavesNothing)
+TEST_F (EditorTest, CreateActionWithNoFreeSlotLeftSavesNothingAndTellsWhy)
 {
     auto editor = makeEditor();
     auto& front = processor->getUberParamManager();
@@ -167,6 +167,9 @@ TEST_F (EditorTest, CreateActionWithNoFreeSlotLeftSavesNothing)
     add->submittedName = "Too Late";
     editor->actionListenerCallback ("addUserPresetOverlay_add");
     EXPECT_EQ (userPresetNames (front), before);
+    EXPECT_EQ (QuillonBraeLabsEditor::describeFailedWrite (front.getWriteReport().lastFailure()),
+               juce::String ("Preset not created: no free slot is left."))
+        << "told, as every preset that was not stored";
 }
 
 TEST_F (EditorTest, OverwriteWithTheUnchangedNameSavesWithoutARenameStep)

@@ -409,12 +409,14 @@ TEST_F (EditorTest, ANamedCodeAlsoBecomesAUserPresetWhenTheNameIsFreeAndASlotIs)
         processor->setParameterNotifyingHost (BDP.depth, 0.0f);
     }
 
-    // Every slot taken: the name is dropped too.
+    // Every slot taken: the name is dropped too, quietly, as any other.
     ASSERT_TRUE (fillEveryUserSlot (front, "Full "));
     const auto full = userPresets();
+    const auto toldBefore = front.getWriteReport().lastFailure().sequence;
     editor->paste ("<Solvrin _preset_name=\"Fresh\" " + depthName + "=\"9\"/>");
     EXPECT_EQ (pm[BDP.depth]->getLogicalValue(), 9.0);
     EXPECT_EQ (userPresets(), full);
+    EXPECT_EQ (front.getWriteReport().lastFailure().sequence, toldBefore) << "nothing told";
 }
 
 TEST_F (EditorTest, EveryCodeTheEditorWritesPassesThePasteAndComesBackAsItWas)

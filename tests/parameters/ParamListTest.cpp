@@ -1,4 +1,5 @@
 #include "ParamList.h"
+#include "ConfigFileLock.h"
 #include "DiscreteParameter.h"
 #include "ParamManager.h"
 #include "TempDataFolder.h"
@@ -197,7 +198,8 @@ TEST (ParamList, SectionStoreLinesWrapOnlyPast255Characters)
     ParamManager::setConfigValue_xml (*root, "shortcuts", "visualize_focus", "0");
     ParamManager::setConfigValue_xml (*root, "shortcuts", "mouse_focus", "1");
     ParamManager::setConfigValue_xml (*root, "ui_scale", "scale", "1.25");
-    ASSERT_TRUE (ParamManager::saveConfig (file, root.get()));
+    const ConfigFileLock lock (file);
+    ASSERT_TRUE (ConfigFileWriter::write (*root, lock).ok());
 
     // Over 60 characters (the library's own default) but under 255: one line.
     EXPECT_EQ (readBytes (file), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<QuillonBraeLabs>\r\n"
@@ -208,7 +210,7 @@ TEST (ParamList, SectionStoreLinesWrapOnlyPast255Characters)
     for (int i = 0; i < 20; ++i)
         ParamManager::setConfigValue_xml (*root, "shortcuts", "key_number_" + juce::String (i), "1234");
 
-    ASSERT_TRUE (ParamManager::saveConfig (file, root.get()));
+    ASSERT_TRUE (ConfigFileWriter::write (*root, lock).ok());
     juce::StringArray lines;
     lines.addLines (readBytes (file));
     EXPECT_GT (lines.size(), 6);

@@ -125,8 +125,9 @@ TEST_F (UserPresets, StoringOverADeletedEntryReusesIt)
 TEST_F (UserPresets, DeletingAMissingNumberRewritesTheFileUnchanged)
 {
     writeConf (entries (1000, 1001, -1));
-    const juce::ScopedLock sl (UberParamManager::file_guard);
-    EXPECT_TRUE (pm.deleteUserPreset ("Solvrin.conf", 9));
+    auto write = pm.prepareDelete ("Solvrin.conf", 9);
+    ParamManager::performFileWrite (write);
+    EXPECT_TRUE (pm.finishDelete (write));
     EXPECT_EQ (readConf()->getChildByName ("presets")->getNumChildElements(), 2);
     EXPECT_EQ (readConf()->toString().indexOf ("_Deleted_"), -1);
 }
@@ -328,6 +329,8 @@ TEST_F (UserPresets, APresetSurvivesAConfigurationWriteWithinTheSameSecond)
     EXPECT_EQ (root->getChildByName ("theme")->getStringAttribute ("selected"), "Dark");
 }
 
+// Another configuration file that holds a presets section (the product's
+// own, moved aside) lends its user presets to a model.
 TEST_F (UserPresets, TheGlobalPresetSectionCarriesSavedUserPresetsToAnotherModel)
 {
     const juce::String shared ("Shared.conf");
@@ -341,16 +344,8 @@ TEST_F (UserPresets, TheGlobalPresetSectionCarriesSavedUserPresetsToAnotherModel
 
     front->changeParameterFromUI (BDP.depth, at (BDP.depth).logicalToNormalized (4.2));
     saveAsUser ("Mine");
-    ASSERT_TRUE (pm.saveGlobalPresets (shared));
+    ASSERT_TRUE (conf().moveFileTo (sharedFile()));
     EXPECT_TRUE (pm.hasGlobalPresets (shared));
-
-    const auto root = juce::parseXML (sharedFile());
-    ASSERT_NE (root, nullptr);
-    ASSERT_NE (root->getChildByName ("other"), nullptr) << "the file's other sections stay";
-    const auto* stored = entry (*root, 1000);
-    ASSERT_NE (stored, nullptr);
-    EXPECT_EQ (stored->getStringAttribute ("_Name_"), "Mine");
-    EXPECT_EQ (entry (*root, 1), nullptr) << "factory presets are not user presets";
 
     auto other = buildFront();
     auto& otherModel = other->getParamManager();
@@ -411,7 +406,7 @@ TEST_F (UserPresets, AChangeOfTheLiveStateWhileAPresetIsWrittenStaysAndTheFileHo
                             : c.write == Write::saveAsNew ? model.finishStoreAs (write) >= 0
                                                           : model.finishStoreDefault (write);
         ASSERT_TRUE (stored);
-        const int slot = write.items.front().slot;
+        const int slot = write.getSlot();
 
         EXPECT_EQ (model.current_preset, c.current < 0 ? slot : c.current);
         EXPECT_EQ (depth(), live) << "the change stays";

@@ -591,14 +591,63 @@ TEST (UserPresetsAcrossInstances, InAFileWithoutPresetIdentitiesTheCurrentPreset
     }
 }
 
+// A file written before entries carried a revision (or by such a version of
+// the product beside this one): its presets load as they are, and each
+// entry counts as a revision of its own until its slot is written again,
+// which gives it one; an overwrite elsewhere under the same name is then
+// told apart from what this instance saw.
+TEST (UserPresetsAcrossInstances, AnEntryWithoutARevisionCountsAsOneUntilItsSlotIsWrittenAgain)
+{
+    Instances s;
+    ASSERT_NO_FATAL_FAILURE (s.storeWarmAndColdThere());
+
+    // The entries as an older version leaves them.
+    const auto file = s.temp.file ("Solvrin.conf");
+    auto root = juce::parseXML (file);
+    ASSERT_NE (root, nullptr);
+    for (auto* entry : root->getChildByName ("presets")->getChildIterator())
+    {
+        entry->removeAttribute ("_Id_");
+        entry->removeAttribute ("_Rev_");
+    }
+    ASSERT_TRUE (root->writeTo (file));
+
+    s.here->refreshUserPresetsFromFile();
+    s.there->refreshUserPresetsFromFile();
+    EXPECT_EQ (Instances::listed (*s.here), juce::String ("Warm, Cold"));
+    Instances::select (*s.here, "Warm");
+    EXPECT_EQ (Instances::depth (*s.here), 4.0);
+    Instances::setDepth (*s.here, 7.0);
+
+    ASSERT_NO_FATAL_FAILURE (s.overwriteThere ("Warm", "Warm", 9.0));
+    root = juce::parseXML (file);
+    ASSERT_NE (root, nullptr);
+    const auto* warm = root->getChildByName ("presets")->getChildElement (0);
+    EXPECT_EQ (warm->getStringAttribute ("_Name_"), "Warm");
+    EXPECT_TRUE (warm->hasAttribute ("_Rev_")) << "written again, the entry has a revision";
+
+    EXPECT_FALSE (s.here->overwriteCurrentUserPresetFromUI ("Warm")) << "stored again elsewhere, unseen";
+    EXPECT_EQ (s.here->getWriteReport().lastFailure().outcome.fault, ConfigFileWriter::Fault::presetChanged);
+    EXPECT_TRUE (s.here->overwriteCurrentUserPresetFromUI ("Warm")) << "seen now";
+
+    auto reader = buildFront();
+    reader->refreshUserPresetsFromFile();
+    Instances::select (*reader, "Warm");
+    EXPECT_EQ (Instances::depth (*reader), 7.0);
+}
+
 // `here` stored "alpha" (Depth 6) and chose it; `there` knows it too. Then
 // `there` (another track, or another process) changes what the slot holds
 // while `here` does not look, and `here` writes that slot: saves over it,
 // overwrites or renames it, deletes it, or does so after its session was
 // restored. A write goes ahead only while the slot holds the preset `here`
-// knows there: otherwise nothing is written, `here` goes on with its values
-// as an unsaved state, detached from the slot, and is told. Either way
-// the file keeps what the other stored, and each box lists what it holds.
+// last saw stored there, as it was stored: its identity, its name and its
+// values (another instance's overwrite under the same name included).
+// Otherwise nothing is written, `here` is told, and its box takes what the
+// file holds; its live values stay. Where the slot still holds the same
+// preset (renamed or stored again elsewhere), `here` has seen it now and
+// the same write tried again goes ahead; where it holds another preset, or
+// none, the live state goes on unsaved and the write stays refused.
 TEST (UserPresetsAcrossInstances, AWriteThatNamesASlotNeverReplacesWhatTheInstanceDidNotSeeThere)
 {
     struct Case
@@ -610,6 +659,8 @@ TEST (UserPresetsAcrossInstances, AWriteThatNamesASlotNeverReplacesWhatTheInstan
         bool stored;                                // told stored
         const char* file;                           // the user presets the file holds afterwards
         const char* shown;                          // `here` afterwards: its name | what its box lists | Depth
+        bool detached;                              // refused, the live state no longer the slot's preset
+        const char* retried; // refused: the file after the same write tried again (null: refused again)
     };
 
     const auto replacedByNewPreset = [] (const char* name)
@@ -633,19 +684,19 @@ TEST (UserPresetsAcrossInstances, AWriteThatNamesASlotNeverReplacesWhatTheInstan
 
     const Case cases[] = {
         {"saved over after the slot went to a new preset", false, replacedByNewPreset ("made-by-B"), save, false,
-         "made-by-B 18.0", "alpha | made-by-B | 7.0"},
+         "made-by-B 18.0", "alpha | made-by-B | 7.0", true, nullptr},
         {"overwritten under a new name after the slot went to a new preset", false, replacedByNewPreset ("made-by-B"),
-         overwriteAs ("alpha-renamed"), false, "made-by-B 18.0", "alpha | made-by-B | 7.0"},
+         overwriteAs ("alpha-renamed"), false, "made-by-B 18.0", "alpha | made-by-B | 7.0", true, nullptr},
         {"deleted after the slot went to a new preset", false, replacedByNewPreset ("made-by-B"), deleteCurrent, false,
-         "made-by-B 18.0", "alpha | made-by-B | 7.0"},
+         "made-by-B 18.0", "alpha | made-by-B | 7.0", true, nullptr},
         {"deleted from the box after the slot went to a new preset", false, replacedByNewPreset ("made-by-B"),
-         deleteFromBox, false, "made-by-B 18.0", "alpha | made-by-B | 7.0"},
+         deleteFromBox, false, "made-by-B 18.0", "alpha | made-by-B | 7.0", true, nullptr},
         {"deleted after it was deleted elsewhere", false, [] (Instances& s) { s.deleteThere ("alpha"); },
-         deleteCurrent, false, "", "alpha |  | 7.0"},
+         deleteCurrent, false, "", "alpha |  | 7.0", false, nullptr},
         {"renamed at once by both", false, renamedThere ("alpha-B", 9.0), overwriteAs ("alpha-A"), false,
-         "alpha-B 9.0", "alpha | alpha-B | 7.0"},
+         "alpha-B 9.0", "alpha-B | alpha-B | 7.0", false, "alpha-A 7.0"},
         {"saved over after a rename elsewhere", false, renamedThere ("beta", 6.0), save, false, "beta 6.0",
-         "alpha | beta | 7.0"},
+         "beta | beta | 7.0", false, "beta 7.0"},
         {"deleted, a file that holds two entries of its slot", false,
          [] (Instances& s)
          {
@@ -660,28 +711,51 @@ TEST (UserPresetsAcrossInstances, AWriteThatNamesASlotNeverReplacesWhatTheInstan
              section->insertChildElement (stale, 0);
              ASSERT_TRUE (root->writeTo (file));
          },
-         deleteCurrent, true, "", "Default |  | 0.0"},
+         deleteCurrent, true, "", "Default |  | 0.0", false, nullptr},
         {"saved over while the slot holds it as chosen", false, [] (Instances& s) { s.storeAs (*s.there, "other", 3.0); },
-         save, true, "alpha 7.0, other 3.0", "alpha | alpha, other | 7.0"},
+         save, true, "alpha 7.0, other 3.0", "alpha | alpha, other | 7.0", false, nullptr},
         {"saved over after it was stored again elsewhere under its name", false, renamedThere ("alpha", 9.0), save,
-         true, "alpha 7.0", "alpha | alpha | 7.0"},
+         false, "alpha 9.0", "alpha | alpha | 7.0", false, "alpha 7.0"},
+        {"overwritten under its name after it was stored again elsewhere under its name", false,
+         renamedThere ("alpha", 9.0), overwriteAs ("alpha"), false, "alpha 9.0", "alpha | alpha | 7.0", false,
+         "alpha 7.0"},
+        {"renamed after it was stored again elsewhere under its name", false, renamedThere ("alpha", 9.0),
+         overwriteAs ("alpha-A"), false, "alpha 9.0", "alpha | alpha | 7.0", false, "alpha-A 7.0"},
+        {"deleted after it was stored again elsewhere under its name", false, renamedThere ("alpha", 9.0),
+         deleteCurrent, false, "alpha 9.0", "alpha | alpha | 7.0", false, ""},
         {"restored, saved over after the slot went to a new preset of its name", true, replacedByNewPreset ("alpha"),
-         save, false, "alpha 18.0", "alpha | alpha | 7.0"},
+         save, false, "alpha 18.0", "alpha | alpha | 7.0", true, nullptr},
         {"restored, saved over after a plain rename elsewhere", true, renamedThere ("beta", 6.0), save, true,
-         "beta 7.0", "beta | beta | 7.0"},
+         "beta 7.0", "beta | beta | 7.0", false, nullptr},
+    };
+
+    // What the file holds, as a new instance finds it: each user preset's name and Depth.
+    const auto held = []
+    {
+        auto reader = buildFront();
+        reader->refreshUserPresetsFromFile();
+        juce::StringArray presets;
+        const auto& pm = reader->getParamManager();
+        for (int i = pm.num_factory_presets; i < pm.getNumPresets(); ++i)
+            if (!pm.isEmptyUserPreset (i))
+                presets.add (pm.presets[(size_t)i].name + " "
+                             + juce::String (pm[BDP.depth]->roundToPrecision (pm.presets[(size_t)i].getValue (BDP.depth)), 1));
+        return presets.joinIntoString (", ");
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        [&c]
+        [&c, &held]
         {
             Instances s;
             ASSERT_NO_FATAL_FAILURE (s.storeAs (*s.here, "alpha", 6.0));
             s.there->refreshUserPresetsFromFile();
             juce::XmlElement state ("state");
             s.here->saveState (state);
-            s.here->getWriteReport().markTold ([] (const WriteReport::Failure&) { return true; });
+            const auto markAllTold = [&s]
+            { s.here->getWriteReport().markTold ([] (const WriteReport::Failure&) { return true; }); };
+            markAllTold();
 
             ASSERT_NO_FATAL_FAILURE (c.elsewhere (s));
 
@@ -702,34 +776,39 @@ TEST (UserPresetsAcrossInstances, AWriteThatNamesASlotNeverReplacesWhatTheInstan
                     EXPECT_EQ (failure.outcome.fault, ConfigFileWriter::Fault::presetChanged);
                     EXPECT_EQ (ConfigFileWriter::describe (failure.outcome), "another instance changed it meanwhile");
                 }
-                EXPECT_TRUE (s.here->getParamManager().current_preset_detached) << "shown unsaved";
+                EXPECT_EQ (s.here->getParamManager().current_preset_detached, c.detached) << "shown unsaved";
                 EXPECT_FALSE (s.here->isLiveStateTheStoredPreset());
             }
 
-            // What the file holds, as a new instance finds it, and what each box lists.
+            // What the file holds, and what each box lists.
+            EXPECT_EQ (held(), juce::String (c.file));
             auto reader = buildFront();
             reader->refreshUserPresetsFromFile();
-            juce::StringArray held;
-            const auto& pm = reader->getParamManager();
-            for (int i = pm.num_factory_presets; i < pm.getNumPresets(); ++i)
-                if (!pm.isEmptyUserPreset (i))
-                    held.add (pm.presets[(size_t)i].name + " "
-                              + juce::String (pm[BDP.depth]->roundToPrecision (pm.presets[(size_t)i].getValue (BDP.depth)), 1));
-            EXPECT_EQ (held.joinIntoString (", "), juce::String (c.file));
-
+            if (!c.stored)
+            {
+                EXPECT_EQ (Instances::shown (*s.here), juce::String (c.shown)) << "as the refusal left it";
+            }
             s.here->refreshUserPresetsFromFile();
             s.there->refreshUserPresetsFromFile();
             EXPECT_EQ (Instances::shown (*s.here), juce::String (c.shown));
             EXPECT_EQ (Instances::listed (*s.there), Instances::listed (*reader));
             EXPECT_EQ (Instances::listed (*s.here), Instances::listed (*reader));
 
-            // A refused write stays refused: nothing is stored over the slot
-            // in the name of the detached state.
-            if (!c.stored)
+            if (c.stored)
+                return;
+
+            // The same write again: over the same preset, seen now, it goes
+            // ahead with the live values; nothing is stored over another
+            // preset, or over none, in the name of the live state.
+            markAllTold();
+            EXPECT_EQ (c.write (s), c.retried != nullptr) << "tried again";
+            EXPECT_EQ (s.here->getWriteReport().lastFailure().sequence, failure.sequence) << "nothing new told";
+            EXPECT_EQ (held(), juce::String (c.retried != nullptr ? c.retried : c.file)) << "tried again";
+            if (c.detached)
             {
                 EXPECT_FALSE (s.here->saveCurrentUserPresetFromUI());
                 EXPECT_FALSE (s.here->deleteCurrentUserPreset());
-                EXPECT_EQ (Instances::listed (*s.here), Instances::listed (*reader));
+                EXPECT_EQ (held(), juce::String (c.file));
             }
         }();
     }

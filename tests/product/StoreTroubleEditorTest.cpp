@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,11 +89,16 @@ protected:
     }
 
     /** A preset box entry chosen and the dialog it opens confirmed, with
-        `typedName` typed into the name field where the dialog has one. */
-    static void confirmPresetDialog (SolvrinEditor& editor, int menuId, const char* typedName)
+        `typedName` typed into the name field where the dialog has one;
+        `meanwhile` (when given) runs while the dialog is open. */
+    static void confirmPresetDialog (SolvrinEditor& editor, int menuId, const char* typedName,
+                                     const std::function<void()>& meanwhile = {})
     {
         editor.handleContextMenuClick (menuId, &editor.presetBox);
         ASSERT_NE (editor.currentDialogOverlay, nullptr);
+
+        if (meanwhile)
+            meanwhile();
 
         juce::Button* confirm = nullptr;
         if (auto* add = dynamic_cast<AddUserPresetOverlay*> (editor.currentDialogOverlay))
@@ -251,56 +257,117 @@ TEST_F (StoreTroubleTest, EveryPresetChangeThatIsNotStoredIsToldAndTheBoxShowsWh
     }
 }
 
-TEST_F (StoreTroubleTest, AWriteOverAPresetAnotherInstanceReplacedIsToldAndTheBoxShowsTheLiveStateUnsaved)
+// While this editor's dialog is open, another instance changes what the
+// file holds: it gives the slot of "Kept" (Depth 2) to a new preset, stores
+// "Kept" again with values of its own, or takes the last free slot. What the
+// user confirms here writes nothing over it and is told for what it is; the
+// box shows what the file holds, beside the live state (nothing ticked) when
+// its slot holds another preset. Confirmed again over the same preset, seen
+// now, the write goes ahead.
+TEST_F (StoreTroubleTest, WhatAnotherInstanceChangedWhileADialogWasOpenIsToldAndTheBoxShowsWhatTheFileHolds)
 {
-    // While this editor's box stayed closed, another instance deleted "Kept"
-    // and stored "Theirs" in its slot. The overwrite or delete the user
-    // confirms here writes nothing, is told for what it is, and the box
-    // shows the live state unsaved (nothing ticked) beside what the file holds.
+    const auto replaceKept = [] (UberParamManager& there)
+    {
+        there.selectPresetFromUI (6);
+        ASSERT_TRUE (there.deleteCurrentUserPreset());
+        ASSERT_TRUE (there.saveCurrentPresetAsNewUserFromUI ("Theirs"));
+    };
+    const auto storeKeptAgain = [] (UberParamManager& there)
+    {
+        there.selectPresetFromUI (6);
+        there.changeParameterFromUI (BDP.depth, there.getParamManager()[BDP.depth]->logicalToNormalized (4.0));
+        ASSERT_TRUE (there.overwriteCurrentUserPresetFromUI ("Kept"));
+    };
+    const auto takeEveryFreeSlot = [] (UberParamManager& there)
+    {
+        const auto& pm = there.getParamManager();
+        for (int slot = 7; slot < pm.getNumPresets(); ++slot)
+            ASSERT_TRUE (there.saveCurrentFactoryPresetAsUserFromUI (slot, "Theirs " + juce::String (slot)));
+    };
+
     struct Case
     {
         const char* what;
+        std::function<void (UberParamManager&)> elsewhere;
         int menuId;
+        const char* typedName;
         const char* told;
+        const char* listedInSlot; ///< what the box lists in the slot of "Kept" afterwards
+        bool ticked;              ///< the live state shown as that preset, which can be overwritten and deleted
+        const char* again;        ///< confirmed again: the slot's preset and Depth in the file (null: not tried)
     };
     const Case cases[] = {
-        {"overwrite and rename", PresetComboBox::overwriteId,
-         "Preset not saved: another instance changed it meanwhile."},
-        {"delete", PresetComboBox::deleteId, "Preset not deleted: another instance changed it meanwhile."},
+        {"overwrite and rename, the slot given to a new preset", replaceKept, PresetComboBox::overwriteId, "Renamed",
+         "Preset not saved: another instance changed it meanwhile.", "Theirs", false, nullptr},
+        {"delete, the slot given to a new preset", replaceKept, PresetComboBox::deleteId, nullptr,
+         "Preset not deleted: another instance changed it meanwhile.", "Theirs", false, nullptr},
+        {"overwrite, stored again elsewhere under its name", storeKeptAgain, PresetComboBox::overwriteId, "Kept",
+         "Preset not saved: another instance changed it meanwhile.", "Kept", true, "Kept 9.0"},
+        {"create, the last free slot taken", takeEveryFreeSlot, PresetComboBox::saveAsNewId, "Fresh",
+         "Preset not created: no free slot is left.", "Kept", true, nullptr},
+    };
+
+    // The preset the file holds in the slot of "Kept", with its Depth.
+    const auto storedInSlot = [this]
+    {
+        const auto root = juce::parseXML (conf());
+        const auto* presets = root != nullptr ? root->getChildByName ("presets") : nullptr;
+        if (presets != nullptr)
+            for (const auto* entry : presets->getChildIterator())
+                if (entry->getIntAttribute ("_No_") == 1000 && !entry->getBoolAttribute ("_Deleted_"))
+                    return entry->getStringAttribute ("_Name_") + " " + entry->getStringAttribute ("knob_depth_param");
+        return juce::String ("-");
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        startAfresh();
-        processor = std::make_unique<SolvrinProcessor>();
-        ASSERT_TRUE (upm().saveCurrentFactoryPresetAsUserFromUI (6, "Kept"));
-        auto editor = openEditor();
-        ASSERT_EQ (editor->presetBox.getText(), "Kept");
-
+        [&]
         {
-            SolvrinProcessor other;
-            auto& there = other.getUberParamManager();
-            there.selectPresetFromUI (6);
-            ASSERT_TRUE (there.deleteCurrentUserPreset());
-            ASSERT_TRUE (there.saveCurrentPresetAsNewUserFromUI ("Theirs"));
-        }
-        const auto stored = conf().loadFileAsString();
-        upm().changeParameterFromUI (BDP.depth, upm().getParamManager()[BDP.depth]->logicalToNormalized (9.0));
+            startAfresh();
+            processor = std::make_unique<SolvrinProcessor>();
+            upm().changeParameterFromUI (BDP.depth, upm().getParamManager()[BDP.depth]->logicalToNormalized (2.0));
+            ASSERT_TRUE (upm().saveCurrentFactoryPresetAsUserFromUI (6, "Kept"));
+            auto editor = openEditor();
+            ASSERT_EQ (editor->presetBox.getText(), "Kept");
+            upm().changeParameterFromUI (BDP.depth, upm().getParamManager()[BDP.depth]->logicalToNormalized (9.0));
 
-        ASSERT_NO_FATAL_FAILURE (confirmPresetDialog (*editor, c.menuId, "Renamed"));
+            juce::String stored;
+            ASSERT_NO_FATAL_FAILURE (confirmPresetDialog (*editor, c.menuId, c.typedName,
+                                                          [&]
+                                                          {
+                                                              SolvrinProcessor other;
+                                                              c.elsewhere (other.getUberParamManager());
+                                                              stored = conf().loadFileAsString();
+                                                          }));
 
-        ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
-        EXPECT_EQ (bannerText (*editor), juce::String (c.told));
-        EXPECT_EQ (conf().loadFileAsString(), stored);
+            EXPECT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+            EXPECT_EQ (bannerText (*editor), juce::String (c.told));
+            EXPECT_EQ (conf().loadFileAsString(), stored);
 
-        const auto listedInSlot = [&] { return editor->presetBox.getItemText (editor->presetBox.indexOfItemId (7)); };
-        ASSERT_TRUE (pumpUntil ([&] { return listedInSlot() == "Theirs"; }));
-        EXPECT_EQ (editor->presetBox.getText(), "Kept");
-        EXPECT_EQ (editor->presetBox.getSelectedId(), 0) << "the live state is not the preset listed in its slot";
-        EXPECT_FALSE (editor->presetBox.deleteEnabled);
-        EXPECT_FALSE (editor->presetBox.overwriteEnabled);
-        EXPECT_EQ (upm().getParamManager()[BDP.depth]->getValueText(), "9.0");
+            const auto listedInSlot = [&] { return editor->presetBox.getItemText (editor->presetBox.indexOfItemId (7)); };
+            EXPECT_TRUE (pumpUntil ([&] { return listedInSlot() == c.listedInSlot; }));
+            EXPECT_EQ (listedInSlot(), juce::String (c.listedInSlot));
+            EXPECT_EQ (editor->presetBox.getText(), "Kept");
+            EXPECT_EQ (editor->presetBox.getSelectedId(), c.ticked ? 7 : 0)
+                << "ticked only while the live state is the preset listed in its slot";
+            EXPECT_EQ (editor->presetBox.deleteEnabled, c.ticked);
+            EXPECT_EQ (editor->presetBox.overwriteEnabled, c.ticked);
+            EXPECT_EQ (upm().getParamManager()[BDP.depth]->getValueText(), "9.0");
+
+            if (c.again == nullptr)
+                return;
+
+            ASSERT_NE (editor->banner, nullptr);
+            editor->banner->closeButton.triggerClick();
+            ASSERT_TRUE (pumpUntil ([&] { return editor->banner == nullptr; }));
+            ASSERT_NO_FATAL_FAILURE (confirmPresetDialog (*editor, c.menuId, c.typedName));
+            EXPECT_TRUE (pumpUntil ([&] { return storedInSlot() == c.again; }));
+            EXPECT_EQ (storedInSlot(), juce::String (c.again)) << "confirmed again";
+            tick (*editor);
+            EXPECT_EQ (bannerText (*editor), "");
+            EXPECT_EQ (editor->presetBox.getSelectedId(), 7);
+        }();
     }
 }
 
@@ -872,6 +939,7 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
         {"locked", failedWrite (Action::defaultSave, Fault::lockTimedOut)},
         {"lockfile", failedWrite (Action::setting, Fault::lockUnusable)},
         {"changed", failedWrite (Action::presetOverwrite, Fault::presetChanged)},
+        {"noslot", failedWrite (Action::presetCreate, Fault::noFreeSlot)},
         {"lockremoved", failedWrite (Action::presetOverwrite, Fault::lockRemoved)},
         {"copyremoved", failedWrite (Action::presetCreate, Fault::temporaryRemoved)},
         {"unlocked", SolvrinEditor::describeUnlockedWrites (conf())},

@@ -41,6 +41,18 @@ struct Instances
         ASSERT_NO_FATAL_FAILURE (storeAs (*there, "Cold", 6.0));
     }
 
+    /** The file's preset entries as an older version leaves them: without `attributes`. */
+    void writtenByAnOlderVersion (std::initializer_list<const char*> attributes)
+    {
+        const auto file = temp.file ("Solvrin.conf");
+        auto root = juce::parseXML (file);
+        ASSERT_NE (root, nullptr);
+        for (auto* entry : root->getChildByName ("presets")->getChildIterator())
+            for (const auto* attribute : attributes)
+                entry->removeAttribute (attribute);
+        ASSERT_TRUE (root->writeTo (file));
+    }
+
     static void setDepth (UberParamManager& front, double depth)
     {
         auto& p = *front.getParamManager()[BDP.depth];
@@ -571,13 +583,7 @@ TEST (UserPresetsAcrossInstances, InAFileWithoutPresetIdentitiesTheCurrentPreset
             Instances s;
             ASSERT_NO_FATAL_FAILURE (s.storeWarmAndColdThere());
 
-            // The entries as an older version leaves them.
-            const auto file = s.temp.file ("Solvrin.conf");
-            auto root = juce::parseXML (file);
-            ASSERT_NE (root, nullptr);
-            for (auto* entry : root->getChildByName ("presets")->getChildIterator())
-                entry->removeAttribute ("_Id_");
-            ASSERT_TRUE (root->writeTo (file));
+            ASSERT_NO_FATAL_FAILURE (s.writtenByAnOlderVersion ({ "_Id_" }));
 
             s.here->refreshUserPresetsFromFile();
             Instances::select (*s.here, "Warm");
@@ -601,16 +607,7 @@ TEST (UserPresetsAcrossInstances, AnEntryWithoutARevisionCountsAsOneUntilItsSlot
     Instances s;
     ASSERT_NO_FATAL_FAILURE (s.storeWarmAndColdThere());
 
-    // The entries as an older version leaves them.
-    const auto file = s.temp.file ("Solvrin.conf");
-    auto root = juce::parseXML (file);
-    ASSERT_NE (root, nullptr);
-    for (auto* entry : root->getChildByName ("presets")->getChildIterator())
-    {
-        entry->removeAttribute ("_Id_");
-        entry->removeAttribute ("_Rev_");
-    }
-    ASSERT_TRUE (root->writeTo (file));
+    ASSERT_NO_FATAL_FAILURE (s.writtenByAnOlderVersion ({ "_Id_", "_Rev_" }));
 
     s.here->refreshUserPresetsFromFile();
     s.there->refreshUserPresetsFromFile();
@@ -620,7 +617,7 @@ TEST (UserPresetsAcrossInstances, AnEntryWithoutARevisionCountsAsOneUntilItsSlot
     Instances::setDepth (*s.here, 7.0);
 
     ASSERT_NO_FATAL_FAILURE (s.overwriteThere ("Warm", "Warm", 9.0));
-    root = juce::parseXML (file);
+    const auto root = juce::parseXML (s.temp.file ("Solvrin.conf"));
     ASSERT_NE (root, nullptr);
     const auto* warm = root->getChildByName ("presets")->getChildElement (0);
     EXPECT_EQ (warm->getStringAttribute ("_Name_"), "Warm");

@@ -145,6 +145,19 @@ using Step = std::function<void (Vst3InterfaceHost&, const juce::MemoryBlock&)>;
 
 const Step program = [] (Vst3InterfaceHost& host, const juce::MemoryBlock&) { host.chooseProgram (drums); };
 const Step state = [] (Vst3InterfaceHost& host, const juce::MemoryBlock& session) { host.restoreState (session); };
+
+/** A new instance through the host's steps, then blocks: Depth as the
+    processor runs it and as the controller (so the host) shows it. */
+void expectDepthAfter (const std::vector<Step>& steps, const juce::MemoryBlock& session, const juce::String& expected)
+{
+    Vst3InterfaceHost host;
+    ASSERT_EQ (host.error(), "");
+    for (const auto& step : steps)
+        step (host, session);
+    host.process (4);
+    EXPECT_EQ (depthRun (host), expected) << "Depth the processor runs";
+    EXPECT_EQ (host.controllerText (depthIndex), expected) << "Depth the controller shows";
+}
 } // namespace
 
 // A host sets the session's program and restores the state in an order of
@@ -183,13 +196,7 @@ TEST (Vst3Session, EveryHostsOrderOfProgramAndStateKeepsAnEditMadeOnTheProgram)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.order);
-        Vst3InterfaceHost host;
-        ASSERT_EQ (host.error(), "");
-        for (const auto& step : c.steps)
-            step (host, session);
-        host.process (4);
-        EXPECT_EQ (depthRun (host), juce::String ("18.0")) << "Depth the processor runs";
-        EXPECT_EQ (host.controllerText (depthIndex), juce::String ("18.0")) << "Depth the controller shows";
+        expectDepthAfter (c.steps, session, "18.0");
     }
 }
 
@@ -221,13 +228,7 @@ TEST (Vst3Session, TheCurrentProgramChosenAfterAnEditOrAWhileAfterTheLoadComesBa
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.when);
-        Vst3InterfaceHost host;
-        ASSERT_EQ (host.error(), "");
-        for (const auto& step : c.steps)
-            step (host, session);
-        host.process (4);
-        EXPECT_EQ (depthRun (host), juce::String ("8.0")) << "Depth the processor runs";
-        EXPECT_EQ (host.controllerText (depthIndex), juce::String ("8.0")) << "Depth the controller shows";
+        expectDepthAfter (c.steps, session, "8.0");
     }
 }
 

@@ -405,16 +405,10 @@ static Steinberg::FUnknown* createComponentInstance (Steinberg::Vst::IHostApplic
 
 #if defined(__linux__) || defined(__FreeBSD__)
 /** The client's handler of the module's file descriptors (its X connection
-    and its message queue), run with every X error on the module's display
-    kept from the host's error handler.
-
-    Xlib has one error handler per process, the host's, and a GTK host's ends
-    the process on an error it did not expect. The module's own requests fail
-    whenever another client destroys a window first: JUCE's event handling and
-    its focus checks walk from our windows and from the focused window up to
-    the root through the host's and the window manager's windows, any of which
-    may be gone by the next request. Everything the module does on the host's
-    message thread runs either here or in a call of the view. */
+    and message queue), run with the module's X errors kept from the host's
+    error handler: a GTK host's ends the process on an error it did not
+    expect, and our requests fail whenever another client's window goes
+    first. Host message thread. */
 class TrappingEventHandler final : public Linux::IEventHandler
 {
 public:
@@ -457,25 +451,12 @@ static auto withXErrorsTrapped (Call&& call)
     return call();
 }
 
-/** The client's editor view behind a frame of its own.
-
-    The client's X11 event handler is shared by every editor of the module and
-    keeps the run loops of the open views' frames in a multiset; when a view
-    closes it erases its frame's run loop by value, which erases every entry
-    equal to it. A host that hands all its frames one run loop (JUCE's own
-    hosting does) thus loses the module's X connection from its loop as soon as
-    one of two open editors closes: the editors still open stop answering the
-    mouse and the keyboard. Here each view gets a frame whose run loop is a
-    forwarder of its own, so closing one view erases only its own entry; the
-    forwarders pass every call on to the host's one run loop.
-
-    Everything else is forwarded as it is, the calls that reach the editor's
-    windows and the module's event handlers with the module's X errors
-    trapped (TrappingEventHandler); the view the inner editor names when it
-    asks the host for a new size is translated to this wrapper, which is the
-    view the host knows. The keys the host hands the view go to the editor
-    instead, and the host is told whether it used them. Host message thread
-    only, like the views. */
+/** The client's editor view behind a frame of its own, whose run loop
+    forwards to the host's: the client erases a closing view's run loop by
+    value, so with one loop shared by every frame the views still open lost
+    the module's X connection. Calls reach the editor with the module's X
+    errors trapped, and the keys the host hands the view go to the editor
+    (ViewKeys). Host message thread only. */
 class ViewWithOwnRunLoop final : public IPlugView
 {
 public:

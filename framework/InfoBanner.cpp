@@ -1,5 +1,7 @@
 #include "InfoBanner.h"
 
+#include "FontManager.h"
+
 InfoBanner::InfoBanner (juce::Colour c, const juce::String& t, const juce::String& a, bool closeable, int timeoutMs)
     : colour (c), action (a), text (t)
 {
@@ -27,8 +29,22 @@ InfoBanner::~InfoBanner()
 void InfoBanner::paint (juce::Graphics& g)
 {
     g.fillAll (colour.brighter (2.0f));
-    drawText (g, text, 6, 3, getWidth() - (int) (40.5f * scale), getHeight() - (int) (6.5f * scale), false,
-              juce::Justification::centredLeft, true, juce::Colours::black, 15.5f * scale);
+    const int width = getWidth() - (int) (40.5f * scale);
+    drawText (g, text, 6, 3, width, getHeight() - (int) (6.5f * scale), false, juce::Justification::centredLeft,
+              true, juce::Colours::black, fittedFontHeight (width));
+}
+
+float InfoBanner::fittedFontHeight (int width) const
+{
+    // A report naming a file, its lock file and the reason is set smaller rather
+    // than cut short; only what does not fit at three quarters of the usual size
+    // ends in an ellipsis.
+    const float usual = 15.5f * scale;
+    const float needed = FontManager::getInstance()->getRegularFont (usual, false).getStringWidthFloat (text);
+    if (needed <= (float) width)
+        return usual;
+
+    return juce::jmax (usual * 0.75f, usual * 0.99f * (float) width / needed);
 }
 
 void InfoBanner::resized()

@@ -3,8 +3,8 @@
 #include "AbstractOverlay.h"
 
 /**
-    A coloured notice strip across the editor's toolbar: one line of text, an
-    optional close button and an optional time-out. A click on the strip sends
+    A coloured notice strip across the editor's toolbar: one line of text (set
+    smaller when it is long), an optional close button and an optional time-out. A click on the strip sends
     its action string, or closes it when it has none; the last 34 pixels (the
     close button's end) never react to a click on the strip itself.
 
@@ -39,5 +39,8 @@ public:
     const juce::String text;
 
 private:
+    /** The text's height: the usual one, or smaller where the text would not fit in width. */
+    float fittedFontHeight (int width) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InfoBanner)
 };

@@ -120,6 +120,51 @@ TEST (InfoBanner, AtScaleTwoTheCloseButtonIs41WideAnd7FromTopAndRightAndTheTextI
     EXPECT_EQ (plain.closeButton.getParentComponent(), nullptr);
 }
 
+// The product's editor is 544 wide at scale 1; the longest report it tells
+// names a file, its lock file and the reason, and must be read whole.
+TEST (InfoBanner, ALongReportIsSetSmallerToBeReadWholeAndAShortOneKeepsTheUsualSize)
+{
+    const juce::String longest = "Default state not reverted: Solvrin.conf's lock file .Solvrin.conf.lock was "
+                                 "removed during the write.";
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        bool smaller;
+    } cases[] = {
+        {"a short notice", "Preset not created: no free slot is left.", false},
+        {"the longest report", longest, true},
+    };
+
+    for (const auto& c : cases)
+        for (const float s : {1.0f, 1.25f, 2.0f})
+        {
+            SCOPED_TRACE (juce::String (c.what) + " at " + juce::String (s));
+            InfoBanner banner (juce::Colours::red, c.text, "", true, 0);
+            banner.setScale (s);
+            banner.setBounds (0, 0, juce::roundToInt (544 * s), juce::roundToInt (28 * s));
+
+            RecordingGraphicsContext recorder;
+            juce::Graphics g (recorder);
+            banner.paint (g);
+            const auto texts = recorder.opsOfKind (RecordingGraphicsContext::Kind::text);
+            ASSERT_EQ (texts.size(), 2u);
+            const auto& drawn = texts[1];
+
+            EXPECT_EQ (drawn.text, c.text.removeCharacters (" ")) << "the text cut short";
+            EXPECT_LT (drawn.bounds.getRight(), (float) banner.closeButton.getX()) << "the text under the close button";
+            if (c.smaller)
+            {
+                EXPECT_LT (drawn.font.getHeight(), 15.5f * s);
+                EXPECT_GE (drawn.font.getHeight(), 0.75f * 15.5f * s);
+            }
+            else
+            {
+                EXPECT_FLOAT_EQ (drawn.font.getHeight(), 15.5f * s);
+            }
+        }
+}
+
 TEST (InfoBanner, TheCloseButtonWaitsForRunningAnimations)
 {
     InfoBanner banner (juce::Colours::red, "text", "", true, 0);

@@ -343,10 +343,13 @@ void QuillonBraeLabsEditor::timerCallback()
             checkProductUpdateExists (false);
     }
 
-    // 2. A scale stored by another editor (or by this one).
+    // 2. A scale stored by another editor (or by this one). Applied, not
+    // stored back: a scale chosen here whose write failed would otherwise be
+    // written behind the user's back, the trouble already told.
     if (uberParamManager->isConfigModified (true, true))
     {
         juce::String stored;
+        const juce::ScopedValueSetter<bool> applying (applyingStoredScale, true);
         if (uberParamManager->getConfigValue ("ui_scale", "scale", stored))
             setScale (juce::jlimit (1.0f, 2.0f, stored.replace (",", ".").getFloatValue()));
         else
@@ -546,7 +549,8 @@ void QuillonBraeLabsEditor::setScale (float s)
     prepareGFXForScale();
     setSize (scaled ((float) baseWidth), scaled ((float) baseHeight) + toolbarHeight);
     // Two decimals with a point whatever the process locale ("1.25", not "1,25").
-    uberParamManager->setConfigValue ("ui_scale", "scale", ParamText::formatDecimals (scale, 2));
+    if (!applyingStoredScale)
+        uberParamManager->setConfigValue ("ui_scale", "scale", ParamText::formatDecimals (scale, 2));
 
     if (helpOverlay != nullptr)
         helpOverlay->setScale (scale);

@@ -341,6 +341,8 @@ public:
     int baseWidth = 400, baseHeight = 300;
     int toolbarHeight = 28;
     float scale = 1.0f;
+    /** Set while the tick applies the scale the store holds: not stored back. */
+    bool applyingStoredScale = false;
     float dialogScaleFactor = 1.0f;
     juce::Array<BetterSlider*> sliders;
     bool sliderSettingsChanged = true;

@@ -380,6 +380,11 @@ void QuillonBraeLabsEditor::paste (const juce::String& text)
             return;
     }
 
-    if (uberParamManager->saveCurrentPresetAsNewUserFromUI (PresetNameRules::usableName (presetName)))
-        qbrProcessor->updateHostDisplay();
+    auto* front = uberParamManager;
+    qbrProcessor->writeLater (
+        [front, name = PresetNameRules::usableName (presetName)]
+        {
+            return front->saveCurrentPresetAsNewUserFromUI (name) ? QuillonBraeLabsAudioProcessor::noticeDisplay
+                                                                 : QuillonBraeLabsAudioProcessor::noticeNone;
+        });
 }

@@ -276,7 +276,7 @@ void QuillonBraeLabsEditor::actionListenerCallback (const juce::String& action)
     {
         auto* p = globals[index];
         p->setNormalizedValue (p->logicalToNormalized (value), true, 0xffff);
-        globals.saveConfig (index);
+        globals.saveConfigLater (index);
     };
     auto* settings = dynamic_cast<SettingsOverlay*> (currentDialogOverlay);
 
@@ -289,9 +289,17 @@ void QuillonBraeLabsEditor::actionListenerCallback (const juce::String& action)
 
         // The slot is chosen as the preset is written: another instance may
         // have taken the one that was free when the dialog opened. A preset
-        // that was not stored changes nothing; the tick tells why.
-        if (uberParamManager->saveCurrentPresetAsNewUserFromUI (add->submittedName))
-            qbrProcessor->updateHostDisplay();
+        // that was not stored changes nothing; the tick tells why. Written
+        // on the file write queue, as every preset write of the editor's:
+        // the editor goes on while the file's lock and the disk are waited
+        // for, and the preset shows as stored once it is on the disk.
+        auto* front = uberParamManager;
+        qbrProcessor->writeLater (
+            [front, name = add->submittedName]
+            {
+                return front->saveCurrentPresetAsNewUserFromUI (name) ? QuillonBraeLabsAudioProcessor::noticeDisplay
+                                                                     : QuillonBraeLabsAudioProcessor::noticeNone;
+            });
     }
     else if (action == "overwriteUserPresetOverlay_add")
     {
@@ -306,11 +314,15 @@ void QuillonBraeLabsEditor::actionListenerCallback (const juce::String& action)
         // written without its lock, which the audio thread tries each block.
         // Renamed only once stored under the new name: a failed save keeps
         // the name the file holds.
-        bool renamed = false;
-        if (uberParamManager->overwriteCurrentUserPresetFromUI (overwrite->submittedName, overwrite->presetIndex,
-                                                               &renamed)
-            && renamed)
-            qbrProcessor->updateHostDisplay();
+        auto* front = uberParamManager;
+        qbrProcessor->writeLater (
+            [front, name = overwrite->submittedName, index = overwrite->presetIndex]
+            {
+                bool renamed = false;
+                return front->overwriteCurrentUserPresetFromUI (name, index, &renamed) && renamed
+                           ? QuillonBraeLabsAudioProcessor::noticeDisplay
+                           : QuillonBraeLabsAudioProcessor::noticeNone;
+            });
     }
     else if (action == "deleteUserPresetOverlay_delete")
     {
@@ -320,20 +332,34 @@ void QuillonBraeLabsEditor::actionListenerCallback (const juce::String& action)
 
         // The preset the question named, which need not be current any more
         // (the host may have changed the program while it was open).
-        if (!uberParamManager->deleteUserPresetFromUI (question->presetIndex, question->presetName))
-            return;
-
-        qbrProcessor->notifyHost();
-        qbrProcessor->updateHostDisplay();
+        auto* front = uberParamManager;
+        qbrProcessor->writeLater (
+            [front, index = question->presetIndex, name = question->presetName]
+            {
+                return front->deleteUserPresetFromUI (index, name)
+                           ? QuillonBraeLabsAudioProcessor::noticeValues | QuillonBraeLabsAudioProcessor::noticeDisplay
+                           : QuillonBraeLabsAudioProcessor::noticeNone;
+            });
     }
     else if (action == "overwriteDefaultPresetOverlay_overwrite")
     {
-        uberParamManager->saveCurrentPresetAsDefaultFromUI();
+        auto* front = uberParamManager;
+        qbrProcessor->writeLater (
+            [front]
+            {
+                front->saveCurrentPresetAsDefaultFromUI();
+                return QuillonBraeLabsAudioProcessor::noticeNone;
+            });
     }
     else if (action == "revertDefaultPresetOverlay_revert")
     {
-        if (uberParamManager->revertDefaultPresetFromUI())
-            qbrProcessor->notifyHost();
+        auto* front = uberParamManager;
+        qbrProcessor->writeLater (
+            [front]
+            {
+                return front->revertDefaultPresetFromUI() ? QuillonBraeLabsAudioProcessor::noticeValues
+                                                          : QuillonBraeLabsAudioProcessor::noticeNone;
+            });
     }
     else if (action == "updateNotificationBanner_download")
     {

@@ -134,6 +134,14 @@ ConfigFileReader::Reading ConfigFileReader::read (const juce::File& file)
     if (!S_ISREG (info.st_mode))
         return refuse (Fault::fileUnreadable, " is not a file");
 
+    // A file of no bytes holds nothing to keep: what a power cut leaves of a
+    // file whose new name reached the disk before its data (or a program
+    // that truncated it). Refused, it would block every later write until
+    // the user deleted it by hand; taken as absent, the next write makes it
+    // anew.
+    if (info.st_size == 0)
+        return reading;
+
     // One byte more than is accepted, so an oversized file (also one that
     // grows while it is read) is refused without being read whole.
     juce::MemoryBlock content;

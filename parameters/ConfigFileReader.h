@@ -16,8 +16,9 @@
 
     What stands at the name:
     - nothing (also a missing folder on the way): absent; a writer creates it;
-    - an empty folder: absent as well, since a write replaces it by the file
-      and nothing is lost;
+    - an empty folder, or a file of no bytes: absent as well, since a write
+      replaces it by the file and nothing is lost (a file of no bytes is what
+      a power cut leaves of a write whose data never reached the disk);
     - a readable document of ours: the document;
     - anything else (a folder that holds something, a file that cannot be
       opened or read, is too large, is not UTF-8 text, is not valid XML, or

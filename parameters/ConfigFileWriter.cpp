@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -26,6 +27,21 @@ bool passesGate (const juce::String& text)
 }
 
 std::atomic<ConfigFileWriter::BeforeRename> beforeRename{nullptr};
+
+int syncToDisk (int fd, ConfigFileWriter::Synced what)
+{
+    // The data alone for the document (its size is part of them); the whole
+    // entry list for a folder, whose new name is what must last.
+    int result;
+
+    do
+        result = what == ConfigFileWriter::Synced::document ? ::fdatasync (fd) : ::fsync (fd);
+    while (result != 0 && errno == EINTR);
+
+    return result;
+}
+
+std::atomic<ConfigFileWriter::SyncCall> syncCall{&syncToDisk};
 
 /** More names taken at random than chance ever gives: something is wrong. */
 constexpr int maxTemporaryNames = 16;
@@ -90,9 +106,10 @@ int makeTemporary (int folder, const juce::String& fileName, juce::String& name)
     return -1;
 }
 
-/** Every byte written to fd, and fd closed: a short write (a full disk, a
-    quota) or a failure told only by the close (a network file system) is
-    false. */
+/** Every byte written to fd, on the disk, and fd closed: a short write (a
+    full disk, a quota), a sync that fails (an I/O error, a file system that
+    found it had no room after all) or a failure told only by the close (a
+    network file system) is false. */
 bool writeWhole (int fd, const char* bytes, size_t size)
 {
     bool whole = true;
@@ -113,7 +130,36 @@ bool writeWhole (int fd, const char* bytes, size_t size)
         }
     }
 
+    // On the disk before the rename makes it the file: a file system may
+    // write the new name before the data (XFS, ext4 without auto_da_alloc,
+    // any of them for a file of a new name), and a power cut in between
+    // leaves a file of no bytes where the presets were.
+    whole = whole && syncCall.load() (fd, ConfigFileWriter::Synced::document) == 0;
+
     return ::close (fd) == 0 && whole;
+}
+
+/** The folder's entries on the disk: a rename that made the file's name
+    lasts only once they are. The folder's own entry in its parent, too: the
+    folder may be as new as the file (made by this write's lock, or by a
+    read a moment before). A folder that refuses the sync (some network file
+    systems) cannot be helped; the file is in place all the same. */
+void syncFolder (int folder)
+{
+    const auto call = syncCall.load();
+
+    // Opened for reading here, as fsync wants; the folder's handle for its
+    // names needs no more than the right to search it.
+    for (const char* which : {".", ".."})
+    {
+        const int opened = ::openat (folder, which, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+        if (opened >= 0)
+        {
+            [[maybe_unused]] const bool synced = call (opened, ConfigFileWriter::Synced::folder) == 0;
+            ::close (opened);
+        }
+    }
 }
 
 /** Renames `from` to `to`, two names of the folder, by rename(2) alone:
@@ -195,6 +241,13 @@ ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root,
     if (const auto call = beforeRename.load())
         call (file.getSiblingFile (tempName), file);
 
+    // A rename that makes the name (no file there before) changes the
+    // folder's entries, which must reach the disk too; one over the file
+    // replaces it whole, old or new after a power cut.
+    struct stat before = {};
+    const bool makesName = ::fstatat (folder.fd, fileName.toRawUTF8(), &before, AT_SYMLINK_NOFOLLOW) != 0
+                           || S_ISDIR (before.st_mode);
+
     if (const int error = renameInFolder (folder.fd, tempName, fileName); error != 0)
     {
         removeTemporary();
@@ -206,12 +259,20 @@ ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root,
         return failedWrite (file);
     }
 
+    if (makesName)
+        syncFolder (folder.fd);
+
     return {Fault::none, file};
 }
 
 ConfigFileWriter::BeforeRename ConfigFileWriter::setBeforeRename (BeforeRename call) noexcept
 {
     return beforeRename.exchange (call);
+}
+
+ConfigFileWriter::SyncCall ConfigFileWriter::setSyncCall (SyncCall call) noexcept
+{
+    return syncCall.exchange (call != nullptr ? call : &syncToDisk);
 }
 
 bool ConfigFileWriter::isWritableFolder (const juce::File& folder)

@@ -17,15 +17,20 @@ class ConfigFileLock;
     of everything else.
 
     The document goes into a temporary file beside the target, made for this
-    write alone; only once it is written whole does it take the file's
-    place, by rename(2) within the folder and nothing else. A rename
+    write alone; only once it is written whole and on the disk (fdatasync)
+    does it take the file's place, by rename(2) within the folder and nothing
+    else; a rename that made the file's name is followed by a sync of the
+    folder (and of its own entry in its parent). A power cut at any moment
+    leaves the file as it was or as written, never empty; a sync can take
+    seconds on a busy disk, so the editor hands its writes to
+    FileWriteQueue rather than waiting for them. A rename
     that fails is a failed write, told as such, with the file as it was:
     JUCE's move falls back to a copy that deletes the target first, so a
     temporary gone meanwhile (removed as stale by another writer, or by a
     cleaner) emptied the file and was counted as done.
 
     Pure functions (and a plain result record), safe on any thread; they
-    allocate and touch the disk.
+    allocate, touch the disk and wait for it.
 */
 class ConfigFileWriter
 {
@@ -83,6 +88,22 @@ public:
         still replace the file (ConfigFileLock::mayReplace), and its refusal
         is the outcome. Call it on the thread that took the lock. */
     static Outcome write (const juce::XmlElement& root, const ConfigFileLock& lock);
+
+    /** What a sync is for: the written document's data, before its rename;
+        or a folder's entries, after a rename that made the file's name. */
+    enum class Synced
+    {
+        document,
+        folder
+    };
+
+    /** The call that puts a descriptor's data on the disk: fdatasync for the
+        document, fsync for a folder, unless tests replace it, to note the
+        order of the steps, to hold a write on its way to the disk, or to fail
+        as a disk does. Returns 0 or -1 (errno set). A null call sets the
+        real one back; returns the previous one. */
+    using SyncCall = int (*) (int fd, Synced what);
+    static SyncCall setSyncCall (SyncCall call) noexcept;
 
     /** Called right before a written temporary is renamed into place, with
         the temporary and the file: nothing, unless tests set a call, to make

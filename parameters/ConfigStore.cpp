@@ -2,14 +2,17 @@
 
 #include "ConfigFileLock.h"
 #include "ExternalXml.h"
+#include "FileWriteQueue.h"
 #include "LoadProblems.h"
 
 #include <algorithm>
+#include <utility>
 
 std::unique_ptr<juce::XmlElement> ConfigStore::config_root;
 std::vector<ConfigStore::Choice> ConfigStore::config_unstored;
 ConfigFileWriter::Outcome ConfigStore::config_refusal;
 bool ConfigStore::config_root_of_no_file = false;
+bool ConfigStore::config_write_posted = false;
 juce::CriticalSection ConfigStore::config_root_guard;
 juce::CriticalSection ConfigStore::file_guard;
 std::atomic<int> ConfigStore::config_root_revision{0};
@@ -21,7 +24,19 @@ ConfigStore::ConfigStore (ParamManager& paramsToUse, const juce::String& configF
 {
 }
 
-ConfigStore::~ConfigStore() = default;
+ConfigStore::~ConfigStore()
+{
+    // What this store chose is written before it goes (a host that quits
+    // right after a change loses nothing); a value whose write failed stays
+    // for the next write, told to no one.
+    FileWriteQueue::waitForAll();
+
+    const juce::ScopedLock rootLock (config_root_guard);
+
+    for (auto& entry : config_unstored)
+        if (entry.report == &report)
+            entry.report = nullptr;
+}
 
 //==============================================================================
 void ConfigStore::syncConfigValues()
@@ -92,30 +107,22 @@ void ConfigStore::adopt (std::unique_ptr<juce::XmlElement> document, const Confi
     if (document == nullptr)
         document = std::make_unique<juce::XmlElement> (ParamManager::XML_ROOT_TAG);
 
-    // What this process chose and could not store yet is still its choice,
-    // unless the file's value there changed since (another value, or none
-    // where there was one): that one is newer.
-    if (config_root != nullptr)
+    // What this process chose and has not stored yet is still its choice:
+    // chosen anew, or, once its write failed, unless the file's value there
+    // changed since (another value, or none where there was one), which is
+    // newer. A value whose write failed lives with the tree; one chosen anew
+    // is on its way to the file, also when the tree went meanwhile.
+    for (auto it = config_unstored.begin(); it != config_unstored.end();)
     {
-        for (auto it = config_unstored.begin(); it != config_unstored.end();)
+        if (mayGoInto (*it, *document) && (config_root != nullptr || !it->failed))
         {
-            juce::String value;
-
-            if (isStillOurs (*it, *document)
-                && ParamManager::getConfigValue_xml (*config_root, it->section, it->key, value))
-            {
-                ParamManager::setConfigValue_xml (*document, it->section, it->key, value);
-                ++it;
-            }
-            else
-            {
-                it = config_unstored.erase (it);
-            }
+            ParamManager::setConfigValue_xml (*document, it->section, it->key, it->value);
+            ++it;
         }
-    }
-    else
-    {
-        config_unstored.clear();
+        else
+        {
+            it = config_unstored.erase (it);
+        }
     }
 
     config_root = std::move (document);
@@ -145,6 +152,7 @@ ConfigStore::Choice ConfigStore::choose (const juce::String& section, const juce
                                          const juce::String& value)
 {
     Choice choice{section, key, {}};
+    choice.value = value;
     juce::String held;
 
     if (ParamManager::getConfigValue_xml (*config_root, section, key, held))
@@ -167,116 +175,218 @@ bool ConfigStore::isStillOurs (const Choice& unstored, const juce::XmlElement& d
     return unstored.base.has_value() && *unstored.base == now;
 }
 
-bool ConfigStore::writeKeys (const Keys& changed)
+bool ConfigStore::mayGoInto (const Choice& unstored, const juce::XmlElement& document)
 {
-    const auto outcome = writeKeysUnderLock (changed);
-
-    // A value whose write failed stays in the tree for this session, marked
-    // as not stored, with what the file held when it was chosen (an earlier
-    // failed choice of the same key knows that better): chosen again, it is
-    // written again.
-    if (outcome.ok())
-    {
-        config_unstored.clear();
-    }
-    else if (config_root != nullptr)
-    {
-        for (const auto& entry : changed)
-            if (!isUnstored (entry.section, entry.key))
-                config_unstored.push_back (entry);
-    }
-
-    return report.record (outcome, WriteReport::Action::setting);
+    return !unstored.failed || isStillOurs (unstored, document);
 }
 
-ConfigFileWriter::Outcome ConfigStore::writeKeysUnderLock (const Keys& changed)
+void ConfigStore::noteChosen (Choice choice)
 {
-    const ConfigFileLock lock (config_file);
+    static std::uint64_t choices = 0;
+
+    choice.failed = false;
+    choice.choice = ++choices;
+    choice.report = &report;
+
+    // Chosen again before it was stored: what the file held when it was
+    // first chosen is still what the file must hold for it.
+    for (auto& entry : config_unstored)
+    {
+        if (isSameKey (entry, choice.section, choice.key))
+        {
+            choice.base = entry.base;
+            entry = std::move (choice);
+            return;
+        }
+    }
+
+    config_unstored.push_back (std::move (choice));
+}
+
+void ConfigStore::postWrite (const juce::File& file)
+{
+    // One write takes every value chosen until it begins.
+    if (std::exchange (config_write_posted, true))
+        return;
+
+    FileWriteQueue::post ([file] { writeChosen (file); });
+}
+
+namespace
+{
+/** The stores to tell of a write that failed, each once. */
+void tellFailure (const std::vector<WriteReport*>& reports, const ConfigFileWriter::Outcome& outcome)
+{
+    std::vector<WriteReport*> told;
+
+    for (auto* report : reports)
+    {
+        if (report == nullptr || std::find (told.begin(), told.end(), report) != told.end())
+            continue;
+
+        told.push_back (report);
+        report->record (outcome, WriteReport::Action::setting);
+    }
+}
+} // namespace
+
+void ConfigStore::writeChosen (const juce::File& file)
+{
+    /** A value that went into the document: which choice of which key. */
+    struct Written
+    {
+        juce::String section, key;
+        std::uint64_t choice;
+        WriteReport* report;
+    };
+
+    std::vector<Written> written;
+
+    const auto reportsOfAll = []
+    {
+        std::vector<WriteReport*> reports;
+
+        for (auto& entry : config_unstored)
+        {
+            entry.failed = true;
+            reports.push_back (entry.report);
+        }
+
+        return reports;
+    };
+
+    {
+        const juce::ScopedLock rootLock (config_root_guard);
+        config_write_posted = false;
+
+        if (config_unstored.empty())
+            return;
+    }
+
+    // Waited for without the tree's lock: readers go on meanwhile.
+    const ConfigFileLock lock (file);
 
     if (!lock.isHeld())
-        return lock.outcome();
+    {
+        const juce::ScopedLock rootLock (config_root_guard);
+        tellFailure (reportsOfAll(), lock.outcome());
+        return;
+    }
 
     // The file as it is now, read under the lock that every writer takes:
     // what any other instance or process stored since this process last read
-    // it is kept, and only these keys change. The tree, whose presets section
-    // may be out of date, is never written over the file.
-    auto reading = ConfigFileReader::read (config_file);
+    // it is kept, and only the chosen keys change. The tree, whose presets
+    // section may be out of date, is never written over the file.
+    auto reading = ConfigFileReader::read (file);
+    std::unique_ptr<juce::XmlElement> document;
 
-    if (reading.isUnusable())
     {
-        config_root.reset();
-        config_unstored.clear();
-        config_refusal = reading.refusal;
-        config_file_stamp = reading.stamp;
-        LoadProblems::noteUnreadable (reading.refusal, reading.stamp);
-        return reading.refusal;
-    }
+        const juce::ScopedLock rootLock (config_root_guard);
 
-    auto document = reading.isDocument() ? std::move (reading.root)
-                                         : std::make_unique<juce::XmlElement> (ParamManager::XML_ROOT_TAG);
-    auto keys = changed;
-
-    // Values chosen earlier that failed to reach the file go with this write
-    // where the file still holds what it held when they were chosen. Where
-    // that changed since, another instance or process stored it (or took the
-    // key out) later than ours was chosen: it stays, and the tree takes it.
-    // What is chosen now is written, whatever the file holds.
-    for (auto it = config_unstored.begin(); it != config_unstored.end();)
-    {
-        const auto& entry = *it;
-
-        if (std::any_of (changed.begin(), changed.end(),
-                         [&] (const Choice& c) { return isSameKey (c, entry.section, entry.key); }))
+        if (reading.isUnusable())
         {
-            ++it;
-            continue;
+            tellFailure (reportsOfAll(), reading.refusal);
+            config_root.reset();
+            config_unstored.clear();
+            config_refusal = reading.refusal;
+            config_file_stamp = reading.stamp;
+            LoadProblems::noteUnreadable (reading.refusal, reading.stamp);
+            return;
         }
 
-        if (isStillOurs (entry, *document))
+        document = reading.isDocument() ? std::move (reading.root)
+                                        : std::make_unique<juce::XmlElement> (ParamManager::XML_ROOT_TAG);
+
+        // A value whose earlier write failed goes where the file still holds
+        // what it held when the value was chosen. Where that changed since,
+        // another instance or process stored it (or took the key out) later
+        // than ours was chosen: it stays, and the tree takes it. A value
+        // chosen anew is written, whatever the file holds.
+        for (auto it = config_unstored.begin(); it != config_unstored.end();)
         {
-            keys.push_back (entry);
-            ++it;
-            continue;
+            const auto& entry = *it;
+
+            if (mayGoInto (entry, *document))
+            {
+                ParamManager::setConfigValue_xml (*document, entry.section, entry.key, entry.value);
+                written.push_back ({entry.section, entry.key, entry.choice, entry.report});
+                ++it;
+                continue;
+            }
+
+            // The tree takes what the file holds there: a value, or none
+            // (without a tree, the next load reads the file).
+            juce::String value;
+
+            if (config_root != nullptr)
+            {
+                if (ParamManager::getConfigValue_xml (*document, entry.section, entry.key, value))
+                    ParamManager::setConfigValue_xml (*config_root, entry.section, entry.key, value);
+                else if (auto* element = ExternalXml::findChild (*config_root, entry.section))
+                    element->removeAttribute (entry.key);
+            }
+
+            it = config_unstored.erase (it);
         }
 
-        // The tree takes what the file holds there: a value, or none.
-        juce::String theirs;
-
-        if (ParamManager::getConfigValue_xml (*document, entry.section, entry.key, theirs))
-            ParamManager::setConfigValue_xml (*config_root, entry.section, entry.key, theirs);
-        else if (auto* element = ExternalXml::findChild (*config_root, entry.section))
-            element->removeAttribute (entry.key);
-
-        it = config_unstored.erase (it);
+        if (written.empty())
+        {
+            ++config_root_revision;
+            return;
+        }
     }
 
-    for (const auto& entry : keys)
-    {
-        juce::String value;
-
-        if (ParamManager::getConfigValue_xml (*config_root, entry.section, entry.key, value))
-            ParamManager::setConfigValue_xml (*document, entry.section, entry.key, value);
-    }
-
+    // Synced to the disk and renamed into place without the tree's lock.
     const auto outcome = ConfigFileWriter::write (*document, lock);
 
-    if (!outcome.ok())
-        return outcome;
+    const juce::ScopedLock rootLock (config_root_guard);
+    const auto isWritten = [&] (const Choice& entry)
+    {
+        return std::any_of (written.begin(), written.end(),
+                            [&] (const Written& w)
+                            { return w.choice == entry.choice && isSameKey (entry, w.section, w.key); });
+    };
 
-    // The tree is now the file as written, with what others stored meanwhile.
-    LoadProblems::noteLoaded (config_file);
+    if (!outcome.ok())
+    {
+        // Kept in the tree for this session, marked as not stored, with what
+        // the file held when it was chosen: chosen again, it is written again.
+        std::vector<WriteReport*> reports;
+
+        for (auto& entry : config_unstored)
+        {
+            if (isWritten (entry))
+            {
+                entry.failed = true;
+                reports.push_back (entry.report);
+            }
+        }
+
+        tellFailure (reports, outcome);
+        return;
+    }
+
+    config_unstored.erase (std::remove_if (config_unstored.begin(), config_unstored.end(), isWritten),
+                           config_unstored.end());
+
+    if (config_root == nullptr)
+        return;
+
+    // The tree is now the file as written, with what others stored meanwhile
+    // and what was chosen here while it was written.
+    for (const auto& entry : config_unstored)
+        ParamManager::setConfigValue_xml (*document, entry.section, entry.key, entry.value);
+
+    LoadProblems::noteLoaded (file);
     config_root = std::move (document);
     config_root_of_no_file = false;
-    config_file_stamp = ConfigFileReader::stampOf (config_file);
+    config_file_stamp = ConfigFileReader::stampOf (file);
     config_refusal = {};
     ++config_root_revision;
-    return outcome;
 }
 
 bool ConfigStore::setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value)
 {
-    // Held from the re-read through the write, so that another thread's
-    // preset cannot come between them.
     const juce::ScopedLock fileLock (file_guard);
     const juce::ScopedLock rootLock (config_root_guard);
 
@@ -292,10 +402,10 @@ bool ConfigStore::setConfigValue (const juce::String& section, const juce::Strin
                               WriteReport::Action::setting);
 
     juce::String stored;
+    const bool present = ParamManager::getConfigValue_xml (*config_root, section, key, stored);
 
     // Equal to what the file holds: nothing to write.
-    if (ParamManager::getConfigValue_xml (*config_root, section, key, stored) && stored == value &&
-        !isUnstored (section, key))
+    if (present && stored == value && !isUnstored (section, key))
         return true;
 
     // Refused before it reaches the tree: in the tree it would make every
@@ -303,7 +413,18 @@ bool ConfigStore::setConfigValue (const juce::String& section, const juce::Strin
     if (!ConfigFileWriter::readsBack (section, key, value))
         return report.record ({ConfigFileWriter::Fault::textRefused, config_file}, WriteReport::Action::setting);
 
-    return writeKeys ({choose (section, key, value)});
+    // Read from the tree at once, by every instance; written behind. The
+    // editors hear of a value that changed the tree (the same value not
+    // stored yet, chosen again, changes nothing there: told as news, an
+    // editor that stores what it hears would write on every tick).
+    const bool news = !present || stored != value;
+    noteChosen (choose (section, key, value));
+
+    if (news)
+        ++config_root_revision;
+
+    postWrite (config_file);
+    return true;
 }
 
 bool ConfigStore::getConfigValue (const juce::String& section, const juce::String& key,
@@ -366,9 +487,16 @@ bool ConfigStore::isConfigModified (bool reset, bool quick)
 
 void ConfigStore::cleanupLastInstance()
 {
+    // The values chosen are written first.
+    FileWriteQueue::waitForAll();
+
+    // A value whose write failed goes with the tree; one chosen meanwhile on
+    // another thread is still on its way to the file.
     const juce::ScopedLock rootLock (config_root_guard);
     config_root.reset();
-    config_unstored.clear();
+    config_unstored.erase (std::remove_if (config_unstored.begin(), config_unstored.end(),
+                                           [] (const Choice& entry) { return entry.failed; }),
+                           config_unstored.end());
 }
 
 //==============================================================================
@@ -465,7 +593,7 @@ void ConfigStore::dumpSnapValues (bool overwrite)
     if (config_root == nullptr)
         return;
 
-    Keys written;
+    bool chosen = false;
 
     for (int i = 0; i < params.getNumParameters(); ++i)
     {
@@ -489,12 +617,14 @@ void ConfigStore::dumpSnapValues (bool overwrite)
 
         const auto text = parameter->getSnapValues();
 
-        if (overwrite && present && stored == text)
-            written.push_back ({SNAP_SECTION, name, stored});
-        else
-            written.push_back (choose (SNAP_SECTION, name, text));
+        // Written also when equal (overwrite, the same text stored).
+        noteChosen (choose (SNAP_SECTION, name, text));
+        chosen = true;
     }
 
-    if (!written.empty())
-        writeKeys (written);
+    if (chosen)
+    {
+        ++config_root_revision;
+        postWrite (config_file);
+    }
 }

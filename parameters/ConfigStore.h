@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -26,32 +27,40 @@
     file's stamp moved: another instance's preset or another process's write
     is noticed, whenever it happened.
 
-    A changed value is written into the file as it is at that moment: under
-    the lock every process takes (ConfigFileLock) the file is read again, only
-    the changed keys are set in it, and it is renamed into place before the
-    lock goes. So nothing another instance or process stored (a setting, a
-    preset) is ever replaced by this process's tree. A file that exists but
-    cannot be loaded (not valid XML, a document of another kind, a folder that
-    holds something) gives no tree: it is left as it is, noted in LoadProblems
-    for the editor to tell, and every write is refused until it loads again.
+    A changed value is chosen at once (every instance of the process reads
+    it from then on) and written into the file on the file write queue
+    (FileWriteQueue), with every other value chosen meanwhile, so that no
+    caller waits for the file's lock or the disk. The write happens as the
+    file is at that moment: under the lock every process takes
+    (ConfigFileLock) the file is read again, only the chosen keys are set in
+    it, and it is synced to the disk and renamed into place before the lock
+    goes. So nothing another instance or process stored (a setting, a preset)
+    is ever replaced by this process's tree. A file that exists but cannot be
+    loaded (not valid XML, a document of another kind, a folder that holds
+    something) gives no tree: it is left as it is, noted in LoadProblems for
+    the editor to tell, and every write is refused until it loads again.
 
     A value equal to the stored one is not written again, but only when it is
     stored: a value whose write failed (a full disk, a lock another process
     kept) stays in the tree for the session, also across a reload, and is
     marked as not stored, so the same value chosen again is written (and told
-    again if that fails too), as it is with the next write of any key. It
-    goes with a later write only while the file holds what it held when the
-    value was chosen: a value another instance or process stored since is
-    newer, and the tree takes it; so is a key missing now that the file held
-    then (an import brought a file without it).
+    again if that fails too), as it is with the next write of any key. Once a
+    write of it failed, it goes with a later write only while the file holds
+    what it held when the value was chosen: a value another instance or
+    process stored since is newer, and the tree takes it; so is a key missing
+    now that the file held then (an import brought a file without it). A
+    value chosen anew is written whatever the file holds.
 
-    Threads: the message thread, the thread that builds a processor and the
-    thread on which the host prepares playback. Two process-wide re-entrant
-    locks: file_guard (loading the file; the preset code's own file access)
-    and config_root_guard (the tree). Whoever needs both takes file_guard
-    first, always, so two threads can never hold one each while waiting for
-    the other; the file's lock is taken last, only around a write. Every
-    operation but the quick isConfigModified may allocate and touch the disk.
+    Threads: the message thread, the thread that builds a processor, the
+    thread on which the host prepares playback, and the file write queue's,
+    which writes. Two process-wide re-entrant locks: file_guard (loading the
+    file; the preset code's own file access) and config_root_guard (the
+    tree). Whoever needs both takes file_guard first, always, so two threads
+    can never hold one each while waiting for the other. The write holds
+    neither while it waits for the file's lock or the disk, only
+    config_root_guard for a moment before and after, so a reader never waits
+    for the disk. Every operation but the quick isConfigModified may
+    allocate and read the disk; a store waits for the queue before it goes.
 */
 class ConfigStore
 {
@@ -63,12 +72,14 @@ public:
     ~ConfigStore();
 
     //==============================================================================
-    /** Stores a value into the file; a value equal to the one the file holds
-        writes nothing. False when the file was not written: a text
-        that would not read back is refused before it reaches the tree, an
-        unreadable file is left as it is, and a failed write keeps the value in
-        the tree for this session, marked as not stored. Every failure is
-        recorded in getWriteReport(). */
+    /** Chooses a value, read from the tree at once, and writes it into the
+        file on the file write queue; a value equal to the one the file holds
+        writes nothing. False at once, with nothing chosen, when it can never
+        be stored: a text that would not read back, or a file that cannot be
+        used (left as it is). A failed write keeps the value in the tree for
+        this session, marked as not stored. Every failure is recorded in
+        getWriteReport(), a failed write once it failed
+        (FileWriteQueue::waitForAll waits for it). */
     bool setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value);
 
     /** Reads section/key, else section/alternativeKey (a name, not a default). */
@@ -116,10 +127,22 @@ public:
     {
         juce::String section, key;
         std::optional<juce::String> base; ///< none: the file held no value there
+        juce::String value;               ///< the value chosen
+        /** A write of it failed since it was chosen: it goes with a later
+            write only while the file holds base there. */
+        bool failed = false;
+        /** Counts the choices: a write done tells apart a value chosen again
+            while it wrote, which is still to be written. */
+        std::uint64_t choice = 0;
+        /** The report of the store that chose it last, told when its write
+            fails; none once that store has gone. */
+        WriteReport* report = nullptr;
     };
 
     /** The values in the tree that have not reached the file. */
     static std::vector<Choice> config_unstored;
+    /** A write of the values not stored is on the file write queue. */
+    static bool config_write_posted;
     /** Why the last load refused the file (when no tree is loaded). */
     static ConfigFileWriter::Outcome config_refusal;
     /** The tree was made when no file was there. */
@@ -130,8 +153,6 @@ public:
     int config_seen_revision = 0;
 
 private:
-    using Keys = std::vector<Choice>;
-
     /** syncConfigValues with both locks already held; tells why no tree is
         loaded (the data folder cannot be made, the file cannot be used). */
     ConfigFileWriter::Outcome syncLocked();
@@ -151,13 +172,23 @@ private:
         the file did. When not, the tree takes what the document holds there. */
     static bool isStillOurs (const Choice& unstored, const juce::XmlElement& document);
 
-    /** Writes the tree's values of the given keys (and of every key not
-        stored yet, where still ours) into the file, and records a failure;
-        both locks held. */
-    bool writeKeys (const Keys& changed);
+    /** Marks a value just set in the tree as chosen by this store, to be
+        written; config_root_guard held. */
+    void noteChosen (Choice choice);
 
-    /** The file read under its lock, the keys set in it, written back. */
-    ConfigFileWriter::Outcome writeKeysUnderLock (const Keys& keys);
+    /** Posts the write of the values not stored, unless one is on its way;
+        config_root_guard held. */
+    static void postWrite (const juce::File& file);
+
+    /** The posted write, on the file write queue: the values not stored
+        (where still ours) set into the file as it is now, under its lock,
+        and the outcome told to the stores that chose them. */
+    static void writeChosen (const juce::File& file);
+
+    /** True when a value chosen, not stored yet, may go into the document:
+        chosen anew, or its earlier write failed and the file holds there
+        what it held when the value was chosen. */
+    static bool mayGoInto (const Choice& unstored, const juce::XmlElement& document);
 
     /** Gives the band copies of a band-0 parameter the same snap list. */
     void propagateBandSnapValues (int index, const juce::String& snapList);

@@ -2,6 +2,7 @@
 
 #include "ConfigFileLock.h"
 #include "ExternalXml.h"
+#include "FileWriteQueue.h"
 #include "LoadProblems.h"
 #include "ParamManager.h"
 
@@ -10,7 +11,11 @@ GlobalParamList::GlobalParamList (int numParameters)
 {
 }
 
-GlobalParamList::~GlobalParamList() = default;
+GlobalParamList::~GlobalParamList()
+{
+    // A save on the file write queue uses this list: it ends first.
+    FileWriteQueue::waitForAll();
+}
 
 void GlobalParamList::addParameter (int, Parameter*) {}
 
@@ -92,8 +97,65 @@ bool GlobalParamList::isChangedSinceKnown (int index)
     return (size_t) index >= known.size() || (*this)[index]->getValueText() != known[(size_t) index];
 }
 
+void GlobalParamList::saveConfigLater (int picked)
+{
+    applyFinishedSaves();
+
+    {
+        const juce::ScopedLock sl (finishedLock);
+        ++savesOnTheirWay;
+    }
+
+    FileWriteQueue::post (
+        [this, request = requestSave (picked)]() mutable
+        {
+            auto result = performSave (std::move (request));
+            report.record (result.outcome, WriteReport::Action::setting);
+
+            const juce::ScopedLock sl (finishedLock);
+            finished.push_back (std::move (result));
+            --savesOnTheirWay;
+        });
+}
+
 bool GlobalParamList::saveConfig (int picked)
 {
+    applyFinishedSaves();
+    const auto result = performSave (requestSave (picked));
+    report.record (result.outcome, WriteReport::Action::setting);
+    return applySave (result);
+}
+
+GlobalParamList::SaveRequest GlobalParamList::requestSave (int picked)
+{
+    SaveRequest request;
+    request.picked = picked;
+
+    for (int i = 0; i < getNumParameters(); ++i)
+    {
+        request.texts.push_back ((*this)[i]->getValueText());
+        request.changed.push_back (isChangedSinceKnown (i));
+        request.unsavedAsChosen.push_back (isUnsavedAsChosen (i));
+        request.known.push_back ((size_t) i < known.size() ? known[(size_t) i] : juce::String());
+    }
+
+    return request;
+}
+
+GlobalParamList::SaveResult GlobalParamList::performSave (SaveRequest request) const
+{
+    SaveResult result;
+    const auto n = request.texts.size();
+    result.written.assign (n, false);
+    result.theirs.assign (n, std::nullopt);
+
+    const auto done = [&] (const ConfigFileWriter::Outcome& outcome)
+    {
+        result.outcome = outcome;
+        result.request = std::move (request);
+        return std::move (result);
+    };
+
     const juce::File file (config_file_path);
 
     // From the read to the rename, under the lock that every process takes
@@ -103,7 +165,7 @@ bool GlobalParamList::saveConfig (int picked)
     const ConfigFileLock lock (file);
 
     if (!lock.isHeld())
-        return failedSave (lock.outcome());
+        return done (lock.outcome());
 
     // Read again, whatever the file's stamp says: it may have been mended (or
     // changed by another instance) since this instance last looked.
@@ -111,81 +173,127 @@ bool GlobalParamList::saveConfig (int picked)
 
     if (reading.isUnusable())
     {
-        seen = reading.stamp;
+        result.stamp = reading.stamp;
         LoadProblems::noteUnreadable (reading.refusal, reading.stamp);
-        return failedSave (reading.refusal);
+        return done (reading.refusal);
     }
 
-    std::vector<bool> changed ((size_t) getNumParameters());
+    auto root = reading.isDocument() ? std::move (reading.root) : nullptr;
 
-    for (int i = 0; i < getNumParameters(); ++i)
-        changed[(size_t) i] = isChangedSinceKnown (i);
-
-    if (reading.isDocument())
-    {
+    if (root != nullptr)
         LoadProblems::noteLoaded (file);
+    else
+        root = std::make_unique<juce::XmlElement> (ParamManager::XML_ROOT_TAG);
 
-        for (int i = 0; i < getNumParameters(); ++i)
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto* p = (*this)[(int) i];
+
+        if (p == &fake_parameter || (p->getFlags() & Parameter::notSaved) != 0)
+            continue;
+
+        auto* element = ExternalXml::findChild (*root, p->getInternalName());
+        bool ours = request.changed[i];
+
+        if (element != nullptr)
         {
-            auto* p = (*this)[i];
-
-            if (p == &fake_parameter || (p->getFlags() & Parameter::notSaved) != 0)
-                continue;
-
-            const auto* element = ExternalXml::findChild (*reading.root, p->getInternalName());
-
-            if (element == nullptr)
-                continue;
-
             const auto text = element->getAllSubText();
 
             // A value whose save failed, not chosen again since, goes only
             // where the file holds what it held when the value was chosen: a
             // value another instance saved since is newer.
-            if (changed[(size_t) i] && i != picked && isUnsavedAsChosen (i) && text != known[(size_t) i])
-            {
-                unsaved.erase (i);
-                changed[(size_t) i] = false;
-            }
+            if (ours && (int) i != request.picked && request.unsavedAsChosen[i] && text != request.known[i])
+                ours = false;
 
             // What the user did not change is what the file holds now.
-            if (!changed[(size_t) i])
+            if (!ours)
             {
-                if (text != p->getValueText())
-                    p->setValueText (text);
-
-                known[(size_t) i] = text;
+                result.theirs[i] = text;
+                continue;
             }
+
+            element->deleteAllTextElements();
+        }
+        else
+        {
+            // A new document, or one without it, gets every preference.
+            element = root->createNewChildElement (p->getInternalName());
+        }
+
+        element->addTextElement (request.texts[i]);
+        result.written[i] = true;
+    }
+
+    const auto outcome = ConfigFileWriter::write (*root, lock);
+
+    // Our own write, so that our next check does not take it for another instance's.
+    if (outcome.ok())
+        result.stamp = ConfigFileReader::stampOf (file);
+
+    return done (outcome);
+}
+
+bool GlobalParamList::applySave (const SaveResult& result)
+{
+    const auto& request = result.request;
+
+    if (result.stamp.has_value())
+        seen = *result.stamp;
+
+    known.resize ((size_t) getNumParameters());
+
+    for (int i = 0; i < getNumParameters() && (size_t) i < request.texts.size(); ++i)
+    {
+        auto* p = (*this)[i];
+        const auto index = (size_t) i;
+
+        if (result.theirs[index].has_value())
+        {
+            // What the file holds, unless the user chose anew since the save was asked for.
+            const auto& theirs = *result.theirs[index];
+
+            if (p->getValueText() == request.texts[index] && theirs != request.texts[index])
+                p->setValueText (theirs);
+
+            known[index] = theirs;
+            unsaved.erase (i);
+        }
+        else if (result.outcome.ok())
+        {
+            if (result.written[index])
+                known[index] = request.texts[index];
+
+            unsaved.erase (i);
+        }
+        else if (request.changed[index])
+        {
+            // What the user changed and could not save, as it was chosen.
+            unsaved[i] = request.texts[index];
+        }
+        else
+        {
+            unsaved.erase (i);
         }
     }
 
-    const auto outcome = writeInto (std::move (reading.root), lock,
-                                    [&changed] (int index, bool inDocument)
-                                    { return !inDocument || changed[(size_t) index]; });
-
-    if (!outcome.ok())
-        return failedSave (outcome);
-
-    // Remember our own write, so that our next check does not take it for
-    // another instance's.
-    unsaved.clear();
-    rememberValues();
-    seen = ConfigFileReader::stampOf (file);
-    return true;
+    return result.outcome.ok();
 }
 
-bool GlobalParamList::failedSave (const ConfigFileWriter::Outcome& outcome)
+bool GlobalParamList::applyFinishedSaves()
 {
-    // What the user changed and could not save, as it was chosen.
-    for (int i = 0; i < getNumParameters(); ++i)
+    std::vector<SaveResult> results;
+    bool onTheirWay = false;
+
     {
-        if (isChangedSinceKnown (i))
-            unsaved[i] = (*this)[i]->getValueText();
-        else
-            unsaved.erase (i);
+        const juce::ScopedLock sl (finishedLock);
+        std::swap (results, finished);
+        onTheirWay = savesOnTheirWay > 0;
     }
 
-    return report.record (outcome, WriteReport::Action::setting);
+    for (const auto& result : results)
+        applySave (result);
+
+    return onTheirWay;
 }
 
 bool GlobalParamList::isUnsavedAsChosen (int index) const
@@ -196,6 +304,12 @@ bool GlobalParamList::isUnsavedAsChosen (int index) const
 
 void GlobalParamList::idleCheck()
 {
+    // What the saves on the queue found is the list's now; while one is on
+    // its way, a look would take the file's value for a preference the user
+    // has just chosen: looked at again at a later tick.
+    if (applyFinishedSaves())
+        return;
+
     const auto now = clock();
 
     if (now - last_idle_check <= 999)

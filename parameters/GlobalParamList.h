@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 /**
@@ -35,8 +36,14 @@
     kind, a folder) is never written over: it is noted for the editor to
     tell, and saves into it are refused until it can be used again.
 
-    Runs on the thread that builds the processor and on the message thread;
-    no lock. Loading and saving touch the disk and allocate.
+    Runs on the thread that builds the processor and on the message thread
+    (the list's thread). The editor's saves (saveConfigLater) run on the file
+    write queue (FileWriteQueue), which reads and writes the file alone: what
+    a save asks for is taken from the list where it is asked, what it found
+    is brought into the list on the list's thread (the editor's next tick),
+    and the list does not look at the file while a save is on its way.
+    Loading and saving touch the disk and allocate; a save waits for the
+    disk. The list waits for the queue before it goes.
 */
 class GlobalParamList : public ParamList
 {
@@ -81,11 +88,19 @@ public:
         be saved before), or -1. */
     bool saveConfig (int picked = -1);
 
+    /** saveConfig on the file write queue (FileWriteQueue), for the editor,
+        which must not wait for the file's lock or the disk: what is saved is
+        what the list holds now; a failure is recorded in getWriteReport once
+        it happened, and what the save found reaches the list with the next
+        idleCheck (or save). */
+    void saveConfigLater (int picked = -1);
+
     /** The failed writes of the shared file started through saveConfig. */
     WriteReport& getWriteReport() noexcept { return report; }
 
-    /** Reloads the file when it changed (its time, length or identity),
-        looking at most once a second. */
+    /** Takes what the saves on the queue found, then reloads the file when
+        it changed (its time, length or identity), looking at most once a
+        second, and not while a save is on its way. */
     void idleCheck();
 
     /** A section store beside the preferences, in the same file; nothing in
@@ -109,11 +124,41 @@ private:
     /** True when the user changed the preference since this instance last read or wrote it. */
     bool isChangedSinceKnown (int index);
 
-    /** Records a save that did not happen; returns false. */
-    bool failedSave (const ConfigFileWriter::Outcome& outcome);
-
     /** The preference holds the value whose save failed (not chosen anew since). */
     bool isUnsavedAsChosen (int index) const;
+
+    /** What a save writes, taken from the list on its thread. */
+    struct SaveRequest
+    {
+        int picked = -1;
+        std::vector<juce::String> texts;   ///< every preference's value text, as chosen now
+        std::vector<bool> changed;         ///< chosen since the file was last known
+        std::vector<bool> unsavedAsChosen; ///< holds a value whose save failed, not chosen again
+        std::vector<juce::String> known;   ///< what the file held then
+    };
+
+    /** What a save found and did, brought into the list on its thread. */
+    struct SaveResult
+    {
+        SaveRequest request;
+        ConfigFileWriter::Outcome outcome;
+        std::vector<bool> written;                       ///< the value went into the document
+        std::vector<std::optional<juce::String>> theirs; ///< the file's value, where ours did not go
+        std::optional<ConfigFileReader::Stamp> stamp;    ///< the file after the save, or as found unusable
+    };
+
+    SaveRequest requestSave (int picked);
+
+    /** Reads, merges and writes the file under its lock; touches nothing of
+        the list but its fixed names (any thread). */
+    SaveResult performSave (SaveRequest request) const;
+
+    /** Brings what a save found into the list; true when it was written. */
+    bool applySave (const SaveResult& result);
+
+    /** The results of the saves the queue has finished, taken in order;
+        true when another is still on its way. */
+    bool applyFinishedSaves();
 
     juce::String config_file_name;
     juce::String config_file_path;
@@ -123,6 +168,10 @@ private:
     juce::int64 last_idle_check = 0;
     Clock clock;
     WriteReport report;
+
+    juce::CriticalSection finishedLock;  ///< guards finished; never held while the disk is used
+    std::vector<SaveResult> finished;    ///< the queue's saves done, not yet brought into the list
+    int savesOnTheirWay = 0;             ///< posted, not yet finished; guarded by finishedLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlobalParamList)
 };

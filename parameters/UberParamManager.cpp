@@ -5,6 +5,8 @@
 
 #include "UberParamManager.h"
 
+#include "FileWriteQueue.h"
+
 #include "ExternalXml.h"
 #include "OutsideText.h"
 
@@ -54,7 +56,13 @@ UberParamManager::UberParamManager (ParamManager* manager, const juce::String& c
     rememberStoredPresetLocked (false);
 }
 
-UberParamManager::~UberParamManager() = default;
+UberParamManager::~UberParamManager()
+{
+    // A preset write of the editor's may still be on the file write queue,
+    // holding this front: it runs to its end (and what it stores reaches the
+    // disk) before anything here goes.
+    FileWriteQueue::waitForAll();
+}
 
 //==============================================================================
 double UberParamManager::getValue (int index) const

@@ -28,8 +28,12 @@
     Threads and locks:
     - Message thread (editor actions, copy, paste, undo, presets, A/B), host
       threads (automation through setParameterFromHost, state save and
-      restore, program change and rename): every operation that changes
-      something takes `lock` and holds it only for its own work. Nothing
+      restore, program change and rename), and the file write queue's thread
+      (FileWriteQueue: the editor's preset writes, which wait for the file's
+      lock and the disk, and the configuration store's writes): every
+      operation that changes something takes `lock` and holds it only for
+      its own work. Whoever calls a preset write holds no `lock` (it takes
+      `preset_write_guard` first). Nothing
       under `lock` waits for `file_guard`, which the configuration store holds
       while it waits for the file's lock: preset file reads take `lock` alone
       (the files are replaced whole, by a rename). The configuration store

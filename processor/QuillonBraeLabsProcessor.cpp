@@ -1,5 +1,6 @@
 #include "QuillonBraeLabsProcessor.h"
 
+#include "FileWriteQueue.h"
 #include "FontManager.h"
 #include "OutsideText.h"
 #include "ReaperExtensions.h"
@@ -72,6 +73,12 @@ QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessor (ParamManager* mana
 
 QuillonBraeLabsAudioProcessor::~QuillonBraeLabsAudioProcessor()
 {
+    // The writes the editor handed to the file write queue end first (a
+    // host that quits right after a save loses nothing); what they would
+    // tell the host goes with the host's instance.
+    FileWriteQueue::waitForAll();
+    hostNotices.cancelPendingUpdate();
+
     {
         const juce::ScopedLock sl (m_valid_processors_lock);
         m_valid_processors.erase (this);
@@ -603,6 +610,31 @@ void QuillonBraeLabsAudioProcessor::updateHostDisplay()
                                                  .withLatencyChanged (true)
                                                  .withParameterInfoChanged (true)
                                                  .withProgramChanged (true));
+}
+
+void QuillonBraeLabsAudioProcessor::writeLater (std::function<int()> write)
+{
+    FileWriteQueue::post ([this, write = std::move (write)] { hostNotices.add (write()); });
+}
+
+void QuillonBraeLabsAudioProcessor::HostNotices::add (int notices)
+{
+    if (notices == noticeNone)
+        return;
+
+    pending.fetch_or (notices);
+    triggerAsyncUpdate();
+}
+
+void QuillonBraeLabsAudioProcessor::HostNotices::handleAsyncUpdate()
+{
+    const int notices = pending.exchange (noticeNone);
+
+    if ((notices & noticeValues) != 0)
+        processor.notifyHost();
+
+    if ((notices & noticeDisplay) != 0)
+        processor.updateHostDisplay();
 }
 
 void QuillonBraeLabsAudioProcessor::notifyHost()

@@ -176,6 +176,23 @@ public:
     void setParameterNotifyingHost (int index, float value);
     void updateHostDisplay();
     void notifyHost();
+
+    /** What the host is told once a write handed to writeLater has run. */
+    enum HostNotice
+    {
+        noticeNone = 0,
+        noticeValues = 1, ///< notifyHost: the parameters the write changed
+        noticeDisplay = 2 ///< updateHostDisplay: the program list and names
+    };
+
+    /** Runs write (a preset write of the editor's: a store, a delete, a
+        revert, returning HostNotice flags) on the file write queue
+        (FileWriteQueue), so that the editor never waits for the file's lock
+        or the disk; then, on the message thread, the host is told what the
+        write asked for. The processor waits for the queue before it goes, so
+        a write asked for right before a host quits reaches the disk. Any
+        thread but the audio thread. */
+    void writeLater (std::function<int()> write);
     void beginParameterChangeGesture (int index);
     void endParameterChangeGesture (int index);
     void setParameterFromDSP (int index, float value);
@@ -271,6 +288,24 @@ protected:
     UberParamManager uberParamManager;
     GlobalParamList globalParams;
     double sampleRate = 44100.0;
+
+private:
+    /** The host told on the message thread what the writes on the queue asked for. */
+    class HostNotices final : public juce::AsyncUpdater
+    {
+    public:
+        explicit HostNotices (QuillonBraeLabsAudioProcessor& p) : processor (p) {}
+        ~HostNotices() override { cancelPendingUpdate(); }
+
+        void add (int notices);
+        void handleAsyncUpdate() override;
+
+    private:
+        QuillonBraeLabsAudioProcessor& processor;
+        std::atomic<int> pending { noticeNone };
+    };
+
+    HostNotices hostNotices { *this };
 
 private:
     friend class QuillonBraeLabsAudioProcessorParameter;

@@ -70,7 +70,7 @@ void BD_SlidersSectionBody::modeClicked()
     const int mode = linearToggle.getToggleState() ? 1 : 0;
     setPreference (GlobalParamList::sliderMode, mode);
     editor->updateSliderMode (mode, globals[GlobalParamList::mouseSensitivity]->getValueInt(), storedIncrementMode());
-    globals.saveConfig (GlobalParamList::sliderMode);
+    globals.saveConfigLater (GlobalParamList::sliderMode);
 }
 
 void BD_SlidersSectionBody::sensitivityChanged()
@@ -82,7 +82,7 @@ void BD_SlidersSectionBody::sensitivityChanged()
     const int sensitivity = (int)sensitivitySlider.getValue();
     setPreference (GlobalParamList::mouseSensitivity, sensitivity);
     editor->updateSliderMode (globals[GlobalParamList::sliderMode]->getValueInt(), sensitivity, storedIncrementMode());
-    globals.saveConfig (GlobalParamList::mouseSensitivity);
+    globals.saveConfigLater (GlobalParamList::mouseSensitivity);
 }
 
 void BD_SlidersSectionBody::swapClicked()

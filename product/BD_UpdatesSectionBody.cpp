@@ -34,7 +34,7 @@ BD_UpdatesSectionBody::BD_UpdatesSectionBody (BD_SettingsLF* settingsLookAndFeel
         auto* preference = globals[GlobalParamList::checkForUpdate];
         preference->setNormalizedValue (preference->logicalToNormalized (dailyToggle.getToggleState() ? 1 : 0), true,
                                         0xffff);
-        globals.saveConfig (GlobalParamList::checkForUpdate);
+        globals.saveConfigLater (GlobalParamList::checkForUpdate);
     };
 
     refreshUpdateText();

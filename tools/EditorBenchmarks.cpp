@@ -2,12 +2,14 @@
 // frame), the cost of one 1/60 s frame of an open editor whose meters move,
 // given as the share of one core at 60 frames per second, and opening the
 // preset box over a large user preset file, unchanged or just changed by
-// another instance.
+// another instance, and how long a save holds the editor's thread while
+// another program writes heavily to the same disk.
 //
 // Run it on a display (tests/support/with_xvfb.sh build/tools/solvrin_editor_bench).
 // The configuration goes to a temporary HOME, never to the user's own.
 
 #include "BDPStruct.h"
+#include "FileWriteQueue.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
@@ -143,6 +145,120 @@ namespace
         state.counters["file_mb"] = (double) juce::File (ParamList::getConfigFileFullPath ("Solvrin.conf")).getSize() / 1.0e6;
         editor.reset();
     }
+
+    /** Another program writing heavily to the disk that holds the data
+        folder, as a DAW recording or rendering does, while it lives. */
+    class HeavyWriter
+    {
+    public:
+        HeavyWriter() : file (juce::File (ParamList::getConfigFileFullPath ({})).getSiblingFile ("heavy.bin"))
+        {
+            // 512 MB written again and again: the disk stays busy, and full
+            // only of what it holds already.
+            writer.start (juce::StringArray { "sh", "-c",
+                                              "while :; do dd if=/dev/zero of=\"$0\" bs=1M count=512 status=none; done",
+                                              file.getFullPathName() });
+            // Until its writes fill the disk's queue.
+            while (file.getSize() < 256 * 1024 * 1024 && writer.isRunning())
+                juce::Thread::sleep (10);
+        }
+
+        ~HeavyWriter()
+        {
+            writer.kill();
+            file.deleteFile();
+        }
+
+    private:
+        juce::File file;
+        juce::ChildProcess writer;
+    };
+
+    /** A share code that names a preset, as another musician mails it. */
+    juce::String namedCode (UberParamManager& front, const juce::String& name)
+    {
+        juce::XmlElement code ("Solvrin");
+        code.setAttribute ("_preset_name", name);
+        front.getStateForCopy (code);
+        return code.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    }
+
+    /** The longest the editor's thread is held by a save while another
+        program writes heavily to the same disk: each iteration one save of
+        the editor's (a pasted named preset, "Save As Default State", a new
+        scale, a shared preference, in turn) and the editor's next three
+        ticks, timed on the message thread. way 0: as the editor saves, on the
+        file write queue (waited for untimed before the next save); way 1: the
+        same writes run on the message thread itself, as the editor wrote
+        before the queue, each waiting for the disk there. */
+    void BM_EditorSaveStall (benchmark::State& state)
+    {
+        const bool onMessageThread = state.range (0) != 0;
+        juce::File (ParamList::getConfigFileFullPath ({})).deleteRecursively();
+
+        SolvrinProcessor processor;
+        auto editor = std::make_unique<SolvrinEditor> (&processor);
+        auto& front = processor.getUberParamManager();
+        auto& globals = processor.getGlobalParams();
+        FileWriteQueue::waitForAll();
+
+        const HeavyWriter heavy;
+        std::vector<double> stalls, onDisk;
+        int n = 0;
+
+        for (auto _ : state)
+        {
+            const int step = n++ % 4;
+            const auto name = "Stall " + juce::String (n % 16);
+            const double start = nowMs();
+
+            if (onMessageThread)
+            {
+                switch (step)
+                {
+                    case 0:  front.saveCurrentPresetAsNewUserFromUI (name); break;
+                    case 1:  front.saveCurrentPresetAsDefaultFromUI(); break;
+                    case 2:  front.setConfigValue ("ui_scale", "scale", n % 8 < 4 ? "1.25" : "1.00");
+                             FileWriteQueue::waitForAll(); break;
+                    default: globals[GlobalParamList::mouseSensitivity]->setLogicalValue (1 + n % 200, true);
+                             globals.saveConfig (GlobalParamList::mouseSensitivity); break;
+                }
+            }
+            else
+            {
+                switch (step)
+                {
+                    case 0:  editor->paste (namedCode (front, name)); break;
+                    case 1:  editor->actionListenerCallback ("overwriteDefaultPresetOverlay_overwrite"); break;
+                    case 2:  editor->setScale (n % 8 < 4 ? 1.25f : 1.0f); break;
+                    default: globals[GlobalParamList::mouseSensitivity]->setLogicalValue (1 + n % 200, true);
+                             globals.saveConfigLater (GlobalParamList::mouseSensitivity); break;
+                }
+            }
+
+            for (int i = 0; i < 3; ++i)
+                editor->timerCallback();
+
+            stalls.push_back (nowMs() - start);
+            state.SetIterationTime (stalls.back() / 1000.0);
+
+            // A slot freed for the next round of names, and the save on the
+            // disk before the next one starts (untimed).
+            FileWriteQueue::waitForAll();
+            onDisk.push_back (nowMs() - start);
+
+            if (step == 0 && n >= 16)
+                front.deleteCurrentUserPreset();
+        }
+
+        std::sort (stalls.begin(), stalls.end());
+        std::sort (onDisk.begin(), onDisk.end());
+        state.counters["longest_stall_ms"] = stalls.back();
+        state.counters["median_stall_ms"] = stalls[stalls.size() / 2];
+        state.counters["median_on_disk_ms"] = onDisk[onDisk.size() / 2];
+        state.counters["longest_on_disk_ms"] = onDisk.back();
+        editor.reset();
+    }
 } // namespace
 
 BENCHMARK (BM_EditorOpen)->ArgName ("scale%")->Arg (100)->Arg (200)->UseManualTime()->Unit (benchmark::kMillisecond)
@@ -150,6 +266,8 @@ BENCHMARK (BM_EditorOpen)->ArgName ("scale%")->Arg (100)->Arg (200)->UseManualTi
 BENCHMARK (BM_EditorFrame)->ArgName ("scale%")->Arg (100)->Arg (200)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PresetBoxOpen)->ArgNames ({"size", "changed"})->ArgsProduct ({{0, 1}, {0, 1}})->UseManualTime()
     ->Unit (benchmark::kMillisecond)->Iterations (100);
+BENCHMARK (BM_EditorSaveStall)->ArgName ("way")->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark::kMillisecond)
+    ->Iterations (60);
 
 int main (int argc, char** argv)
 {

@@ -12,6 +12,7 @@
 #include "SettingsOverlay.h"
 #include "SharePresetOverlay.h"
 #include "support/Await.h"
+#include "support/AwaitWrites.h"
 
 using namespace EditorRig;
 
@@ -108,8 +109,11 @@ TEST_F (EditorTest, ASecondDialogReplacesTheFirstWhichGetsNoFurtherActions)
 
     // The create action arrives while another type of dialog is open.
     editor->actionListenerCallback ("addUserPresetOverlay_add");
+    ASSERT_TRUE (writesDone());
     editor->actionListenerCallback ("overwriteUserPresetOverlay_add");
+    ASSERT_TRUE (writesDone());
     editor->actionListenerCallback ("deleteUserPresetOverlay_delete");
+    ASSERT_TRUE (writesDone());
     editor->actionListenerCallback ("changeSettings_scale");
     editor->actionListenerCallback ("");
     editor->actionListenerCallback ("nonsense");
@@ -130,6 +134,7 @@ TEST_F (EditorTest, ConfirmingTheCreateDialogSendsItsActionThenClosesIt)
     add->confirmButton.triggerClick();
 
     ASSERT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
+    ASSERT_TRUE (writesDone());
     EXPECT_EQ (editor->currentDialogOverlay, nullptr);
     EXPECT_EQ (userPresetNames (front), juce::StringArray ("Bright Edge"));
 
@@ -145,6 +150,7 @@ TEST_F (EditorTest, CancelAndOkOnlyClose)
     QuillonBraeLabsEditor::contextMenuClicked (8, editor.get());
     dynamic_cast<OverwriteDefaultPresetOverlay*> (editor->currentDialogOverlay)->cancelButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
+    ASSERT_TRUE (writesDone());
     EXPECT_FALSE (processor->getUberParamManager().getParamManager().presets[0].saved);
 
     ASSERT_TRUE (fillEveryUserSlot (processor->getUberParamManager(), "Slot "));
@@ -166,6 +172,7 @@ TEST_F (EditorTest, CreateActionWithNoFreeSlotLeftSavesNothingAndTellsWhy)
     const auto before = userPresetNames (front);
     add->submittedName = "Too Late";
     editor->actionListenerCallback ("addUserPresetOverlay_add");
+    ASSERT_TRUE (writesDone());
     EXPECT_EQ (userPresetNames (front), before);
     EXPECT_EQ (QuillonBraeLabsEditor::describeFailedWrite (front.getWriteReport().lastFailure()),
                juce::String ("Preset not created: no free slot is left."))
@@ -188,6 +195,7 @@ TEST_F (EditorTest, OverwriteWithTheUnchangedNameSavesWithoutARenameStep)
     EXPECT_TRUE (overwrite->confirmButton.isEnabled());
     overwrite->confirmButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
+    ASSERT_TRUE (writesDone());
     EXPECT_EQ (front.undo_info.getUndoItemsCount(), steps);
     EXPECT_EQ (front.getCurrentPresetName(), "Mine");
 
@@ -197,6 +205,7 @@ TEST_F (EditorTest, OverwriteWithTheUnchangedNameSavesWithoutARenameStep)
     overwrite->nameEditor.setText ("Mine Too", true);
     overwrite->confirmButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
+    ASSERT_TRUE (writesDone());
     EXPECT_EQ (front.getCurrentPresetName(), "Mine Too");
     EXPECT_EQ (front.undo_info.getUndoItemsCount(), steps + 1);
     EXPECT_EQ (userPresetNames (front), juce::StringArray ("Mine Too"));
@@ -230,6 +239,7 @@ TEST_F (EditorTest, OverwriteOnAFactoryPresetSavesNothingAndKeepsTheEdit)
     ASSERT_TRUE (pumpUntil ([&] { return overwrite->confirmButton.isEnabled(); }));
     overwrite->confirmButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
+    ASSERT_TRUE (writesDone());
 
     // Nothing reached the file, and nothing shows as saved: the preset keeps
     // its name, the edit stays live and "Reset" stays available for it.
@@ -269,6 +279,7 @@ TEST_F (EditorTest, OverwriteLeavesAnotherPresetTheHostSelectedMeanwhileAlone)
     const auto fileBefore = home.file ("Solvrin.conf").loadFileAsString();
     overwrite->confirmButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
+    ASSERT_TRUE (writesDone());
 
     EXPECT_EQ (userPresetNames (front).joinIntoString (", "), "Asked, Other");
     EXPECT_EQ (home.file ("Solvrin.conf").loadFileAsString(), fileBefore);
@@ -289,15 +300,18 @@ TEST_F (EditorTest, DeleteAndDefaultStateDialogsCarryOutTheirActions)
     EXPECT_EQ (del->presetName, "Doomed");
     del->confirmButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
+    ASSERT_TRUE (writesDone());
     EXPECT_TRUE (userPresetNames (front).isEmpty());
 
     QuillonBraeLabsEditor::contextMenuClicked (8, editor.get());
     dynamic_cast<OverwriteDefaultPresetOverlay*> (editor->currentDialogOverlay)->confirmButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
+    ASSERT_TRUE (writesDone());
     EXPECT_TRUE (pm.presets[0].saved);
 
     // The revert action needs no dialog of its own.
     editor->actionListenerCallback ("revertDefaultPresetOverlay_revert");
+    ASSERT_TRUE (writesDone());
     EXPECT_FALSE (pm.presets[0].saved);
 }
 
@@ -345,6 +359,7 @@ TEST_P (DeleteQuestion, DeletesThePresetItNamedOnlyWhileItIsStillThatUserPreset)
     const int current = [&] { race.meanwhile (*processor, asked, other); return pm.current_preset; }();
     del->confirmButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
+    ASSERT_TRUE (writesDone());
 
     EXPECT_EQ (userPresetNames (front).joinIntoString (", "), race.left);
     if (current != asked)

@@ -2,6 +2,7 @@
 
 #include "PresetNameRules.h"
 #include "support/BadUtf8.h"
+#include "support/AwaitWrites.h"
 
 using namespace EditorRig;
 
@@ -329,6 +330,7 @@ TEST_F (EditorTest, HostilePastesChangeNothingAndAddNoUndoStep)
     {
         SCOPED_TRACE (c.what);
         editor->paste (c.text);
+        ASSERT_TRUE (writesDone());
         EXPECT_EQ (valuesOf (front), before);
         EXPECT_FALSE (front.canUndo());
     }
@@ -375,6 +377,7 @@ TEST_F (EditorTest, PastedValuesGoThroughTheParametersOwnTextAndAreClamped)
     EXPECT_TRUE (front.canUndo());
 
     editor->paste ("<Solvrin " + depth.getInternalName() + "=\"-1000\"/>");
+    ASSERT_TRUE (writesDone());
     EXPECT_EQ (depth.getLogicalValue(), depth.getMinValue());
 }
 
@@ -394,6 +397,7 @@ TEST_F (EditorTest, ANamedCodeAlsoBecomesAUserPresetWhenTheNameIsFreeAndASlotIs)
     };
 
     editor->paste ("<Solvrin _preset_name=\"My Paste\" " + depthName + "=\"7\"/>");
+    ASSERT_TRUE (writesDone());
     EXPECT_EQ (userPresets(), juce::StringArray ("My Paste"));
     EXPECT_EQ (pm[BDP.depth]->getLogicalValue(), 7.0);
 
@@ -404,6 +408,7 @@ TEST_F (EditorTest, ANamedCodeAlsoBecomesAUserPresetWhenTheNameIsFreeAndASlotIs)
     {
         SCOPED_TRACE (name);
         editor->paste ("<Solvrin _preset_name=\"" + juce::String (name) + "\" " + depthName + "=\"8\"/>");
+        ASSERT_TRUE (writesDone());
         EXPECT_EQ (pm[BDP.depth]->getLogicalValue(), 8.0);
         EXPECT_EQ (userPresets(), juce::StringArray ("My Paste"));
         processor->setParameterNotifyingHost (BDP.depth, 0.0f);
@@ -414,6 +419,7 @@ TEST_F (EditorTest, ANamedCodeAlsoBecomesAUserPresetWhenTheNameIsFreeAndASlotIs)
     const auto full = userPresets();
     const auto toldBefore = front.getWriteReport().lastFailure().sequence;
     editor->paste ("<Solvrin _preset_name=\"Fresh\" " + depthName + "=\"9\"/>");
+    ASSERT_TRUE (writesDone());
     EXPECT_EQ (pm[BDP.depth]->getLogicalValue(), 9.0);
     EXPECT_EQ (userPresets(), full);
     EXPECT_EQ (front.getWriteReport().lastFailure().sequence, toldBefore) << "nothing told";
@@ -452,6 +458,7 @@ TEST_F (EditorTest, EveryCodeTheEditorWritesPassesThePasteAndComesBackAsItWas)
         processor->setParameterNotifyingHost (BDP.freq, 0.5f);
         const int steps = front.undo_info.getUndoItemsCount();
         editor->paste (code);
+        ASSERT_TRUE (writesDone());
         EXPECT_EQ (front.undo_info.getUndoItemsCount(), steps + 1) << code;
         EXPECT_EQ (atPrecision(), values) << code;
         EXPECT_TRUE (front.setStateFromPasteText (named, "Solvrin", false)) << named;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileWriteQueue.h"
 #include "PluginProcessor.h"
 #include "QuillonBraeLabsEditor.h"
 #include "parameters/TempDataFolder.h"
@@ -53,6 +54,10 @@ using MessagePump::pumpUntil;
     every operation of the front takes them. */
 inline bool fillEveryUserSlot (UberParamManager& front, const juce::String& prefix)
 {
+    // A preset write of an editor's, on the file write queue, ends first: it
+    // takes the front's lock after the front's own write guard, which the
+    // saves below take under the front's lock.
+    FileWriteQueue::waitForAll();
     auto& pm = front.getParamManager();
     const juce::ScopedLock frontLock (front.getLock());
     const juce::ScopedLock fileLock (UberParamManager::file_guard);
@@ -70,6 +75,7 @@ protected:
     void storeConfig (const juce::String& section, const juce::String& key, const juce::String& value)
     {
         processor->getUberParamManager().setConfigValue (section, key, value);
+        FileWriteQueue::waitForAll();
     }
 
     juce::String config (const juce::String& section, const juce::String& key)
@@ -79,10 +85,21 @@ protected:
         return value;
     }
 
-    std::unique_ptr<TestEditor> makeEditor() { return std::make_unique<TestEditor> (processor.get()); }
+    /** An editor once what it stored as it opened (its missing settings) is written. */
+    std::unique_ptr<TestEditor> makeEditor()
+    {
+        auto editor = std::make_unique<TestEditor> (processor.get());
+        FileWriteQueue::waitForAll();
+        return editor;
+    }
 
     TempDataFolder home;
     RecordingEditorServices services;
     std::unique_ptr<SolvrinProcessor> processor = std::make_unique<SolvrinProcessor>();
+
+private:
+    // What the processor stored as it was built (its missing settings) is
+    // written before the test looks at the data folder or writes into it.
+    const bool processorWritesDone = FileWriteQueue::waitForAll();
 };
 } // namespace EditorRig

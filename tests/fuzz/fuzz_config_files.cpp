@@ -6,6 +6,7 @@
 
 #include "BDPStruct.h"
 #include "GlobalParamList.h"
+#include "support/StoreAndWait.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
                                      juce::String ("always_highest_quality").hashCode(), value);
         front->setSnapValues (BDP.depth, SolvrinParameters::depthSnap, true);
         front->setInterpolationMap (BDP.freq, SolvrinParameters::freqMap, true);
-        front->setConfigValue ("ui_scale", "scale", "1.25");
+        storeAndWait (*front, "ui_scale", "scale", "1.25");
         front->isConfigModified (true, false);
         front->cleanupLastInstance();
     }

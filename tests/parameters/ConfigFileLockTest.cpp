@@ -7,6 +7,7 @@
 #include "TempDataFolder.h"
 
 #include "support/FileModesObeyed.h"
+#include "support/StoreAndWait.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ struct FileWrite
 
 const FileWrite files[] = {
     {"Solvrin.conf",
-     [] (Writers& w) { return w.store.setConfigValue ("theme", "selected", "T" + juce::String (++w.changes)); },
+     [] (Writers& w) { return storeAndWait (w.store, "theme", "selected", "T" + juce::String (++w.changes)); },
      [] (Writers& w) { return w.store.getWriteReport().lastFailure().outcome; }},
     {"global.conf",
      [] (Writers& w)
@@ -177,7 +178,7 @@ TEST_F (Writers, AWriteWhoseLockFileWasRemovedLandsOnlyOnTheFileAsItWasLocked)
         if (otherStores)
         {
             ConfigStore other (*params, "Solvrin.conf");
-            ASSERT_TRUE (other.setConfigValue ("theme", "selected", "Theirs"));
+            ASSERT_TRUE (storeAndWait (other, "theme", "selected", "Theirs"));
             theirs = file.loadFileAsString();
             ASSERT_NE (theirs, before);
         }

@@ -6,6 +6,7 @@
 #include "BDPStruct.h"
 #include "support/FileModesObeyed.h"
 #include "support/FullDisk.h"
+#include "support/StoreAndWait.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +49,12 @@ std::vector<double> snapsOf (const Parameter& p)
 
 TEST_F (TwoInstances, AValueStoredByOneIsReadByTheOtherAtOnce)
 {
-    a.setConfigValue ("theme", "selected", "Classic");
+    storeAndWait (a, "theme", "selected", "Classic");
     EXPECT_EQ (read (b, "theme", "selected"), "Classic");
 
     EXPECT_TRUE (b.isConfigModified (true, true)) << "the other instance's first value is news";
     EXPECT_FALSE (b.isConfigModified (true, true));
-    a.setConfigValue ("ui_scale", "scale", "1.50");
+    storeAndWait (a, "ui_scale", "scale", "1.50");
     EXPECT_EQ (read (b, "ui_scale", "scale"), "1.50");
     EXPECT_TRUE (b.isConfigModified (true, true));
     EXPECT_FALSE (b.isConfigModified (true, true));
@@ -70,7 +71,7 @@ TEST_F (TwoInstances, FirstReadCreatesTheFolderButNotTheFile)
     EXPECT_TRUE (temp.dataFolder().isDirectory());
     EXPECT_FALSE (conf().exists());
 
-    a.setConfigValue ("rendering", "always_highest_quality", "no");
+    storeAndWait (a, "rendering", "always_highest_quality", "no");
     auto root = juce::parseXML (conf());
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getNumChildElements(), 1);
@@ -79,18 +80,18 @@ TEST_F (TwoInstances, FirstReadCreatesTheFolderButNotTheFile)
 
 TEST_F (TwoInstances, StoringAnEqualValueWritesNothing)
 {
-    a.setConfigValue ("theme", "selected", "Classic");
+    storeAndWait (a, "theme", "selected", "Classic");
     const auto before = conf().getLastModificationTime();
     conf().setLastModificationTime (before - juce::RelativeTime::seconds (10));
     a.syncConfigValues();
     const auto stamped = conf().getLastModificationTime();
     const int revision = ConfigStore::config_root_revision.load();
 
-    a.setConfigValue ("theme", "selected", "Classic");
+    storeAndWait (a, "theme", "selected", "Classic");
     EXPECT_EQ (conf().getLastModificationTime(), stamped);
     EXPECT_EQ (ConfigStore::config_root_revision.load(), revision);
 
-    a.setConfigValue ("theme", "selected", "classic"); // case counts
+    storeAndWait (a, "theme", "selected", "classic"); // case counts
     EXPECT_NE (conf().getLastModificationTime(), stamped);
 }
 
@@ -122,28 +123,28 @@ TEST_F (TwoInstances, AValueThatWasNotWrittenIsWrittenWhenChosenAgain)
         {"a shortcut key", "shortcuts", "depth_up", "87"},
     };
 
-    ASSERT_TRUE (a.setConfigValue ("theme", "selected", "Classic"));
-    ASSERT_TRUE (a.setConfigValue ("ui_scale", "scale", "1.00"));
+    ASSERT_TRUE (storeAndWait (a, "theme", "selected", "Classic"));
+    ASSERT_TRUE (storeAndWait (a, "ui_scale", "scale", "1.00"));
 
     for (const auto& spoil : spoils)
     {
         for (const auto& c : cases)
         {
             SCOPED_TRACE (juce::String (spoil.what) + ", " + c.what);
-            ASSERT_TRUE (a.setConfigValue (c.section, c.key, "before"));
+            ASSERT_TRUE (storeAndWait (a, c.section, c.key, "before"));
             const auto stored = conf().loadFileAsString();
 
             for (int attempt = 0; attempt < 2; ++attempt)
             {
                 const auto failures = a.getWriteReport().lastFailure().sequence;
                 const auto spoiled = spoil.start();
-                EXPECT_FALSE (a.setConfigValue (c.section, c.key, c.value)) << "attempt " << attempt;
+                EXPECT_FALSE (storeAndWait (a, c.section, c.key, c.value)) << "attempt " << attempt;
                 EXPECT_GT (a.getWriteReport().lastFailure().sequence, failures) << "told, attempt " << attempt;
                 EXPECT_EQ (a.getWriteReport().lastFailure().outcome.fault, spoil.fault);
                 EXPECT_EQ (conf().loadFileAsString(), stored);
             }
 
-            EXPECT_TRUE (a.setConfigValue (c.section, c.key, c.value));
+            EXPECT_TRUE (storeAndWait (a, c.section, c.key, c.value));
             EXPECT_EQ (temp.storedConfig (c.section, c.key), juce::String (c.value));
 
             // What the next session reads.
@@ -177,7 +178,7 @@ TEST_F (TwoInstances, ALockFileThatIsNoPlainFileIsNeverFollowedAndEveryWriteIsRe
         {"a pipe", [&] { ::mkfifo (lockFile.getFullPathName().toRawUTF8(), 0600); }},
     };
 
-    ASSERT_TRUE (a.setConfigValue ("theme", "selected", "Classic"));
+    ASSERT_TRUE (storeAndWait (a, "theme", "selected", "Classic"));
     const auto stored = conf().loadFileAsString();
 
     for (const auto& c : cases)
@@ -189,7 +190,7 @@ TEST_F (TwoInstances, ALockFileThatIsNoPlainFileIsNeverFollowedAndEveryWriteIsRe
         c.place();
         const bool wasOutside = outside.exists();
 
-        EXPECT_FALSE (a.setConfigValue ("theme", "selected", "Retro"));
+        EXPECT_FALSE (storeAndWait (a, "theme", "selected", "Retro"));
         const auto failure = a.getWriteReport().lastFailure();
         EXPECT_EQ (failure.outcome.fault, ConfigFileWriter::Fault::lockUnusable);
         EXPECT_EQ (ConfigFileWriter::describe (failure.outcome),
@@ -205,11 +206,11 @@ TEST_F (TwoInstances, ALockFileThatIsNoPlainFileIsNeverFollowedAndEveryWriteIsRe
 
 TEST_F (TwoInstances, ADeletedFileStartsAgainFromAnEmptyTree)
 {
-    a.setConfigValue ("theme", "selected", "Classic");
-    a.setConfigValue ("ui_scale", "scale", "2.00");
+    storeAndWait (a, "theme", "selected", "Classic");
+    storeAndWait (a, "ui_scale", "scale", "2.00");
     conf().deleteFile();
 
-    b.setConfigValue ("refreshRate", "fps", "60");
+    storeAndWait (b, "refreshRate", "fps", "60");
     auto root = juce::parseXML (conf());
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getNumChildElements(), 1);
@@ -241,7 +242,7 @@ TEST_F (TwoInstances, AFileThatIsNotOursGivesNoTreeAndIsLeftByteForByte)
 
         if (c.loadedBefore)
         {
-            ASSERT_TRUE (a.setConfigValue ("theme", "selected", "Classic"));
+            ASSERT_TRUE (storeAndWait (a, "theme", "selected", "Classic"));
             conf().replaceWithText (c.text);
             conf().setLastModificationTime (conf().getLastModificationTime() + juce::RelativeTime::seconds (5));
         }
@@ -256,7 +257,7 @@ TEST_F (TwoInstances, AFileThatIsNotOursGivesNoTreeAndIsLeftByteForByte)
             EXPECT_FALSE (a.getConfigValue ("theme", "selected", out));
         }
 
-        EXPECT_FALSE (a.setConfigValue ("theme", "selected", "Dark"));
+        EXPECT_FALSE (storeAndWait (a, "theme", "selected", "Dark"));
         EXPECT_EQ (a.getWriteReport().lastFailure().outcome.fault, c.fault);
         EXPECT_EQ (a.getWriteReport().lastFailure().outcome.file, conf());
         EXPECT_EQ (ConfigStore::config_root, nullptr);
@@ -304,7 +305,7 @@ TEST_F (TwoInstances, AFileRefusedAsItStandsIsReadAgainOnlyOnceItChanges)
     lookAround();
     EXPECT_EQ (read (a, "theme", "selected"), "<none>");
     EXPECT_EQ (countOpenings(), 1);
-    EXPECT_FALSE (a.setConfigValue ("theme", "selected", "Dark"));
+    EXPECT_FALSE (storeAndWait (a, "theme", "selected", "Dark"));
     EXPECT_EQ (a.getWriteReport().lastFailure().outcome.fault, ConfigFileWriter::Fault::fileUnreadable);
 
     // The document whole, but no one may read it: refused again, once.
@@ -325,7 +326,7 @@ TEST_F (TwoInstances, AFileRefusedAsItStandsIsReadAgainOnlyOnceItChanges)
 
 TEST_F (TwoInstances, ChangesFromOutsideAreSeenAfterTheTreeIsDroppedOrTheFileMoves)
 {
-    a.setConfigValue ("theme", "selected", "Classic");
+    storeAndWait (a, "theme", "selected", "Classic");
 
     // Another process rewrites the file.
     ParamManager::setConfigValue_slow ("Solvrin.conf", "theme", "selected", "Dark");
@@ -342,7 +343,7 @@ TEST_F (TwoInstances, ChangesFromOutsideAreSeenAfterTheTreeIsDroppedOrTheFileMov
 
 TEST_F (TwoInstances, AlternativeKeyIsANameNotADefault)
 {
-    a.setConfigValue ("ui_scale", "legacy_scale", "1.25");
+    storeAndWait (a, "ui_scale", "legacy_scale", "1.25");
     juce::String out;
     EXPECT_TRUE (b.getConfigValue ("ui_scale", "scale", "legacy_scale", out));
     EXPECT_EQ (out, "1.25");
@@ -351,8 +352,8 @@ TEST_F (TwoInstances, AlternativeKeyIsANameNotADefault)
 
 TEST_F (TwoInstances, SnapOverridesReplaceTheGivenListButNotTheKnobMap)
 {
-    a.setConfigValue (ConfigStore::SNAP_SECTION, "knob_depth_param", "0,6,12");
-    a.setConfigValue (ConfigStore::SNAP_SECTION, "knob_freq_param", "100,1k");
+    storeAndWait (a, ConfigStore::SNAP_SECTION, "knob_depth_param", "0,6,12");
+    storeAndWait (a, ConfigStore::SNAP_SECTION, "knob_freq_param", "100,1k");
     ProductParameterTable::registerKnobMaps (a);
 
     EXPECT_EQ (snapsOf (*(*paramsA)[BDP.depth]), (std::vector<double>{0, 6, 12, 20}));
@@ -360,7 +361,7 @@ TEST_F (TwoInstances, SnapOverridesReplaceTheGivenListButNotTheKnobMap)
     EXPECT_EQ ((*paramsA)[BDP.freq]->getInterpolationMap().points.size(), 21u);
 
     // An empty stored list counts as present.
-    b.setConfigValue (ConfigStore::SNAP_SECTION, "knob_depth_param", "");
+    storeAndWait (b, ConfigStore::SNAP_SECTION, "knob_depth_param", "");
     b.setSnapValues (BDP.depth, ProductParameterTable::depthSnap, true);
     EXPECT_EQ (snapsOf (*(*paramsB)[BDP.depth]), (std::vector<double>{20}));
 
@@ -372,7 +373,7 @@ TEST_F (TwoInstances, AnEndlessSnapRangeInTheFileIsIgnoredAtLoad)
 {
     for (const char* bad : {":0:20:-1", ":0:20:0.0000001", ":0:20:-5S"})
     {
-        a.setConfigValue (ConfigStore::SNAP_SECTION, "knob_depth_param", bad);
+        storeAndWait (a, ConfigStore::SNAP_SECTION, "knob_depth_param", bad);
         auto fresh = ProductParameterTable::build();
         ConfigStore store (*fresh, "Solvrin.conf");
         const auto automatic = snapsOf (*(*fresh)[BDP.depth]);
@@ -384,7 +385,7 @@ TEST_F (TwoInstances, AnEndlessSnapRangeInTheFileIsIgnoredAtLoad)
 TEST_F (TwoInstances, DumpWritesSnapListsWithoutOverwritingStoredOnes)
 {
     ProductParameterTable::registerKnobMaps (a);
-    a.setConfigValue (ConfigStore::SNAP_SECTION, "knob_depth_param", "1,2");
+    storeAndWait (a, ConfigStore::SNAP_SECTION, "knob_depth_param", "1,2");
     a.dumpSnapValues (false);
 
     EXPECT_EQ (read (b, ConfigStore::SNAP_SECTION, "knob_depth_param"), "1,2");
@@ -400,7 +401,7 @@ TEST_F (TwoInstances, DumpWritesSnapListsWithoutOverwritingStoredOnes)
 // deadlock within a few iterations, and the watchdog ends the process.
 TEST_F (TwoInstances, ReloadAndSnapOverrideFromTwoThreadsNeverDeadlock)
 {
-    a.setConfigValue (ConfigStore::SNAP_SECTION, "knob_depth_param", "0,10");
+    storeAndWait (a, ConfigStore::SNAP_SECTION, "knob_depth_param", "0,10");
     constexpr int iterations = 2000;
     std::atomic<int> running{2};
     juce::WaitableEvent bothDone;
@@ -433,7 +434,7 @@ TEST_F (TwoInstances, ReloadAndSnapOverrideFromTwoThreadsNeverDeadlock)
                 b.setSnapValues (BDP.depth, ProductParameterTable::depthSnap, true);
 
                 if (i % 50 == 0)
-                    b.setConfigValue ("counter", "i", juce::String (i));
+                    storeAndWait (b, "counter", "i", juce::String (i));
             }
 
             finish();

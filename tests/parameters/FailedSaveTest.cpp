@@ -3,6 +3,7 @@
 #include "BDPStruct.h"
 #include "HeldFileLock.h"
 #include "support/FullDisk.h"
+#include "support/StoreAndWait.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ Shown shown (UberParamManager& front)
 void storeADefaultAndKept (UberParamManager& front)
 {
     auto& pm = front.getParamManager();
-    ASSERT_TRUE (front.setConfigValue ("theme", "selected", "Metal"));
+    ASSERT_TRUE (storeAndWait (front, "theme", "selected", "Metal"));
     front.changeParameterFromUI (BDP.depth, pm[BDP.depth]->logicalToNormalized (3.0));
     ASSERT_TRUE (front.saveCurrentPresetAsDefaultFromUI());
     ASSERT_TRUE (front.saveCurrentFactoryPresetAsUserFromUI (6, "Kept"));
@@ -243,7 +244,7 @@ TEST (FailedSave, WithoutADataFolderNothingIsShownAsSaved)
         auto& pm = front->getParamManager();
         const auto before = shown (*front);
 
-        EXPECT_FALSE (front->setConfigValue ("theme", "selected", "Metal"));
+        EXPECT_FALSE (storeAndWait (*front, "theme", "selected", "Metal"));
         EXPECT_EQ (front->getWriteReport().lastFailure().outcome.fault, ConfigFileWriter::Fault::folderUnavailable);
         EXPECT_FALSE (front->saveCurrentFactoryPresetAsUserFromUI (7, "New"));
         EXPECT_EQ (front->getWriteReport().lastFailure().action, WriteReport::Action::presetCreate);

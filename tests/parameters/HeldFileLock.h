@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConfigFileLock.h"
+#include "FileWriteQueue.h"
 
 #include <juce_core/juce_core.h>
 
@@ -20,6 +21,10 @@ class HeldFileLock
 public:
     explicit HeldFileLock (const juce::File& file, int waitMs = 200) : previousWait (ConfigFileLock::setMaxWait (waitMs))
     {
+        // This process's own writes on the file write queue end first (a
+        // processor stores its missing settings as it is built): the lock is
+        // then free for the other process this stands for.
+        FileWriteQueue::waitForAll();
         file.getParentDirectory().createDirectory();
         const auto lockFile = file.getSiblingFile (ConfigFileLock::lockFileName (file.getFileName()));
         fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);

@@ -2,6 +2,7 @@
 #include "PluginProcessor.h"
 #include "HeldFileLock.h"
 #include "TempDataFolder.h"
+#include "support/StoreAndWait.h"
 
 #include <gtest/gtest.h>
 
@@ -298,9 +299,9 @@ TEST (StoreAcrossProcesses, AValueToldNotStoredNeverLandsLaterOverAnotherProcess
     };
 
     const auto chooseSetting = [] (SolvrinProcessor& p, const juce::String& v)
-    { return p.getUberParamManager().setConfigValue ("race", "k", v); };
+    { return storeAndWait (p.getUberParamManager(), "race", "k", v); };
     const auto chooseOtherSetting = [] (SolvrinProcessor& p)
-    { return p.getUberParamManager().setConfigValue ("race", "other", "x"); };
+    { return storeAndWait (p.getUberParamManager(), "race", "other", "x"); };
     const auto storedSetting = [] (const TempDataFolder& t) { return storedIn (t.file ("Solvrin.conf"), "race", "k"); };
     const auto heldSetting = [] (SolvrinProcessor& p)
     {

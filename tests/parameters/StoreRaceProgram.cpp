@@ -33,9 +33,11 @@
 // track's musician stores it, exiting with 0 when it was told stored:
 //        solvrin_store_race store setting <key> <value>   (section "race")
 //        solvrin_store_race store pref <index> <value>    (a shared preference)
+//        solvrin_store_race store preset <name> <depth>   (a new user preset, Depth 0-1)
 
 #include "BDPStruct.h"
 #include "PluginProcessor.h"
+#include "support/StoreAndWait.h"
 
 #include <juce_core/juce_core.h>
 
@@ -210,7 +212,7 @@ void act (Player& player, juce::Random& random, Journal& journal, int& counter)
         {
             const auto key = player.key (random.nextInt (4));
             const auto value = tag;
-            if (front.setConfigValue ("race", key, value))
+            if (storeAndWait (front, "race", key, value))
                 journal.stored ("setting " + key, value);
             else
                 journal.notStored ("setting " + key, value);
@@ -276,7 +278,14 @@ int storeOne (const juce::String& kind, const juce::String& name, const juce::St
     SolvrinProcessor processor;
 
     if (kind == "setting")
-        return processor.getUberParamManager().setConfigValue ("race", name, value) ? 0 : 1;
+        return storeAndWait (processor.getUberParamManager(), "race", name, value) ? 0 : 1;
+
+    if (kind == "preset")
+    {
+        auto& front = processor.getUberParamManager();
+        front.changeParameterFromUI (BDP.depth, (float) value.getDoubleValue());
+        return front.saveCurrentPresetAsNewUserFromUI (name) ? 0 : 1;
+    }
 
     auto& globals = processor.getGlobalParams();
     const int index = name.getIntValue();

@@ -1,5 +1,6 @@
 #include "ConfigFileLock.h"
 #include "PresetTestSupport.h"
+#include "support/StoreAndWait.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ TEST (StoredText, APresetNameReadsBackAfterARestartOrIsRefusedWithTheFileIntact)
 
         {
             auto front = buildFront();
-            front->setConfigValue ("theme", "selected", "Metal");
+            storeAndWait (*front, "theme", "selected", "Metal");
             const bool saved = front->saveCurrentFactoryPresetAsUserFromUI (6, name);
             EXPECT_EQ (saved, k.storable);
             EXPECT_EQ (front->getParamManager().presets[6].saved, k.storable);
@@ -110,11 +111,11 @@ TEST (StoredText, AConfigurationValueReadsBackAfterARestartOrIsRefusedWithTheFil
 
         {
             auto front = buildFront();
-            ASSERT_TRUE (front->setConfigValue ("theme", "selected", "Metal"));
-            EXPECT_EQ (front->setConfigValue ("instance", "label", text), k.storable);
+            ASSERT_TRUE (storeAndWait (*front, "theme", "selected", "Metal"));
+            EXPECT_EQ (storeAndWait (*front, "instance", "label", text), k.storable);
 
             // A refused text never reaches the tree, so later values are still stored.
-            EXPECT_TRUE (front->setConfigValue ("theme", "selected", "Retro"));
+            EXPECT_TRUE (storeAndWait (*front, "theme", "selected", "Retro"));
         }
 
         auto after = restart();
@@ -148,8 +149,8 @@ TEST (StoredText, TheWriterLeavesTheFileAsItWasWhenItsReaderWouldRefuseTheDocume
 
     // Names are texts too: a key that is no XML name never reaches the tree.
     auto front = buildFront();
-    EXPECT_FALSE (front->setConfigValue ("shortcuts", "two words", "1"));
-    EXPECT_FALSE (front->setConfigValue ("a section", "key", "1"));
-    EXPECT_TRUE (front->setConfigValue ("theme", "selected", "Forest"));
+    EXPECT_FALSE (storeAndWait (*front, "shortcuts", "two words", "1"));
+    EXPECT_FALSE (storeAndWait (*front, "a section", "key", "1"));
+    EXPECT_TRUE (storeAndWait (*front, "theme", "selected", "Forest"));
     EXPECT_EQ (storedTheme (*restart()), "Forest");
 }

@@ -1,6 +1,7 @@
 #include "PresetTestSupport.h"
 
 #include "BDPStruct.h"
+#include "support/StoreAndWait.h"
 
 #include <gtest/gtest.h>
 
@@ -308,7 +309,7 @@ TEST (UserPresetFailures, AFailedSaveIsReportedAndLeavesThePresetUnsaved)
 TEST_F (UserPresets, APresetSurvivesAConfigurationWriteWithinTheSameSecond)
 {
     // The store loads the file (and remembers its stamp) ...
-    front->setConfigValue ("theme", "selected", "Classic");
+    storeAndWait (*front, "theme", "selected", "Classic");
     front->syncConfigValues();
     const auto remembered = conf().getLastModificationTime();
     ASSERT_EQ (ConfigStore::config_file_stamp, ConfigFileReader::stampOf (conf()));
@@ -320,7 +321,7 @@ TEST_F (UserPresets, APresetSurvivesAConfigurationWriteWithinTheSameSecond)
     conf().setLastModificationTime (remembered);
 
     // ... and the first instance then writes a setting.
-    front->setConfigValue ("theme", "selected", "Dark");
+    storeAndWait (*front, "theme", "selected", "Dark");
 
     const auto root = readConf();
     ASSERT_NE (root, nullptr);

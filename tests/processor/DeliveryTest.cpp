@@ -1,6 +1,7 @@
 #include "ProcessorRig.h"
 #include "parameters/HeldFileLock.h"
 #include "support/MessagePump.h"
+#include "support/StoreAndWait.h"
 
 #include <gtest/gtest.h>
 
@@ -474,17 +475,12 @@ TEST_F (SolvrinDelivery, APresetActionWhileASettingWaitsForTheFileLockNeverHolds
         std::thread setting (
             [&]
             {
-                front.setConfigValue ("theme", "selected", "Copper");
+                storeAndWait (front, "theme", "selected", "Copper");
                 settingDone = true;
             });
 
-        // Once the setting's write is under way (it holds the store's lock while it waits).
-        while (!settingDone && UberParamManager::file_guard.tryEnter())
-        {
-            UberParamManager::file_guard.exit();
-            std::this_thread::yield();
-        }
-
+        // The setting's write waits for the lock on the file write queue,
+        // holding none of the process's locks, while the action runs.
         std::thread action (
             [&]
             {

@@ -1,4 +1,5 @@
 #include "ProcessorRig.h"
+#include "support/StoreAndWait.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST_F (SolvrinProcessorPreparation, OfflineRenderingWithHighestQualityPreparesT
 
         SolvrinProcessor p; // Quality "Off"
         if (r.setting != nullptr)
-            p.getUberParamManager().setConfigValue ("rendering", "always_highest_quality", r.setting);
+            storeAndWait (p.getUberParamManager(), "rendering", "always_highest_quality", r.setting);
         p.setNonRealtime (r.offline);
         prepare (p, r.rate, 512, 2);
 
@@ -92,7 +93,7 @@ TEST_F (SolvrinProcessorPreparation, OfflineRenderingWithHighestQualityPreparesT
 TEST_F (SolvrinProcessorPreparation, AQualityChangeDuringAnOfflineRunFollowsItsOwnStep)
 {
     SolvrinProcessor p;
-    p.getUberParamManager().setConfigValue ("rendering", "always_highest_quality", "yes");
+    storeAndWait (p.getUberParamManager(), "rendering", "always_highest_quality", "yes");
     p.setNonRealtime (true);
     prepare (p, 44100, 256, 2);
     ASSERT_EQ (p.getEngine().getOversamplingFactor(), 4);
@@ -121,7 +122,7 @@ TEST_F (SolvrinProcessorPreparation, ANewInstanceStartsAtTheStoredDefaultQuality
     for (const auto& r : rows)
     {
         SolvrinProcessor first;
-        first.getUberParamManager().setConfigValue ("oversampling", "default", r.stored);
+        storeAndWait (first.getUberParamManager(), "oversampling", "default", r.stored);
 
         SolvrinProcessor p;
         EXPECT_EQ (param (p, BDP.oversampling).getValueInt(), r.expectedStep) << "stored \"" << r.stored << "\"";

@@ -15,6 +15,7 @@
 #include "support/Await.h"
 #include "support/FocusFlicker.h"
 #include "support/XTestClient.h"
+#include "support/AwaitWrites.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
@@ -700,6 +701,7 @@ TEST_F (KeysEditor, PanelKeysOnSpaceTabReturnAndEscapeLeaveTextFieldsAndDialogsT
     ASSERT_TRUE (Await::focus (add->nameEditor, "the name field again"));
     send (*editor->currentDialog, juce::KeyPress::returnKey, '\r');
     ASSERT_TRUE (Await::until ("the dialog closed", [&editor] { return editor->currentDialog == nullptr; }));
+    ASSERT_TRUE (writesDone()) << "the preset on its way to the disk";
     EXPECT_EQ (upm().getCurrentPresetName(), "x y z");
     EXPECT_EQ (values(), onPanel) << "a panel key acted on the dialog's Return";
 }

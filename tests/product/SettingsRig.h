@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "support/AwaitWrites.h"
 #include "support/MessagePump.h"
 
 /**

@@ -135,9 +135,11 @@ TEST_F (SettingsSectionsTest, SliderSettingsReachTheSharedFileAndKeepTheStoredSw
 
     // Alt-click (or double click) returns the sensitivity to 100, saved at once.
     sliders.sensitivitySlider.setValue (37.0, juce::sendNotificationSync);
+    ASSERT_TRUE (writesDone());
     EXPECT_EQ (sharedPreference ("mouseSensitivity"), "37");
     sliders.sensitivitySlider.setValue (sliders.sensitivitySlider.getDoubleClickReturnValue(),
                                         juce::sendNotificationSync);
+    ASSERT_TRUE (writesDone());
     EXPECT_EQ (sharedPreference ("mouseSensitivity"), "100");
     EXPECT_EQ (editor->sliderModes.back(), (std::array<int, 3>{1, 100, 1}));
 

@@ -51,8 +51,8 @@ struct ShortcutOverlay : KeyRig
     /** An empty configuration: the file gone and the process-wide tree dropped. */
     void resetConfig()
     {
-        folder.file ("Solvrin.conf").deleteFile();
         TempDataFolder::dropStoreTree();
+        folder.file ("Solvrin.conf").deleteFile();
     }
 
     std::unique_ptr<BD_ShortcutOverlay> makeOverlay (float scale = 1.0f)

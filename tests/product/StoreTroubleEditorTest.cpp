@@ -23,6 +23,7 @@
 
 #include "support/FileModesObeyed.h"
 #include "support/FullDisk.h"
+#include "support/AwaitWrites.h"
 #include "support/MessagePump.h"
 #include "support/ScreenFile.h"
 
@@ -416,6 +417,7 @@ TEST_F (StoreTroubleTest, ASettingThatIsNotWrittenIsToldWhateverFileItGoesTo)
             {
                 const auto spoiled = spoil.start();
                 c.change (*editor);
+                ASSERT_TRUE (writesDone()) << "the write, while the trouble lasts";
             }
             ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
             EXPECT_EQ (bannerText (*editor), "Setting not saved: " + spoil.why (c.file));
@@ -455,6 +457,7 @@ TEST_F (StoreTroubleTest, ASettingNotSavedIsSavedWhenTheUserChoosesItAgain)
         {
             FullDisk full;
             c.choose (*editor);
+            ASSERT_TRUE (writesDone());
         }
         ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
         EXPECT_EQ (bannerText (*editor), "Setting not saved: " + fullDisk);
@@ -464,6 +467,7 @@ TEST_F (StoreTroubleTest, ASettingNotSavedIsSavedWhenTheUserChoosesItAgain)
 
         // The disk has room again; the user chooses the same once more.
         c.choose (*editor);
+        ASSERT_TRUE (writesDone());
         tick (*editor);
         EXPECT_EQ (bannerText (*editor), "");
         EXPECT_EQ (home.storedConfig (c.section, c.key), juce::String (c.value));
@@ -805,6 +809,7 @@ TEST_F (StoreTroubleTest, AFailureWhileNoEditorWasOpenIsShownWhenOneOpensAndOnly
     {
         FullDisk full;
         processor = std::make_unique<SolvrinProcessor>();
+        ASSERT_TRUE (writesDone());
     }
 
     auto editor = openEditor();
@@ -846,7 +851,8 @@ TEST_F (StoreTroubleTest, ATroubleReportStaysUntilClosedAndANoticeMeanwhileFollo
 
     {
         FullDisk full;
-        EXPECT_FALSE (upm().setConfigValue ("theme", "selected", "Copper"));
+        EXPECT_TRUE (upm().setConfigValue ("theme", "selected", "Copper")) << "chosen, and written behind";
+        ASSERT_TRUE (writesDone());
     }
     const auto trouble = "Setting not saved: " + fullDisk;
     ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor) == trouble; }));

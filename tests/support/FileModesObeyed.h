@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileWriteQueue.h"
+
 #include <juce_core/juce_core.h>
 
 #include <linux/capability.h>
@@ -17,7 +19,11 @@
     anyway, and this changes nothing.
 
     Everything that reads the files must run on the thread that made this
-    (a test's message thread: processors, editors, their ticks).
+    (a test's message thread: processors, editors, their ticks), or on the
+    file write queue's, where the writes go: a queue thread started meanwhile
+    takes the sets of the thread that starts it, and one already running is
+    held to the modes by a job of its own, which goes before any write posted
+    after it.
 */
 class FileModesObeyed
 {
@@ -27,15 +33,22 @@ public:
         if (!get (saved))
             return;
 
-        auto held = saved;
+        held = saved;
         held.data[0].effective &= ~(bit (CAP_DAC_OVERRIDE) | bit (CAP_DAC_READ_SEARCH));
         changed = set (held);
+
+        if (changed)
+            FileWriteQueue::post ([sets = held]() mutable { set (sets); });
     }
 
     ~FileModesObeyed()
     {
-        if (changed)
-            set (saved);
+        if (!changed)
+            return;
+
+        set (saved);
+        FileWriteQueue::post ([sets = saved]() mutable { set (sets); });
+        FileWriteQueue::waitForAll();
     }
 
     /** True when the thread is now held to the modes (it held a way past them, and gave it up). */
@@ -61,7 +74,7 @@ private:
         return ::syscall (SYS_capset, &header, sets.data) == 0;
     }
 
-    Sets saved{};
+    Sets saved{}, held{};
     bool changed = false;
 
     JUCE_DECLARE_NON_COPYABLE (FileModesObeyed)

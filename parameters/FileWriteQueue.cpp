@@ -1,0 +1,142 @@
+#include "FileWriteQueue.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace
+{
+/** The queue and its thread: one per process (per loaded module). */
+class Queue
+{
+public:
+    ~Queue()
+    {
+        // The module goes (a host unloads it, or the process ends): what was
+        // saved is written first, and the thread has ended before its code
+        // is unmapped.
+        std::thread ended;
+
+        {
+            std::unique_lock<std::mutex> hold (mutex);
+            idle.wait (hold, [this] { return !running; });
+            ended = std::exchange (worker, {});
+        }
+
+        if (ended.joinable())
+            ended.join();
+    }
+
+    void post (FileWriteQueue::Job job)
+    {
+        std::thread ended;
+
+        {
+            const std::lock_guard<std::mutex> hold (mutex);
+            jobs.push_back (std::move (job));
+            ++posted;
+
+            if (!running)
+            {
+                // The thread of the last burst has left its loop (running is
+                // false): it is joined below, outside the lock, at most a
+                // few instructions from its end.
+                ended = std::exchange (worker, {});
+                running = true;
+                worker = std::thread ([this] { run(); });
+            }
+        }
+
+        if (ended.joinable())
+            ended.join();
+    }
+
+    bool waitForAll (int timeoutMs)
+    {
+        if (isQueueThread())
+            return true;
+
+        std::unique_lock<std::mutex> hold (mutex);
+        const auto target = posted;
+        const auto done = [&] { return finished >= target; };
+
+        if (timeoutMs < 0)
+            idle.wait (hold, done);
+        else if (!idle.wait_for (hold, std::chrono::milliseconds (timeoutMs), done))
+            return false;
+
+        return true;
+    }
+
+    static bool isQueueThread() noexcept { return onQueueThread; }
+
+private:
+    void run()
+    {
+        onQueueThread = true;
+        std::unique_lock<std::mutex> hold (mutex);
+
+        while (!jobs.empty())
+        {
+            auto job = std::move (jobs.front());
+            jobs.pop_front();
+            hold.unlock();
+
+            // A job of ours does not throw; one that did must not end the
+            // thread with the jobs behind it never run and their waiters
+            // waiting forever.
+            try
+            {
+                job();
+            }
+            catch (...)
+            {
+            }
+
+            job = nullptr; // what it held goes before it counts as done
+            hold.lock();
+            ++finished;
+            idle.notify_all();
+        }
+
+        running = false;
+        idle.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable idle;
+    std::deque<FileWriteQueue::Job> jobs;
+    std::uint64_t posted = 0, finished = 0;
+    bool running = false;
+    std::thread worker;
+
+    static thread_local bool onQueueThread;
+};
+
+thread_local bool Queue::onQueueThread = false;
+
+Queue& queue()
+{
+    static Queue instance;
+    return instance;
+}
+} // namespace
+
+void FileWriteQueue::post (Job job)
+{
+    queue().post (std::move (job));
+}
+
+bool FileWriteQueue::waitForAll (int timeoutMs)
+{
+    return queue().waitForAll (timeoutMs);
+}
+
+bool FileWriteQueue::isQueueThread() noexcept
+{
+    return Queue::isQueueThread();
+}

@@ -1,0 +1,252 @@
+#include "PresetTestSupport.h"
+
+#include "ConfigFileNames.h"
+#include "ConfigFileReader.h"
+#include "FileWriteQueue.h"
+#include "GlobalParamList.h"
+#include "LoadProblems.h"
+#include "support/StoreAndWait.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace PresetTestSupport;
+
+// A save told stored survives a power cut: the document's data reach the
+// disk before its rename makes it the file, and a rename that made the
+// file's name is followed by its folder's entries. What a power cut may
+// still leave of a file written by another program, a file of no bytes,
+// holds nothing to keep: it is read as absent and written anew.
+namespace
+{
+/** The steps of every write, in order, as the disk sees them. */
+class DiskSteps
+{
+public:
+    DiskSteps()
+        : previousSync (ConfigFileWriter::setSyncCall (&sync)), previousRename (ConfigFileWriter::setBeforeRename (&rename))
+    {
+        const std::lock_guard<std::mutex> hold (mutex);
+        steps.clear();
+        failData = false;
+    }
+
+    ~DiskSteps()
+    {
+        ConfigFileWriter::setSyncCall (previousSync);
+        ConfigFileWriter::setBeforeRename (previousRename);
+    }
+
+    /** Each step: "data <file name>", "rename <file name> over <name>", "folder <folder name>". */
+    std::vector<std::string> take()
+    {
+        const std::lock_guard<std::mutex> hold (mutex);
+        return std::exchange (steps, {});
+    }
+
+    /** From now on a document's sync fails as a disk's I/O error does. */
+    static void failDataSyncs() { failData = true; }
+
+private:
+    static std::string nameOf (int fd)
+    {
+        char path[PATH_MAX] = {};
+        const auto length = ::readlink (("/proc/self/fd/" + std::to_string (fd)).c_str(), path, sizeof (path) - 1);
+        const std::string full (path, (size_t) std::max<ssize_t> (0, length));
+        return full.substr (full.find_last_of ('/') + 1);
+    }
+
+    static int sync (int fd, ConfigFileWriter::Synced what)
+    {
+        {
+            const std::lock_guard<std::mutex> hold (mutex);
+            steps.push_back ((what == ConfigFileWriter::Synced::document ? "data " : "folder ") + nameOf (fd));
+        }
+
+        if (what == ConfigFileWriter::Synced::document && failData)
+        {
+            errno = EIO;
+            return -1;
+        }
+
+        return what == ConfigFileWriter::Synced::document ? ::fdatasync (fd) : ::fsync (fd);
+    }
+
+    static void rename (const juce::File& temporary, const juce::File& file)
+    {
+        const std::lock_guard<std::mutex> hold (mutex);
+        steps.push_back ("rename " + temporary.getFileName().toStdString() + " over " + file.getFileName().toStdString());
+    }
+
+    static inline std::mutex mutex;
+    static inline std::vector<std::string> steps;
+    static inline std::atomic<bool> failData { false };
+
+    ConfigFileWriter::SyncCall previousSync;
+    ConfigFileWriter::BeforeRename previousRename;
+};
+
+/** One instance's three kinds of write, each as the editor starts it and
+    waited for: true when it was told stored. */
+struct Instance
+{
+    std::unique_ptr<UberParamManager> front = buildFront();
+    GlobalParamList shared{GlobalParamList::numSharedPreferences};
+    int changes = 0;
+
+    Instance()
+    {
+        shared.addSharedPreferences (7);
+        shared.commit();
+    }
+
+    void bindShared() { shared.setConfigFileName ("global.conf"); }
+};
+
+struct Write
+{
+    const char* what;
+    const char* file;
+    std::function<bool (Instance&)> write;
+};
+
+const Write writes[] = {
+    {"a setting", "Solvrin.conf",
+     [] (Instance& i) { return storeAndWait (*i.front, "theme", "selected", "T" + juce::String (++i.changes)); }},
+    {"a new user preset", "Solvrin.conf",
+     [] (Instance& i) { return i.front->saveCurrentPresetAsNewUserFromUI ("P" + juce::String (++i.changes)); }},
+    {"a shared preference", "global.conf",
+     [] (Instance& i)
+     {
+         auto& p = *i.shared[GlobalParamList::mouseSensitivity];
+         p.setLogicalValue (1 + (++i.changes % 200), true);
+         i.shared.saveConfigLater (GlobalParamList::mouseSensitivity);
+         const auto told = i.shared.getWriteReport().lastFailure().sequence;
+         return FileWriteQueue::waitForAll() && i.shared.getWriteReport().lastFailure().sequence == told;
+     }},
+};
+
+bool isTemporaryOf (const std::string& name, const char* file)
+{
+    return ConfigFileNames::isTemporaryOf (juce::String (name), file);
+}
+} // namespace
+
+TEST (SaveOnDisk, TheDataReachTheDiskBeforeTheRenameAndTheFolderAfterARenameThatMadeTheName)
+{
+    for (const auto& w : writes)
+    {
+        SCOPED_TRACE (w.what);
+        TempDataFolder temp;
+        Instance instance;
+        const std::string file = w.file;
+
+        {
+            // The first save: no file there yet (the shared list, bound to
+            // its file, makes it as it is bound).
+            DiskSteps disk;
+            if (juce::String (w.file) == "global.conf")
+                instance.bindShared();
+            else
+                ASSERT_TRUE (w.write (instance));
+
+            const auto steps = disk.take();
+            ASSERT_EQ (steps.size(), 4u) << ::testing::PrintToString (steps);
+            EXPECT_EQ (steps[0].rfind ("data ", 0), 0u);
+            EXPECT_TRUE (isTemporaryOf (steps[0].substr (5), w.file)) << steps[0];
+            EXPECT_EQ (steps[1], "rename " + steps[0].substr (5) + " over " + file) << "synced, then renamed";
+            EXPECT_EQ (steps[2], "folder " + temp.dataFolder().getFileName().toStdString());
+            EXPECT_EQ (steps[3], "folder " + temp.dataFolder().getParentDirectory().getFileName().toStdString())
+                << "the folder's own entry, the folder may be as new as the file";
+        }
+
+        if (juce::String (w.file) != "global.conf")
+            instance.bindShared();
+
+        {
+            // A save over the file: old or new after a power cut, the folder
+            // as it was.
+            DiskSteps disk;
+            ASSERT_TRUE (w.write (instance));
+            const auto steps = disk.take();
+            ASSERT_EQ (steps.size(), 2u) << ::testing::PrintToString (steps);
+            EXPECT_TRUE (isTemporaryOf (steps[0].substr (5), w.file)) << steps[0];
+            EXPECT_EQ (steps[0].rfind ("data ", 0), 0u);
+            EXPECT_EQ (steps[1], "rename " + steps[0].substr (5) + " over " + file);
+        }
+
+        {
+            // A disk that cannot take the data: nothing renamed, the file as
+            // it was, no copy left behind, and told.
+            const auto before = temp.file (w.file).loadFileAsString();
+            DiskSteps disk;
+            DiskSteps::failDataSyncs();
+            EXPECT_FALSE (w.write (instance));
+            const auto steps = disk.take();
+            ASSERT_EQ (steps.size(), 1u) << ::testing::PrintToString (steps);
+            EXPECT_EQ (steps[0].rfind ("data ", 0), 0u);
+            EXPECT_EQ (temp.file (w.file).loadFileAsString(), before);
+            EXPECT_EQ (temp.dataFolder().getNumberOfChildFiles (juce::File::findFiles, "*temp*"), 0);
+            const auto& report = juce::String (w.file) == "global.conf" ? instance.shared.getWriteReport()
+                                                                         : instance.front->getWriteReport();
+            EXPECT_EQ (report.lastFailure().outcome.fault, ConfigFileWriter::Fault::writeFailed);
+        }
+    }
+}
+
+TEST (SaveOnDisk, AFileOfNoBytesHoldsNothingToKeepAndIsWrittenAnew)
+{
+    const struct
+    {
+        const char* what;
+        const char* bytes; ///< what stands at the file's name before the save
+        bool writtenAnew;
+    } contents[] = {
+        {"a file of no bytes, as a power cut leaves one", "", true},
+        {"a file cut in its text, kept as it is", "<QuillonBraeLabs><the", false},
+    };
+
+    for (const auto& w : writes)
+    {
+        for (const auto& c : contents)
+        {
+            SCOPED_TRACE (juce::String (w.what) + ", " + c.what);
+            TempDataFolder temp;
+            ASSERT_TRUE (temp.dataFolder().createDirectory());
+            const auto file = temp.file (w.file);
+            ASSERT_TRUE (file.replaceWithText (c.bytes));
+            while (LoadProblems::takeUntold().has_value())
+            {
+            }
+
+            Instance instance;
+            instance.bindShared();
+
+            if (juce::String (w.file) == "global.conf")
+            {
+                // Bound to its file, the list reads it; one of no bytes is
+                // made anew with every preference at once.
+                EXPECT_EQ (file.getSize() > 0 && ConfigFileReader::read (file).isDocument(), c.writtenAnew);
+            }
+
+            EXPECT_EQ (w.write (instance), c.writtenAnew);
+            EXPECT_EQ (ConfigFileReader::read (file).isDocument(), c.writtenAnew);
+
+            if (c.writtenAnew)
+            {
+                EXPECT_FALSE (LoadProblems::takeUntold().has_value()) << "nothing to tell of a file of no bytes";
+            }
+            else
+            {
+                EXPECT_EQ (file.loadFileAsString(), c.bytes) << "left as it is";
+            }
+        }
+    }
+}

@@ -7,10 +7,11 @@ class UberParamManager;
 
 /**
     "CREATE USER PRESET": asks for the name of a new global user preset. The
-    confirm button is enabled only for a name no preset has (ignoring case);
-    Return accepts any name that is not blank. A confirm stores the trimmed
-    name as the submitted name, sends "<prefix>add" and then asks to be closed;
-    the editor reads submittedName while it handles the action.
+    confirm button is enabled only for a name no preset in the preset box has
+    (ignoring case; see UberParamManager::isPresetNameTaken); Return accepts
+    any name that is not blank. A confirm stores the trimmed name as the
+    submitted name, sends "<prefix>add" and then asks to be closed; the
+    editor reads submittedName while it handles the action.
 
     Built by the editor and owned by its QBRDialog. Message thread only.
 */

@@ -4,9 +4,9 @@
 
 /**
     "OVERWRITE USER PRESET": saves the selected user preset, renamed when the
-    field holds another name. The current name stays acceptable; any other
-    preset's name (ignoring case) disables the confirm button. Sends
-    "overwriteUserPresetOverlay_add". Message thread only.
+    field holds another name. The current name stays acceptable; the name of
+    any other preset the box lists (ignoring case) disables the confirm
+    button. Sends "overwriteUserPresetOverlay_add". Message thread only.
 */
 class OverwriteUserPresetOverlay : public AddUserPresetOverlay
 {

@@ -273,6 +273,11 @@ void QuillonBraeLabsEditor::handleContextMenuClick (int id, juce::Component*)
 
         case PresetComboBox::saveAsNewId:
         {
+            // The names the dialog refuses are those the box lists: as the
+            // file holds them now, with what other instances stored or
+            // deleted since the list was last opened.
+            refreshStoredPresets();
+
             int slot;
             {
                 const juce::ScopedLock sl (UberParamManager::file_guard);

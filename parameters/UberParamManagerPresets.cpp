@@ -685,10 +685,22 @@ juce::String UberParamManager::getCurrentPresetName() const
 bool UberParamManager::isPresetNameTaken (const juce::String& name, bool ignoreCase) const
 {
     const juce::ScopedLock sl (lock);
+    const auto& pm = *param_manager;
 
-    for (const auto& preset : param_manager->presets)
-        if (ignoreCase ? preset.name.equalsIgnoreCase (name) : preset.name == name)
+    // A user slot that is not stored lists nothing, whatever name it keeps:
+    // an empty one, or the one a live state stays in after its preset was
+    // deleted elsewhere (or could not be stored over), whose name then
+    // belongs to nobody, as it does in every other instance.
+    for (int index = 0; index < pm.getNumPresets(); ++index)
+    {
+        if (pm.isEmptyUserPreset (index))
+            continue;
+
+        const auto& listed = pm.presets[(size_t)index].name;
+
+        if (ignoreCase ? listed.equalsIgnoreCase (name) : listed == name)
             return true;
+    }
 
     return false;
 }

@@ -333,8 +333,10 @@ TEST_F (Front, RenamingTheCurrentPresetToItsOwnNameChangesNothing)
 
     front->renamePresetFromHost (3, "Other");
     EXPECT_EQ (front->getPresetName (3), "Other");
-    EXPECT_TRUE (front->isPresetNameTaken ("user001", true));
-    EXPECT_FALSE (front->isPresetNameTaken ("user001", false));
+    EXPECT_TRUE (front->isPresetNameTaken ("other", true));
+    EXPECT_FALSE (front->isPresetNameTaken ("other", false));
+    EXPECT_FALSE (front->isPresetNameTaken ("bus", true)) << "renamed back";
+    EXPECT_FALSE (front->isPresetNameTaken ("user001", true)) << "an empty slot lists nothing";
 }
 
 TEST_F (Front, ResetOfAFactoryPresetBringsBackItsFactoryValues)

@@ -810,3 +810,101 @@ TEST (UserPresetsAcrossInstances, AWriteThatNamesASlotNeverReplacesWhatTheInstan
         }();
     }
 }
+
+// Both instances on the user preset "Shared 1", beside "Kept"; `there`
+// deletes it. Whatever `here` then does or sees, its list holds no "Shared 1"
+// any more, and the name is free for a new preset here, in any letter case:
+// a name is taken only by a preset the box lists (the factory presets and the
+// user presets the file holds as this instance last read it), not by a slot
+// kept for the live state, nor by an entry marked deleted in the file.
+TEST (UserPresetsAcrossInstances, ANameOnlyADeletedPresetHeldIsFreeForANewPreset)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (Instances&)> elsewhere; // `there`, after the deletion
+        std::function<void (Instances&, const juce::XmlElement& stateBefore)> here;
+        const char* listed;  // the user presets `here` lists afterwards
+        const char* created; // listed by every instance once `here` created "Shared 1"
+    };
+
+    const auto nothing = [] (Instances&) {};
+    const auto overwriteRefused = [] (Instances& s, const juce::XmlElement&)
+    {
+        EXPECT_FALSE (s.here->overwriteCurrentUserPresetFromUI ("Shared 1"));
+        EXPECT_EQ (s.here->getWriteReport().lastFailure().outcome.fault, ConfigFileWriter::Fault::presetChanged);
+    };
+    const Case cases[] = {
+        {"its overwrite here refused", nothing, overwriteRefused, "Kept", "Shared 1, Kept"},
+        {"its save here refused", nothing,
+         [] (Instances& s, const juce::XmlElement&) { EXPECT_FALSE (s.here->saveCurrentUserPresetFromUI()); }, "Kept",
+         "Shared 1, Kept"},
+        {"seen here when the box opened", nothing,
+         [] (Instances& s, const juce::XmlElement&) { EXPECT_TRUE (s.here->refreshUserPresetsFromFile()); }, "Kept",
+         "Shared 1, Kept"},
+        {"here restarted with a state that has it current", nothing,
+         [] (Instances& s, const juce::XmlElement& state) { s.here = Instances::restartWith (state); }, "Kept",
+         "Shared 1, Kept"},
+        {"its slot given to a new preset there, the overwrite here refused",
+         [] (Instances& s) { s.storeAs (*s.there, "Other", 2.0); }, overwriteRefused, "Other, Kept",
+         "Other, Kept, Shared 1"},
+        {"here started after the deletion", nothing,
+         [] (Instances& s, const juce::XmlElement&)
+         {
+             s.here = buildFront();
+             s.here->refreshUserPresetsFromFile();
+         },
+         "Kept", "Shared 1, Kept"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        [&c]
+        {
+            Instances s;
+            ASSERT_NO_FATAL_FAILURE (s.storeAs (*s.there, "Shared 1", 4.0));
+            ASSERT_NO_FATAL_FAILURE (s.storeAs (*s.there, "Kept", 6.0));
+            s.here->refreshUserPresetsFromFile();
+            Instances::select (*s.here, "Shared 1");
+            Instances::setDepth (*s.here, 9.0);
+            juce::XmlElement state ("state");
+            s.here->saveState (state);
+
+            s.deleteThere ("Shared 1");
+            ASSERT_NO_FATAL_FAILURE (c.elsewhere (s));
+            ASSERT_NO_FATAL_FAILURE (c.here (s, state));
+            EXPECT_EQ (Instances::listed (*s.here), juce::String (c.listed));
+
+            struct Name
+            {
+                const char* name;
+                bool ignoreCase, taken;
+            };
+            const Name names[] = {
+                {"Shared 1", true, false}, {"Shared 1", false, false}, {"sHARED 1", true, false},
+                {"Kept", false, true},     {"kEPT", true, true},       {"kEPT", false, false},
+                {"masterbus", true, true}, {"Masterbus", false, true},
+            };
+            for (const auto& n : names)
+                EXPECT_EQ (s.here->isPresetNameTaken (n.name, n.ignoreCase), n.taken)
+                    << n.name << (n.ignoreCase ? ", ignoring case" : ", in its case");
+            for (const auto& name : juce::StringArray::fromTokens (c.listed, ",", ""))
+                EXPECT_TRUE (s.here->isPresetNameTaken (name.trim().toUpperCase(), true)) << name << " is listed";
+
+            // Created here, it is listed by every instance, and taken now.
+            Instances::setDepth (*s.here, 3.0);
+            ASSERT_TRUE (s.here->saveCurrentPresetAsNewUserFromUI ("Shared 1"));
+            EXPECT_EQ (s.here->getCurrentPresetName(), "Shared 1");
+            EXPECT_TRUE (s.here->isPresetNameTaken ("sHARED 1", true));
+            EXPECT_EQ (Instances::listed (*s.here), juce::String (c.created));
+            s.there->refreshUserPresetsFromFile();
+            EXPECT_EQ (Instances::listed (*s.there), juce::String (c.created));
+            auto reader = buildFront();
+            reader->refreshUserPresetsFromFile();
+            EXPECT_EQ (Instances::listed (*reader), juce::String (c.created));
+            Instances::select (*reader, "Shared 1");
+            EXPECT_EQ (Instances::depth (*reader), 3.0);
+        }();
+    }
+}

@@ -11,6 +11,7 @@
 #include "FontManager.h"
 #include "InfoBanner.h"
 #include "OverwriteDefaultPresetOverlay.h"
+#include "OverwriteUserPresetOverlay.h"
 #include "PluginProcessor.h"
 #include "ParamList.h"
 #include "RevertDefaultPresetOverlay.h"
@@ -370,6 +371,105 @@ TEST_F (StoreTroubleTest, WhatAnotherInstanceChangedWhileADialogWasOpenIsToldAnd
             EXPECT_EQ (editor->presetBox.getSelectedId(), 7);
         }();
     }
+}
+
+// Two tracks on the user preset "Shared 1", beside "Kept": the other one
+// deletes it, and this one's overwrite is refused and told. "Shared 1" is
+// then free here, as in any other instance: "Save As New" takes it, in any
+// letter case, and stores it in a free slot, which both tracks list. The
+// names the box lists stay taken, among them one the other track stored
+// since this box last looked (read as the dialog opens), and the overwrite
+// dialog of the new preset keeps its own name and refuses the others'.
+TEST_F (StoreTroubleTest, ANameAnotherInstanceFreedIsTakenByTheCreateDialogAndOneItStoredIsNot)
+{
+    const auto setDepth = [] (UberParamManager& front, double depth)
+    { front.changeParameterFromUI (BDP.depth, front.getParamManager()[BDP.depth]->logicalToNormalized (depth)); };
+    const auto type = [] (AddUserPresetOverlay& dialog, const juce::String& text)
+    {
+        dialog.nameEditor.setText (text, false);
+        dialog.textEditorTextChanged (dialog.nameEditor);
+        return dialog.confirmButton.isEnabled();
+    };
+    const auto listedAs = [] (SolvrinEditor& editor, int slot)
+    {
+        const int index = editor.presetBox.indexOfItemId (slot + 1);
+        return index >= 0 ? editor.presetBox.getItemText (index) : juce::String ("-");
+    };
+
+    ASSERT_TRUE (upm().saveCurrentFactoryPresetAsUserFromUI (6, "Shared 1"));
+    ASSERT_TRUE (upm().saveCurrentFactoryPresetAsUserFromUI (7, "Kept"));
+    upm().selectPresetFromUI (6);
+    SolvrinProcessor otherTrack;
+    auto& other = otherTrack.getUberParamManager();
+    other.refreshUserPresetsFromFile();
+    other.selectPresetFromUI (6);
+    ASSERT_EQ (other.getCurrentPresetName(), "Shared 1");
+
+    auto editor = openEditor();
+    ASSERT_EQ (editor->presetBox.getText(), "Shared 1");
+    ASSERT_TRUE (other.deleteCurrentUserPreset());
+
+    setDepth (upm(), 9.0);
+    ASSERT_NO_FATAL_FAILURE (confirmPresetDialog (*editor, PresetComboBox::overwriteId, "Shared 1"));
+    ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+    EXPECT_EQ (bannerText (*editor), "Preset not saved: another instance changed it meanwhile.");
+    ASSERT_TRUE (pumpUntil ([&] { return listedAs (*editor, 6) == "-"; })) << "no longer listed";
+    EXPECT_EQ (editor->presetBox.getText(), "Shared 1");
+    EXPECT_FALSE (editor->presetBox.overwriteEnabled);
+    editor->banner->closeButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return editor->banner == nullptr; }));
+
+    // Stored by the other track after this box last looked.
+    setDepth (other, 5.0);
+    ASSERT_TRUE (other.saveCurrentFactoryPresetAsUserFromUI (8, "Fresh"));
+
+    editor->handleContextMenuClick (PresetComboBox::saveAsNewId, &editor->presetBox);
+    auto* create = dynamic_cast<AddUserPresetOverlay*> (editor->currentDialogOverlay);
+    ASSERT_NE (create, nullptr);
+    EXPECT_EQ (create->title, "CREATE USER PRESET");
+    EXPECT_EQ (listedAs (*editor, 8), "Fresh") << "the list as the file holds it when the dialog opens";
+
+    struct Name
+    {
+        juce::String typed;
+        bool accepted;
+    };
+    const Name names[] = {
+        {"Shared 1", true}, {"sHARED 1", true}, {"  Shared 1 ", true}, {"Kept", false},
+        {"kEPT", false},    {"Fresh", false},   {"FRESH", false},      {upm().getPresetName (1).toLowerCase(), false},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ (type (*create, n.typed), n.accepted) << "\"" << n.typed << "\"";
+
+    ASSERT_TRUE (type (*create, "Shared 1"));
+    create->confirmButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return listedAs (*editor, 6) == "Shared 1"; }));
+    EXPECT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
+    tick (*editor);
+    EXPECT_EQ (bannerText (*editor), "");
+    EXPECT_EQ (editor->presetBox.getText(), "Shared 1");
+    EXPECT_EQ (editor->presetBox.getSelectedId(), 7);
+    EXPECT_EQ (upm().getParamManager()[BDP.depth]->getValueText(), "9.0");
+
+    other.refreshUserPresetsFromFile();
+    for (const auto& [slot, name] : std::map<int, juce::String>{{6, "Shared 1"}, {7, "Kept"}, {8, "Fresh"}})
+    {
+        EXPECT_EQ (other.getPresetName (slot), name);
+        EXPECT_FALSE (other.getParamManager().isEmptyUserPreset (slot)) << name;
+        EXPECT_EQ (listedAs (*editor, slot), name);
+    }
+
+    // The new preset's overwrite dialog: its own name, not another's.
+    ASSERT_TRUE (editor->presetBox.overwriteEnabled);
+    editor->handleContextMenuClick (PresetComboBox::overwriteId, &editor->presetBox);
+    auto* overwrite = dynamic_cast<OverwriteUserPresetOverlay*> (editor->currentDialogOverlay);
+    ASSERT_NE (overwrite, nullptr);
+    EXPECT_TRUE (overwrite->confirmButton.isEnabled());
+    const Name renames[] = {{"Kept", false}, {"FRESH", false}, {"Renamed", true}, {"Shared 1", true}};
+    for (const auto& n : renames)
+        EXPECT_EQ (type (*overwrite, n.typed), n.accepted) << "\"" << n.typed << "\"";
+    overwrite->cancelButton.triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
 }
 
 TEST_F (StoreTroubleTest, ASettingThatIsNotWrittenIsToldWhateverFileItGoesTo)

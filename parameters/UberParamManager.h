@@ -382,12 +382,13 @@ public:
     /** The name the live state goes by (ParamManager::getCurrentPresetName). */
     juce::String getCurrentPresetName() const;
 
-    /** Whether a preset the editor's preset box lists goes by name: a factory
-        preset, or a user preset stored in the file as this instance last
-        read it (refreshUserPresetsFromFile) or wrote it. A name that only an
-        unstored user slot keeps (an empty slot's, or the live state's after
-        its preset was deleted elsewhere) or a detached live state goes by is
-        free. Takes the front's lock. */
+    /** Whether a preset goes by name: a factory preset, a user preset
+        stored in the file as this instance last read it
+        (refreshUserPresetsFromFile) or wrote it, or an empty user slot by
+        its placeholder (USER001 ..., as the host lists it). A name that only
+        an unstored user slot keeps (the live state's after its preset was
+        deleted elsewhere) or a detached live state goes by is free. Takes
+        the front's lock. */
     bool isPresetNameTaken (const juce::String& name, bool ignoreCase) const;
 
     void setStateFromPreset (const ParamManager::Preset& preset);

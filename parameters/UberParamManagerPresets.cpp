@@ -687,16 +687,16 @@ bool UberParamManager::isPresetNameTaken (const juce::String& name, bool ignoreC
     const juce::ScopedLock sl (lock);
     const auto& pm = *param_manager;
 
-    // A user slot that is not stored lists nothing, whatever name it keeps:
-    // an empty one, or the one a live state stays in after its preset was
-    // deleted elsewhere (or could not be stored over), whose name then
-    // belongs to nobody, as it does in every other instance.
+    // A user slot that is not stored goes by its placeholder (the name the
+    // host lists for it, USER001 ...), whatever name it keeps: an empty one,
+    // or the one a live state stays in after its preset was deleted
+    // elsewhere (or could not be stored over), whose name then belongs to
+    // nobody, as it does in every other instance.
     for (int index = 0; index < pm.getNumPresets(); ++index)
     {
-        if (pm.isEmptyUserPreset (index))
-            continue;
-
-        const auto& listed = pm.presets[(size_t)index].name;
+        const auto& listed = pm.isEmptyUserPreset (index) && (size_t) index < pm.pristine_presets.size()
+                                 ? pm.pristine_presets[(size_t) index].name
+                                 : pm.presets[(size_t) index].name;
 
         if (ignoreCase ? listed.equalsIgnoreCase (name) : listed == name)
             return true;

@@ -336,7 +336,8 @@ TEST_F (Front, RenamingTheCurrentPresetToItsOwnNameChangesNothing)
     EXPECT_TRUE (front->isPresetNameTaken ("other", true));
     EXPECT_FALSE (front->isPresetNameTaken ("other", false));
     EXPECT_FALSE (front->isPresetNameTaken ("bus", true)) << "renamed back";
-    EXPECT_FALSE (front->isPresetNameTaken ("user001", true)) << "an empty slot lists nothing";
+    EXPECT_TRUE (front->isPresetNameTaken ("user001", true)) << "an empty slot's placeholder, as the host lists it";
+    EXPECT_FALSE (front->isPresetNameTaken ("user001", false));
 }
 
 TEST_F (Front, ResetOfAFactoryPresetBringsBackItsFactoryValues)

@@ -4,7 +4,8 @@
 // the plug-in, leaves channels it does not connect null, or hands a block
 // longer than it announced. JUCE's hosting always hands what was arranged, so
 // here the host's own calls go straight to the plug-in's audio processor
-// interface, in a host's order (or out of it).
+// interface, in a host's order (or out of it). What those calls allocate is
+// counted too (support/AllocationCount).
 
 #include <gtest/gtest.h>
 

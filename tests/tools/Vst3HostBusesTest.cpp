@@ -211,14 +211,14 @@ namespace
 
         /** The arrangement of the main buses, then processing prepared for
             blocks of the announced size and started. */
-        bool start (Vst::SpeakerArrangement arrangement, bool doublePrecision, int announced = blockSize)
+        bool start (Vst::SpeakerArrangement arrangement, bool doublePrecision)
         {
             auto in = arrangement, out = arrangement;
             if (processor->setBusArrangements (&in, 1, &out, 1) != kResultTrue)
                 return false;
             component->activateBus (Vst::kAudio, Vst::kInput, 0, true);
             component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
-            Vst::ProcessSetup setup { Vst::kRealtime, doublePrecision ? Vst::kSample64 : Vst::kSample32, announced, rate };
+            Vst::ProcessSetup setup { Vst::kRealtime, doublePrecision ? Vst::kSample64 : Vst::kSample32, blockSize, rate };
             if (processor->setupProcessing (setup) != kResultTrue || component->setActive (true) != kResultOk)
                 return false;
             processor->setProcessing (true);
@@ -869,7 +869,8 @@ TEST_F (Vst3HostBuses, AProcessCallAllocatesOnlyTheClientsCopyOfItsChannelMappin
     // no host call can avoid. A block longer than announced is handed to it
     // in pieces of the announced size, so it costs one such allocation for
     // each piece; nothing else of a process call allocates, neither our
-    // component nor the processor, automation and transport included.
+    // component nor the processor, automation and transport included. The
+    // component is made by the module's own factory, as a host makes one.
     struct Case
     {
         int announced, length, pieces;
@@ -887,17 +888,17 @@ TEST_F (Vst3HostBuses, AProcessCallAllocatesOnlyTheClientsCopyOfItsChannelMappin
             {
                 SCOPED_TRACE (juce::String (layout->name) + ", " + h.name + ", " + juce::String (c.length)
                               + " frames announced as " + juce::String (c.announced));
-                auto p = loadVocals();
-                ASSERT_NE (p, nullptr);
-                OwnCalls host (*p);
-                ASSERT_TRUE (host.valid());
-                ASSERT_TRUE (host.start (layout->accepted, h.doublePrecision, c.announced));
+                BareComponent component;
+                ASSERT_TRUE (component.valid());
+                ASSERT_TRUE (component.arrange (layout->accepted));
+                ASSERT_EQ (component.setup (c.announced, h.doublePrecision), kResultTrue);
+                ASSERT_EQ (component.activate (true), kResultOk);
 
                 const auto counts = h.doublePrecision
-                                        ? allocationsOfProcessCalls<double> (host.audioProcessor(), layout->handed,
-                                                                             c.length, calls, counted)
-                                        : allocationsOfProcessCalls<float> (host.audioProcessor(), layout->handed,
-                                                                            c.length, calls, counted);
+                                        ? allocationsOfProcessCalls<double> (component.audioProcessor(),
+                                                                             layout->handed, c.length, calls, counted)
+                                        : allocationsOfProcessCalls<float> (component.audioProcessor(),
+                                                                            layout->handed, c.length, calls, counted);
                 const long mappingCopies = (long) counted * c.pieces;
                 EXPECT_EQ (counts.calls, mappingCopies);
                 EXPECT_EQ (counts.bytes, mappingCopies * layout->handed * (long long) sizeof (int));
@@ -911,12 +912,12 @@ TEST_F (Vst3HostBuses, ProcessCallsThatLeaveTheClientsAudioAloneAllocateNothing)
 {
     // A call of parameter changes alone, and one the plug-in is not prepared
     // for, never reach the client's audio: nothing is allocated at all.
-    auto p = loadVocals();
-    ASSERT_NE (p, nullptr);
-    OwnCalls host (*p);
-    ASSERT_TRUE (host.valid());
-    ASSERT_TRUE (host.start (Vst::SpeakerArr::kStereo, false));
-    const auto parametersOnly = allocationsOfProcessCalls<float> (host.audioProcessor(), 2, 0, 4, 2);
+    BareComponent prepared;
+    ASSERT_TRUE (prepared.valid());
+    ASSERT_TRUE (prepared.arrange (Vst::SpeakerArr::kStereo));
+    ASSERT_EQ (prepared.setup (blockSize), kResultTrue);
+    ASSERT_EQ (prepared.activate (true), kResultOk);
+    const auto parametersOnly = allocationsOfProcessCalls<float> (prepared.audioProcessor(), 2, 0, 4, 2);
     EXPECT_EQ (parametersOnly.calls, 0);
     EXPECT_EQ (parametersOnly.releases, 0);
 

@@ -3,9 +3,10 @@
 // swaps them). JUCE's sources are used as they are; what changes is what the
 // factory creates: a subclass of the client's component that checks every
 // state stream before the client reads it and hands the client whole buses
-// of the arrangement it accepted in blocks it prepared for, whatever a host
-// holds, and on Linux a subclass of the client's edit controller (views with
-// run loops of their own; the host's program calls, HostProgramCalls).
+// of the arrangement it accepted (BusFitting) in blocks it prepared for
+// (BlockPieces), whatever a host holds, and on Linux a subclass of the
+// client's edit controller (its views behind frames with run loops of their
+// own, Vst3ClientViews.h; the host's program calls, HostProgramCalls).
 //
 // The client trusts the length fields of a state stream (a damaged project
 // made it read far outside the block); Vst3StateCheck follows its reading.
@@ -17,6 +18,7 @@
 // is not expanded), so the registration picks up the function of the same
 // name declared here and defined after the client.
 
+#include "BlockPieces.h"
 #include "BusFitting.h"
 #include "HostPrograms.h"
 #include "Vst3StateCheck.h"
@@ -72,12 +74,19 @@ static void takeRestoredValues (JuceVST3EditController& controller);
     client sees it: every state stream (Vst3StateCheck), and the buses and
     length of every process call. The client takes only complete buses of
     the arrangement it accepted, in blocks no longer than it prepared for;
-    here a block is handed to it in pieces of at most that size, its buses
-    fitted to the accepted channel counts (BusFitting).
+    here a block is handed to it in pieces of at most that size
+    (BlockPieces), its buses fitted to the accepted channel counts
+    (BusFitting).
 
     initialize, setState, setBusArrangements, setupProcessing and setActive
     run on the host's message thread while the plug-in is not processing;
-    process runs on the host's audio thread and allocates nothing. */
+    process runs on the host's audio thread. What process adds to the client
+    allocates and locks nothing; the client itself allocates once for each
+    piece it processes (a copy of its input bus's channel mapping, one int a
+    channel, freed before it returns) and takes the processor's callback
+    lock. A block of the announced size costs one allocation, an 8192-frame
+    block announced as 512 costs 16, announced as 32 costs 256; a call of
+    parameter changes alone costs none. */
 class CheckingVST3Component final : public JuceVST3Component
 {
 public:
@@ -266,24 +275,13 @@ private:
         return JuceVST3Component::process (parameters);
     }
 
-    /** The host's transport as it stands `frames` into the block. */
-    static Vst::ProcessContext advanced (Vst::ProcessContext context, int frames) noexcept
-    {
-        context.projectTimeSamples += frames;
-        context.continousTimeSamples += frames;
-
-        if ((context.state & Vst::ProcessContext::kTempoValid) != 0 && context.sampleRate > 0.0)
-            context.projectTimeMusic += frames / context.sampleRate * context.tempo / 60.0;
-
-        return context;
-    }
-
     /** The block handed to the client in pieces of at most the size it
         prepared for, each with complete buses of the accepted channel counts:
         input parameter changes go with the first piece, output ones are taken
         with the last, and each piece is told its own place in the transport
         (the processor takes a leap in it for a new start). Audio thread:
-        nothing allocated, nothing locked. */
+        nothing allocated or locked here; each piece's call into the client
+        allocates once. */
     template <typename Sample>
     tresult processInPieces (Vst::ProcessData& data) noexcept
     {
@@ -326,31 +324,18 @@ private:
         piece.numInputs = piece.numOutputs = 1;
         piece.inputs = &inBus;
         piece.outputs = &outBus;
-        Vst::ProcessContext context;
+        Vst::ProcessContext transport;
         tresult result = kResultTrue;
 
-        for (int start = 0, frames = 0; start < data.numSamples && result == kResultTrue; start += frames)
+        BlockPieces::forEach ((int) data.numSamples, pieceFrames, [&] (const BlockPieces::Piece& p)
         {
-            frames = jmin (pieceFrames, (int) data.numSamples - start);
-            const bool first = start == 0, last = start + frames == data.numSamples;
-
-            BusFitting::fitInputs (inChannels, inCount, start, silence, fittedIns, ins);
-            BusFitting::fitOutputs (outChannels, outCount, start, scratch, fittedOuts, outs);
-            piece.numSamples = frames;
-            piece.inputParameterChanges = first ? data.inputParameterChanges : nullptr;
-            piece.inputEvents = first ? data.inputEvents : nullptr;
-            piece.outputParameterChanges = last ? data.outputParameterChanges : nullptr;
-            piece.outputEvents = last ? data.outputEvents : nullptr;
-
-            if (data.processContext != nullptr)
-            {
-                context = advanced (*data.processContext, start);
-                piece.processContext = &context;
-            }
-
+            BusFitting::fitInputs (inChannels, inCount, p.start, silence, fittedIns, ins);
+            BusFitting::fitOutputs (outChannels, outCount, p.start, scratch, fittedOuts, outs);
+            BlockPieces::handOn (data, p, piece, transport);
             result = JuceVST3Component::process (piece);
-            BusFitting::passThrough (inChannels, inCount, outChannels, outCount, outs, start, frames);
-        }
+            BusFitting::passThrough (inChannels, inCount, outChannels, outCount, outs, p.start, p.frames);
+            return result == kResultTrue;
+        });
 
         return result;
     }
@@ -402,236 +387,14 @@ static Steinberg::FUnknown* createComponentInstance (Steinberg::Vst::IHostApplic
 {
     return static_cast<Vst::IAudioProcessor*> (new CheckingVST3Component (host));
 }
+} // namespace juce
 
+// The editor views the controller hands a Linux host, behind frames of their own.
+#include "Vst3ClientViews.h"
+
+namespace juce
+{
 #if defined(__linux__) || defined(__FreeBSD__)
-/** The client's handler of the module's file descriptors (its X connection
-    and message queue), run with the module's X errors kept from the host's
-    error handler: a GTK host's ends the process on an error it did not
-    expect, and our requests fail whenever another client's window goes
-    first. Host message thread. */
-class TrappingEventHandler final : public Linux::IEventHandler
-{
-public:
-    explicit TrappingEventHandler (Linux::IEventHandler* handler) : inner (handler) {}
-
-    void PLUGIN_API onFDIsSet (Linux::FileDescriptor fd) override
-    {
-        const ScopedXErrorTrap trap (ScopedXErrorTrap::Keeps::everythingRead);
-        inner->onFDIsSet (fd);
-    }
-
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual (iid, Linux::IEventHandler::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-        {
-            addRef();
-            *obj = static_cast<Linux::IEventHandler*> (this);
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-
-    JUCE_DECLARE_VST3_COM_REF_METHODS
-
-    Linux::IEventHandler* const inner;
-
-private:
-    std::atomic<int> refCount { 1 };
-
-    JUCE_DECLARE_NON_COPYABLE (TrappingEventHandler)
-};
-
-/** Runs a call of the host into the view with the module's X errors trapped,
-    as TrappingEventHandler runs the module's events. */
-template <typename Call>
-static auto withXErrorsTrapped (Call&& call)
-{
-    const ScopedXErrorTrap trap (ScopedXErrorTrap::Keeps::everythingRead);
-    return call();
-}
-
-/** The client's editor view behind a frame of its own, whose run loop
-    forwards to the host's: the client erases a closing view's run loop by
-    value, so with one loop shared by every frame the views still open lost
-    the module's X connection. Calls reach the editor with the module's X
-    errors trapped, and the keys the host hands the view go to the editor
-    (ViewKeys). Host message thread only. */
-class ViewWithOwnRunLoop final : public IPlugView
-{
-public:
-    ViewWithOwnRunLoop (IPlugView* view, AudioProcessor* p) : inner (view), processor (p), frame (*this) {}
-
-    ~ViewWithOwnRunLoop() { inner->release(); }
-
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual (iid, IPlugView::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-        {
-            addRef();
-            *obj = static_cast<IPlugView*> (this);
-            return kResultOk;
-        }
-        return inner->queryInterface (iid, obj); // content scale support and the like
-    }
-
-    JUCE_DECLARE_VST3_COM_REF_METHODS
-
-    tresult PLUGIN_API isPlatformTypeSupported (FIDString type) override { return inner->isPlatformTypeSupported (type); }
-    tresult PLUGIN_API attached (void* parent, FIDString type) override
-    {
-        return withXErrorsTrapped ([&] { return inner->attached (parent, type); });
-    }
-    tresult PLUGIN_API removed() override
-    {
-        return withXErrorsTrapped ([&] { return inner->removed(); });
-    }
-    tresult PLUGIN_API onWheel (float distance) override
-    {
-        return withXErrorsTrapped ([&] { return inner->onWheel (distance); });
-    }
-    // The client's view takes no key the host hands it; here the editor gets
-    // each one, and the host hears whether the editor used it (ViewKeys).
-    tresult PLUGIN_API onKeyDown (char16 key, int16 code, int16 modifiers) override
-    {
-        auto* receiver = editorKeys();
-        const auto press = ViewKeys::decode (key, code, modifiers);
-        return withXErrorsTrapped ([&]
-            { return receiver != nullptr && receiver->viewKeyDown (press) ? kResultTrue : kResultFalse; });
-    }
-    tresult PLUGIN_API onKeyUp (char16 key, int16 code, int16 modifiers) override
-    {
-        auto* receiver = editorKeys();
-        const auto release = ViewKeys::decode (key, code, modifiers);
-        return withXErrorsTrapped ([&]
-            { return receiver != nullptr && receiver->viewKeyUp (release) ? kResultTrue : kResultFalse; });
-    }
-    tresult PLUGIN_API getSize (ViewRect* size) override { return inner->getSize (size); }
-    tresult PLUGIN_API onSize (ViewRect* newSize) override
-    {
-        return withXErrorsTrapped ([&] { return inner->onSize (newSize); });
-    }
-    tresult PLUGIN_API onFocus (TBool state) override
-    {
-        return withXErrorsTrapped ([&] { return inner->onFocus (state); });
-    }
-    tresult PLUGIN_API canResize() override { return inner->canResize(); }
-    tresult PLUGIN_API checkSizeConstraint (ViewRect* rect) override { return inner->checkSizeConstraint (rect); }
-
-    tresult PLUGIN_API setFrame (IPlugFrame* hostFrame) override
-    {
-        frame.setHostFrame (hostFrame);
-        return inner->setFrame (hostFrame != nullptr ? &frame : nullptr);
-    }
-
-private:
-    /** What the editor of this view does with the keys the host hands it. */
-    ViewKeys::Receiver* editorKeys() const
-    {
-        auto* editor = processor != nullptr ? processor->getActiveEditor() : nullptr;
-        return editor != nullptr ? ViewKeys::Receiver::of (*editor) : nullptr;
-    }
-
-    /** The host's frame with a run loop of this view's own. Its life is the
-        view's; the client asks it for interfaces without releasing them, so it
-        counts no references. */
-    class Frame final : public IPlugFrame, public Linux::IRunLoop
-    {
-    public:
-        explicit Frame (ViewWithOwnRunLoop& v) : view (v) {}
-
-        ~Frame()
-        {
-            for (auto& [client, trapping] : handlers)
-            {
-                if (hostLoop != nullptr)
-                    hostLoop->unregisterEventHandler (trapping);
-                trapping->release();
-            }
-        }
-
-        void setHostFrame (IPlugFrame* f)
-        {
-            host = f;
-            hostLoop = nullptr;
-            if (host != nullptr)
-                host->queryInterface (Linux::IRunLoop::iid, (void**) &hostLoop);
-        }
-
-        tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-        {
-            if (FUnknownPrivate::iidEqual (iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-            {
-                *obj = static_cast<IPlugFrame*> (this);
-                return kResultOk;
-            }
-            if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid) && hostLoop != nullptr)
-            {
-                *obj = static_cast<Linux::IRunLoop*> (this);
-                return kResultOk;
-            }
-            return host != nullptr ? host->queryInterface (iid, obj) : kNoInterface;
-        }
-
-        uint32 PLUGIN_API addRef() override { return 1000; }
-        uint32 PLUGIN_API release() override { return 1000; }
-
-        tresult PLUGIN_API resizeView (IPlugView*, ViewRect* newSize) override
-        {
-            return host != nullptr ? host->resizeView (&view, newSize) : kResultFalse;
-        }
-
-        /** The client registers one handler for each of its descriptors; the
-            host gets one trapping handler in its place, for all of them. */
-        tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* h, Linux::FileDescriptor fd) override
-        {
-            if (hostLoop == nullptr)
-                return kResultFalse;
-            if (h == nullptr)
-                return kInvalidArgument;
-            auto& trapping = handlers[h];
-            if (trapping == nullptr)
-                trapping = new TrappingEventHandler (h);
-            return hostLoop->registerEventHandler (trapping, fd);
-        }
-
-        tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* h) override
-        {
-            const auto found = handlers.find (h);
-            if (found == handlers.end())
-                return hostLoop != nullptr ? hostLoop->unregisterEventHandler (h) : kResultFalse;
-            auto* trapping = found->second;
-            handlers.erase (found);
-            const auto result = hostLoop != nullptr ? hostLoop->unregisterEventHandler (trapping) : kResultFalse;
-            trapping->release();
-            return result;
-        }
-
-        tresult PLUGIN_API registerTimer (Linux::ITimerHandler* h, Linux::TimerInterval ms) override
-        {
-            return hostLoop != nullptr ? hostLoop->registerTimer (h, ms) : kResultFalse;
-        }
-
-        tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler* h) override
-        {
-            return hostLoop != nullptr ? hostLoop->unregisterTimer (h) : kResultFalse;
-        }
-
-    private:
-        ViewWithOwnRunLoop& view;
-        IPlugFrame* host = nullptr;
-        Linux::IRunLoop* hostLoop = nullptr;
-        std::map<Linux::IEventHandler*, TrappingEventHandler*> handlers; // the client's, and what the host got
-    };
-
-    IPlugView* inner;
-    AudioProcessor* const processor; // whose editor the view shows; the inner view keeps it alive
-    Frame frame;
-    std::atomic<int> refCount { 1 };
-
-    JUCE_DECLARE_NON_COPYABLE (ViewWithOwnRunLoop)
-};
-
 /** The client's edit controller as Linux hosts need it: its editor views each
     behind a frame of its own (ViewWithOwnRunLoop); the host's program calls,
     and everything it is told, through HostProgramCalls, so that the values of

@@ -14,11 +14,13 @@ constexpr int offset = 3;    // where the piece starts in it
 constexpr int pieceFrames = 4;
 
 /** The host's channel pointers: `count` channels (some of them null), or a
-    null pointer array. */
+    null pointer array; the count the host tells is `count` unless claimed
+    otherwise. */
 struct HostBus
 {
     HostBus (int count, std::vector<int> nullChannels = {}, bool nullArray = false)
-        : storage ((size_t) std::max (0, count), std::vector<float> (frames)), isNullArray (nullArray)
+        : storage ((size_t) std::max (0, count), std::vector<float> (frames)), isNullArray (nullArray),
+          told (std::max (0, count))
     {
         for (int c = 0; c < count; ++c)
         {
@@ -30,10 +32,18 @@ struct HostBus
     }
 
     /** A copy points at its own storage, where the original pointed at its. */
-    HostBus (const HostBus& other) : storage (other.storage), isNullArray (other.isNullArray)
+    HostBus (const HostBus& other) : storage (other.storage), isNullArray (other.isNullArray), told (other.told)
     {
         for (size_t c = 0; c < other.pointers.size(); ++c)
             pointers.push_back (other.pointers[c] != nullptr ? storage[c].data() : nullptr);
+    }
+
+    /** The same channels, told as `count` of them. */
+    HostBus claiming (int count) const
+    {
+        auto bus = *this;
+        bus.told = count;
+        return bus;
     }
 
     float* const* channels() const { return isNullArray ? nullptr : pointers.data(); }
@@ -41,6 +51,7 @@ struct HostBus
     std::vector<std::vector<float>> storage;
     std::vector<float*> pointers;
     bool isNullArray;
+    int told; // the channel count the host tells
 };
 
 /** A fitted channel as words: "h<n>" the host's channel n from the piece's
@@ -67,13 +78,13 @@ struct Fitted
 
     std::string inputs (const HostBus& host, int accepted)
     {
-        BusFitting::fitInputs (host.channels(), (int) host.pointers.size(), offset, silence.data(), channels, accepted);
+        BusFitting::fitInputs (host.channels(), host.told, offset, silence.data(), channels, accepted);
         return words (host, accepted);
     }
 
     std::string outputs (const HostBus& host, int accepted)
     {
-        BusFitting::fitOutputs (host.channels(), (int) host.pointers.size(), offset, scratch, channels, accepted);
+        BusFitting::fitOutputs (host.channels(), host.told, offset, scratch, channels, accepted);
         return words (host, accepted);
     }
 
@@ -103,7 +114,8 @@ TEST (BusFitting, HandsTheAcceptedChannelsWhateverTheHostHolds)
         { "stereo, one handed", 2, HostBus (1), "h0 h0", "h0 k1" },
         { "stereo, three handed", 2, HostBus (3), "h0 h1", "h0 h1" },
         { "stereo, none handed", 2, HostBus (0), "s s", "k0 k1" },
-        { "stereo, a negative count", 2, HostBus (-4), "s s", "k0 k1" },
+        { "stereo, a negative count", 2, HostBus (2).claiming (-4), "s s", "k0 k1" },
+        { "mono, a negative count", 1, HostBus (2).claiming (-1), "s", "k0" },
         { "mono, two handed", 1, HostBus (2), "h0", "h0" },
         { "mono, one handed", 1, HostBus (1), "h0", "h0" },
         { "stereo, the left null", 2, HostBus (2, { 0 }), "s h1", "k0 h1" },
@@ -152,6 +164,9 @@ TEST (BusFitting, PassesTheChannelsBeyondTheAcceptedOnesAndSkipsNullOnes)
         { "everything, when nothing is processed", HostBus (2), HostBus (3), false, 0, { "in0", "in1", "zero" } },
         { "everything in place", HostBus (2), HostBus (2), true, 0, { "in0", "in1" } },
         { "nothing beyond", HostBus (2), HostBus (2), false, 2, { "-", "-" } },
+        { "a negative input count", HostBus (2).claiming (-3), HostBus (2), false, 0, { "zero", "zero" } },
+        { "a negative output count", HostBus (2), HostBus (2).claiming (-3), false, 0, { "-", "-" } },
+        { "a negative output count in place", HostBus (2), HostBus (2).claiming (-1), true, 0, { "-", "-" } },
     };
 
     for (const auto& c : cases)
@@ -167,8 +182,7 @@ TEST (BusFitting, PassesTheChannelsBeyondTheAcceptedOnesAndSkipsNullOnes)
                 out.pointers[ch] = in.pointers[ch];
         const auto inBefore = in.storage;
 
-        BusFitting::passThrough (in.channels(), (int) in.pointers.size(), out.channels(), (int) out.pointers.size(),
-                                 c.first, offset, pieceFrames);
+        BusFitting::passThrough (in.channels(), in.told, out.channels(), out.told, c.first, offset, pieceFrames);
 
         EXPECT_EQ (in.storage, inBefore) << "an input was written";
         for (size_t ch = 0; ch < c.expected.size(); ++ch)

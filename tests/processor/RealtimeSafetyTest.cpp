@@ -1,169 +1,9 @@
 #include "ProcessorRig.h"
+#include "support/AllocationCount.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <optional>
-
-//==============================================================================
-// The whole test binary allocates through these; they count only on a thread
-// that has switched counting on, so everything else runs as usual.
-namespace
-{
-thread_local bool countOnThisThread = false;
-std::atomic<long> newCalls{0}, deleteCalls{0};
-
-void* allocate (std::size_t size)
-{
-    if (countOnThisThread)
-        ++newCalls;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
-{
-    if (countOnThisThread)
-        ++newCalls;
-    const auto a = juce::jmax ((std::size_t)alignment, sizeof (void*));
-    if (void* p = std::aligned_alloc (a, (juce::jmax (size, (std::size_t)1) + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-
-void release (void* p) noexcept
-{
-    if (p == nullptr)
-        return;
-    if (countOnThisThread)
-        ++deleteCalls;
-    std::free (p);
-}
-
-/** Counts the calling thread's allocations for its lifetime. */
-struct CountingScope
-{
-    CountingScope() { countOnThisThread = true; }
-    ~CountingScope() { countOnThisThread = false; }
-};
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    return allocate (size);
-}
-void* operator new[] (std::size_t size)
-{
-    return allocate (size);
-}
-void* operator new (std::size_t size, std::align_val_t a)
-{
-    return allocateAligned (size, a);
-}
-void* operator new[] (std::size_t size, std::align_val_t a)
-{
-    return allocateAligned (size, a);
-}
-
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate (size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate (size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-
-void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocateAligned (size, a);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-
-void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocateAligned (size, a);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-
-void operator delete (void* p) noexcept
-{
-    release (p);
-}
-void operator delete[] (void* p) noexcept
-{
-    release (p);
-}
-void operator delete (void* p, std::size_t) noexcept
-{
-    release (p);
-}
-void operator delete[] (void* p, std::size_t) noexcept
-{
-    release (p);
-}
-void operator delete (void* p, std::align_val_t) noexcept
-{
-    release (p);
-}
-void operator delete[] (void* p, std::align_val_t) noexcept
-{
-    release (p);
-}
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept
-{
-    release (p);
-}
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
-{
-    release (p);
-}
-void operator delete (void* p, const std::nothrow_t&) noexcept
-{
-    release (p);
-}
-void operator delete[] (void* p, const std::nothrow_t&) noexcept
-{
-    release (p);
-}
-void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept
-{
-    release (p);
-}
-void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept
-{
-    release (p);
-}
 
 //==============================================================================
 using namespace ProcessorRig;
@@ -199,8 +39,7 @@ template <typename Sample> long runHostCycles (SolvrinProcessor& p, FakePlayHead
     constexpr int blockSize = 512, cycle = 60;
     juce::AudioBuffer<Sample> buffer (channels, blockSize);
     juce::MidiBuffer midi;
-    newCalls = 0;
-    deleteCalls = 0;
+    AllocationCount::reset();
 
     for (int index = 0; index < 4 * cycle; ++index)
     {
@@ -217,7 +56,7 @@ template <typename Sample> long runHostCycles (SolvrinProcessor& p, FakePlayHead
         // The first cycle takes every road once before counting starts. JUCE's
         // VST3 client hands automation to the wrappers' setValue on the audio
         // thread, just before the block: that is counted too.
-        std::optional<CountingScope> counting;
+        std::optional<AllocationCount::Scope> counting;
         if (index >= cycle)
             counting.emplace();
 
@@ -265,7 +104,7 @@ template <typename Sample> long runHostCycles (SolvrinProcessor& p, FakePlayHead
 
         p.processBlock (buffer, midi);
     }
-    return newCalls + deleteCalls;
+    return AllocationCount::allocations() + AllocationCount::releases();
 }
 } // namespace
 
@@ -275,20 +114,34 @@ struct SolvrinRealtimeSafety : ProcessorTest, ::testing::WithParamInterface<Scen
 
 TEST_F (SolvrinRealtimeSafety, TheCounterSeesAllocationsOnlyWhereCountingIsOn)
 {
-    newCalls = 0;
-    deleteCalls = 0;
+    AllocationCount::reset();
     {
         juce::String outside ("an allocation that is not counted, long enough for the heap");
         outside << juce::String (42);
     }
-    EXPECT_EQ (newCalls + deleteCalls, 0);
+    EXPECT_EQ (AllocationCount::allocations() + AllocationCount::releases(), 0);
     {
-        const CountingScope counting;
+        const AllocationCount::Scope counting;
         juce::String inside ("an allocation that is counted, long enough for the heap");
         inside << juce::String (42);
     }
-    EXPECT_GT (newCalls.load(), 0);
-    EXPECT_EQ (newCalls.load(), deleteCalls.load());
+    EXPECT_GT (AllocationCount::allocations(), 0);
+    EXPECT_EQ (AllocationCount::allocations(), AllocationCount::releases());
+
+    // JUCE's own blocks come from malloc, which is counted where no sanitizer owns it.
+    if (AllocationCount::countsMalloc())
+    {
+        AllocationCount::reset();
+        {
+            const AllocationCount::Scope counting;
+            juce::HeapBlock<float> block (1000);
+            volatile float* const kept = block.get(); // not optimised away
+            kept[999] = 1.0f;
+        }
+        EXPECT_EQ (AllocationCount::allocations(), 1);
+        EXPECT_EQ (AllocationCount::bytes(), 1000 * (long long) sizeof (float));
+        EXPECT_EQ (AllocationCount::releases(), 1);
+    }
 }
 
 TEST_F (SolvrinRealtimeSafety, SetPlayHeadKeepsOneWrapperHoweverOftenItIsCalled)
@@ -299,15 +152,14 @@ TEST_F (SolvrinRealtimeSafety, SetPlayHeadKeepsOneWrapperHoweverOftenItIsCalled)
     auto* wrapper = p.getProductPlayHead();
     ASSERT_NE (wrapper, nullptr);
 
-    newCalls = 0;
-    deleteCalls = 0;
+    AllocationCount::reset();
     {
-        const CountingScope counting;
+        const AllocationCount::Scope counting;
         for (int i = 0; i < 1000; ++i)
             p.setPlayHead ((i % 3) == 0 ? nullptr : ((i % 3) == 1 ? &first : &second));
     }
-    EXPECT_EQ (newCalls.load(), 0);
-    EXPECT_EQ (deleteCalls.load(), 0);
+    EXPECT_EQ (AllocationCount::allocations(), 0);
+    EXPECT_EQ (AllocationCount::releases(), 0);
     EXPECT_EQ (p.getProductPlayHead(), wrapper);
     EXPECT_EQ (p.getProductPlayHead()->getHostPlayHead(), nullptr); // the last call (i = 999)
     p.setPlayHead (nullptr);

@@ -4,13 +4,15 @@
 // the plug-in, leaves channels it does not connect null, or hands a block
 // longer than it announced. JUCE's hosting always hands what was arranged, so
 // here the host's own calls go straight to the plug-in's audio processor
-// interface, in a host's order (or out of it).
+// interface, in a host's order (or out of it). What those calls allocate is
+// counted too (support/AllocationCount).
 
 #include <gtest/gtest.h>
 
 #include "PluginHost.h"
 #include "TestSignal.h"
 #include "Vst3HostObjects.h"
+#include "support/AllocationCount.h"
 #include "support/TempHome.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
@@ -25,6 +27,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -549,6 +552,7 @@ namespace
 
     const Layout stereoHanded { "stereo accepted and handed", Vst::SpeakerArr::kStereo, 2 };
     const Layout twoForMono { "mono accepted, two channels handed", Vst::SpeakerArr::kMono, 2 };
+    const Layout monoHanded { "mono accepted and handed", Vst::SpeakerArr::kMono, 1 };
     const Layout oneForStereo { "stereo accepted, one channel handed", Vst::SpeakerArr::kStereo, 1 };
 }
 
@@ -788,4 +792,138 @@ TEST_F (Vst3HostBuses, ASetupOfNoBlockSizeIsRefusedAndTheOneBeforeKept)
         EXPECT_TRUE (std::all_of (in.begin(), in.end(), [] (float s) { return s == 0.25f; }));
         EXPECT_TRUE (std::none_of (out.begin(), out.end(), [] (float s) { return s == 7.0f || ! std::isfinite (s); }));
     }
+}
+
+namespace
+{
+    /** What a run of process calls allocated and released. */
+    struct Allocations
+    {
+        long calls = 0;
+        long long bytes = 0;
+        long releases = 0;
+    };
+
+    /** Process calls of `frames` frames into `processor`, `channels` handed in
+        and out, each with a change of Depth (to another value each time)
+        and the transport playing, as a host automating Depth hands them;
+        what the last `counted` of `calls` calls allocated and released.
+        Everything the calls are handed is made before counting starts. */
+    template <typename Sample>
+    Allocations allocationsOfProcessCalls (Vst::IAudioProcessor& processor, int channels, int frames, int calls,
+                                           int counted)
+    {
+        std::vector<std::vector<Sample>> in ((size_t) channels, std::vector<Sample> ((size_t) frames));
+        std::vector<std::vector<Sample>> out ((size_t) channels, std::vector<Sample> ((size_t) frames));
+        std::vector<Sample*> inPointers, outPointers;
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            for (int i = 0; i < frames; ++i)
+                in[(size_t) ch][(size_t) i] = (Sample) (0.5 * std::sin (0.05 * (i + ch)) * std::sin (0.0007 * i));
+            inPointers.push_back (in[(size_t) ch].data());
+            outPointers.push_back (out[(size_t) ch].data());
+        }
+
+        Vst::AudioBusBuffers inBus, outBus;
+        inBus.numChannels = outBus.numChannels = channels;
+        setChannels (inBus, inPointers.data());
+        setChannels (outBus, outPointers.data());
+
+        Vst::ProcessContext context {};
+        context.state = Vst::ProcessContext::kPlaying | Vst::ProcessContext::kTempoValid
+                        | Vst::ProcessContext::kProjectTimeMusicValid | Vst::ProcessContext::kContTimeValid;
+        context.sampleRate = rate;
+        context.tempo = 120.0;
+
+        OneChange depthDown (depthId, 0.3), depthUp (depthId, 0.6);
+        Vst::ProcessData data;
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = std::is_same_v<Sample, double> ? Vst::kSample64 : Vst::kSample32;
+        data.numSamples = frames;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &inBus;
+        data.outputs = &outBus;
+        data.processContext = &context;
+
+        AllocationCount::reset();
+        for (int call = 0; call < calls; ++call)
+        {
+            data.inputParameterChanges = call % 2 == 0 ? &depthDown : &depthUp;
+            context.projectTimeSamples = context.continousTimeSamples = (Vst::TSamples) call * frames;
+            context.projectTimeMusic = (double) call * frames / rate * context.tempo / 60.0;
+
+            std::optional<AllocationCount::Scope> counting;
+            if (call >= calls - counted)
+                counting.emplace();
+            EXPECT_EQ (processor.process (data), kResultTrue) << "call " << call;
+        }
+        return { AllocationCount::allocations(), AllocationCount::bytes(), AllocationCount::releases() };
+    }
+}
+
+TEST_F (Vst3HostBuses, AProcessCallAllocatesOnlyTheClientsCopyOfItsChannelMappingOncePerPiece)
+{
+    // JUCE's VST3 client copies the channel mapping of its input bus by value
+    // each time it processes audio (a vector of one int per channel), and
+    // frees it before it returns: one allocation for each call into it, which
+    // no host call can avoid. A block longer than announced is handed to it
+    // in pieces of the announced size, so it costs one such allocation for
+    // each piece; nothing else of a process call allocates, neither our
+    // component nor the processor, automation and transport included. The
+    // component is made by the module's own factory, as a host makes one.
+    struct Case
+    {
+        int announced, length, pieces;
+    };
+    const Case cases[] = {
+        { 32, 32, 1 }, { 32, 8192, 256 }, { 512, 512, 1 }, { 512, 1500, 3 }, { 512, 8192, 16 },
+    };
+    constexpr int calls = 6, counted = 3; // the first calls take every road once
+
+    for (const auto* layout : { &stereoHanded, &monoHanded })
+    {
+        for (const auto& h : { handings[0], handings[2] })
+        {
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (juce::String (layout->name) + ", " + h.name + ", " + juce::String (c.length)
+                              + " frames announced as " + juce::String (c.announced));
+                BareComponent component;
+                ASSERT_TRUE (component.valid());
+                ASSERT_TRUE (component.arrange (layout->accepted));
+                ASSERT_EQ (component.setup (c.announced, h.doublePrecision), kResultTrue);
+                ASSERT_EQ (component.activate (true), kResultOk);
+
+                const auto counts = h.doublePrecision
+                                        ? allocationsOfProcessCalls<double> (component.audioProcessor(),
+                                                                             layout->handed, c.length, calls, counted)
+                                        : allocationsOfProcessCalls<float> (component.audioProcessor(),
+                                                                            layout->handed, c.length, calls, counted);
+                const long mappingCopies = (long) counted * c.pieces;
+                EXPECT_EQ (counts.calls, mappingCopies);
+                EXPECT_EQ (counts.bytes, mappingCopies * layout->handed * (long long) sizeof (int));
+                EXPECT_EQ (counts.releases, mappingCopies);
+            }
+        }
+    }
+}
+
+TEST_F (Vst3HostBuses, ProcessCallsThatLeaveTheClientsAudioAloneAllocateNothing)
+{
+    // A call of parameter changes alone, and one the plug-in is not prepared
+    // for, never reach the client's audio: nothing is allocated at all.
+    BareComponent prepared;
+    ASSERT_TRUE (prepared.valid());
+    ASSERT_TRUE (prepared.arrange (Vst::SpeakerArr::kStereo));
+    ASSERT_EQ (prepared.setup (blockSize), kResultTrue);
+    ASSERT_EQ (prepared.activate (true), kResultOk);
+    const auto parametersOnly = allocationsOfProcessCalls<float> (prepared.audioProcessor(), 2, 0, 4, 2);
+    EXPECT_EQ (parametersOnly.calls, 0);
+    EXPECT_EQ (parametersOnly.releases, 0);
+
+    BareComponent unprepared;
+    ASSERT_TRUE (unprepared.valid());
+    const auto passedThrough = allocationsOfProcessCalls<float> (unprepared.audioProcessor(), 2, 4096, 4, 2);
+    EXPECT_EQ (passedThrough.calls, 0);
+    EXPECT_EQ (passedThrough.releases, 0);
 }

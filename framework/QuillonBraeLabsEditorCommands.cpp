@@ -375,7 +375,10 @@ void QuillonBraeLabsEditor::paste (const juce::String& text)
 
     // A named code also becomes a user preset, when the name is one the
     // create dialog would accept and a slot is free; otherwise the name is
-    // dropped. Only a slot taken elsewhere since this look is told.
+    // dropped. Only a slot taken elsewhere since this look is told. The
+    // names taken are those the file holds now, as for the dialog.
+    refreshStoredPresets();
+
     if (!PresetNameRules::canCreatePreset (presetName, *uberParamManager))
         return;
 

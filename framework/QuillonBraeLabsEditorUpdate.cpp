@@ -3,7 +3,6 @@
 
 #include "QuillonBraeLabsEditor.h"
 
-#include "ConfigFileLock.h"
 #include "EditorServices.h"
 #include "ProductVersion.h"
 #include "UpdateRecord.h"
@@ -70,9 +69,8 @@ void QuillonBraeLabsEditor::asyncUrlResult (AsyncUrl*, const juce::String& text)
         return;
     }
 
-    // On the fetch's thread, holding the message thread's lock: a lock of the
-    // file kept by another process is waited for once.
-    const ConfigFileLock::OneWait oneWait;
+    // On the fetch's thread, holding the message thread's lock: chosen here,
+    // written on the file write queue, which waits for the file's lock.
     uberParamManager->setConfigValue (section, "version", reply);
     uberParamManager->setConfigValue (section, "time",
                                       juce::String (EditorServices::get().clock->currentTimeMillis()));

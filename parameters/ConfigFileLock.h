@@ -53,9 +53,10 @@
 
     A lock held elsewhere is waited for up to maxWait(); one that cannot be
     had by then (another process hung with it) or not at all is an outcome
-    the caller tells like a failed write, having written nothing. One user
-    action that writes several times (an editor opening, the shortcuts saved)
-    waits once at most: see OneWait.
+    the caller tells like a failed write, having written nothing. The
+    editor's writes wait on the file write queue (FileWriteQueue), never on
+    the editor's thread; one user action that takes several locks on its own
+    thread (an import) waits once at most: see OneWait.
 
     Lock order: taken innermost, after UberParamManager's lock, file_guard and
     config_root_guard, and held only for one read, change and write; while it
@@ -111,11 +112,9 @@ public:
     //==============================================================================
     /**
         While it lives, the locks this thread takes share one wait of
-        maxWait(): a user action that writes several times (an editor that
-        stores its missing settings as it opens, the shortcuts saved, an
-        import that takes every file's lock) waits for a lock held elsewhere
-        no longer than one write would; once that time is spent, a lock is
-        only tried. What could not be written is told as any failed write
+        maxWait(): a user action that takes several locks (an import that
+        takes every file's lock) waits for a lock held elsewhere no longer
+        than one write would; once that time is spent, a lock is only tried. What could not be written is told as any failed write
         (the same trouble once). Nested, the earlier end holds.
     */
     class OneWait

@@ -1,7 +1,6 @@
 #include "PluginProcessor.h"
 
 #include "BD_Solvrin_DspEntries.h"
-#include "ConfigFileLock.h"
 #include "SampleOps.h"
 #include "SolvrinParameters.h"
 
@@ -47,10 +46,8 @@ std::atomic<SolvrinProcessor::EditorFactory> SolvrinProcessor::editorFactory { n
 juce::AudioProcessorEditor* SolvrinProcessor::createEditor()
 {
     // An editor stores the settings it finds missing as it opens (a fresh
-    // data folder lacks them all): with the files' lock kept by another
-    // process, the opening waits for it once, not once per setting.
-    const ConfigFileLock::OneWait oneWait;
-
+    // data folder lacks them all): they go to the file in one write on the
+    // file write queue, and the opening waits for no lock.
     if (auto factory = editorFactory.load())
         return factory (*this);
     return new juce::GenericAudioProcessorEditor (*this);

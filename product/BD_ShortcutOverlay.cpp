@@ -2,7 +2,6 @@
 
 #include "BD_ModifierKeyHandler.h"
 #include "BD_Palette.h"
-#include "ConfigFileLock.h"
 #include "UberParamManager.h"
 
 #include <cmath>
@@ -135,10 +134,8 @@ void BD_ShortcutOverlay::saveAll()
     if (paramManager == nullptr)
         return;
 
-    // Every key and switch of the overlay, as one save: a lock kept by
-    // another process is waited for once.
-    const ConfigFileLock::OneWait oneWait;
-
+    // Every key and switch of the overlay, chosen together: they go to the
+    // file in one write on the file write queue.
     for (auto& row : rows)
     {
         for (auto& slot : row.slots)

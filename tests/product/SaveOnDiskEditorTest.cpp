@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -133,26 +134,36 @@ bool fileHolds (const juce::File& file, const juce::String& text)
 {
     return file.loadFileAsString().contains (text);
 }
+
+/** An open editor, its opening's writes done, and the disk held from then on. */
+class SaveOnDiskEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (pumpUntil ([&] { return editor->curtain.getParentComponent() == nullptr; }));
+        ASSERT_TRUE (FileWriteQueue::waitForAll (MessagePump::generousMs));
+        disk.emplace();
+        disk->close();
+    }
+
+    TempDataFolder home;
+    std::unique_ptr<SolvrinProcessor> processor = std::make_unique<SolvrinProcessor>();
+    std::unique_ptr<SolvrinEditor> editor = std::make_unique<SolvrinEditor> (processor.get());
+    UberParamManager& front = processor->getUberParamManager();
+    std::optional<DiskGate> disk;
+};
 } // namespace
 
-TEST (SaveOnDiskEditor, APresetShowsStoredOnlyOnceOnTheDiskWhileTheEditorGoesOnAndASecondSaveWaitsItsTurn)
+TEST_F (SaveOnDiskEditor, APresetShowsStoredOnlyOnceOnTheDiskWhileTheEditorGoesOnAndASecondSaveWaitsItsTurn)
 {
-    TempDataFolder home;
-    auto processor = std::make_unique<SolvrinProcessor>();
-    auto editor = std::make_unique<SolvrinEditor> (processor.get());
-    ASSERT_TRUE (pumpUntil ([&] { return editor->curtain.getParentComponent() == nullptr; }));
-    ASSERT_TRUE (FileWriteQueue::waitForAll (MessagePump::generousMs));
-
-    auto& front = processor->getUberParamManager();
     const auto conf = home.file ("Solvrin.conf");
-    DiskGate disk;
-    disk.close();
 
     // The musician pastes a named code: the preset is written behind the editor.
     const auto started = std::chrono::steady_clock::now();
     editor->paste (namedCode (front, "Held 1", 0.4f));
     const auto returned = std::chrono::steady_clock::now() - started;
-    ASSERT_TRUE (disk.awaitWaiting()) << "the write never reached the disk";
+    ASSERT_TRUE (disk->awaitWaiting()) << "the write never reached the disk";
     EXPECT_LT (returned, std::chrono::milliseconds (MessagePump::generousMs)) << "the editor waited for the disk";
 
     // While the disk holds it, the editor ticks, and nothing shows it stored.
@@ -167,32 +178,21 @@ TEST (SaveOnDiskEditor, APresetShowsStoredOnlyOnceOnTheDiskWhileTheEditorGoesOnA
         editor->timerCallback();
     EXPECT_FALSE (front.getParamManager().presets[0].saved);
 
-    disk.open();
+    disk->open();
     ASSERT_TRUE (FileWriteQueue::waitForAll (MessagePump::generousMs));
     editor->timerCallback();
 
     // Both on the disk, one after the other: the second read what the first wrote.
-    EXPECT_EQ (disk.takeSteps(), (std::vector<std::string> { "data", "rename Solvrin.conf", "data", "rename Solvrin.conf" }));
+    EXPECT_EQ (disk->takeSteps(), (std::vector<std::string> { "data", "rename Solvrin.conf", "data", "rename Solvrin.conf" }));
     EXPECT_GE (storedSlot (front, "Held 1"), 0);
     EXPECT_TRUE (front.getParamManager().presets[0].saved);
     EXPECT_TRUE (fileHolds (conf, "Held 1"));
     EXPECT_TRUE (fileHolds (conf, "_No_=\"1\"")) << "the default";
 
-    editor.reset();
-    processor.reset();
 }
 
-TEST (SaveOnDiskEditor, AHostThatQuitsRightAfterASaveLosesNothing)
+TEST_F (SaveOnDiskEditor, AHostThatQuitsRightAfterASaveLosesNothing)
 {
-    TempDataFolder home;
-    auto processor = std::make_unique<SolvrinProcessor>();
-    auto editor = std::make_unique<SolvrinEditor> (processor.get());
-    ASSERT_TRUE (pumpUntil ([&] { return editor->curtain.getParentComponent() == nullptr; }));
-    ASSERT_TRUE (FileWriteQueue::waitForAll (MessagePump::generousMs));
-
-    auto& front = processor->getUberParamManager();
-    DiskGate disk;
-    disk.close();
 
     // A preset, a setting and a shared preference, each on its way to the
     // disk as the host tears the instance down.
@@ -202,14 +202,14 @@ TEST (SaveOnDiskEditor, AHostThatQuitsRightAfterASaveLosesNothing)
     auto* sensitivity = globals[GlobalParamList::mouseSensitivity];
     sensitivity->setLogicalValue (42, true);
     globals.saveConfigLater (GlobalParamList::mouseSensitivity);
-    ASSERT_TRUE (disk.awaitWaiting());
+    ASSERT_TRUE (disk->awaitWaiting());
 
     // The disk lets go a moment after the host began its teardown.
     std::thread later (
-        [&disk]
+        [this]
         {
             std::this_thread::sleep_for (std::chrono::milliseconds (200));
-            disk.open();
+            disk->open();
         });
 
     editor.reset();

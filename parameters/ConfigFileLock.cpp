@@ -11,11 +11,13 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 std::atomic<int> ConfigFileLock::maxWaitMs{2000};
 std::atomic<ConfigFileLock::LockCall> ConfigFileLock::lockCall{&::flock};
@@ -34,9 +36,57 @@ juce::int64 now() noexcept
 
 constexpr juce::int64 nanosecondsPerMillisecond = 1000000;
 
-/** When the user action this thread runs (OneWait) stops waiting for
-    locks; 0 outside an action. */
-thread_local juce::int64 actionEnd = 0;
+/** When the user action each thread runs (OneWait) stops waiting for
+    locks; a thread outside an action has no entry. Not a thread-local: the
+    file write queue's threads come and go with its work, and the sanitizers'
+    runtime of this toolchain keeps the dynamic thread-local blocks of a
+    loaded module wrongly once such a thread has ended (its scan of the main
+    thread at exit then reads past them). */
+struct ActionEnds
+{
+    std::mutex mutex;
+    std::vector<std::pair<std::thread::id, juce::int64>> ends;
+
+    juce::int64 get()
+    {
+        const std::lock_guard<std::mutex> hold (mutex);
+        const auto it = find();
+        return it != ends.end() ? it->second : 0;
+    }
+
+    void set (juce::int64 end)
+    {
+        const std::lock_guard<std::mutex> hold (mutex);
+        const auto it = find();
+
+        if (end == 0)
+        {
+            if (it != ends.end())
+                ends.erase (it);
+        }
+        else if (it != ends.end())
+        {
+            it->second = end;
+        }
+        else
+        {
+            ends.emplace_back (std::this_thread::get_id(), end);
+        }
+    }
+
+private:
+    std::vector<std::pair<std::thread::id, juce::int64>>::iterator find()
+    {
+        return std::find_if (ends.begin(), ends.end(),
+                             [id = std::this_thread::get_id()] (const auto& e) { return e.first == id; });
+    }
+};
+
+ActionEnds& actionEnds()
+{
+    static ActionEnds instance;
+    return instance;
+}
 
 /** A temporary seen under the lock belongs to no writer at work, unless the
     lock file was removed while that writer held it: then a writer that made
@@ -207,7 +257,7 @@ ConfigFileWriter::Outcome ConfigFileLock::lockAtName (int waitMs, int& locked, b
     const auto name = lockPath.fromLastOccurrenceOf ("/", false, false);
     auto end = now() + (juce::int64) juce::jmax (0, waitMs) * nanosecondsPerMillisecond;
 
-    if (actionEnd != 0)
+    if (const auto actionEnd = actionEnds().get(); actionEnd != 0)
         end = std::min (end, actionEnd);
 
     for (int opening = 0; opening < maxOpenings; ++opening)
@@ -368,13 +418,13 @@ std::optional<juce::File> ConfigFileLock::takeUnlockedNotice()
 }
 
 //==============================================================================
-ConfigFileLock::OneWait::OneWait() : previousEnd (actionEnd)
+ConfigFileLock::OneWait::OneWait() : previousEnd (actionEnds().get())
 {
     const auto end = now() + (juce::int64) maxWait() * nanosecondsPerMillisecond;
-    actionEnd = previousEnd != 0 ? std::min (previousEnd, end) : end;
+    actionEnds().set (previousEnd != 0 ? std::min (previousEnd, end) : end);
 }
 
 ConfigFileLock::OneWait::~OneWait()
 {
-    actionEnd = previousEnd;
+    actionEnds().set (previousEnd);
 }

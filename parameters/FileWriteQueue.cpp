@@ -1,5 +1,6 @@
 #include "FileWriteQueue.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -72,12 +73,14 @@ public:
         return true;
     }
 
-    static bool isQueueThread() noexcept { return onQueueThread; }
+    /** Not a thread-local: asked on a host's threads, a thread-local of the
+        module would give each of them a block of the module's own. */
+    bool isQueueThread() const noexcept { return workerId.load() == std::this_thread::get_id(); }
 
 private:
     void run()
     {
-        onQueueThread = true;
+        workerId = std::this_thread::get_id();
         std::unique_lock<std::mutex> hold (mutex);
 
         while (!jobs.empty())
@@ -104,6 +107,7 @@ private:
         }
 
         running = false;
+        workerId = std::thread::id();
         idle.notify_all();
     }
 
@@ -113,11 +117,8 @@ private:
     std::uint64_t posted = 0, finished = 0;
     bool running = false;
     std::thread worker;
-
-    static thread_local bool onQueueThread;
+    std::atomic<std::thread::id> workerId {};
 };
-
-thread_local bool Queue::onQueueThread = false;
 
 Queue& queue()
 {
@@ -138,5 +139,5 @@ bool FileWriteQueue::waitForAll (int timeoutMs)
 
 bool FileWriteQueue::isQueueThread() noexcept
 {
-    return Queue::isQueueThread();
+    return queue().isQueueThread();
 }

@@ -6,7 +6,7 @@
 
 #include "BDPStruct.h"
 #include "GlobalParamList.h"
-#include "support/StoreAndWait.h"
+#include "FileWriteQueue.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
                                      juce::String ("always_highest_quality").hashCode(), value);
         front->setSnapValues (BDP.depth, SolvrinParameters::depthSnap, true);
         front->setInterpolationMap (BDP.freq, SolvrinParameters::freqMap, true);
-        storeAndWait (*front, "ui_scale", "scale", "1.25");
+        front->setConfigValue ("ui_scale", "scale", "1.25");
+        FileWriteQueue::waitForAll();
         front->isConfigModified (true, false);
         front->cleanupLastInstance();
     }

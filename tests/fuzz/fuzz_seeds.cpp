@@ -9,7 +9,7 @@
 #include "BDPStruct.h"
 #include "GlobalParamList.h"
 #include "LocalDataPackage.h"
-#include "support/StoreAndWait.h"
+#include "FileWriteQueue.h"
 
 #include <iostream>
 
@@ -106,12 +106,13 @@ int main (int argc, char** argv)
     writeState (*front, "undone");
 
     // The product's file now holds a user preset; add settings and snap lists.
-    storeAndWait (*front, "ui_scale", "scale", "1.50");
-    storeAndWait (*front, "theme", "selected", "Dark");
-    storeAndWait (*front, "rendering", "always_highest_quality", "no");
-    storeAndWait (*front, UberParamManager::SNAP_SECTION, "knob_depth_param", "0,2.5,5,10,20");
-    storeAndWait (*front, UberParamManager::SNAP_SECTION, "knob_freq_param", ":1000,8000,500");
-    storeAndWait (*front, "shortcuts", "enabled", "1");
+    front->setConfigValue ("ui_scale", "scale", "1.50");
+    front->setConfigValue ("theme", "selected", "Dark");
+    front->setConfigValue ("rendering", "always_highest_quality", "no");
+    front->setConfigValue (UberParamManager::SNAP_SECTION, "knob_depth_param", "0,2.5,5,10,20");
+    front->setConfigValue (UberParamManager::SNAP_SECTION, "knob_freq_param", ":1000,8000,500");
+    front->setConfigValue ("shortcuts", "enabled", "1");
+    FileWriteQueue::waitForAll();
     front->saveCurrentFactoryPresetAsUserFromUI (front->getParamManager().num_factory_presets + 1, "Second");
 
     const auto conf = FuzzSupport::dataFolder().getChildFile ("Solvrin.conf");

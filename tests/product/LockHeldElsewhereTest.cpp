@@ -3,7 +3,7 @@
 // editor stores every setting it finds missing as it opens. Each write once
 // waited for the lock on its own, holding the host's message thread for one
 // bound per setting; the settings now go to the file in one write on the
-// file write queue, and the opening waits for none of it.
+// file write queue, and the opening waits for no lock.
 
 #include "PluginEditor.h"
 
@@ -16,10 +16,38 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
 #include <memory>
+#include <sys/file.h>
+#include <thread>
 
-TEST (LockHeldElsewhere, AnEditorOpensWithinOneWaitAndTellsWhatItCouldNotStoreOnce)
+namespace
+{
+/** Counts the file locks taken on the thread that made it, while it lives. */
+class LocksOnThisThread
+{
+public:
+    LocksOnThisThread() : previous (ConfigFileLock::setLockCall (&lock)) { owner = std::this_thread::get_id(); }
+    ~LocksOnThisThread() { ConfigFileLock::setLockCall (previous); }
+
+    static int count() { return taken.load(); }
+
+private:
+    static int lock (int fd, int operation)
+    {
+        if (std::this_thread::get_id() == owner)
+            ++taken;
+
+        return ::flock (fd, operation);
+    }
+
+    static inline std::thread::id owner;
+    static inline std::atomic<int> taken { 0 };
+    ConfigFileLock::LockCall previous;
+};
+} // namespace
+
+TEST (LockHeldElsewhere, AnEditorOpensWithoutWaitingForTheLockAndTellsWhatItCouldNotStoreOnce)
 {
     TempDataFolder temp;
     std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
@@ -30,15 +58,17 @@ TEST (LockHeldElsewhere, AnEditorOpensWithinOneWaitAndTellsWhatItCouldNotStoreOn
     ASSERT_TRUE (held.isHeld());
     ASSERT_EQ (ConfigFileLock::maxWait(), 2000);
 
-    const auto start = std::chrono::steady_clock::now();
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-    const auto took = std::chrono::steady_clock::now() - start;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    {
+        // The opening takes no file's lock on the host's thread: its settings
+        // wait for the lock on the file write queue.
+        const LocksOnThisThread locks;
+        editor.reset (plugin->createEditorIfNeeded());
+        EXPECT_EQ (LocksOnThisThread::count(), 0) << "the opening waited for the lock";
+    }
+
     auto* solvrinEditor = dynamic_cast<SolvrinEditor*> (editor.get());
     ASSERT_NE (solvrinEditor, nullptr);
-
-    // The opening itself, without the lock's wait of 2 s (a wait per missing
-    // setting took 20 s). Generous, for a loaded machine.
-    EXPECT_LT (std::chrono::duration<double> (took).count(), 1.9) << "seconds";
 
     // What it could not store is one trouble, told once, by the first tick
     // after the write gave up.

@@ -170,50 +170,42 @@ struct HostProgramCalls::Shared
 
     /** Changed names not told yet: the live state was not its program. */
     std::atomic<bool> namesHeldBack { false };
-
-    /** The thread this instance tells the host something on now. */
-    std::atomic<std::thread::id> tellingThread {};
-
-    /** The thread within the host's program change on this instance now,
-        and whether the processor reported values during it. */
-    std::atomic<std::thread::id> hostProgramThread {};
-    bool valuesTaken = false; // that thread's
 };
 
 //==============================================================================
-class HostProgramCalls::HostProgramChange
+thread_local const HostProgramCalls::OpenScope* HostProgramCalls::OpenScope::innermost = nullptr;
+
+HostProgramCalls::OpenScope::OpenScope (const Shared& s, Kind k) noexcept : instance (s), kind (k), outer (innermost)
 {
-public:
-    explicit HostProgramChange (Shared& s)
-        : shared (s), previous (s.hostProgramThread.exchange (std::this_thread::get_id())),
-          previouslyTaken (std::exchange (s.valuesTaken, false))
+    innermost = this;
+}
+
+HostProgramCalls::OpenScope::~OpenScope()
+{
+    // Scopes on one stack close innermost first; wherever this one is, it
+    // leaves the list.
+    for (auto* link = &innermost; *link != nullptr; link = &(*link)->outer)
     {
+        if (*link == this)
+        {
+            *link = outer;
+            break;
+        }
     }
+}
 
-    ~HostProgramChange()
-    {
-        shared.hostProgramThread = previous;
-        shared.valuesTaken = previouslyTaken;
-    }
+const HostProgramCalls::OpenScope* HostProgramCalls::OpenScope::find (const Shared& s, Kind k) noexcept
+{
+    for (auto* scope = innermost; scope != nullptr; scope = scope->outer)
+        if (&scope->instance == &s && scope->kind == k)
+            return scope;
 
-    bool valuesTaken() const noexcept { return shared.valuesTaken; }
-
-private:
-    Shared& shared;
-    const std::thread::id previous;
-    const bool previouslyTaken;
-};
+    return nullptr;
+}
 
 HostProgramCalls::Telling::Telling (HostProgramCalls& calls) : Telling (*calls.shared) {}
 
-HostProgramCalls::Telling::Telling (Shared& s) : shared (s), previous (s.tellingThread.exchange (std::this_thread::get_id()))
-{
-}
-
-HostProgramCalls::Telling::~Telling()
-{
-    shared.tellingThread = previous;
-}
+HostProgramCalls::Telling::Telling (const Shared& s) : scope (s, OpenScope::Kind::telling) {}
 
 //==============================================================================
 HostProgramCalls::HostProgramCalls() : shared (std::make_shared<Shared>()) {}
@@ -251,25 +243,25 @@ void HostProgramCalls::drop()
 //==============================================================================
 bool HostProgramCalls::isTellingOnThisThread() const noexcept
 {
-    return shared->tellingThread.load() == std::this_thread::get_id();
+    return OpenScope::find (*shared, OpenScope::Kind::telling) != nullptr;
 }
 
 bool HostProgramCalls::isWithinHostProgramChange() const noexcept
 {
-    return shared->hostProgramThread.load() == std::this_thread::get_id();
+    return OpenScope::find (*shared, OpenScope::Kind::hostProgramChange) != nullptr;
 }
 
 void HostProgramCalls::takenValueOfHostProgramChange() noexcept
 {
-    if (isWithinHostProgramChange())
-        shared->valuesTaken = true;
+    if (auto* change = OpenScope::find (*shared, OpenScope::Kind::hostProgramChange))
+        change->valuesTaken = true;
 }
 
 Steinberg::tresult HostProgramCalls::hostSetsProgram (int program, const Programs& programs,
                                                       const std::function<Steinberg::tresult()>& setParameter,
                                                       const std::function<void (int)>& showProgram)
 {
-    const HostProgramChange change (*shared);
+    const OpenScope change (*shared, OpenScope::Kind::hostProgramChange);
     auto* processor = programs.processor;
 
     // The client passes a program on only when it is not the current one.
@@ -277,7 +269,7 @@ Steinberg::tresult HostProgramCalls::hostSetsProgram (int program, const Program
         processor->setCurrentProgram (program);
 
     const auto result = setParameter();
-    bool toTell = change.valuesTaken();
+    bool toTell = change.valuesTaken;
 
     if (processor != nullptr && processor->getCurrentProgram() != program)
     {

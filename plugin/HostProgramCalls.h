@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace juce
 {
@@ -34,6 +33,41 @@ class IComponentHandler;
 class HostProgramCalls
 {
     struct Shared;
+
+    /** A scope of one instance's open on the calling thread: a telling, or
+        the host's program change. Each thread keeps a list of its own open
+        scopes, innermost first, each naming its instance: so the scopes of
+        two threads never mix, however they overlap, nor those of two
+        instances on one thread. The list lives in the scopes themselves, on
+        the thread's stack: nothing is allocated or locked. */
+    class OpenScope
+    {
+    public:
+        enum class Kind
+        {
+            telling,
+            hostProgramChange
+        };
+
+        OpenScope (const Shared& instance, Kind kind) noexcept;
+        ~OpenScope();
+
+        OpenScope (const OpenScope&) = delete;
+        OpenScope& operator= (const OpenScope&) = delete;
+
+        /** The innermost scope of `kind` of `instance` open on the calling thread; null without one. */
+        static const OpenScope* find (const Shared& instance, Kind kind) noexcept;
+
+        /** The processor reported values within this host's program change. */
+        mutable bool valuesTaken = false;
+
+    private:
+        const Shared& instance;
+        const Kind kind;
+        mutable const OpenScope* outer; // relinked as a scope within it closes
+
+        static thread_local const OpenScope* innermost;
+    };
 
 public:
     /** The processor whose programs the host lists: the client's object that
@@ -74,26 +108,27 @@ public:
                                         const std::function<void (int)>& showProgram);
 
     /** Whether the calling thread is within the host's program change on
-        this instance: the values the processor reports meanwhile are the
-        program's, which the controller takes as its own (not as edits) and
-        notes (takenValueOfHostProgramChange) to be told with the program. */
+        this instance (another thread's does not count): the values the
+        processor reports meanwhile are the program's, which the controller
+        takes as its own (not as edits) and notes
+        (takenValueOfHostProgramChange) to be told with that change. */
     bool isWithinHostProgramChange() const noexcept;
     void takenValueOfHostProgramChange() noexcept;
 
     /** While one lives, this instance tells the host something on the
-        calling thread: a program the host sets meanwhile is its echo. */
+        calling thread: a program the host sets meanwhile on this thread is
+        its echo. A scope on the calling thread's stack; the tellings of other
+        threads and of other instances do not count, however they overlap. */
     class Telling
     {
     public:
         explicit Telling (HostProgramCalls& calls);
-        ~Telling();
 
     private:
         friend struct Shared;
-        explicit Telling (Shared& shared);
+        explicit Telling (const Shared& shared);
 
-        Shared& shared;
-        const std::thread::id previous;
+        const OpenScope scope;
     };
 
     //==============================================================================
@@ -127,9 +162,6 @@ public:
 
 private:
     bool isTellingOnThisThread() const noexcept;
-
-    /** Marks the calling thread as within the host's program change here. */
-    class HostProgramChange;
 
     const std::shared_ptr<Shared> shared;
 };

@@ -15,11 +15,71 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cxxabi.h>
+
 #include <atomic>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 
 using namespace Steinberg;
+
+namespace
+{
+/** A call of the host's: an exception the host throws through the interface
+    (which it must not) ends here, and the call counts as not done (`failed`).
+    A thread's cancellation goes on through. */
+template <typename Call> std::invoke_result_t<Call&> callHost (Call&& call, std::invoke_result_t<Call&> failed)
+{
+    try
+    {
+        return call();
+    }
+    catch (abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        return failed;
+    }
+}
+
+/** As callHost, for a call whose result nobody reads. */
+template <typename Call> void callHost (Call&& call)
+{
+    callHost (
+        [&]
+        {
+            call();
+            return true;
+        },
+        false);
+}
+
+/** An interface the host's handler offers besides; its reference let go of with this. */
+template <typename Interface> struct HostInterface
+{
+    HostInterface (FUnknown* object, const TUID iid)
+    {
+        void* found = nullptr;
+
+        if (callHost ([&] { return object->queryInterface (iid, &found); }, (tresult) kResultFalse) == kResultOk)
+            pointer = static_cast<Interface*> (found);
+    }
+
+    ~HostInterface()
+    {
+        if (pointer != nullptr)
+            callHost ([this] { pointer->release(); });
+    }
+
+    HostInterface (const HostInterface&) = delete;
+    HostInterface& operator= (const HostInterface&) = delete;
+
+    Interface* pointer = nullptr;
+};
+} // namespace
 
 //==============================================================================
 /** What this object shares with the jobs it posts to the message thread. */
@@ -29,8 +89,15 @@ struct HostProgramCalls::Shared
         uses it: a call in flight keeps the handler it started on. */
     struct Handler
     {
-        explicit Handler (Vst::IComponentHandler* h) : handler (h) { handler->addRef(); }
-        ~Handler() { handler->release(); }
+        explicit Handler (Vst::IComponentHandler* h) : handler (h)
+        {
+            callHost ([this] { handler->addRef(); });
+        }
+
+        ~Handler()
+        {
+            callHost ([this] { handler->release(); });
+        }
 
         Vst::IComponentHandler* const handler;
 
@@ -90,7 +157,7 @@ struct HostProgramCalls::Shared
         if (const auto current = currentHandler())
         {
             const Telling telling (*this);
-            current->handler->restartComponent (flags);
+            callHost ([&] { current->handler->restartComponent (flags); });
         }
     }
 
@@ -143,20 +210,23 @@ struct HostProgramCalls::Shared
     bool tellProgramListNow (Vst::ProgramListID list)
     {
         const auto current = list != Vst::kNoProgramListId ? currentHandler() : nullptr;
-        Vst::IUnitHandler* unitHandler = nullptr;
 
-        if (current == nullptr
-            || current->handler->queryInterface (Vst::IUnitHandler_iid, (void**) &unitHandler) != kResultOk
-            || unitHandler == nullptr)
+        if (current == nullptr)
             return false;
 
-        {
-            const Telling telling (*this);
-            unitHandler->notifyProgramListChange (list, Vst::kAllProgramInvalid);
-        }
+        const HostInterface<Vst::IUnitHandler> unitHandler (current->handler, Vst::IUnitHandler_iid);
 
-        unitHandler->release();
-        return true;
+        if (unitHandler.pointer == nullptr)
+            return false;
+
+        const Telling telling (*this);
+        return callHost (
+            [&]
+            {
+                unitHandler.pointer->notifyProgramListChange (list, Vst::kAllProgramInvalid);
+                return true;
+            },
+            false);
     }
 
     /** Guards the handler and what is pending; never held while the host is called. */
@@ -310,40 +380,38 @@ Steinberg::tresult HostProgramCalls::beginEdit (Vst::ParamID id)
 {
     const auto current = shared->currentHandler();
     const Telling telling (*this);
-    return current != nullptr ? current->handler->beginEdit (id) : kResultFalse;
+    return current != nullptr ? callHost ([&] { return current->handler->beginEdit (id); }, kResultFalse) : kResultFalse;
 }
 
 Steinberg::tresult HostProgramCalls::performEdit (Vst::ParamID id, Vst::ParamValue value)
 {
     const auto current = shared->currentHandler();
     const Telling telling (*this);
-    return current != nullptr ? current->handler->performEdit (id, value) : kResultFalse;
+    return current != nullptr ? callHost ([&] { return current->handler->performEdit (id, value); }, kResultFalse)
+                              : kResultFalse;
 }
 
 Steinberg::tresult HostProgramCalls::endEdit (Vst::ParamID id)
 {
     const auto current = shared->currentHandler();
     const Telling telling (*this);
-    return current != nullptr ? current->handler->endEdit (id) : kResultFalse;
+    return current != nullptr ? callHost ([&] { return current->handler->endEdit (id); }, kResultFalse) : kResultFalse;
 }
 
 Steinberg::tresult HostProgramCalls::setDirty (bool dirty)
 {
     const auto current = shared->currentHandler();
-    Vst::IComponentHandler2* handler2 = nullptr;
 
-    if (current == nullptr
-        || current->handler->queryInterface (Vst::IComponentHandler2_iid, (void**) &handler2) != kResultOk
-        || handler2 == nullptr)
+    if (current == nullptr)
         return kResultFalse;
 
-    const auto result = [&]
-    {
-        const Telling telling (*this);
-        return handler2->setDirty (dirty ? 1 : 0);
-    }();
-    handler2->release();
-    return result;
+    const HostInterface<Vst::IComponentHandler2> handler2 (current->handler, Vst::IComponentHandler2_iid);
+
+    if (handler2.pointer == nullptr)
+        return kResultFalse;
+
+    const Telling telling (*this);
+    return callHost ([&] { return handler2.pointer->setDirty (dirty ? 1 : 0); }, kResultFalse);
 }
 
 //==============================================================================

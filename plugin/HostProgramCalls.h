@@ -29,6 +29,12 @@ class IComponentHandler;
     pending work), never the controller. Dropping the handler takes a mutex of
     its own, never held while the host is called, and waits for no call: one
     in flight ends on the reference it holds, and no new one starts.
+
+    An exception a host throws through its handler (which no host may do)
+    ends at the call that met it, which counts as not done. JUCE's message
+    thread, which every instance of the module shares, ends on an exception
+    that leaves a job it runs; every later restart, and every teardown that
+    waits for that thread, would then wait for good.
 */
 class HostProgramCalls
 {

@@ -401,3 +401,32 @@ TEST (Vst3Session, AnInstanceTornDownWithARestartPendingOrBeingToldTellsTheDropp
             EXPECT_FALSE (told.contains ("after the handler was dropped")) << told;
     }
 }
+
+// A host's handler throws from its restartComponent, as no host may through
+// the VST3 interfaces. The plug-in tells restarts from JUCE's message thread,
+// which every instance of the module shares: the exception ended that thread
+// with the job it left, and with it every later restart of every instance,
+// and each teardown then waited for the thread for good. The call ends at
+// the plug-in's side instead, as not done.
+TEST (Vst3Session, AHostThatThrowsFromARestartLeavesTheModulesOtherRestartsAndTeardownsAlone)
+{
+    TempHome home;
+    Vst3InterfaceHost a, b;
+    ASSERT_EQ (a.error(), "");
+    ASSERT_EQ (b.error(), "");
+
+    a.throwFromRestarts (true);
+    a.chooseProgram (vocals);
+    ASSERT_TRUE (a.awaitTold ("restart values", 30000)) << "the throwing host was never told";
+    a.takeTold();
+
+    b.chooseProgram (drums);
+    EXPECT_TRUE (b.awaitTold ("restart values", 30000)) << "the other instance's restart never came";
+    a.chooseProgram (drums);
+    EXPECT_TRUE (a.awaitTold ("restart values", 30000)) << "the throwing host's next restart never came";
+
+    // Both teardowns take the message thread's lock; a hung one ends the
+    // process with its message (Vst3InterfaceHost's bound).
+    a.dropController();
+    b.dropController();
+}

@@ -15,11 +15,81 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cxxabi.h>
+
+#include <array>
 #include <atomic>
 #include <mutex>
+#include <thread>
+#include <type_traits>
 #include <utility>
 
 using namespace Steinberg;
+
+namespace
+{
+/** A call of the host's: an exception the host throws through the interface
+    (which it must not) ends here, and the call counts as not done (`failed`).
+    A thread's cancellation goes on through. */
+template <typename Call> std::invoke_result_t<Call&> callHost (Call&& call, std::invoke_result_t<Call&> failed)
+{
+    try
+    {
+        return call();
+    }
+    catch (abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        return failed;
+    }
+}
+
+/** As callHost, for a call whose result nobody reads. */
+template <typename Call> void callHost (Call&& call)
+{
+    callHost (
+        [&]
+        {
+            call();
+            return true;
+        },
+        false);
+}
+
+/** An interface the host's handler offers besides; its reference let go of with this. */
+template <typename Interface> struct HostInterface
+{
+    HostInterface (FUnknown* object, const TUID iid)
+    {
+        void* found = nullptr;
+
+        if (callHost ([&] { return object->queryInterface (iid, &found); }, (tresult) kResultFalse) == kResultOk)
+            pointer = static_cast<Interface*> (found);
+    }
+
+    ~HostInterface()
+    {
+        if (pointer != nullptr)
+            callHost ([this] { pointer->release(); });
+    }
+
+    HostInterface (const HostInterface&) = delete;
+    HostInterface& operator= (const HostInterface&) = delete;
+
+    Interface* pointer = nullptr;
+};
+} // namespace
+
+struct HostProgramCalls::OpenScope::ThreadSlot
+{
+    /** The thread whose list this is; none while the slot is free. Only the
+        owner writes `innermost`. */
+    std::atomic<std::thread::id> owner {};
+    const OpenScope* innermost = nullptr;
+};
 
 //==============================================================================
 /** What this object shares with the jobs it posts to the message thread. */
@@ -29,8 +99,15 @@ struct HostProgramCalls::Shared
         uses it: a call in flight keeps the handler it started on. */
     struct Handler
     {
-        explicit Handler (Vst::IComponentHandler* h) : handler (h) { handler->addRef(); }
-        ~Handler() { handler->release(); }
+        explicit Handler (Vst::IComponentHandler* h) : handler (h)
+        {
+            callHost ([this] { handler->addRef(); });
+        }
+
+        ~Handler()
+        {
+            callHost ([this] { handler->release(); });
+        }
 
         Vst::IComponentHandler* const handler;
 
@@ -90,7 +167,7 @@ struct HostProgramCalls::Shared
         if (const auto current = currentHandler())
         {
             const Telling telling (*this);
-            current->handler->restartComponent (flags);
+            callHost ([&] { current->handler->restartComponent (flags); });
         }
     }
 
@@ -143,20 +220,23 @@ struct HostProgramCalls::Shared
     bool tellProgramListNow (Vst::ProgramListID list)
     {
         const auto current = list != Vst::kNoProgramListId ? currentHandler() : nullptr;
-        Vst::IUnitHandler* unitHandler = nullptr;
 
-        if (current == nullptr
-            || current->handler->queryInterface (Vst::IUnitHandler_iid, (void**) &unitHandler) != kResultOk
-            || unitHandler == nullptr)
+        if (current == nullptr)
             return false;
 
-        {
-            const Telling telling (*this);
-            unitHandler->notifyProgramListChange (list, Vst::kAllProgramInvalid);
-        }
+        const HostInterface<Vst::IUnitHandler> unitHandler (current->handler, Vst::IUnitHandler_iid);
 
-        unitHandler->release();
-        return true;
+        if (unitHandler.pointer == nullptr)
+            return false;
+
+        const Telling telling (*this);
+        return callHost (
+            [&]
+            {
+                unitHandler.pointer->notifyProgramListChange (list, Vst::kAllProgramInvalid);
+                return true;
+            },
+            false);
     }
 
     /** Guards the handler and what is pending; never held while the host is called. */
@@ -171,49 +251,81 @@ struct HostProgramCalls::Shared
     /** Changed names not told yet: the live state was not its program. */
     std::atomic<bool> namesHeldBack { false };
 
-    /** The thread this instance tells the host something on now. */
-    std::atomic<std::thread::id> tellingThread {};
-
-    /** The thread within the host's program change on this instance now,
-        and whether the processor reported values during it. */
-    std::atomic<std::thread::id> hostProgramThread {};
-    bool valuesTaken = false; // that thread's
+    /** The threads with scopes of this instance open now: more than hosts
+        ever call one instance from at once. */
+    std::array<OpenScope::ThreadSlot, 16> threadSlots;
 };
+
+namespace
+{
+/** The calling thread's slot of the instance, or null; with claim, a free
+    one is taken when the thread has none. */
+template <typename Slots>
+auto* slotOfThisThread (Slots& slots, bool claim) noexcept
+{
+    const auto self = std::this_thread::get_id();
+
+    for (auto& slot : slots)
+        if (slot.owner.load() == self)
+            return &slot;
+
+    if (claim)
+    {
+        for (auto& slot : slots)
+        {
+            std::thread::id none {};
+
+            if (slot.owner.compare_exchange_strong (none, self))
+                return &slot;
+        }
+    }
+
+    return static_cast<decltype (&slots[0])> (nullptr);
+}
+} // namespace
 
 //==============================================================================
-class HostProgramCalls::HostProgramChange
+HostProgramCalls::OpenScope::OpenScope (Shared& s, Kind k) noexcept
+    : kind (k), slot (slotOfThisThread (s.threadSlots, true)), outer (slot != nullptr ? slot->innermost : nullptr)
 {
-public:
-    explicit HostProgramChange (Shared& s)
-        : shared (s), previous (s.hostProgramThread.exchange (std::this_thread::get_id())),
-          previouslyTaken (std::exchange (s.valuesTaken, false))
+    if (slot != nullptr)
+        slot->innermost = this;
+}
+
+HostProgramCalls::OpenScope::~OpenScope()
+{
+    if (slot == nullptr)
+        return;
+
+    // Scopes on one stack close innermost first; wherever this one is, it
+    // leaves the list.
+    for (auto* link = &slot->innermost; *link != nullptr; link = &(*link)->outer)
     {
+        if (*link == this)
+        {
+            *link = outer;
+            break;
+        }
     }
 
-    ~HostProgramChange()
-    {
-        shared.hostProgramThread = previous;
-        shared.valuesTaken = previouslyTaken;
-    }
+    // The thread's last scope of the instance: the slot is free again.
+    if (slot->innermost == nullptr)
+        slot->owner.store ({});
+}
 
-    bool valuesTaken() const noexcept { return shared.valuesTaken; }
+const HostProgramCalls::OpenScope* HostProgramCalls::OpenScope::find (Shared& s, Kind k) noexcept
+{
+    if (auto* slot = slotOfThisThread (s.threadSlots, false))
+        for (auto* scope = slot->innermost; scope != nullptr; scope = scope->outer)
+            if (scope->kind == k)
+                return scope;
 
-private:
-    Shared& shared;
-    const std::thread::id previous;
-    const bool previouslyTaken;
-};
+    return nullptr;
+}
 
 HostProgramCalls::Telling::Telling (HostProgramCalls& calls) : Telling (*calls.shared) {}
 
-HostProgramCalls::Telling::Telling (Shared& s) : shared (s), previous (s.tellingThread.exchange (std::this_thread::get_id()))
-{
-}
-
-HostProgramCalls::Telling::~Telling()
-{
-    shared.tellingThread = previous;
-}
+HostProgramCalls::Telling::Telling (Shared& s) : scope (s, OpenScope::Kind::telling) {}
 
 //==============================================================================
 HostProgramCalls::HostProgramCalls() : shared (std::make_shared<Shared>()) {}
@@ -251,25 +363,25 @@ void HostProgramCalls::drop()
 //==============================================================================
 bool HostProgramCalls::isTellingOnThisThread() const noexcept
 {
-    return shared->tellingThread.load() == std::this_thread::get_id();
+    return OpenScope::find (*shared, OpenScope::Kind::telling) != nullptr;
 }
 
 bool HostProgramCalls::isWithinHostProgramChange() const noexcept
 {
-    return shared->hostProgramThread.load() == std::this_thread::get_id();
+    return OpenScope::find (*shared, OpenScope::Kind::hostProgramChange) != nullptr;
 }
 
 void HostProgramCalls::takenValueOfHostProgramChange() noexcept
 {
-    if (isWithinHostProgramChange())
-        shared->valuesTaken = true;
+    if (auto* change = OpenScope::find (*shared, OpenScope::Kind::hostProgramChange))
+        change->valuesTaken = true;
 }
 
 Steinberg::tresult HostProgramCalls::hostSetsProgram (int program, const Programs& programs,
                                                       const std::function<Steinberg::tresult()>& setParameter,
                                                       const std::function<void (int)>& showProgram)
 {
-    const HostProgramChange change (*shared);
+    const OpenScope change (*shared, OpenScope::Kind::hostProgramChange);
     auto* processor = programs.processor;
 
     // The client passes a program on only when it is not the current one.
@@ -277,7 +389,7 @@ Steinberg::tresult HostProgramCalls::hostSetsProgram (int program, const Program
         processor->setCurrentProgram (program);
 
     const auto result = setParameter();
-    bool toTell = change.valuesTaken();
+    bool toTell = change.valuesTaken;
 
     if (processor != nullptr && processor->getCurrentProgram() != program)
     {
@@ -318,40 +430,38 @@ Steinberg::tresult HostProgramCalls::beginEdit (Vst::ParamID id)
 {
     const auto current = shared->currentHandler();
     const Telling telling (*this);
-    return current != nullptr ? current->handler->beginEdit (id) : kResultFalse;
+    return current != nullptr ? callHost ([&] { return current->handler->beginEdit (id); }, kResultFalse) : kResultFalse;
 }
 
 Steinberg::tresult HostProgramCalls::performEdit (Vst::ParamID id, Vst::ParamValue value)
 {
     const auto current = shared->currentHandler();
     const Telling telling (*this);
-    return current != nullptr ? current->handler->performEdit (id, value) : kResultFalse;
+    return current != nullptr ? callHost ([&] { return current->handler->performEdit (id, value); }, kResultFalse)
+                              : kResultFalse;
 }
 
 Steinberg::tresult HostProgramCalls::endEdit (Vst::ParamID id)
 {
     const auto current = shared->currentHandler();
     const Telling telling (*this);
-    return current != nullptr ? current->handler->endEdit (id) : kResultFalse;
+    return current != nullptr ? callHost ([&] { return current->handler->endEdit (id); }, kResultFalse) : kResultFalse;
 }
 
 Steinberg::tresult HostProgramCalls::setDirty (bool dirty)
 {
     const auto current = shared->currentHandler();
-    Vst::IComponentHandler2* handler2 = nullptr;
 
-    if (current == nullptr
-        || current->handler->queryInterface (Vst::IComponentHandler2_iid, (void**) &handler2) != kResultOk
-        || handler2 == nullptr)
+    if (current == nullptr)
         return kResultFalse;
 
-    const auto result = [&]
-    {
-        const Telling telling (*this);
-        return handler2->setDirty (dirty ? 1 : 0);
-    }();
-    handler2->release();
-    return result;
+    const HostInterface<Vst::IComponentHandler2> handler2 (current->handler, Vst::IComponentHandler2_iid);
+
+    if (handler2.pointer == nullptr)
+        return kResultFalse;
+
+    const Telling telling (*this);
+    return callHost ([&] { return handler2.pointer->setDirty (dirty ? 1 : 0); }, kResultFalse);
 }
 
 //==============================================================================

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace juce
 {
@@ -30,10 +29,56 @@ class IComponentHandler;
     pending work), never the controller. Dropping the handler takes a mutex of
     its own, never held while the host is called, and waits for no call: one
     in flight ends on the reference it holds, and no new one starts.
+
+    An exception a host throws through its handler (which no host may do)
+    ends at the call that met it, which counts as not done. JUCE's message
+    thread, which every instance of the module shares, ends on an exception
+    that leaves a job it runs; every later restart, and every teardown that
+    waits for that thread, would then wait for good.
 */
 class HostProgramCalls
 {
     struct Shared;
+
+    /** A scope of one instance's open on the calling thread: a telling, or
+        the host's program change. Each instance keeps, per thread, a list of
+        that thread's open scopes of its own, innermost first: so the scopes
+        of two threads never mix, however they overlap, nor those of two
+        instances on one thread. The lists live in the scopes themselves, on
+        the threads' stacks, headed from a small table of the instance's that
+        a thread claims while it has a scope open (an atomic exchange of its
+        id): nothing is allocated or locked, so the audio thread may ask.
+        Not a thread-local of the module: this toolchain's sanitizer runtime
+        mishandles those once a thread that touched them ends. */
+    class OpenScope
+    {
+    public:
+        enum class Kind
+        {
+            telling,
+            hostProgramChange
+        };
+
+        OpenScope (Shared& instance, Kind kind) noexcept;
+        ~OpenScope();
+
+        OpenScope (const OpenScope&) = delete;
+        OpenScope& operator= (const OpenScope&) = delete;
+
+        /** The innermost scope of `kind` of `instance` open on the calling thread; null without one. */
+        static const OpenScope* find (Shared& instance, Kind kind) noexcept;
+
+        /** The processor reported values within this host's program change. */
+        mutable bool valuesTaken = false;
+
+        /** The head of one thread's list of open scopes of an instance. */
+        struct ThreadSlot;
+
+    private:
+        const Kind kind;
+        ThreadSlot* const slot; ///< none: more threads at once than the instance keeps slots for
+        mutable const OpenScope* outer; // relinked as a scope within it closes
+    };
 
 public:
     /** The processor whose programs the host lists: the client's object that
@@ -74,26 +119,27 @@ public:
                                         const std::function<void (int)>& showProgram);
 
     /** Whether the calling thread is within the host's program change on
-        this instance: the values the processor reports meanwhile are the
-        program's, which the controller takes as its own (not as edits) and
-        notes (takenValueOfHostProgramChange) to be told with the program. */
+        this instance (another thread's does not count): the values the
+        processor reports meanwhile are the program's, which the controller
+        takes as its own (not as edits) and notes
+        (takenValueOfHostProgramChange) to be told with that change. */
     bool isWithinHostProgramChange() const noexcept;
     void takenValueOfHostProgramChange() noexcept;
 
     /** While one lives, this instance tells the host something on the
-        calling thread: a program the host sets meanwhile is its echo. */
+        calling thread: a program the host sets meanwhile on this thread is
+        its echo. A scope on the calling thread's stack; the tellings of other
+        threads and of other instances do not count, however they overlap. */
     class Telling
     {
     public:
         explicit Telling (HostProgramCalls& calls);
-        ~Telling();
 
     private:
         friend struct Shared;
         explicit Telling (Shared& shared);
 
-        Shared& shared;
-        const std::thread::id previous;
+        const OpenScope scope;
     };
 
     //==============================================================================
@@ -127,9 +173,6 @@ public:
 
 private:
     bool isTellingOnThisThread() const noexcept;
-
-    /** Marks the calling thread as within the host's program change here. */
-    class HostProgramChange;
 
     const std::shared_ptr<Shared> shared;
 };

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include "support/MessagePump.h"
 
 namespace
@@ -327,25 +329,30 @@ TEST_F (AsyncUrlTest, DestroyingDuringAHangingReplyReturnsPromptlyWithoutCallbac
 TEST_F (AsyncUrlTest, RetiringReturnsAtOnceAndTheFetcherGoesWhenItsThreadHasEnded)
 {
     // Its fetch thread is held before the request until the test lets it go.
+    // The gate and the mark are the fetcher's own too: a test that fails
+    // leaves it to its thread and the message thread.
     struct Held : AsyncUrl
     {
-        Held (juce::WaitableEvent& g, bool& d) : gate (g), deleted (d) {}
+        Held (std::shared_ptr<juce::WaitableEvent> g, std::shared_ptr<bool> d)
+            : gate (std::move (g)), deleted (std::move (d))
+        {
+        }
         ~Held() override
         {
             cancel();
-            deleted = true;
+            *deleted = true;
         }
         bool transportAvailable() const override
         {
-            gate.wait (120000);
+            gate->wait (120000);
             return true;
         }
-        juce::WaitableEvent& gate;
-        bool& deleted;
+        const std::shared_ptr<juce::WaitableEvent> gate;
+        const std::shared_ptr<bool> deleted; // on the message thread
     };
 
-    juce::WaitableEvent gate;
-    bool deleted = false;
+    const auto gate = std::make_shared<juce::WaitableEvent>();
+    const auto deleted = std::make_shared<bool> (false);
     auto held = std::make_unique<Held> (gate, deleted);
     held->addListener (&listener);
     server.setReply ("/api/version.php", LoopbackHttpServer::Reply::text ("1.5.0"));
@@ -356,10 +363,10 @@ TEST_F (AsyncUrlTest, RetiringReturnsAtOnceAndTheFetcherGoesWhenItsThreadHasEnde
     const auto tookMs = juce::Time::getMillisecondCounterHiRes() - before;
     // Waiting would have taken the 120 s the thread is held.
     EXPECT_LT (tookMs, (double) MessagePump::generousMs);
-    EXPECT_FALSE (deleted);
+    EXPECT_FALSE (*deleted);
 
-    gate.signal();
-    EXPECT_TRUE (pumpUntil ([&] { return deleted; })) << "the retired fetcher was not deleted";
+    gate->signal();
+    EXPECT_TRUE (pumpUntil ([&] { return *deleted; })) << "the retired fetcher was not deleted";
     EXPECT_TRUE (listener.events.isEmpty());
     EXPECT_EQ (server.getRequestCount(), 0);
 }
@@ -367,14 +374,19 @@ TEST_F (AsyncUrlTest, RetiringReturnsAtOnceAndTheFetcherGoesWhenItsThreadHasEnde
 TEST_F (AsyncUrlTest, CancellingOrRetiringDuringADecodeEndsTheDecodeAndItsThread)
 {
     // Holds its decode at the first question whether to go on until it is
-    // cancelled or retired, and counts the answers "no".
+    // cancelled or retired, and counts the answers "no". The count and the
+    // mark are the fetcher's own too: a test that fails leaves a retired one
+    // to its thread and the message thread.
     struct Watched : AsyncUrl
     {
-        Watched (std::atomic<int>& n, bool& d) : toldToStop (n), deleted (d) {}
+        Watched (std::shared_ptr<std::atomic<int>> n, std::shared_ptr<bool> d)
+            : toldToStop (std::move (n)), deleted (std::move (d))
+        {
+        }
         ~Watched() override
         {
             cancel();
-            deleted = true;
+            *deleted = true;
         }
         bool decodeMayGoOn() override
         {
@@ -386,12 +398,12 @@ TEST_F (AsyncUrlTest, CancellingOrRetiringDuringADecodeEndsTheDecodeAndItsThread
                     juce::Thread::sleep (5);
             }
             const bool goOn = AsyncUrl::decodeMayGoOn();
-            toldToStop += goOn ? 0 : 1;
+            *toldToStop += goOn ? 0 : 1;
             return goOn;
         }
 
-        std::atomic<int>& toldToStop;
-        bool& deleted;
+        const std::shared_ptr<std::atomic<int>> toldToStop;
+        const std::shared_ptr<bool> deleted; // on the message thread
         std::atomic<bool> decoding { false };
         juce::WaitableEvent started;
     };
@@ -403,8 +415,8 @@ TEST_F (AsyncUrlTest, CancellingOrRetiringDuringADecodeEndsTheDecodeAndItsThread
     for (const bool retiring : { false, true })
     {
         SCOPED_TRACE (retiring ? "retired" : "cancelled");
-        std::atomic<int> toldToStop { 0 };
-        bool deleted = false;
+        const auto toldToStop = std::make_shared<std::atomic<int>> (0);
+        const auto deleted = std::make_shared<bool> (false);
         auto watched = std::make_unique<Watched> (toldToStop, deleted);
         watched->addListener (&listener);
         ASSERT_TRUE (watched->retrieveImage (server.url ("/picture")));
@@ -414,7 +426,7 @@ TEST_F (AsyncUrlTest, CancellingOrRetiringDuringADecodeEndsTheDecodeAndItsThread
         if (retiring)
         {
             AsyncUrl::retire (std::move (watched));
-            ASSERT_TRUE (pumpUntil ([&] { return deleted; })) << "the retired fetcher was not deleted";
+            ASSERT_TRUE (pumpUntil ([&] { return *deleted; })) << "the retired fetcher was not deleted";
         }
         else
         {
@@ -422,7 +434,7 @@ TEST_F (AsyncUrlTest, CancellingOrRetiringDuringADecodeEndsTheDecodeAndItsThread
             EXPECT_FALSE (watched->isFetching());
         }
         // Told to stop once, the decode asked no more.
-        EXPECT_EQ (toldToStop.load(), 1);
+        EXPECT_EQ (toldToStop->load(), 1);
     }
     EXPECT_TRUE (listener.events.isEmpty());
 }

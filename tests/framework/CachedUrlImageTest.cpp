@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 using MessagePump::pumpUntil;
@@ -398,17 +400,19 @@ TEST_F (CachedUrlImageTest, AWarningForAComponentGoneBeforeItShowsIsDropped)
         std::function<void()> onResult;
     };
 
-    bool warningTurnPassed = false;
+    // The mark is the queued call's own: a test that fails ends before it runs.
+    const auto warningTurnPassed = std::make_shared<bool> (false);
     std::unique_ptr<CachedUrlImage> owned;
-    owned = std::make_unique<GoneAtOnce> ([&]
+    owned = std::make_unique<GoneAtOnce> ([&owned, warningTurnPassed]
                                           {
                                               owned.reset();
                                               // Queued behind the warning.
-                                              juce::MessageManager::callAsync ([&] { warningTurnPassed = true; });
+                                              juce::MessageManager::callAsync ([warningTurnPassed]
+                                                                               { *warningTurnPassed = true; });
                                           });
     owned->setSize (100, 100);
     owned->setUrl (server.url ("/missing.png"));
-    ASSERT_TRUE (pumpUntil ([&] { return warningTurnPassed; }));
+    ASSERT_TRUE (pumpUntil ([&] { return *warningTurnPassed; }));
     EXPECT_EQ (owned, nullptr);
     EXPECT_TRUE (boxes.boxes.empty());
 }

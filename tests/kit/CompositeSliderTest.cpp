@@ -3,6 +3,8 @@
 #include "KitFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 #include "support/MessagePump.h"
 
 using namespace ControlTests;
@@ -188,9 +190,10 @@ TEST (BD_Slider, AFlashOutlivingItsSliderTouchesNothing)
     knob->flashLabel (1);
     knob.reset();
 
-    bool later = false;
-    juce::Timer::callAfterDelay (30, [&later] { later = true; });
-    EXPECT_TRUE (pumpUntil ([&] { return later; })); // the flash's call has run by now
+    // The mark is the timer's own: a test that fails ends before it fires.
+    const auto later = std::make_shared<bool> (false);
+    juce::Timer::callAfterDelay (30, [later] { *later = true; });
+    EXPECT_TRUE (pumpUntil ([&] { return *later; })); // the flash's call has run by now
 }
 
 TEST (BD_Slider, UnboundAndEmptySlidersAreSafe)

@@ -14,11 +14,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 // The VST3 interfaces are classes without virtual destructors, by design: a
@@ -164,9 +169,67 @@ private:
 } // namespace
 
 //==============================================================================
-/** The host's side: what the plug-in tells it, and what it queues for the next block. */
-struct Vst3InterfaceHost::Parts final : public Vst::IComponentHandler, public Vst::IUnitHandler
+namespace
 {
+/** How long a teardown may take, and a call within a restart to return, on
+    however loaded a machine. */
+constexpr int teardownMs = 60000, callReturnMs = 30000;
+
+/** Ends the test process, saying why: what a teardown would wait for never
+    comes, and a hung run is worse than a failed one. */
+[[noreturn]] void failLoudly (const juce::String& why)
+{
+    std::fflush (stdout);
+    std::fprintf (stderr, "Vst3InterfaceHost: %s\n", why.toRawUTF8());
+    std::fflush (stderr);
+    std::_Exit (1);
+}
+
+/** Ends the test process (failLoudly) unless it is destroyed within `ms`: a
+    teardown that waits for a thread of the plug-in's that is gone (JUCE's
+    message thread, ended by an exception that left a job of its) would wait
+    for good. Its watch thread is joined as it goes. */
+class Deadline
+{
+public:
+    Deadline (const char* what, int ms)
+        : watch (
+              [this, what, ms]
+              {
+                  std::unique_lock<std::mutex> hold (lock);
+                  if (!ended.wait_for (hold, std::chrono::milliseconds (ms), [this] { return over; }))
+                      failLoudly (juce::String (what) + " did not end within " + juce::String (ms / 1000) + " s");
+              })
+    {
+    }
+
+    ~Deadline()
+    {
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            over = true;
+        }
+        ended.notify_all();
+        watch.join();
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable ended;
+    bool over = false;
+    std::thread watch; // last: it starts once the rest is there
+
+    JUCE_DECLARE_NON_COPYABLE (Deadline)
+};
+
+/** The host's component handler: what the plug-in tells the host, and the
+    changes the host queues for its next block. The plug-in holds it and may
+    call it from a thread of its own until its last call has returned, which
+    may come after the host let go of the instance: it counts its references
+    and goes with the last one. */
+class Handler final : public Vst::IComponentHandler, public Vst::IUnitHandler
+{
+public:
     tresult PLUGIN_API beginEdit (Vst::ParamID) override { return kResultOk; }
     tresult PLUGIN_API endEdit (Vst::ParamID) override { return kResultOk; }
 
@@ -198,14 +261,36 @@ struct Vst3InterfaceHost::Parts final : public Vst::IComponentHandler, public Vs
         // takes again: there, a restart within the call never returns.
         const bool withinCall = hostCall != nullptr && std::this_thread::get_id() == hostThread;
         std::function<void()> call;
+        bool throwing = false;
         {
             const std::lock_guard<std::mutex> hold (lock);
             tell ("restart " + what.joinIntoString ("+")
                   + (withinCall ? juce::String (" within ") + hostCall.load() : juce::String()));
-            std::swap (call, duringRestart);
+            // Once the host's teardown has begun, no call of the test's starts.
+            if (!handlerDropped)
+                std::swap (call, duringRestart);
+            if (call)
+                callThread = std::this_thread::get_id();
+            throwing = throwFromRestarts;
         }
         if (call)
+        {
+            const struct Returned
+            {
+                ~Returned()
+                {
+                    {
+                        const std::lock_guard<std::mutex> hold (h.lock);
+                        h.callThread = {};
+                    }
+                    h.callReturned.notify_all();
+                }
+                Handler& h;
+            } returned { *this };
             call();
+        }
+        if (throwing)
+            throw std::runtime_error ("a host's handler that throws from restartComponent");
         return kResultOk;
     }
 
@@ -221,31 +306,39 @@ struct Vst3InterfaceHost::Parts final : public Vst::IComponentHandler, public Vs
     {
         if (sameIid (wanted, Vst::IComponentHandler_iid) || sameIid (wanted, FUnknown_iid))
         {
+            addRef();
             *obj = static_cast<Vst::IComponentHandler*> (this);
             return kResultOk;
         }
         if (sameIid (wanted, Vst::IUnitHandler_iid))
         {
+            addRef();
             *obj = static_cast<Vst::IUnitHandler*> (this);
             return kResultOk;
         }
         *obj = nullptr;
         return kNoInterface;
     }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
 
-    void* module = nullptr;
-    bool entered = false;
-    IPluginFactory* factory = nullptr;
-    Vst::IComponent* component = nullptr;
-    Vst::IAudioProcessor* processor = nullptr;
-    Vst::IEditController* controller = nullptr;
-    Vst::IConnectionPoint* componentPoint = nullptr;
-    Vst::IConnectionPoint* controllerPoint = nullptr;
-    bool active = false;
-    Vst::ParamID programId = Vst::kNoParamId;
-    int32 programSteps = 0;
+    uint32 PLUGIN_API addRef() override { return ++references; }
+
+    uint32 PLUGIN_API release() override
+    {
+        const auto left = --references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    /** Until no call of the test's runs within a restart on another thread
+        than this one; false when one still runs after `ms`. */
+    bool awaitCallElsewhere (int ms)
+    {
+        std::unique_lock<std::mutex> hold (lock);
+        return callReturned.wait_for (hold, std::chrono::milliseconds (ms),
+                                      [this]
+                                      { return callThread == std::thread::id() || callThread == std::this_thread::get_id(); });
+    }
 
     /** Notes what the plug-in told (lock held). */
     void tell (const juce::String& what)
@@ -257,10 +350,43 @@ struct Vst3InterfaceHost::Parts final : public Vst::IComponentHandler, public Vs
     std::mutex lock;
     const std::thread::id hostThread = std::this_thread::get_id();
     std::atomic<const char*> hostCall { nullptr }; // the call of the host's own the host's thread is within
-    Changes queued, output;
+    Changes queued;
     juce::StringArray told;
     std::function<void()> duringRestart; // run within the next restart
+    std::thread::id callThread;          // where that call runs now; none
+    std::condition_variable callReturned;
     bool handlerDropped = false;
+    bool throwFromRestarts = false;
+
+private:
+    ~Handler() = default;
+
+    std::atomic<uint32> references { 1 }; // the host's own, let go of with its instance
+};
+} // namespace
+
+/** The instance as the host holds it, and its handler. */
+struct Vst3InterfaceHost::Parts
+{
+    ~Parts()
+    {
+        if (handler != nullptr)
+            handler->release();
+    }
+
+    Handler* const handler = new Handler();
+    void* module = nullptr;
+    bool entered = false;
+    IPluginFactory* factory = nullptr;
+    Vst::IComponent* component = nullptr;
+    Vst::IAudioProcessor* processor = nullptr;
+    Vst::IEditController* controller = nullptr;
+    Vst::IConnectionPoint* componentPoint = nullptr;
+    Vst::IConnectionPoint* controllerPoint = nullptr;
+    bool active = false;
+    Vst::ParamID programId = Vst::kNoParamId;
+    int32 programSteps = 0;
+    Changes output;
     bool echoOutput = false;
 };
 
@@ -299,7 +425,7 @@ Vst3InterfaceHost::Vst3InterfaceHost() : parts (std::make_unique<Parts>())
         problem = "the component or its controller could not be made";
         return;
     }
-    p.controller->setComponentHandler (&p);
+    p.controller->setComponentHandler (p.handler);
     p.componentPoint = query<Vst::IConnectionPoint> (p.component, Vst::IConnectionPoint_iid);
     p.controllerPoint = query<Vst::IConnectionPoint> (p.controller, Vst::IConnectionPoint_iid);
     p.processor = query<Vst::IAudioProcessor> (p.component, Vst::IAudioProcessor_iid);
@@ -343,13 +469,18 @@ Vst3InterfaceHost::Vst3InterfaceHost() : parts (std::make_unique<Parts>())
 
 Vst3InterfaceHost::~Vst3InterfaceHost()
 {
+    const Deadline deadline ("the host's teardown of an instance", teardownMs);
     auto& p = *parts;
     if (p.active)
     {
         p.processor->setProcessing (false);
         p.component->setActive (false);
     }
-    dropController();
+    letGoOfController();
+    // A call of the test's within a restart may refer to this object.
+    if (!p.handler->awaitCallElsewhere (callReturnMs))
+        failLoudly ("a call within a restart did not return within " + juce::String (callReturnMs / 1000)
+                    + " s of the instance's teardown");
     for (FUnknown* held : std::initializer_list<FUnknown*> { p.componentPoint, p.processor })
         if (held != nullptr)
             held->release();
@@ -373,16 +504,28 @@ void Vst3InterfaceHost::dropHandler()
     if (p.controller == nullptr)
         return;
     p.controller->setComponentHandler (nullptr);
-    const std::lock_guard<std::mutex> hold (p.lock);
-    p.handlerDropped = true;
+    const std::lock_guard<std::mutex> hold (p.handler->lock);
+    p.handler->handlerDropped = true;
 }
 
 void Vst3InterfaceHost::dropController()
+{
+    const Deadline deadline ("the host's release of a controller", teardownMs);
+    letGoOfController();
+}
+
+void Vst3InterfaceHost::letGoOfController()
 {
     auto& p = *parts;
     if (p.controller == nullptr)
         return;
     dropHandler();
+    // JUCE's component takes the plug-in's message thread's lock as it lets
+    // go of its controller: a call of the test's that holds that thread
+    // within a restart returns first.
+    if (!p.handler->awaitCallElsewhere (callReturnMs))
+        failLoudly ("a call within a restart did not return within " + juce::String (callReturnMs / 1000)
+                    + " s of the controller's release");
     p.controller->terminate();
     if (p.componentPoint != nullptr && p.controllerPoint != nullptr)
     {
@@ -403,12 +546,12 @@ void Vst3InterfaceHost::chooseProgram (int program)
         return;
     const auto value = (Vst::ParamValue) program / (Vst::ParamValue) std::max (1, p.programSteps);
     {
-        const std::lock_guard<std::mutex> hold (p.lock);
-        p.queued.add (p.programId, value);
+        const std::lock_guard<std::mutex> hold (p.handler->lock);
+        p.handler->queued.add (p.programId, value);
     }
-    p.hostCall = "the program change";
+    p.handler->hostCall = "the program change";
     p.controller->setParamNormalized (p.programId, value);
-    p.hostCall = nullptr;
+    p.handler->hostCall = nullptr;
 }
 
 void Vst3InterfaceHost::setParameter (int index, double normalized)
@@ -418,8 +561,8 @@ void Vst3InterfaceHost::setParameter (int index, double normalized)
     if (p.controller == nullptr || p.controller->getParameterInfo (index, info) != kResultOk)
         return;
     {
-        const std::lock_guard<std::mutex> hold (p.lock);
-        p.queued.add (info.id, normalized);
+        const std::lock_guard<std::mutex> hold (p.handler->lock);
+        p.handler->queued.add (info.id, normalized);
     }
     p.controller->setParamNormalized (info.id, normalized);
 }
@@ -438,14 +581,14 @@ void Vst3InterfaceHost::restoreState (const juce::MemoryBlock& state, RestoreOrd
     Stream forComponent (state), forController (state);
     const bool component = order != RestoreOrder::controllerOnly;
     const bool controller = order != RestoreOrder::componentOnly && p.controller != nullptr;
-    p.hostCall = "the state restore";
+    p.handler->hostCall = "the state restore";
     if (controller && order == RestoreOrder::controllerThenComponent)
         p.controller->setComponentState (&forController);
     if (component)
         p.component->setState (&forComponent);
     if (controller && order != RestoreOrder::controllerThenComponent)
         p.controller->setComponentState (&forController);
-    p.hostCall = nullptr;
+    p.handler->hostCall = nullptr;
 }
 
 void Vst3InterfaceHost::echoOutputChanges (bool echo)
@@ -474,8 +617,14 @@ int Vst3InterfaceHost::controllerProgram()
 
 void Vst3InterfaceHost::duringNextRestart (std::function<void()> call)
 {
-    const std::lock_guard<std::mutex> hold (parts->lock);
-    parts->duringRestart = std::move (call);
+    const std::lock_guard<std::mutex> hold (parts->handler->lock);
+    parts->handler->duringRestart = std::move (call);
+}
+
+void Vst3InterfaceHost::throwFromRestarts (bool throwing)
+{
+    const std::lock_guard<std::mutex> hold (parts->handler->lock);
+    parts->handler->throwFromRestarts = throwing;
 }
 
 void Vst3InterfaceHost::process (int blocks)
@@ -502,8 +651,8 @@ void Vst3InterfaceHost::process (int blocks)
         data.outputs = &output;
         Changes block;
         {
-            const std::lock_guard<std::mutex> hold (p.lock);
-            std::swap (block, p.queued);
+            const std::lock_guard<std::mutex> hold (p.handler->lock);
+            std::swap (block, p.handler->queued);
         }
         data.inputParameterChanges = &block;
         data.outputParameterChanges = &p.output;
@@ -526,9 +675,9 @@ void Vst3InterfaceHost::process (int blocks)
 
 juce::StringArray Vst3InterfaceHost::takeTold()
 {
-    const std::lock_guard<std::mutex> hold (parts->lock);
-    auto told = parts->told;
-    parts->told.clear();
+    const std::lock_guard<std::mutex> hold (parts->handler->lock);
+    auto told = parts->handler->told;
+    parts->handler->told.clear();
     return told;
 }
 
@@ -539,8 +688,8 @@ bool Vst3InterfaceHost::awaitTold (const juce::String& what, int ms)
     for (;;)
     {
         {
-            const std::lock_guard<std::mutex> hold (parts->lock);
-            if (parts->told.contains (what))
+            const std::lock_guard<std::mutex> hold (parts->handler->lock);
+            if (parts->handler->told.contains (what))
                 return true;
         }
         if (juce::Time::getMillisecondCounter() > end)

@@ -26,6 +26,12 @@
     does from within such a call (duringNextRestart). Each object opens and
     enters the module, and leaves and closes it when it goes; several objects
     are several instances of the one module.
+
+    The host's handler counts its references: the plug-in may call it until
+    its last reference goes, after the object. A teardown (the object going,
+    dropController) that has not ended within a minute ends the test process
+    with a message saying so, rather than hang: it may wait for a thread of
+    the plug-in's that is gone.
 */
 class Vst3InterfaceHost
 {
@@ -77,8 +83,18 @@ public:
     /** Runs `call` within the plug-in's next restartComponent, on whichever
         thread that comes, after the restart is told (so awaitTold sees it
         while `call` runs): a host that does more within its handling of a
-        restart, or that takes long over it. */
+        restart, or that takes long over it. None runs once the handler was
+        dropped, and the host's teardown waits for one that runs (on another
+        thread) to return, for at most 30 s, then ends the test process with
+        a message saying so: what `call` refers to must outlive this object,
+        and what it waits on or signals must outlive the call (held by the
+        call itself, not by the frame that set it). */
     void duringNextRestart (std::function<void()> call);
+
+    /** From now on (or no longer), the host's handler throws from
+        restartComponent once it has noted the restart, as no host may
+        through the VST3 interfaces. */
+    void throwFromRestarts (bool throwing);
 
     /** The controller's component handler set to none, as a host's
         teardown begins. Anything the plug-in tells the handler after that is
@@ -89,9 +105,10 @@ public:
         then the controller terminated, the two halves disconnected and the
         controller released; the component stays until the object goes. May
         be called from within a call of the plug-in's on its own thread
-        (duringNextRestart), not from another thread while such a call waits:
-        JUCE's component takes the plug-in's message thread's lock as it lets
-        go of its controller (a terminated controller disconnects itself). */
+        (duringNextRestart); from another thread, it first waits for such a
+        call to return (for at most 30 s, as the teardown does): JUCE's
+        component takes the plug-in's message thread's lock as it lets go of
+        its controller (a terminated controller disconnects itself). */
     void dropController();
 
     /** What the plug-in told the host since the last call, in order: "edit
@@ -120,6 +137,8 @@ public:
 
 private:
     struct Parts;
+    void letGoOfController();
+
     std::unique_ptr<Parts> parts;
     juce::String problem;
 

@@ -8,6 +8,7 @@
 #include "support/TempHome.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -305,7 +306,8 @@ TEST (Vst3Session, AnEmptyUserSlotChosenLeavesTheHostNamingTheProgramThatPlays)
 TEST (Vst3Session, AChoiceOnOneInstanceWhileAnotherInstancesRestartIsHandledLands)
 {
     TempHome home;
-    Vst3InterfaceHost a, b;
+    // b outlives a, whose restart's call chooses on it.
+    Vst3InterfaceHost b, a;
     ASSERT_EQ (a.error(), "");
     ASSERT_EQ (b.error(), "");
     b.chooseProgram (drums);
@@ -314,15 +316,15 @@ TEST (Vst3Session, AChoiceOnOneInstanceWhileAnotherInstancesRestartIsHandledLand
     b.process (1);
     ASSERT_EQ (depthRun (b), juce::String ("18.0"));
 
-    juce::WaitableEvent chosen;
+    const auto chosen = std::make_shared<juce::WaitableEvent>();
     a.duringNextRestart (
-        [&]
+        [&b, chosen]
         {
             b.chooseProgram (drums);
-            chosen.signal();
+            chosen->signal();
         });
     a.chooseProgram (vocals);
-    ASSERT_TRUE (chosen.wait (30000)) << "the first instance's restart never came";
+    ASSERT_TRUE (chosen->wait (30000)) << "the first instance's restart never came";
 
     b.process (2);
     EXPECT_EQ (depthRun (b), juce::String ("8.0")) << "the choice on the second instance was lost";
@@ -343,33 +345,35 @@ TEST (Vst3Session, AnInstanceTornDownWithARestartPendingOrBeingToldTellsTheDropp
         a.chooseProgram (vocals);
         a.dropController();
     };
+    // What a restart's call waits on or signals is the call's own: the
+    // case's frame may end while the plug-in's thread still wakes from it.
     const auto tornDownWithinTheRestart = [] (Vst3InterfaceHost& a)
     {
-        juce::WaitableEvent torn;
+        const auto torn = std::make_shared<juce::WaitableEvent>();
         a.duringNextRestart (
-            [&]
+            [&a, torn]
             {
                 a.chooseProgram (drums); // more for the plug-in to tell
                 a.dropController();
-                torn.signal();
+                torn->signal();
             });
         a.chooseProgram (vocals);
-        EXPECT_TRUE (torn.wait (30000)) << "the restart never came";
+        EXPECT_TRUE (torn->wait (30000)) << "the restart never came";
     };
     const auto handlerDroppedOnTheHostsThreadWhileTheRestartWaits = [] (Vst3InterfaceHost& a)
     {
-        juce::WaitableEvent inFlight, goOn;
+        const auto inFlight = std::make_shared<juce::WaitableEvent>(), goOn = std::make_shared<juce::WaitableEvent>();
         a.duringNextRestart (
-            [&]
+            [inFlight, goOn]
             {
-                inFlight.signal();
-                goOn.wait (30000);
+                inFlight->signal();
+                goOn->wait (30000);
             });
         a.chooseProgram (vocals);
-        EXPECT_TRUE (inFlight.wait (30000)) << "the restart never came";
+        EXPECT_TRUE (inFlight->wait (30000)) << "the restart never came";
         a.chooseProgram (drums); // more for the plug-in to tell
         a.dropHandler();
-        goOn.signal();
+        goOn->signal();
     };
 
     const struct
@@ -396,4 +400,33 @@ TEST (Vst3Session, AnInstanceTornDownWithARestartPendingOrBeingToldTellsTheDropp
         for (const auto& told : a.takeTold())
             EXPECT_FALSE (told.contains ("after the handler was dropped")) << told;
     }
+}
+
+// A host's handler throws from its restartComponent, as no host may through
+// the VST3 interfaces. The plug-in tells restarts from JUCE's message thread,
+// which every instance of the module shares: the exception ended that thread
+// with the job it left, and with it every later restart of every instance,
+// and each teardown then waited for the thread for good. The call ends at
+// the plug-in's side instead, as not done.
+TEST (Vst3Session, AHostThatThrowsFromARestartLeavesTheModulesOtherRestartsAndTeardownsAlone)
+{
+    TempHome home;
+    Vst3InterfaceHost a, b;
+    ASSERT_EQ (a.error(), "");
+    ASSERT_EQ (b.error(), "");
+
+    a.throwFromRestarts (true);
+    a.chooseProgram (vocals);
+    ASSERT_TRUE (a.awaitTold ("restart values", 30000)) << "the throwing host was never told";
+    a.takeTold();
+
+    b.chooseProgram (drums);
+    EXPECT_TRUE (b.awaitTold ("restart values", 30000)) << "the other instance's restart never came";
+    a.chooseProgram (drums);
+    EXPECT_TRUE (a.awaitTold ("restart values", 30000)) << "the throwing host's next restart never came";
+
+    // Both teardowns take the message thread's lock; a hung one ends the
+    // process with its message (Vst3InterfaceHost's bound).
+    a.dropController();
+    b.dropController();
 }

@@ -73,8 +73,9 @@ public:
         return true;
     }
 
-    /** Not a thread-local: asked on a host's threads, a thread-local of the
-        module would give each of them a block of the module's own. */
+    /** Not a thread-local of the module: this toolchain's sanitizer runtime
+        mishandles a module's dynamic thread-local blocks once a thread that
+        touched them ends, and the queue's threads come and go. */
     bool isQueueThread() const noexcept { return workerId.load() == std::this_thread::get_id(); }
 
 private:

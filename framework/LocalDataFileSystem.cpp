@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,6 +162,8 @@ bool SystemLocalDataFileSystem::writeFile (const juce::File& file,
 
         ok = writer (out);
         given = out.getPosition();
+        // JUCE's flush writes its buffer and then fsyncs the file: the data
+        // are on the disk before anyone renames the file, or its folder, into place.
         out.flush();
         ok = ok && out.getStatus().wasOk();
     }
@@ -171,6 +174,20 @@ bool SystemLocalDataFileSystem::writeFile (const juce::File& file,
     struct stat info;
     return ok && ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode) &&
            (juce::int64)info.st_size == given;
+}
+
+void SystemLocalDataFileSystem::syncFolder (const juce::File& folder)
+{
+    const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (fd < 0)
+        return;
+
+    while (::fsync (fd) != 0 && errno == EINTR)
+    {
+    }
+
+    ::close (fd);
 }
 
 juce::File SystemLocalDataFileSystem::realPathOf (const juce::File& path)

@@ -59,6 +59,13 @@ public:
         file that a full disk cut short is a failure, and is left as it is). */
     virtual bool writeFile (const juce::File& file, const std::function<bool (juce::OutputStream&)>& writer) = 0;
 
+    /** Puts the folder's list of names on the disk (fsync), so that a file
+        created or renamed in it is still there after a power cut; the files'
+        own data are on the disk once writeFile returned. Changes nothing.
+        A folder that refuses the sync (some network file systems) cannot be
+        helped: what is in it stays in it all the same. */
+    virtual void syncFolder (const juce::File& folder) = 0;
+
     /** The path with every symbolic link in it resolved, or the path itself
         when it cannot be resolved (missing, dangling or looping); an invalid
         File when it resolves to a path that is not UTF-8 text. */
@@ -89,6 +96,7 @@ public:
     bool deleteRecursively (const juce::File& path) override;
     bool rename (const juce::File& from, const juce::File& to, bool replaceExisting) override;
     bool writeFile (const juce::File& file, const std::function<bool (juce::OutputStream&)>& writer) override;
+    void syncFolder (const juce::File& folder) override;
     juce::File realPathOf (const juce::File& path) override;
 
 private:
@@ -100,8 +108,8 @@ private:
     A LocalDataFileSystem that changes nothing outside its folders: every
     create, write, rename (both ends) and delete is refused, as a failed
     step, unless the path is one of the folders or lies inside one, both by
-    its name and with the links above it resolved. Reading is passed
-    through. The local-data operations give it the data folder and its
+    its name and with the links above it resolved. Reading and syncing are
+    passed through. The local-data operations give it the data folder and its
     siblings, so no name, however it reads, can reach anything else.
 
     The wrapped file system is not owned. Same threading as the wrapped one.
@@ -117,6 +125,9 @@ public:
     Kind kindOf (const juce::File& path) override { return inner.kindOf (path); }
     juce::Array<juce::File> childrenOf (const juce::File& folder) override { return inner.childrenOf (folder); }
     juce::File realPathOf (const juce::File& path) override { return inner.realPathOf (path); }
+    /** Passed through wherever it is: a sync changes nothing, and a rename
+        between two of the folders is a change of their parent's names. */
+    void syncFolder (const juce::File& folder) override { inner.syncFolder (folder); }
     bool createDirectory (const juce::File& folder) override;
     bool deleteRecursively (const juce::File& path) override;
     bool rename (const juce::File& from, const juce::File& to, bool replaceExisting) override;

@@ -70,6 +70,18 @@ juce::String quoted (const juce::String& text)
     return "\"" + text + "\"";
 }
 
+/** The names of every folder of the tree on the disk, deepest first. Links
+    are not followed; the tree is one this import made itself. */
+void syncTree (LocalDataFileSystem& fs, const juce::File& folder, int level)
+{
+    if (level < LocalDataPackage::maxDepth)
+        for (auto& child : fs.childrenOf (folder))
+            if (fs.kindOf (child) == Kind::directory)
+                syncTree (fs, child, level + 1);
+
+    fs.syncFolder (folder);
+}
+
 /** Why a file could not be written where the user or the package put it. */
 juce::String writeFailureReason (const juce::File& folder)
 {
@@ -456,6 +468,10 @@ LocalDataPackage::Outcome LocalDataPackage::exportTo (const juce::File& chosen) 
 
     if (written && anywhere.rename (partial, target, true))
     {
+        // The package's data went to the disk with its write; its name lasts
+        // once the folder's names are there too.
+        anywhere.syncFolder (target.getParentDirectory());
+
         juce::String message = "The local data package has been exported.";
 
         if (const int n = collected.leftOut; n > 0)
@@ -632,6 +648,11 @@ LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) c
     if (auto problem = checkTopLevelConfigFiles (temp); problem.isNotEmpty())
         return invalidPackage (problem);
 
+    // Each file's data reached the disk as it was written; the names in the
+    // unpacked folders must too, before the folder takes the data's place,
+    // or a power cut after the swap could bring back a folder missing files.
+    syncTree (fs, temp, 1);
+
     return makeOutcome (Status::done, {}, {});
 }
 
@@ -759,7 +780,13 @@ LocalDataPackage::Outcome LocalDataPackage::importFrom (const juce::File& packag
         }
 
         if (outcome.succeeded())
+        {
             outcome = swapInTemp();
+
+            // The swap's renames, or those that took it back, are changes of
+            // the parent's names: on the disk before the import is told done.
+            fs.syncFolder (realFolder.getParentDirectory());
+        }
 
         // The folders are left as they would be without the locks: the lock
         // files made for the swap are where the previous data is now (".old",

@@ -335,7 +335,7 @@ inline std::vector<HostilePackage> hostilePackages()
     failAt (counted from 1 across createDirectory, deleteRecursively, rename
     and writeFile) fails without effect, or, for writeFile, after writing a
     few bytes; with failFromThereOn every later changing call fails too.
-    Every changing call is logged.
+    Every changing call, and every sync of a folder, is logged.
 */
 class FaultyFileSystem : public SystemLocalDataFileSystem
 {
@@ -375,6 +375,13 @@ public:
         }
 
         return SystemLocalDataFileSystem::writeFile (file, writer);
+    }
+
+    /** Logged, not counted: a sync changes nothing and has no failure to tell. */
+    void syncFolder (const juce::File& folder) override
+    {
+        log.add ("syncFolder " + folder.getFileName());
+        SystemLocalDataFileSystem::syncFolder (folder);
     }
 
 private:

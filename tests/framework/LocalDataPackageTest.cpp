@@ -223,6 +223,51 @@ TEST_F (LocalDataPackageTest, ImportIntoAMissingDataFolderCreatesItAndLeavesOldA
     EXPECT_EQ (snapshot (dir.sibling (".old")), old);
 }
 
+/** Each file's data reach the disk as it is written; the names that the
+    export and the import make or move must too before either is told done,
+    or a power cut right after "complete" brings back no package, or a data
+    folder that misses files. Read from the steps' log, in order. */
+TEST_F (LocalDataPackageTest, TheNamesAnExportOrAnImportMadeAreOnTheDiskBeforeItIsToldDone)
+{
+    const auto first = [] (const juce::StringArray& log, const juce::String& prefix)
+    {
+        for (int i = 0; i < log.size(); ++i)
+            if (log[i].startsWith (prefix))
+                return i;
+        return -1;
+    };
+    const auto last = [] (const juce::StringArray& log, const juce::String& prefix)
+    {
+        for (int i = log.size(); --i >= 0;)
+            if (log[i].startsWith (prefix))
+                return i;
+        return -1;
+    };
+
+    FaultyFileSystem exporting;
+    ASSERT_TRUE (LocalDataPackage (dir.data(), exporting).exportTo (dir.outside().getChildFile ("backup.zip")).succeeded());
+    const auto& e = exporting.log;
+    SCOPED_TRACE (e.joinIntoString ("; "));
+    ASSERT_GE (e.size(), 2);
+    EXPECT_TRUE (e[e.size() - 2].startsWith ("rename ") && e[e.size() - 2].endsWith ("-> backup.zip"));
+    EXPECT_EQ (e[e.size() - 1], juce::String ("syncFolder outside"));
+
+    writeText (dir.sibling (".old").getChildFile ("earlier"), "earlier backup");
+    FaultyFileSystem importing;
+    ASSERT_TRUE (LocalDataPackage (dir.data(), importing).importFrom (dir.outside().getChildFile ("backup.zip")).succeeded());
+    const auto& i = importing.log;
+    SCOPED_TRACE (i.joinIntoString ("; "));
+    const auto temp = dir.sibling (".temp").getFileName();
+
+    // The unpacked folders, the deeper first, once every file is written, and before the swap.
+    EXPECT_GT (first (i, "syncFolder sub"), last (i, "writeFile"));
+    EXPECT_GT (first (i, "syncFolder " + temp), first (i, "syncFolder sub"));
+    EXPECT_LT (first (i, "syncFolder " + temp), first (i, "rename "));
+    // The swap's renames (the data aside, the package in, ".old" replaced), then their folder.
+    EXPECT_EQ (last (i, "rename ") - first (i, "rename "), 3);
+    EXPECT_EQ (first (i, "syncFolder appdata"), last (i, "rename ") + 1);
+}
+
 //==============================================================================
 TEST_F (LocalDataPackageTest, ExportAddsZipAndReplacesAnExistingPackageWhole)
 {

@@ -1097,3 +1097,58 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
         }
     }
 }
+
+// The create dialog's window, a name freed elsewhere accepted and a taken
+// one refused, at scales 1 and 2 in three themes, written to
+// SOLVRIN_PRODUCT_SCREEN_DIR (store_dialog_<free|taken>_<theme>_<scale>.png)
+// for a person to look at; the check holds that its field and buttons lie
+// inside the dialog.
+TEST_F (StoreTroubleTest, TheCreateDialogInAWindowAtTwoScalesAndInThreeThemes)
+{
+    const juce::File folder (SOLVRIN_PRODUCT_SCREEN_DIR);
+    folder.createDirectory();
+    ASSERT_TRUE (upm().saveCurrentFactoryPresetAsUserFromUI (7, "Kept"));
+
+    for (const juce::String theme : {"Classic", "Nordic", "Copper"})
+    {
+        upm().setConfigValue ("theme", "selected", theme);
+
+        for (float s : {1.0f, 2.0f})
+        {
+            ShownEditor shown (*processor, s);
+            ASSERT_TRUE (shown.shown());
+            auto* editor = shown.editor;
+            editor->handleContextMenuClick (PresetComboBox::saveAsNewId, &editor->presetBox);
+            auto* create = dynamic_cast<AddUserPresetOverlay*> (editor->currentDialogOverlay);
+            ASSERT_NE (create, nullptr);
+
+            for (const auto& [name, typed, accepted] :
+                 {std::tuple {"free", "Shared 1", true}, std::tuple {"taken", "kEPT", false}})
+            {
+                SCOPED_TRACE (theme + " " + juce::String (s) + " " + name);
+                create->nameEditor.setText (typed, false);
+                create->textEditorTextChanged (create->nameEditor);
+                EXPECT_EQ (create->confirmButton.isEnabled(), accepted);
+
+                const auto inside = create->getLocalBounds();
+                for (juce::Component* part : {(juce::Component*) &create->nameEditor, (juce::Component*) &create->confirmButton,
+                                              (juce::Component*) &create->cancelButton})
+                    EXPECT_TRUE (inside.contains (part->getBounds())) << part->getName() << " " << part->getBounds().toString();
+
+                auto* dialog = editor->currentDialog;
+                ASSERT_NE (dialog, nullptr);
+                const auto image = dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f);
+                const auto file = screenFile (folder, juce::String ("store_dialog_") + name + "_" + theme.toLowerCase() + "_"
+                                                          + juce::String (juce::roundToInt (s * 100)),
+                                              ".png");
+                file.deleteFile();
+                juce::FileOutputStream out (file);
+                ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+            }
+
+            create->cancelButton.triggerClick();
+            EXPECT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
+            shown.window.clearContentComponent();
+        }
+    }
+}

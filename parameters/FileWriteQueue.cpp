@@ -65,12 +65,27 @@ public:
         const auto target = posted;
         const auto done = [&] { return finished >= target; };
 
-        if (timeoutMs < 0)
-            idle.wait (hold, done);
-        else if (!idle.wait_for (hold, std::chrono::milliseconds (timeoutMs), done))
-            return false;
+        const bool waits = !done();
 
-        return true;
+        if (waits)
+        {
+            ++waiters;
+            waiterCame.notify_all();
+        }
+
+        const bool ended = timeoutMs < 0 ? (idle.wait (hold, done), true)
+                                         : idle.wait_for (hold, std::chrono::milliseconds (timeoutMs), done);
+
+        if (waits)
+            --waiters;
+
+        return ended;
+    }
+
+    bool awaitWaiter (int timeoutMs)
+    {
+        std::unique_lock<std::mutex> hold (mutex);
+        return waiterCame.wait_for (hold, std::chrono::milliseconds (timeoutMs), [this] { return waiters > 0; });
     }
 
     /** Not a thread-local of the module: this toolchain's sanitizer runtime
@@ -113,7 +128,8 @@ private:
     }
 
     std::mutex mutex;
-    std::condition_variable idle;
+    std::condition_variable idle, waiterCame;
+    int waiters = 0; ///< threads in waitForAll with jobs still to run
     std::deque<FileWriteQueue::Job> jobs;
     std::uint64_t posted = 0, finished = 0;
     bool running = false;
@@ -141,4 +157,9 @@ bool FileWriteQueue::waitForAll (int timeoutMs)
 bool FileWriteQueue::isQueueThread() noexcept
 {
     return queue().isQueueThread();
+}
+
+bool FileWriteQueue::awaitWaiter (int timeoutMs)
+{
+    return queue().awaitWaiter (timeoutMs);
 }

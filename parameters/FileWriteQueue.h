@@ -38,4 +38,9 @@ public:
 
     /** True on the queue's thread, within a job. */
     static bool isQueueThread() noexcept;
+
+    /** Waits until some thread waits in waitForAll with jobs still to run:
+        true then, false when timeoutMs passed first. For tests that let a
+        held write go only once a teardown waits for it. */
+    static bool awaitWaiter (int timeoutMs);
 };

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -204,17 +205,20 @@ TEST_F (SaveOnDiskEditor, AHostThatQuitsRightAfterASaveLosesNothing)
     globals.saveConfigLater (GlobalParamList::mouseSensitivity);
     ASSERT_TRUE (disk->awaitWaiting());
 
-    // The disk lets go a moment after the host began its teardown.
+    // The disk lets go once the host's teardown waits for the writes (or,
+    // when it does not wait, after the bound, so that the test ends).
+    std::atomic<bool> teardownWaited {false};
     std::thread later (
-        [this]
+        [this, &teardownWaited]
         {
-            std::this_thread::sleep_for (std::chrono::milliseconds (200));
+            teardownWaited = FileWriteQueue::awaitWaiter (MessagePump::generousMs);
             disk->open();
         });
 
     editor.reset();
     processor.reset();
     later.join();
+    EXPECT_TRUE (teardownWaited) << "the teardown went on without waiting for the writes";
 
     // What a new session reads.
     EXPECT_TRUE (fileHolds (home.file ("Solvrin.conf"), "Last Words"));

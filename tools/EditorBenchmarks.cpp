@@ -21,7 +21,28 @@
 
 namespace
 {
+    /** The temporary HOME the benchmarks store into (set by main). */
+    juce::File benchmarkHome;
+
     double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
+
+    /** A benchmark starts with nothing stored: the product's file, which must
+        lie in the benchmark's own HOME, removed. False, with the benchmark
+        skipped and told why, when it lies elsewhere or is still there. */
+    bool startWithNothingStored (benchmark::State& state)
+    {
+        const juce::File data (ParamList::getConfigFileFullPath ({}));
+
+        if (!data.isAChildOf (benchmarkHome))
+            state.SkipWithError (("the configuration file " + data.getFullPathName() + " lies outside the benchmark's home")
+                                     .toRawUTF8());
+        else if (!data.deleteRecursively() || data.exists())
+            state.SkipWithError (("the configuration file " + data.getFullPathName() + " could not be removed").toRawUTF8());
+        else
+            return true;
+
+        return false;
+    }
 
     float scaleOf (const benchmark::State& state) { return (float) state.range (0) / 100.0f; }
 
@@ -112,8 +133,8 @@ namespace
     {
         const int size = (int) state.range (0);
         const bool changed = state.range (1) != 0;
-        const juce::File data (ParamList::getConfigFileFullPath ({}));
-        data.deleteRecursively();
+        if (!startWithNothingStored (state))
+            return;
 
         SolvrinProcessor writer;
         storeLongPresets (writer, size, 0);
@@ -194,7 +215,8 @@ namespace
     void BM_EditorSaveStall (benchmark::State& state)
     {
         const bool onMessageThread = state.range (0) != 0;
-        juce::File (ParamList::getConfigFileFullPath ({})).deleteRecursively();
+        if (!startWithNothingStored (state))
+            return;
 
         SolvrinProcessor processor;
         auto editor = std::make_unique<SolvrinEditor> (&processor);
@@ -273,6 +295,7 @@ int main (int argc, char** argv)
 {
     const auto home = juce::File::createTempFile ("solvrin-bench-home");
     home.createDirectory();
+    benchmarkHome = home;
     ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     ::setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
 

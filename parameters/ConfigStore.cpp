@@ -151,7 +151,9 @@ bool ConfigStore::isUnstored (const juce::String& section, const juce::String& k
 ConfigStore::Choice ConfigStore::choose (const juce::String& section, const juce::String& key,
                                          const juce::String& value)
 {
-    Choice choice{section, key, {}};
+    Choice choice;
+    choice.section = section;
+    choice.key = key;
     choice.value = value;
     juce::String held;
 

@@ -99,17 +99,26 @@ struct HostProgramCalls::Shared
         uses it: a call in flight keeps the handler it started on. */
     struct Handler
     {
-        explicit Handler (Vst::IComponentHandler* h) : handler (h)
+        explicit Handler (Vst::IComponentHandler* h)
+            : handler (h), held (callHost (
+                               [this]
+                               {
+                                   handler->addRef();
+                                   return true;
+                               },
+                               false))
         {
-            callHost ([this] { handler->addRef(); });
         }
 
         ~Handler()
         {
-            callHost ([this] { handler->release(); });
+            // Only the reference taken is let go of.
+            if (held)
+                callHost ([this] { handler->release(); });
         }
 
         Vst::IComponentHandler* const handler;
+        const bool held;
 
         JUCE_DECLARE_NON_COPYABLE (Handler)
     };
@@ -254,6 +263,9 @@ struct HostProgramCalls::Shared
     /** The threads with scopes of this instance open now: more than hosts
         ever call one instance from at once. */
     std::array<OpenScope::ThreadSlot, 16> threadSlots;
+
+    /** The scopes of each kind open without a slot, on any thread. */
+    std::array<std::atomic<int>, 2> unslotted {};
 };
 
 namespace
@@ -286,16 +298,22 @@ auto* slotOfThisThread (Slots& slots, bool claim) noexcept
 
 //==============================================================================
 HostProgramCalls::OpenScope::OpenScope (Shared& s, Kind k) noexcept
-    : kind (k), slot (slotOfThisThread (s.threadSlots, true)), outer (slot != nullptr ? slot->innermost : nullptr)
+    : instance (s), kind (k), slot (slotOfThisThread (s.threadSlots, true)),
+      outer (slot != nullptr ? slot->innermost : nullptr)
 {
     if (slot != nullptr)
         slot->innermost = this;
+    else
+        ++s.unslotted[(size_t) k];
 }
 
 HostProgramCalls::OpenScope::~OpenScope()
 {
     if (slot == nullptr)
+    {
+        --instance.unslotted[(size_t) kind];
         return;
+    }
 
     // Scopes on one stack close innermost first; wherever this one is, it
     // leaves the list.
@@ -321,6 +339,11 @@ const HostProgramCalls::OpenScope* HostProgramCalls::OpenScope::find (Shared& s,
                 return scope;
 
     return nullptr;
+}
+
+bool HostProgramCalls::OpenScope::isOpen (Shared& s, Kind k) noexcept
+{
+    return find (s, k) != nullptr || s.unslotted[(size_t) k].load() > 0;
 }
 
 HostProgramCalls::Telling::Telling (HostProgramCalls& calls) : Telling (*calls.shared) {}
@@ -363,12 +386,12 @@ void HostProgramCalls::drop()
 //==============================================================================
 bool HostProgramCalls::isTellingOnThisThread() const noexcept
 {
-    return OpenScope::find (*shared, OpenScope::Kind::telling) != nullptr;
+    return OpenScope::isOpen (*shared, OpenScope::Kind::telling);
 }
 
 bool HostProgramCalls::isWithinHostProgramChange() const noexcept
 {
-    return OpenScope::find (*shared, OpenScope::Kind::hostProgramChange) != nullptr;
+    return OpenScope::isOpen (*shared, OpenScope::Kind::hostProgramChange);
 }
 
 void HostProgramCalls::takenValueOfHostProgramChange() noexcept
@@ -389,7 +412,8 @@ Steinberg::tresult HostProgramCalls::hostSetsProgram (int program, const Program
         processor->setCurrentProgram (program);
 
     const auto result = setParameter();
-    bool toTell = change.valuesTaken;
+    // A change without a slot cannot note what was taken within it: told, to be sure.
+    bool toTell = change.valuesTaken || !change.hasSlot();
 
     if (processor != nullptr && processor->getCurrentProgram() != program)
     {

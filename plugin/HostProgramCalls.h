@@ -46,8 +46,11 @@ class HostProgramCalls
         of two threads never mix, however they overlap, nor those of two
         instances on one thread. The lists live in the scopes themselves, on
         the threads' stacks, headed from a small table of the instance's that
-        a thread claims while it has a scope open (an atomic exchange of its
-        id): nothing is allocated or locked, so the audio thread may ask.
+        a thread claims while it has a scope open (a compare-exchange of its
+        id): nothing is allocated or locked, so the audio thread may ask. A
+        scope that finds no free slot (more threads at once than any host
+        calls one instance from) is counted instead, and while one is open
+        every thread counts as within such a scope, as if all were one.
         Not a thread-local of the module: this toolchain's sanitizer runtime
         mishandles those once a thread that touched them ends. */
     class OpenScope
@@ -68,6 +71,13 @@ class HostProgramCalls
         /** The innermost scope of `kind` of `instance` open on the calling thread; null without one. */
         static const OpenScope* find (Shared& instance, Kind kind) noexcept;
 
+        /** Whether a scope of `kind` of `instance` is open on the calling
+            thread, or open without a slot on any thread. */
+        static bool isOpen (Shared& instance, Kind kind) noexcept;
+
+        /** False for a scope that found no free slot (and is only counted). */
+        bool hasSlot() const noexcept { return slot != nullptr; }
+
         /** The processor reported values within this host's program change. */
         mutable bool valuesTaken = false;
 
@@ -75,6 +85,7 @@ class HostProgramCalls
         struct ThreadSlot;
 
     private:
+        Shared& instance;
         const Kind kind;
         ThreadSlot* const slot; ///< none: more threads at once than the instance keeps slots for
         mutable const OpenScope* outer; // relinked as a scope within it closes

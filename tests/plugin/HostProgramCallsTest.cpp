@@ -25,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 using namespace Steinberg;
 
@@ -161,7 +162,7 @@ TEST (HostProgramCalls, AChoiceOfTheCurrentProgramIsAnEchoOnlyWithinThisInstance
             if (steps.await (2))
                 heardDuringTheOther = heard (calls, processor, 1);
         });
-    ASSERT_TRUE (steps.await (1));
+    EXPECT_TRUE (steps.await (1)); // the thread is joined below in any case
     first.reset();
     const bool heardBesideTheOther = heard (calls, processor, 1);
     steps.reach (2);
@@ -170,6 +171,39 @@ TEST (HostProgramCalls, AChoiceOfTheCurrentProgramIsAnEchoOnlyWithinThisInstance
     EXPECT_TRUE (heardBesideTheOther) << "this thread's choice while another thread tells";
     EXPECT_FALSE (heardDuringTheOther) << "the echo of the other thread's own telling";
     EXPECT_TRUE (heard (calls, processor, 1)) << "this thread's choice after both tellings ended";
+}
+
+// More threads tell at once than the instance keeps slots for: the telling
+// that finds none is still one. While it lasts every thread counts as
+// telling (the host's choice of the current program is taken for an echo
+// everywhere), rather than its own thread as not telling, where the echo of
+// what it tells would reload the program over an edit.
+TEST (HostProgramCalls, ATellingBeyondTheThreadSlotsCountsAsTellingOnEveryThreadWhileItLasts)
+{
+    ProgramsStub processor;
+    HostProgramCalls calls;
+    constexpr int threads = 17;
+    std::atomic<int> open { 0 };
+    Steps steps;
+    std::vector<std::thread> tellers;
+
+    for (int i = 0; i < threads; ++i)
+        tellers.emplace_back (
+            [&]
+            {
+                const HostProgramCalls::Telling telling (calls);
+                if (++open == threads)
+                    steps.reach (1);
+                steps.await (2);
+            });
+
+    EXPECT_TRUE (steps.await (1));
+    EXPECT_FALSE (heard (calls, processor, 1)) << "a choice beside a telling that found no slot";
+    steps.reach (2);
+    for (auto& t : tellers)
+        t.join();
+
+    EXPECT_TRUE (heard (calls, processor, 1)) << "once every telling ended";
 }
 
 // Two host threads change the program at once, the first ending first. Each
@@ -195,7 +229,7 @@ TEST (HostProgramCalls, OverlappingProgramChangesOnTwoThreadsAreEachTheirThreads
             if (!steps.await (1))
                 return;
             calls.hostSetsProgram (
-                2, programs,
+                1, programs, // the current program: only the values taken within tell
                 [&]
                 {
                     secondWithin = calls.isWithinHostProgramChange();

@@ -901,7 +901,9 @@ TEST_F (Vst3HostBuses, AProcessCallAllocatesOnlyTheClientsCopyOfItsChannelMappin
                                                                             layout->handed, c.length, calls, counted);
                 const long mappingCopies = (long) counted * c.pieces;
                 EXPECT_EQ (counts.calls, mappingCopies);
-                EXPECT_EQ (counts.bytes, mappingCopies * layout->handed * (long long) sizeof (int));
+                // One int per channel of the bus as accepted.
+                EXPECT_EQ (counts.bytes, mappingCopies * Vst::SpeakerArr::getChannelCount (layout->accepted)
+                                             * (long long) sizeof (int));
                 EXPECT_EQ (counts.releases, mappingCopies);
             }
         }

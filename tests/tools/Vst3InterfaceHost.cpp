@@ -267,7 +267,7 @@ public:
             tell ("restart " + what.joinIntoString ("+")
                   + (withinCall ? juce::String (" within ") + hostCall.load() : juce::String()));
             // Once the host's teardown has begun, no call of the test's starts.
-            if (!handlerDropped)
+            if (!handlerDropped && !callsStopped)
                 std::swap (call, duringRestart);
             if (call)
                 callThread = std::this_thread::get_id();
@@ -356,6 +356,7 @@ public:
     std::thread::id callThread;          // where that call runs now; none
     std::condition_variable callReturned;
     bool handlerDropped = false;
+    bool callsStopped = false; // the instance's teardown has begun
     bool throwFromRestarts = false;
 
 private:
@@ -471,16 +472,22 @@ Vst3InterfaceHost::~Vst3InterfaceHost()
 {
     const Deadline deadline ("the host's teardown of an instance", teardownMs);
     auto& p = *parts;
+    // A call of the test's within a restart may refer to this object, or
+    // tear it down itself on its thread: none starts from here on, and one
+    // under way ends before anything here goes.
+    {
+        const std::lock_guard<std::mutex> hold (p.handler->lock);
+        p.handler->callsStopped = true;
+    }
+    if (!p.handler->awaitCallElsewhere (callReturnMs))
+        failLoudly ("a call within a restart did not return within " + juce::String (callReturnMs / 1000)
+                    + " s of the instance's teardown");
     if (p.active)
     {
         p.processor->setProcessing (false);
         p.component->setActive (false);
     }
     letGoOfController();
-    // A call of the test's within a restart may refer to this object.
-    if (!p.handler->awaitCallElsewhere (callReturnMs))
-        failLoudly ("a call within a restart did not return within " + juce::String (callReturnMs / 1000)
-                    + " s of the instance's teardown");
     for (FUnknown* held : std::initializer_list<FUnknown*> { p.componentPoint, p.processor })
         if (held != nullptr)
             held->release();

@@ -38,6 +38,24 @@ ConfigStore::~ConfigStore()
             entry.report = nullptr;
 }
 
+namespace
+{
+/** The stores to tell of a write that failed, each once. */
+void tellFailure (const std::vector<WriteReport*>& reports, const ConfigFileWriter::Outcome& outcome)
+{
+    std::vector<WriteReport*> told;
+
+    for (auto* report : reports)
+    {
+        if (report == nullptr || std::find (told.begin(), told.end(), report) != told.end())
+            continue;
+
+        told.push_back (report);
+        report->record (outcome, WriteReport::Action::setting);
+    }
+}
+} // namespace
+
 //==============================================================================
 void ConfigStore::syncConfigValues()
 {
@@ -78,7 +96,13 @@ ConfigFileWriter::Outcome ConfigStore::syncLocked()
 
     if (reading.isUnusable())
     {
-        // Left as it is (it may hold the user's presets), and told.
+        // Left as it is (it may hold the user's presets), and told; so is
+        // each value chosen that was still on its way to it.
+        std::vector<WriteReport*> reports;
+        for (const auto& entry : config_unstored)
+            reports.push_back (entry.report);
+        tellFailure (reports, reading.refusal);
+
         config_root.reset();
         config_unstored.clear();
         config_refusal = reading.refusal;
@@ -214,23 +238,6 @@ void ConfigStore::postWrite (const juce::File& file)
     FileWriteQueue::post ([file] { writeChosen (file); });
 }
 
-namespace
-{
-/** The stores to tell of a write that failed, each once. */
-void tellFailure (const std::vector<WriteReport*>& reports, const ConfigFileWriter::Outcome& outcome)
-{
-    std::vector<WriteReport*> told;
-
-    for (auto* report : reports)
-    {
-        if (report == nullptr || std::find (told.begin(), told.end(), report) != told.end())
-            continue;
-
-        told.push_back (report);
-        report->record (outcome, WriteReport::Action::setting);
-    }
-}
-} // namespace
 
 void ConfigStore::writeChosen (const juce::File& file)
 {

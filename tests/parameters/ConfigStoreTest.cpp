@@ -1,4 +1,5 @@
 #include "ConfigStore.h"
+#include "FileWriteQueue.h"
 #include "HeldFileLock.h"
 #include "ProductParameterTable.h"
 #include "TempDataFolder.h"
@@ -322,6 +323,28 @@ TEST_F (TwoInstances, AFileRefusedAsItStandsIsReadAgainOnlyOnceItChanges)
     EXPECT_EQ (read (a, "theme", "selected"), "Copper");
     EXPECT_EQ (read (b, "theme", "selected"), "Copper");
     ::close (watch);
+}
+
+// A value chosen while the file is sound is still on its way to it when
+// another program spoils the file and an editor's look finds it so: the
+// value goes with the tree, and its store is told it was not stored.
+TEST_F (TwoInstances, AValueOnItsWayWhenTheFileTurnsUnreadableIsToldNotStored)
+{
+    ASSERT_TRUE (storeAndWait (a, "theme", "selected", "Classic"));
+    const auto failures = a.getWriteReport().lastFailure().sequence;
+
+    // The queue kept busy (the gate is the job's own) until the look is done.
+    const auto gate = std::make_shared<juce::WaitableEvent>();
+    FileWriteQueue::post ([gate] { gate->wait (30000); });
+    a.setConfigValue ("theme", "selected", "Dark");
+    ASSERT_TRUE (conf().replaceWithText ("<QuillonBraeLabs><theme selected="));
+    b.syncConfigValues();
+    gate->signal();
+    ASSERT_TRUE (FileWriteQueue::waitForAll (30000));
+
+    EXPECT_GT (a.getWriteReport().lastFailure().sequence, failures) << "the value dropped untold";
+    EXPECT_EQ (a.getWriteReport().lastFailure().outcome.fault, ConfigFileWriter::Fault::fileUnreadable);
+    EXPECT_EQ (conf().loadFileAsString(), "<QuillonBraeLabs><theme selected=") << "the file left as it is";
 }
 
 TEST_F (TwoInstances, ChangesFromOutsideAreSeenAfterTheTreeIsDroppedOrTheFileMoves)

@@ -3,6 +3,7 @@
 #include "ConfigFileLock.h"
 #include "ConfigFileNames.h"
 #include "ExternalXml.h"
+#include "FileWriteQueue.h"
 #include "LocalDataZipCheck.h"
 #include "OutsideText.h"
 #include "ParamList.h"
@@ -752,6 +753,11 @@ LocalDataPackage::Outcome LocalDataPackage::importFrom (const juce::File& packag
 
     if (outcome.succeeded())
     {
+        // The writes this process handed to its file write queue end first:
+        // one still waiting would write a value chosen before the import
+        // into the new folder, over what the package brought.
+        FileWriteQueue::waitForAll();
+
         // The swap under every configuration file's lock, as its writers take
         // it: a write under way ends before the folder moves, and one that
         // waits then finds its lock file moved away and writes into the new
@@ -814,6 +820,9 @@ LocalDataPackage::Outcome LocalDataPackage::importFrom (const juce::File& packag
 //==============================================================================
 LocalDataPackage::Outcome LocalDataPackage::deleteAll() const
 {
+    // As for an import: no write of this process's lands after the deletion.
+    FileWriteQueue::waitForAll();
+
     if (fs.deleteRecursively (dataFolder))
         return makeOutcome (Status::done, "Local data deleted", "Local data has been deleted.");
 

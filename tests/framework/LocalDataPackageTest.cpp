@@ -4,6 +4,7 @@
 #include "support/FullDisk.h"
 #include "support/TempHome.h"
 
+#include "FileWriteQueue.h"
 #include "OutsideText.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <iterator>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace localdata;
@@ -266,6 +268,37 @@ TEST_F (LocalDataPackageTest, TheNamesAnExportOrAnImportMadeAreOnTheDiskBeforeIt
     // The swap's renames (the data aside, the package in, ".old" replaced), then their folder.
     EXPECT_EQ (last (i, "rename ") - first (i, "rename "), 3);
     EXPECT_EQ (first (i, "syncFolder appdata"), last (i, "rename ") + 1);
+}
+
+/** A write an instance of this process handed to the file write queue, still
+    waiting when the import begins, ends before the folders are swapped: it
+    lands in the data replaced, never in what the package brought. */
+TEST_F (LocalDataPackageTest, AnImportLetsTheWritesOnTheirWayEndFirst)
+{
+    const auto zip = exportPackage();
+    const auto packed = snapshot (dir.data());
+    const auto late = dir.data().getChildFile ("Solvrin.conf");
+
+    // The write's own gate: it outlives the job, whoever ends first.
+    const auto gate = std::make_shared<juce::WaitableEvent>();
+    FileWriteQueue::post ([gate, late] {
+        gate->wait (30000);
+        late.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuillonBraeLabs><late/></QuillonBraeLabs>\n");
+    });
+    std::thread opener ([gate] {
+        FileWriteQueue::awaitWaiter (10000); // the import waits for it; without that, after the bound
+        gate->signal();
+    });
+
+    const auto outcome = LocalDataPackage (dir.data()).importFrom (zip);
+    opener.join();
+    ASSERT_TRUE (FileWriteQueue::waitForAll (30000));
+
+    ASSERT_TRUE (outcome.succeeded()) << outcome.detail;
+    auto expected = packed;
+    expected.erase ("empty"); // an empty folder is not packed
+    EXPECT_EQ (snapshot (dir.data()), expected) << "the late write landed in the imported data";
+    EXPECT_TRUE (dir.sibling (".old").getChildFile ("Solvrin.conf").loadFileAsString().contains ("<late/>"));
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -35,6 +36,7 @@ public:
     void post (FileWriteQueue::Job job)
     {
         std::thread ended;
+        bool noThread = false;
 
         {
             const std::lock_guard<std::mutex> hold (mutex);
@@ -48,12 +50,26 @@ public:
                 // few instructions from its end.
                 ended = std::exchange (worker, {});
                 running = true;
-                worker = std::thread ([this] { run(); });
+
+                // No thread to be had (the system's limit reached): the
+                // jobs run on this one instead, below, rather than never,
+                // with everyone waiting for them waiting for good.
+                try
+                {
+                    worker = std::thread ([this] { run(); });
+                }
+                catch (const std::system_error&)
+                {
+                    noThread = true;
+                }
             }
         }
 
         if (ended.joinable())
             ended.join();
+
+        if (noThread)
+            run();
     }
 
     bool waitForAll (int timeoutMs)

@@ -54,14 +54,17 @@
     A lock held elsewhere is waited for up to maxWait(); one that cannot be
     had by then (another process hung with it) or not at all is an outcome
     the caller tells like a failed write, having written nothing. The
-    editor's writes wait on the file write queue (FileWriteQueue), never on
-    the editor's thread; one user action that takes several locks on its own
-    thread (an import) waits once at most: see OneWait.
+    editor's writes wait on the file write queue (FileWriteQueue), not on
+    the editor's thread, but for the shared file's first creation when the
+    editor finds none there; one user action that takes several locks on its
+    own thread (an import) waits once at most: see OneWait.
 
-    Lock order: taken innermost, after UberParamManager's lock, file_guard and
-    config_root_guard, and held only for one read, change and write; while it
-    is held only leaf locks are taken (a write report's, LoadProblems'). Never
-    on the audio thread: it waits, and touches the disk.
+    Lock order: taken after UberParamManager's lock and file_guard (never
+    while config_root_guard is held), and held only for one read, change and
+    write; while it is held only config_root_guard (the configuration
+    store's write marking what it wrote) and leaf locks are taken (a write
+    report's, LoadProblems'). Never on the audio thread: it waits, and
+    touches the disk.
 */
 class ConfigFileLock
 {

@@ -246,7 +246,6 @@ void ConfigStore::writeChosen (const juce::File& file)
     {
         juce::String section, key;
         std::uint64_t choice;
-        WriteReport* report;
     };
 
     std::vector<Written> written;
@@ -318,7 +317,7 @@ void ConfigStore::writeChosen (const juce::File& file)
             if (mayGoInto (entry, *document))
             {
                 ParamManager::setConfigValue_xml (*document, entry.section, entry.key, entry.value);
-                written.push_back ({entry.section, entry.key, entry.choice, entry.report});
+                written.push_back ({entry.section, entry.key, entry.choice});
                 ++it;
                 continue;
             }

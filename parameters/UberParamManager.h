@@ -30,14 +30,14 @@
       threads (automation through setParameterFromHost, state save and
       restore, program change and rename), and the file write queue's thread
       (FileWriteQueue: the editor's preset writes, which wait for the file's
-      lock and the disk, and the configuration store's writes): every
-      operation that changes something takes `lock` and holds it only for
-      its own work. Whoever calls a preset write holds no `lock` (it takes
-      `preset_write_guard` first). Nothing
-      under `lock` waits for `file_guard`, which the configuration store holds
-      while it waits for the file's lock: preset file reads take `lock` alone
-      (the files are replaced whole, by a rename). The configuration store
-      takes `file_guard`, then `config_root_guard`. The lock of the file
+      lock and the disk): every operation that changes parameters or presets
+      takes `lock` and holds it only for its own work. Whoever calls a preset
+      write holds no `lock` (it takes `preset_write_guard` first). The
+      configuration store's writes, also on the queue, take no `lock`: they
+      wait for the file's lock holding nothing, and take
+      `config_root_guard` within it. Preset file reads take `lock` alone (the
+      files are replaced whole, by a rename). The configuration store's
+      lookups take `file_guard`, then `config_root_guard`. The lock of the file
       itself, which other processes take too (ConfigFileLock), comes last,
       around one read, change and write, and a preset write never waits for
       it under `lock`: it takes

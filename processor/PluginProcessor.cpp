@@ -46,8 +46,9 @@ std::atomic<SolvrinProcessor::EditorFactory> SolvrinProcessor::editorFactory { n
 juce::AudioProcessorEditor* SolvrinProcessor::createEditor()
 {
     // An editor stores the settings it finds missing as it opens (a fresh
-    // data folder lacks them all): they go to the file in one write on the
-    // file write queue, and the opening waits for no lock.
+    // data folder lacks them all): they go to the file on the file write
+    // queue, those chosen until a write begins in one, and the opening
+    // waits for no lock.
     if (auto factory = editorFactory.load())
         return factory (*this);
     return new juce::GenericAudioProcessorEditor (*this);

@@ -75,6 +75,39 @@ protected:
         return editor;
     }
 
+    /** Runs look with the editor shown in a window at scales 1 and 2 in
+        three themes, for pictures a person looks at. */
+    void inThemesAndScales (const std::function<void (SolvrinEditor&, const juce::String& theme, float scale)>& look)
+    {
+        for (const juce::String theme : {"Classic", "Nordic", "Copper"})
+        {
+            upm().setConfigValue ("theme", "selected", theme);
+
+            for (float s : {1.0f, 2.0f})
+            {
+                ShownEditor shown (*processor, s);
+                ASSERT_TRUE (shown.shown());
+                look (*shown.editor, theme, s);
+                shown.window.clearContentComponent();
+
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+
+    /** Writes image to SOLVRIN_PRODUCT_SCREEN_DIR as <stem>_<theme>_<scale %>.png. */
+    static void writeScreen (const juce::Image& image, const juce::String& stem, const juce::String& theme, float s)
+    {
+        const juce::File folder (SOLVRIN_PRODUCT_SCREEN_DIR);
+        folder.createDirectory();
+        const auto file =
+            screenFile (folder, stem + "_" + theme.toLowerCase() + "_" + juce::String (juce::roundToInt (s * 100)), ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out)) << file.getFullPathName();
+    }
+
     /** A value of the shared file, or "<absent>". */
     juce::String sharedPreference (const char* name) const
     {
@@ -1017,9 +1050,6 @@ TEST_F (StoreTroubleTest, WritesWithoutLocksAreToldOnceAndGoThrough)
 // for a person to look at; the check holds that the text fits the banner.
 TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
 {
-    const juce::File folder (SOLVRIN_PRODUCT_SCREEN_DIR);
-    folder.createDirectory();
-
     // What the banner tells of a write of the product's file that failed.
     using Action = WriteReport::Action;
     using Fault = ConfigFileWriter::Fault;
@@ -1064,38 +1094,23 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
         {"screenshot_set", ScreenshotFile::report ({desktop, "~/Schreibtisch", "is not accessible"}, {{}, "-"})},
     };
 
-    for (const juce::String theme : {"Classic", "Nordic", "Copper"})
-    {
-        upm().setConfigValue ("theme", "selected", theme);
-
-        for (float s : {1.0f, 2.0f})
+    inThemesAndScales (
+        [&] (SolvrinEditor& editor, const juce::String& theme, float s)
         {
-            ShownEditor shown (*processor, s);
-            ASSERT_TRUE (shown.shown());
-            auto* editor = shown.editor;
-
             for (const auto& [name, text] : messages)
             {
                 SCOPED_TRACE (theme + " " + juce::String (s) + " " + name);
-                editor->showBanner (SolvrinEditor::storeTroubleColour(), text, {}, true, 0);
+                editor.showBanner (SolvrinEditor::storeTroubleColour(), text, {}, true, 0);
 
                 // The whole text fits beside the close button, at the banner's font.
                 const auto font = FontManager::getInstance()->getRegularFont (15.5f * s, false);
-                EXPECT_LE (font.getStringWidthFloat (text), (float) (editor->getWidth() - (int) (40.5f * s) - 6));
+                EXPECT_LE (font.getStringWidthFloat (text), (float) (editor.getWidth() - (int) (40.5f * s) - 6));
 
-                const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-                const auto file = screenFile (folder, juce::String ("store_") + name + "_" + theme.toLowerCase() + "_"
-                                                          + juce::String (juce::roundToInt (s * 100)),
-                                              ".png");
-                file.deleteFile();
-                juce::FileOutputStream out (file);
-                juce::PNGImageFormat().writeImageToStream (image, out);
+                const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+                writeScreen (image, juce::String ("store_") + name, theme, s);
                 EXPECT_EQ (image.getPixelAt (2, 2), SolvrinEditor::storeTroubleColour().brighter (2.0f));
             }
-
-            shown.window.clearContentComponent();
-        }
-    }
+        });
 }
 
 // The create dialog's window, a name freed elsewhere accepted and a taken
@@ -1105,21 +1120,13 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
 // inside the dialog.
 TEST_F (StoreTroubleTest, TheCreateDialogInAWindowAtTwoScalesAndInThreeThemes)
 {
-    const juce::File folder (SOLVRIN_PRODUCT_SCREEN_DIR);
-    folder.createDirectory();
     ASSERT_TRUE (upm().saveCurrentFactoryPresetAsUserFromUI (7, "Kept"));
 
-    for (const juce::String theme : {"Classic", "Nordic", "Copper"})
-    {
-        upm().setConfigValue ("theme", "selected", theme);
-
-        for (float s : {1.0f, 2.0f})
+    inThemesAndScales (
+        [&] (SolvrinEditor& editor, const juce::String& theme, float s)
         {
-            ShownEditor shown (*processor, s);
-            ASSERT_TRUE (shown.shown());
-            auto* editor = shown.editor;
-            editor->handleContextMenuClick (PresetComboBox::saveAsNewId, &editor->presetBox);
-            auto* create = dynamic_cast<AddUserPresetOverlay*> (editor->currentDialogOverlay);
+            editor.handleContextMenuClick (PresetComboBox::saveAsNewId, &editor.presetBox);
+            auto* create = dynamic_cast<AddUserPresetOverlay*> (editor.currentDialogOverlay);
             ASSERT_NE (create, nullptr);
 
             for (const auto& [name, typed, accepted] :
@@ -1131,24 +1138,18 @@ TEST_F (StoreTroubleTest, TheCreateDialogInAWindowAtTwoScalesAndInThreeThemes)
                 EXPECT_EQ (create->confirmButton.isEnabled(), accepted);
 
                 const auto inside = create->getLocalBounds();
-                for (juce::Component* part : {(juce::Component*) &create->nameEditor, (juce::Component*) &create->confirmButton,
+                for (juce::Component* part : {(juce::Component*) &create->nameEditor,
+                                              (juce::Component*) &create->confirmButton,
                                               (juce::Component*) &create->cancelButton})
                     EXPECT_TRUE (inside.contains (part->getBounds())) << part->getName() << " " << part->getBounds().toString();
 
-                auto* dialog = editor->currentDialog;
+                auto* dialog = editor.currentDialog;
                 ASSERT_NE (dialog, nullptr);
-                const auto image = dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f);
-                const auto file = screenFile (folder, juce::String ("store_dialog_") + name + "_" + theme.toLowerCase() + "_"
-                                                          + juce::String (juce::roundToInt (s * 100)),
-                                              ".png");
-                file.deleteFile();
-                juce::FileOutputStream out (file);
-                ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+                writeScreen (dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f),
+                             juce::String ("store_dialog_") + name, theme, s);
             }
 
             create->cancelButton.triggerClick();
-            EXPECT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));
-            shown.window.clearContentComponent();
-        }
-    }
+            EXPECT_TRUE (pumpUntil ([&] { return editor.currentDialog == nullptr; }));
+        });
 }

@@ -73,11 +73,7 @@ QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessor (ParamManager* mana
 
 QuillonBraeLabsAudioProcessor::~QuillonBraeLabsAudioProcessor()
 {
-    // The writes the editor handed to the file write queue end first (a
-    // host that quits right after a save loses nothing); what they would
-    // tell the host goes with the host's instance.
-    FileWriteQueue::waitForAll();
-    hostNotices.cancelPendingUpdate();
+    endQueuedWork();
 
     {
         const juce::ScopedLock sl (m_valid_processors_lock);
@@ -612,9 +608,18 @@ void QuillonBraeLabsAudioProcessor::updateHostDisplay()
                                                  .withProgramChanged (true));
 }
 
-void QuillonBraeLabsAudioProcessor::writeLater (std::function<int()> write)
+void QuillonBraeLabsAudioProcessor::writeLater (FileWriteQueue::Job fileWork, std::function<int()> finish)
 {
-    FileWriteQueue::post ([this, write = std::move (write)] { hostNotices.add (write()); });
+    writes.post (std::move (fileWork), [this, finish = std::move (finish)] { hostNotices.add (finish()); });
+}
+
+void QuillonBraeLabsAudioProcessor::endQueuedWork()
+{
+    // The writes the editor handed to the queue end first (a host that quits
+    // right after a save loses nothing); what they would tell the host goes
+    // with the host's instance, and a notice being told now ends first.
+    writes.close (FileWriteQueue::teardownWaitMs);
+    hostNotices.cancelPendingUpdate();
 }
 
 void QuillonBraeLabsAudioProcessor::HostNotices::add (int notices)
@@ -628,13 +633,17 @@ void QuillonBraeLabsAudioProcessor::HostNotices::add (int notices)
 
 void QuillonBraeLabsAudioProcessor::HostNotices::handleAsyncUpdate()
 {
-    const int notices = pending.exchange (noticeNone);
+    processor.writes.runWhileOpen (
+        [this]
+        {
+            const int notices = pending.exchange (noticeNone);
 
-    if ((notices & noticeValues) != 0)
-        processor.notifyHost();
+            if ((notices & noticeValues) != 0)
+                processor.notifyHost();
 
-    if ((notices & noticeDisplay) != 0)
-        processor.updateHostDisplay();
+            if ((notices & noticeDisplay) != 0)
+                processor.updateHostDisplay();
+        });
 }
 
 void QuillonBraeLabsAudioProcessor::notifyHost()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileWriteQueue.h"
+
 #include "DataInterface.h"
 #include "GlobalParamList.h"
 #include "HostPrograms.h"
@@ -185,14 +187,28 @@ public:
         noticeDisplay = 2 ///< updateHostDisplay: the program list and names
     };
 
-    /** Runs write (a preset write of the editor's: a store, a delete, a
-        revert, returning HostNotice flags) on the file write queue
+    /** Hands a preset write of the editor's to the file write queue
         (FileWriteQueue), so that the editor never waits for the file's lock
-        or the disk; then, on the message thread, the host is told what the
-        write asked for. The processor waits for the queue before it goes, so
-        a write asked for right before a host quits reaches the disk. Any
-        thread but the audio thread. */
-    void writeLater (std::function<int()> write);
+        or the disk: fileWork (a store, a delete, a revert, prepared by the
+        caller; it touches nothing of this instance) runs there, then, right
+        after it on the queue's thread, finish, which takes the outcome into
+        the model and returns the HostNotice flags the host is told on the
+        message thread. finish runs, and the host is told, only while this
+        instance is there: its teardown waits for its own writes
+        (endQueuedWork), and what one that outlived the wait stores still
+        reaches the disk. Any thread but the audio thread. */
+    void writeLater (FileWriteQueue::Job fileWork, std::function<int()> finish);
+
+    /** The whole write on the queue, model included (finish with no file
+        work of its own). */
+    void writeLater (std::function<int()> write) { writeLater (nullptr, std::move (write)); }
+
+    /** Waits (bounded) for this instance's writes on the queue, then lets
+        none of them, nor a host notice they asked for, reach it any more.
+        Called first in the teardown, while everything they use is still
+        there; again later, it does nothing. */
+    void endQueuedWork();
+
     void beginParameterChangeGesture (int index);
     void endParameterChangeGesture (int index);
     void setParameterFromDSP (int index, float value);
@@ -290,7 +306,12 @@ protected:
     double sampleRate = 44100.0;
 
 private:
-    /** The host told on the message thread what the writes on the queue asked for. */
+    /** This instance's writes on the file write queue, and what of them
+        may still reach it. */
+    FileWriteQueue::Owner writes;
+
+    /** The host told on the message thread what the writes on the queue
+        asked for, while the instance is there (through `writes`' gate). */
     class HostNotices final : public juce::AsyncUpdater
     {
     public:

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "FileWriteQueue.h"
 #include "PluginProcessor.h"
 #include "QuillonBraeLabsEditor.h"
 #include "parameters/TempDataFolder.h"
@@ -11,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include "support/Await.h"
+#include "support/AwaitWrites.h"
 #include "support/MessagePump.h"
 
 /**
@@ -57,7 +57,8 @@ inline bool fillEveryUserSlot (UberParamManager& front, const juce::String& pref
     // A preset write of an editor's, on the file write queue, ends first: it
     // takes the front's lock after the front's own write guard, which the
     // saves below take under the front's lock.
-    FileWriteQueue::waitForAll();
+    if (!writesDone())
+        return false;
     auto& pm = front.getParamManager();
     const juce::ScopedLock frontLock (front.getLock());
     const juce::ScopedLock fileLock (UberParamManager::file_guard);
@@ -71,11 +72,15 @@ inline bool fillEveryUserSlot (UberParamManager& front, const juce::String& pref
 class EditorTest : public ::testing::Test
 {
 protected:
+    // What the processor stored as it was built (its missing settings) is
+    // written before the test looks at the data folder or writes into it.
+    EditorTest() { EXPECT_TRUE (writesDone()) << "the writes of the processor's construction"; }
+
     /** Writes a product configuration value before any editor reads it. */
     void storeConfig (const juce::String& section, const juce::String& key, const juce::String& value)
     {
         processor->getUberParamManager().setConfigValue (section, key, value);
-        FileWriteQueue::waitForAll();
+        EXPECT_TRUE (writesDone()) << "the write of " << section << " " << key;
     }
 
     juce::String config (const juce::String& section, const juce::String& key)
@@ -89,17 +94,12 @@ protected:
     std::unique_ptr<TestEditor> makeEditor()
     {
         auto editor = std::make_unique<TestEditor> (processor.get());
-        FileWriteQueue::waitForAll();
+        EXPECT_TRUE (writesDone()) << "the writes of the editor's opening";
         return editor;
     }
 
     TempDataFolder home;
     RecordingEditorServices services;
     std::unique_ptr<SolvrinProcessor> processor = std::make_unique<SolvrinProcessor>();
-
-private:
-    // What the processor stored as it was built (its missing settings) is
-    // written before the test looks at the data folder or writes into it.
-    const bool processorWritesDone = FileWriteQueue::waitForAll();
 };
 } // namespace EditorRig

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "ConfigFileLock.h"
-#include "FileWriteQueue.h"
+#include "support/AwaitWrites.h"
 
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <fcntl.h>
@@ -24,7 +25,7 @@ public:
         // This process's own writes on the file write queue end first (a
         // processor stores its missing settings as it is built): the lock is
         // then free for the other process this stands for.
-        FileWriteQueue::waitForAll();
+        EXPECT_TRUE (writesDone()) << "this process's writes on their way before the lock is held elsewhere";
         file.getParentDirectory().createDirectory();
         const auto lockFile = file.getSiblingFile (ConfigFileLock::lockFileName (file.getFileName()));
         fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ConfigStore.h"
-#include "FileWriteQueue.h"
 #include "ParamList.h"
+#include "support/AwaitWrites.h"
 #include "support/TempHome.h"
+
+#include <gtest/gtest.h>
 
 /**
     A temporary home and data folder (TempHome) that also drops the
@@ -19,7 +21,7 @@ public:
     static void dropStoreTree()
     {
         // As the last instance going does: what the tree holds is written first.
-        FileWriteQueue::waitForAll();
+        EXPECT_TRUE (writesDone()) << "the writes on their way before the store's tree is dropped";
         const juce::ScopedLock lock (ConfigStore::config_root_guard);
         ConfigStore::config_root.reset();
         ConfigStore::config_file_stamp = {};

@@ -25,6 +25,7 @@
 #include "support/FileModesObeyed.h"
 #include "support/FullDisk.h"
 #include "support/AwaitWrites.h"
+#include "support/HeldWrites.h"
 #include "support/MessagePump.h"
 #include "support/ScreenFile.h"
 
@@ -67,11 +68,15 @@ protected:
         ASSERT_EQ (upm().getCurrentPresetName(), "Kept");
     }
 
-    /** The editor after its first ticks: its stored scale and presets shown. */
+    /** The editor after its first ticks: its stored scale and presets shown,
+        and what it stored as it opened (its missing settings) written, so
+        that nothing of its opening lands on a disk the test spoils next, or
+        after the test read the file. */
     std::unique_ptr<SolvrinEditor> openEditor()
     {
         auto editor = std::make_unique<SolvrinEditor> (processor.get());
         EXPECT_TRUE (pumpUntil ([&] { return editor->curtain.getParentComponent() == nullptr; }));
+        EXPECT_TRUE (writesDone()) << "the writes of the editor's opening";
         return editor;
     }
 
@@ -155,9 +160,11 @@ protected:
     }
 
     /** A data folder the user may not write (mode 0555), without the lock
-        files (a folder restored by hand, say), until the result goes. */
+        files (a folder restored by hand, say), until the result goes; the
+        writes on their way land first. */
     std::shared_ptr<void> readOnlyDataFolder() const
     {
+        EXPECT_TRUE (writesDone()) << "the writes on their way before the folder turns read-only";
         for (const char* name : {"Solvrin.conf", "global.conf"})
             home.file (ConfigFileLock::lockFileName (name)).deleteFile();
 
@@ -174,9 +181,11 @@ protected:
     }
 
     /** The new copy of every write removed right before it takes its file's
-        place (as a writer that took it for stale does), until the result goes. */
+        place (as a writer that took it for stale does), until the result
+        goes; the writes on their way land first. */
     static std::shared_ptr<void> copyRemovedBeforeItsRename()
     {
+        EXPECT_TRUE (writesDone()) << "the writes on their way before their copies are removed";
         const auto previous = ConfigFileWriter::setBeforeRename (
             [] (const juce::File& temporary, const juce::File&) { ::unlink (temporary.getFullPathName().toRawUTF8()); });
         return std::shared_ptr<void> (nullptr, [previous] (void*) { ConfigFileWriter::setBeforeRename (previous); });
@@ -229,6 +238,7 @@ TEST_F (StoreTroubleTest, EveryPresetChangeThatIsNotStoredIsToldAndTheBoxShowsWh
         {"a file in the data folder's place", "the folder for Solvrin.conf can't be created.",
          [this]
          {
+             EXPECT_TRUE (writesDone()) << "the writes on their way before the folder goes";
              const auto folder = home.dataFolder(), aside = folder.getSiblingFile ("aside");
              EXPECT_TRUE (folder.moveFileTo (aside));
              EXPECT_TRUE (folder.replaceWithText ("in the way"));
@@ -257,6 +267,13 @@ TEST_F (StoreTroubleTest, EveryPresetChangeThatIsNotStoredIsToldAndTheBoxShowsWh
         {"revert default", PresetComboBox::revertDefaultId, nullptr, "Default state not reverted: "},
     };
 
+    // What the editor stores as it opens (its missing settings) is written
+    // behind it. Held up here, as a slow disk holds it, until the disk is
+    // spoiled: the opening waits for it before the test reads the file or
+    // spoils the disk, or it fails there and is told in place of the
+    // preset's trouble, and every later case reads the banner of the one
+    // before.
+    HeldWrites slowDisk;
     auto editor = openEditor();
     const auto stored = conf().loadFileAsString();
     ASSERT_EQ (editor->presetBox.getText(), "Kept");
@@ -272,6 +289,7 @@ TEST_F (StoreTroubleTest, EveryPresetChangeThatIsNotStoredIsToldAndTheBoxShowsWh
 
             {
                 const auto spoiled = spoil.start();
+                slowDisk.letGo();
                 ASSERT_NO_FATAL_FAILURE (confirmPresetDialog (*editor, c.menuId, c.typedName));
                 ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
             }

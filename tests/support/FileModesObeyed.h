@@ -1,7 +1,9 @@
 #pragma once
 
 #include "FileWriteQueue.h"
+#include "support/AwaitWrites.h"
 
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <linux/capability.h>
@@ -48,7 +50,7 @@ public:
 
         set (saved);
         FileWriteQueue::post ([sets = saved]() mutable { set (sets); });
-        FileWriteQueue::waitForAll();
+        EXPECT_TRUE (writesDone()) << "the queue's thread given its way past the modes back";
     }
 
     /** True when the thread is now held to the modes (it held a way past them, and gave it up). */

@@ -128,6 +128,18 @@ protected:
             editor.timerCallback();
     }
 
+    /** What the editor tells (nothing: empty) over its next ticks, run here
+        once the writes on their way have ended: the tick after a write tells
+        what came of it. The editor's own ticks are not waited for: its count
+        stops at 50, two seconds after its opening, and a wait for five more
+        then never ended. */
+    static juce::String toldOverTicks (SolvrinEditor& editor, int times = 5)
+    {
+        EXPECT_TRUE (writesDone()) << "the writes on their way before the ticks";
+        tick (editor, times);
+        return bannerText (editor);
+    }
+
     /** A preset box entry chosen and the dialog it opens confirmed, with
         `typedName` typed into the name field where the dialog has one;
         `meanwhile` (when given) runs while the dialog is open. */
@@ -941,9 +953,7 @@ TEST_F (StoreTroubleTest, AnUnreadableFileIsToldOnceAndLeftAsItIs)
 
         // Told once: the next editor ticks on without a word about it.
         auto second = openEditor();
-        const int ticks = second->tickCount;
-        ASSERT_TRUE (pumpUntil ([&] { return second->tickCount >= ticks + 5; }));
-        EXPECT_EQ (bannerText (*second), "");
+        EXPECT_EQ (toldOverTicks (*second), "");
         EXPECT_TRUE (kept());
     }
 }
@@ -970,9 +980,7 @@ TEST_F (StoreTroubleTest, AFailureWhileNoEditorWasOpenIsShownWhenOneOpensAndOnly
 
     // Shown once: the next editor has nothing to tell.
     editor = openEditor();
-    const int ticks = editor->tickCount;
-    ASSERT_TRUE (pumpUntil ([&] { return editor->tickCount >= ticks + 5; }));
-    EXPECT_EQ (bannerText (*editor), "");
+    EXPECT_EQ (toldOverTicks (*editor), "");
     editor.reset();
 
     // A preset stored while no editor is open (the host's own doing, say).
@@ -1028,15 +1036,7 @@ TEST_F (StoreTroubleTest, WritesWithoutLocksAreToldOnceAndGoThrough)
 {
     auto editor = openEditor();
     ASSERT_TRUE (upm().setConfigValue ("theme", "selected", "Nordic"));
-    tick (*editor);
-    ASSERT_EQ (bannerText (*editor), "") << "a write under its lock tells nothing";
-
-    const auto quietFor = [] (SolvrinEditor& e)
-    {
-        const int ticks = e.tickCount;
-        EXPECT_TRUE (pumpUntil ([&] { return e.tickCount >= ticks + 5; }));
-        return bannerText (e);
-    };
+    ASSERT_EQ (toldOverTicks (*editor), "") << "a write under its lock tells nothing";
 
     {
         const LocksUnavailable withoutLocks;
@@ -1051,11 +1051,11 @@ TEST_F (StoreTroubleTest, WritesWithoutLocksAreToldOnceAndGoThrough)
         auto* mode = processor->getGlobalParams()[GlobalParamList::sliderMode];
         mode->setNormalizedValue (mode->logicalToNormalized (1.0), true, 0xffff);
         EXPECT_TRUE (processor->getGlobalParams().saveConfig (GlobalParamList::sliderMode));
-        EXPECT_EQ (quietFor (*editor), "");
+        EXPECT_EQ (toldOverTicks (*editor), "");
 
         editor.reset();
         editor = openEditor();
-        EXPECT_EQ (quietFor (*editor), "");
+        EXPECT_EQ (toldOverTicks (*editor), "");
     }
 
     EXPECT_EQ (home.storedConfig ("theme", "selected"), "Copper");

@@ -173,7 +173,9 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     EXPECT_TRUE (Await::noWindow ("CREATE USER PRESET"));
     EXPECT_TRUE (soonReads ([&] { return presetShown ("17_preset_created"); }, "Bright Vox"));
 
-    // The list: factory presets, a separator, the user preset (ticked: current).
+    // The list: factory presets, a separator, the user preset (ticked: current),
+    // once it is stored (the list shows what the file holds).
+    EXPECT_TRUE (presetsStored ("Bright Vox"));
     EXPECT_TRUE (reads (openMenu (hosted->at (150, 14), 1, "18_preset_list").joinIntoString (" | "),
                         "Default | Masterbus | Vocals | Drums | Electric Guitar | Acoustic Guitar | --- | [x] Bright Vox"));
     closeMenu();
@@ -195,6 +197,7 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     ASSERT_FALSE (dialog.isEmpty()) << "no dialog DELETE USER PRESET";
     EXPECT_TRUE (clickText (dialog, "Yes, Delete", "23_delete_user_preset"));
     EXPECT_TRUE (Await::noWindow ("DELETE USER PRESET"));
+    EXPECT_TRUE (presetsStored (""));
     const auto listAfterDelete = openMenu (hosted->at (150, 14), 1, "24_preset_list_after_delete");
     EXPECT_TRUE (reads (listAfterDelete[listAfterDelete.size() - 1], "Acoustic Guitar"));
     closeMenu();
@@ -207,6 +210,7 @@ TEST_F (SessionEndToEnd, MenusAndPresets)
     ASSERT_FALSE (dialog.isEmpty()) << "no dialog OVERWRITE DEFAULT PRESET";
     EXPECT_TRUE (clickText (dialog, "Yes, overwrite", "26_overwrite_default_preset"));
     EXPECT_TRUE (Await::noWindow ("OVERWRITE DEFAULT PRESET"));
+    EXPECT_TRUE (Await::until ("the default state stored", [this] { return defaultStateStored(); }));
     const auto withDefault = presetMenu ("27_preset_menu_default_saved");
     EXPECT_TRUE (ScreenText::loose (withDefault).contains (ScreenText::loose ("Save As Default State | Revert Default State To Factory Setting")))
         << withDefault;

@@ -479,6 +479,40 @@ protected:
                                                                         : hosted->clickKeysBackToTheHost (panel));
     }
 
+    /** The user presets the plug-in's configuration file lists, in its order. */
+    juce::StringArray userPresetsStored() const
+    {
+        juce::StringArray names;
+        const auto root = juce::parseXML (home.file ("Solvrin.conf"));
+        if (const auto* presets = root != nullptr ? root->getChildByName ("presets") : nullptr)
+            for (const auto* entry : presets->getChildWithTagNameIterator ("preset"))
+                if (entry->getIntAttribute ("_No_") >= 1000 && ! entry->getBoolAttribute ("_Deleted_"))
+                    names.add (entry->getStringAttribute ("_Name_"));
+        return names;
+    }
+
+    /** Whether the plug-in's configuration file holds a default state of the user's (preset number 1). */
+    bool defaultStateStored() const
+    {
+        const auto root = juce::parseXML (home.file ("Solvrin.conf"));
+        if (const auto* presets = root != nullptr ? root->getChildByName ("presets") : nullptr)
+            for (const auto* entry : presets->getChildWithTagNameIterator ("preset"))
+                if (entry->getIntAttribute ("_No_") == 1 && ! entry->getBoolAttribute ("_Deleted_"))
+                    return true;
+        return false;
+    }
+
+    /** Until the plug-in's configuration file lists the user presets `names`
+        (joined with " | "). The plug-in writes a preset behind its editor, on
+        a queue of its own that a test of the built module cannot wait for,
+        and a preset list shows what the file holds when it opens: a step that
+        reads a list after a preset was stored or deleted waits here first. */
+    ::testing::AssertionResult presetsStored (const juce::String& names) const
+    {
+        return Await::equals ("the user presets stored", [this] { return userPresetsStored().joinIntoString (" | "); },
+                              names);
+    }
+
     TempHome home;
     juce::File desktop = home.home().getChildFile ("Desktop");
     juce::File opened = home.home().getChildFile ("xdg-open.log");

@@ -251,7 +251,8 @@ TEST_F (SessionEndToEnd, KeysAndSound)
     pickFromMenu (themeNames.indexOf ("Forest") + 1);
     EXPECT_TRUE (waitFor ([&] { return changedPixels (beforeTheme, shot ("39_forest"), otherPanel) > 2000; }))
         << "the second editor kept its colours";
-    EXPECT_EQ (home.storedConfig ("theme", "selected"), "Forest");
+    EXPECT_TRUE (Await::equals ("the stored theme", [this] { return home.storedConfig ("theme", "selected"); },
+                                juce::String ("Forest")));
     themeMenu = readThemeMenu ("40_theme_menu_forest");
     EXPECT_TRUE (themeMenu.equalsIgnoreCase (expectedThemeMenu ("Forest"))) << themeMenu;
     pickFromMenu (themeNames.indexOf ("Classic") + 1);

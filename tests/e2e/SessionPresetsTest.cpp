@@ -81,16 +81,18 @@ TEST_F (SessionEndToEnd, PresetsAcrossInstances)
     HeardPrograms firstsPrograms (*first.plugin);
     ASSERT_NE (firstsPrograms.program, nullptr);
 
-    // The first instance stores a preset through its preset menu.
-    const auto storeInFirst = [&] (const juce::String& name, const juce::String& step)
+    // The first instance stores a preset through its preset menu; the lists
+    // are read once the file holds it (they show what the file holds).
+    const auto storeInFirst = [&] (const juce::String& name, const juce::String& step, const juce::String& stored)
     {
         clickAt (first.at (150, 14), 3);
         chooseFromMenu ("Save As New Global User Preset...");
         ASSERT_TRUE (typeIntoField ("CREATE USER PRESET", "New preset name:", name, step + "_create_user_preset"));
         key ("Return");
         EXPECT_TRUE (Await::noWindow ("CREATE USER PRESET"));
+        EXPECT_TRUE (presetsStored (stored));
     };
-    storeInFirst ("Bright Vox", "01");
+    storeInFirst ("Bright Vox", "01", "Bright Vox");
     ASSERT_FALSE (HasFatalFailure());
     EXPECT_TRUE (reads (presetList (first, "02_first_list"), factoryList + " | --- | [x] Bright Vox"));
     closeMenuOf (first);
@@ -116,7 +118,7 @@ TEST_F (SessionEndToEnd, PresetsAcrossInstances)
     // nothing of the new program while the edit lasts: a host takes a changed
     // list as the current program loaded again as stored, and would apply it
     // over the edit at the next session load.
-    storeInFirst ("Dark Vox", "04");
+    storeInFirst ("Dark Vox", "04", "Bright Vox | Dark Vox");
     ASSERT_FALSE (HasFatalFailure());
 
     // Each new preset became the first's program, and the host heard it
@@ -139,6 +141,7 @@ TEST_F (SessionEndToEnd, PresetsAcrossInstances)
     ASSERT_FALSE (dialog.isEmpty()) << "no dialog DELETE USER PRESET";
     EXPECT_TRUE (clickText (dialog, "Yes, Delete", "06_delete_user_preset"));
     EXPECT_TRUE (Await::noWindow ("DELETE USER PRESET"));
+    EXPECT_TRUE (presetsStored ("Bright Vox"));
     EXPECT_TRUE (reads (presetList (second, "07_second_after_a_delete"), factoryList + " | --- | [x] Bright Vox"));
     closeMenuOf (second);
     EXPECT_TRUE (keepsTheEdit());

@@ -163,7 +163,7 @@ bool ConfigFileSetAside::postIfUnreadable (const juce::File& file, const ConfigF
 
     // Self-contained: what it needs is copied in; nothing of the caller's.
     FileWriteQueue::post (
-        [file, judged, refusal = reading.refusal, fault = reading.contentFault]
+        [file, judged, refusal = reading.refusal]
         {
             const auto done = [&]
             {
@@ -177,11 +177,14 @@ bool ConfigFileSetAside::postIfUnreadable (const juce::File& file, const ConfigF
 
             const ConfigFileLock lock (file);
 
-            // Another process kept the lock: told as it was found, left as it
-            // is; a write that gets the lock later sets it aside.
+            // Another process kept the lock (or the folder went): told as it
+            // was found while it is still there, left as it is; a write that
+            // gets the lock later sets it aside.
             if (!lock.isHeld())
             {
-                LoadProblems::noteUnreadable (refusal, judged);
+                if (ConfigFileReader::stampOf (file) == judged)
+                    LoadProblems::noteUnreadable (refusal, judged);
+
                 done();
                 return;
             }

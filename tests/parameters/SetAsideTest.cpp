@@ -523,3 +523,43 @@ TEST (SetAside, WhatIsNotSpoiledBytesIsLeftAsItIs)
         }
     }
 }
+
+// Another process keeps the file's lock past the wait: the set-aside a load
+// posted gives up, the file is told as it was found, left as it is, and the
+// next write that gets the lock sets it aside and goes on.
+TEST (SetAside, ALockKeptElsewhereLeavesTheSpoiledFileToTheNextWrite)
+{
+    TempDataFolder temp;
+    temp.dataFolder().createDirectory();
+    const auto conf = temp.file ("Solvrin.conf");
+    const std::string spoiled (256, '\0');
+    ASSERT_TRUE (conf.replaceWithData (spoiled.data(), spoiled.size()));
+    untoldProblems();
+    Instance instance;
+
+    {
+        HeldFileLock elsewhere (conf, 100);
+        ASSERT_TRUE (elsewhere.isHeld());
+        juce::String out;
+        EXPECT_FALSE (instance.front->getConfigValue ("theme", "selected", out));
+        ASSERT_TRUE (FileWriteQueue::waitForAll (30000));
+    }
+
+    EXPECT_EQ (bytesOf (conf), spoiled);
+    EXPECT_TRUE (setAsideFiles (temp.dataFolder(), "Solvrin.conf").empty());
+    auto problems = untoldProblems();
+    ASSERT_EQ (problems.size(), 1u);
+    EXPECT_FALSE (problems[0].wasSetAside());
+    EXPECT_EQ (problems[0].reason, "Solvrin.conf is not UTF-8 text");
+
+    EXPECT_TRUE (storeAndWait (*instance.front, "theme", "selected", "Copper"));
+    const auto aside = setAsideFiles (temp.dataFolder(), "Solvrin.conf");
+    ASSERT_EQ (aside.size(), 1u);
+    EXPECT_EQ (bytesOf (aside[0]), spoiled);
+    const auto reading = ConfigFileReader::read (conf);
+    ASSERT_TRUE (reading.isDocument());
+    EXPECT_TRUE (holdsTheme (*reading.root));
+    problems = untoldProblems();
+    ASSERT_EQ (problems.size(), 1u);
+    EXPECT_EQ (problems[0].keptAs, aside[0]);
+}

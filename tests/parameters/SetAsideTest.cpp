@@ -280,8 +280,8 @@ TEST (SetAside, EveryWriteThatFindsSpoiledBytesSetsThemAsideUnchangedAndStartsAN
             ASSERT_TRUE (instance.front->getConfigValue ("theme", "selected", theme));
             untoldProblems();
 
-            EXPECT_TRUE (w.write (instance, [&] { ASSERT_TRUE (file.replaceWithData (s.bytes.data(), s.bytes.size())); }))
-                << "stored, in a new file";
+            const auto spoil = [&] { ASSERT_TRUE (file.replaceWithData (s.bytes.data(), s.bytes.size())); };
+            EXPECT_TRUE (w.write (instance, spoil)) << "stored, in a new file";
             ASSERT_TRUE (FileWriteQueue::waitForAll (30000));
 
             const auto aside = setAsideFiles (temp.dataFolder(), w.file);
@@ -446,11 +446,12 @@ TEST (SetAside, ANameAlreadyTakenIsNotReplaced)
         ASSERT_TRUE (taken (2).replaceWithText ("set aside second"));
         const std::string spoiled (100, '\0');
 
-        EXPECT_TRUE (w.write (instance, [&] { ASSERT_TRUE (file.replaceWithData (spoiled.data(), spoiled.size())); }));
+        const auto spoil = [&] { ASSERT_TRUE (file.replaceWithData (spoiled.data(), spoiled.size())); };
+        EXPECT_TRUE (w.write (instance, spoil));
         ASSERT_TRUE (FileWriteQueue::waitForAll (30000));
 
-        EXPECT_EQ (taken (1).loadFileAsString(), "set aside first");
-        EXPECT_EQ (taken (2).loadFileAsString(), "set aside second");
+        EXPECT_EQ (taken (1).loadFileAsString(), juce::String ("set aside first"));
+        EXPECT_EQ (taken (2).loadFileAsString(), juce::String ("set aside second"));
         EXPECT_EQ (bytesOf (taken (3)), spoiled);
         EXPECT_EQ (setAsideFiles (temp.dataFolder(), w.file).size(), 3u);
         untoldProblems();

@@ -1,6 +1,7 @@
 #include "GlobalParamList.h"
 
 #include "ConfigFileLock.h"
+#include "ConfigFileSetAside.h"
 #include "ExternalXml.h"
 #include "FileWriteQueue.h"
 #include "LoadProblems.h"
@@ -235,6 +236,10 @@ GlobalParamList::SaveResult GlobalParamList::performSave (const SaveRequest& req
     // Read again, whatever the file's stamp says: it may have been mended (or
     // changed by another instance) since this instance last looked.
     auto reading = ConfigFileReader::read (file);
+
+    // Bytes that are no document at all go out of the way, and the save
+    // starts a new file.
+    ConfigFileSetAside::setAsideIfUnreadable (lock, reading);
 
     if (reading.isUnusable())
     {

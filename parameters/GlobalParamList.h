@@ -34,9 +34,13 @@
     stays this instance's choice, also across a reload, and goes with the
     next save, but only while the file holds what it held when it was
     chosen: a value another instance saved since is newer, and this instance
-    takes it. Chosen again, it is saved over whatever the file holds. A file that cannot be used (not readable, a document of another
-    kind, a folder) is never written over: it is noted for the editor to
-    tell, and saves into it are refused until it can be used again.
+    takes it. Chosen again, it is saved over whatever the file holds. A file
+    whose bytes are no document at all (not UTF-8 text, not valid XML) is
+    set aside (ConfigFileSetAside) and a new one started: by the save that
+    finds it, or on the file write queue when a look finds it. Any other
+    file that cannot be used (one that cannot be opened or read, a document
+    of another kind, a folder) is never written over: it is noted for the
+    editor to tell, and saves into it are refused until it can be used again.
 
     Runs on the thread that builds the processor and on the message thread
     (the list's thread). The editor's saves (saveConfigLater) run on the file

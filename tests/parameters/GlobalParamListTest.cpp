@@ -154,9 +154,10 @@ TEST (GlobalParamList, SavingKeepsSiblingElements)
     EXPECT_EQ (root->getChildByName ("siblingPref")->getAllSubText(), "yes");
 }
 
-// The shared file holds the preferences of every product of the maker: one
-// that cannot be read is never written over, whatever is saved meanwhile, and
-// it is read again once it has been mended.
+// The shared file holds the preferences of every product of the maker: a
+// document in it that cannot be read is never written over, whatever is saved
+// meanwhile, and it is read again once it has been mended. (Bytes that are no
+// document at all, cut short or not UTF-8 text, are set aside: SetAsideTest.)
 TEST (GlobalParamList, AFileThatCannotBeReadIsKeptByteForByteAndEverySaveIsRefused)
 {
     const std::string ours = "<QuillonBraeLabs><sliderMode>linear</sliderMode>"
@@ -167,11 +168,9 @@ TEST (GlobalParamList, AFileThatCannotBeReadIsKeptByteForByteAndEverySaveIsRefus
         std::string bytes;
         ConfigFileWriter::Fault fault;
     } cases[] = {
-        {"a U+0001 value", ours + "<siblingName>Mix\x01" "Bus</siblingName></QuillonBraeLabs>",
+        {"a DTD", "<!DOCTYPE QuillonBraeLabs>" + ours + "<siblingName>Mix</siblingName></QuillonBraeLabs>",
          ConfigFileWriter::Fault::fileUnreadable},
-        {"a byte that is not UTF-8", ours + "<siblingName>Caf\xe9</siblingName></QuillonBraeLabs>",
-         ConfigFileWriter::Fault::fileUnreadable},
-        {"a cut end", ours + "<siblingName>Mix", ConfigFileWriter::Fault::fileUnreadable},
+        {"a processing instruction", ours + "<?sibling mix?></QuillonBraeLabs>", ConfigFileWriter::Fault::fileUnreadable},
         {"a foreign root element", "<OtherMaker><sliderMode>linear</sliderMode></OtherMaker>",
          ConfigFileWriter::Fault::foreignDocument},
     };
@@ -247,11 +246,11 @@ TEST (GlobalParamList, ASaveIntoAFileThatCouldNotBeReadReadsItAgainAndWritesOnly
              EXPECT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0), 0);
              return [file] { EXPECT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0644), 0); };
          }},
-        {"a cut end, rewritten within the same second",
+        {"a processing instruction the reading gate refuses, rewritten within the same second",
          [good] (const juce::File& file)
          {
              const auto time = file.getLastModificationTime();
-             EXPECT_TRUE (file.replaceWithText (good.substring (0, 120), false, false, nullptr));
+             EXPECT_TRUE (file.replaceWithText (good.replace ("<id>", "<?x?><id>"), false, false, nullptr));
              EXPECT_TRUE (file.setLastModificationTime (time));
              return [file, good, time]
              {

@@ -230,6 +230,7 @@ TEST_F (EditorTest, OverwriteOnAFactoryPresetSavesNothingAndKeepsTheEdit)
     ASSERT_NEAR (edited, 13.0, 1e-4);
 
     const auto conf = home.file ("Solvrin.conf");
+    ASSERT_TRUE (writesDone()) << "the writes of the preset chosen and the edit";
     const auto fileBefore = conf.existsAsFile() ? conf.loadFileAsString() : juce::String ("<none>");
 
     QuillonBraeLabsEditor::contextMenuClicked (3, editor.get());
@@ -276,6 +277,7 @@ TEST_F (EditorTest, OverwriteLeavesAnotherPresetTheHostSelectedMeanwhileAlone)
     overwrite->nameEditor.setText ("Asked Again", true);
     ASSERT_TRUE (pumpUntil ([&] { return overwrite->confirmButton.isEnabled(); }));
     processor->setCurrentProgram (other);
+    ASSERT_TRUE (writesDone()) << "the writes of the host's program change";
     const auto fileBefore = home.file ("Solvrin.conf").loadFileAsString();
     overwrite->confirmButton.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return editor->currentDialog == nullptr; }));

@@ -7,7 +7,9 @@
 #include "BDPStruct.h"
 #include "support/FileModesObeyed.h"
 #include "support/FullDisk.h"
+#include "support/HeldQueueJob.h"
 #include "support/StoreAndWait.h"
+#include "support/AwaitWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -338,15 +340,14 @@ TEST_F (TwoInstances, AValueOnItsWayWhenTheFileTurnsUnreadableIsToldNotStored)
     ASSERT_TRUE (storeAndWait (a, "theme", "selected", "Classic"));
     const auto failures = a.getWriteReport().lastFailure().sequence;
 
-    // The queue kept busy (the gate is the job's own) until the look is done.
-    const auto gate = std::make_shared<juce::WaitableEvent>();
-    FileWriteQueue::post ([gate] { gate->wait (30000); });
+    // The queue kept busy until the look is done.
+    HeldQueueJob held { 30000 };
     a.setConfigValue ("theme", "selected", "Dark");
     const juce::String refused = "<!DOCTYPE QuillonBraeLabs><QuillonBraeLabs><theme selected=\"Cla\"/></QuillonBraeLabs>";
     ASSERT_TRUE (conf().replaceWithText (refused));
     b.syncConfigValues();
-    gate->signal();
-    ASSERT_TRUE (FileWriteQueue::waitForAll (30000));
+    held.release();
+    ASSERT_TRUE (writesDone());
 
     EXPECT_GT (a.getWriteReport().lastFailure().sequence, failures) << "the value dropped untold";
     EXPECT_EQ (a.getWriteReport().lastFailure().outcome.fault, ConfigFileWriter::Fault::fileUnreadable);

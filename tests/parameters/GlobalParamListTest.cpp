@@ -5,6 +5,8 @@
 #include "TempDataFolder.h"
 
 #include "support/FileModesObeyed.h"
+#include "support/AwaitWrites.h"
+#include "support/HeldQueueJob.h"
 
 #include <gtest/gtest.h>
 
@@ -462,24 +464,6 @@ namespace
     under the sanitizers too, lags by seconds. */
 constexpr int generousMs = 30000;
 
-/** The file write queue held by a job of the test's until released (or the
-    generous bound has passed): what is posted meanwhile waits behind it. */
-class QueueHeld
-{
-public:
-    QueueHeld()
-    {
-        FileWriteQueue::post ([gate = gate] { gate->wait (generousMs); });
-    }
-
-    ~QueueHeld() { release(); }
-
-    void release() { gate->signal(); }
-
-private:
-    std::shared_ptr<juce::WaitableEvent> gate = std::make_shared<juce::WaitableEvent> (true);
-};
-
 /** Counts the documents synced to the disk, one per write of a file, and
     can hold the next one on its way there, as a slow disk does. */
 class DiskWrites
@@ -586,7 +570,7 @@ TEST (GlobalParamList, ABurstOfChangesIsOneWriteOfTheLastValue)
 
         {
             // The queue busy with other work as the burst begins.
-            QueueHeld busy;
+            HeldQueueJob busy { generousMs };
 
             for (int n = 0; n < 1000; ++n)
             {
@@ -595,7 +579,7 @@ TEST (GlobalParamList, ABurstOfChangesIsOneWriteOfTheLastValue)
             }
         }
 
-        ASSERT_TRUE (FileWriteQueue::waitForAll (generousMs));
+        ASSERT_TRUE (writesDone());
         EXPECT_EQ (disk.writes(), 1) << "writes for 1,000 changes";
         EXPECT_EQ (stored (temp, "mouseSensitivity"), juce::String (last));
 
@@ -653,7 +637,7 @@ TEST (GlobalParamList, AChangeMadeWhileASaveIsRunningGoesInTheNextSave)
         }
 
         disk.release();
-        ASSERT_TRUE (FileWriteQueue::waitForAll (generousMs));
+        ASSERT_TRUE (writesDone());
         EXPECT_EQ (disk.writes(), 2);
         EXPECT_EQ (stored (temp, "mouseSensitivity"), juce::String (c.sensitivity));
         EXPECT_EQ (stored (temp, "sliderMode"), juce::String (c.sliderMode));
@@ -696,7 +680,7 @@ TEST (GlobalParamList, AFailedSavesRetryRuleHoldsWhenChangesShareASave)
             ASSERT_TRUE (held.isHeld());
             sensitivity.setLogicalValue (20, true);
             a.list.saveConfigLater (GlobalParamList::mouseSensitivity);
-            ASSERT_TRUE (FileWriteQueue::waitForAll (generousMs));
+            ASSERT_TRUE (writesDone());
         }
         ASSERT_EQ (a.list.getWriteReport().lastFailure().outcome.fault, ConfigFileWriter::Fault::lockTimedOut);
 
@@ -707,7 +691,7 @@ TEST (GlobalParamList, AFailedSavesRetryRuleHoldsWhenChangesShareASave)
         }
 
         {
-            QueueHeld busy;
+            HeldQueueJob busy { generousMs };
 
             if (c.pickedAgain)
             {
@@ -719,7 +703,7 @@ TEST (GlobalParamList, AFailedSavesRetryRuleHoldsWhenChangesShareASave)
             a.list.saveConfigLater (GlobalParamList::checkForUpdate);
         }
 
-        ASSERT_TRUE (FileWriteQueue::waitForAll (generousMs));
+        ASSERT_TRUE (writesDone());
         a.list.idleCheck();
         EXPECT_EQ (stored (temp, "mouseSensitivity"), juce::String (c.stored));
         EXPECT_EQ (stored (temp, "checkForUpdate"), juce::String ("yes"));
@@ -741,7 +725,7 @@ TEST (GlobalParamList, TheTeardownWaitsForItsOwnSaveOnly)
     a->list.saveConfigLater (GlobalParamList::mouseSensitivity);
     ASSERT_TRUE (disk.awaitHeld());
 
-    QueueHeld other;
+    HeldQueueJob other { generousMs };
     b.pref (GlobalParamList::checkForUpdate).setLogicalValue (1, true);
     b.list.saveConfigLater (GlobalParamList::checkForUpdate);
 
@@ -761,7 +745,7 @@ TEST (GlobalParamList, TheTeardownWaitsForItsOwnSaveOnly)
             sensitivity = stored (temp, "mouseSensitivity");
             other.release();
         });
-    ASSERT_TRUE (FileWriteQueue::waitForAll (generousMs));
+    ASSERT_TRUE (writesDone());
 
     EXPECT_TRUE (waited) << "the teardown went on without waiting for its save";
     EXPECT_TRUE (ended) << "the teardown waited for another instance's save";
@@ -776,7 +760,7 @@ TEST (GlobalParamList, ASaveThatOutlivesItsListWritesTheFileAlone)
 {
     TempDataFolder temp;
     auto a = std::make_unique<Instance> (7);
-    QueueHeld busy;
+    HeldQueueJob busy { generousMs };
 
     for (const int value : {40, 41, 42})
     {
@@ -786,7 +770,7 @@ TEST (GlobalParamList, ASaveThatOutlivesItsListWritesTheFileAlone)
 
     a->list.setTeardownWait (50);
     const bool ended = destroyedWithin (a, generousMs, {}, [&] { busy.release(); });
-    ASSERT_TRUE (FileWriteQueue::waitForAll (generousMs));
+    ASSERT_TRUE (writesDone());
 
     EXPECT_TRUE (ended) << "the teardown waited past its bound";
     EXPECT_EQ (stored (temp, "mouseSensitivity"), "42");

@@ -7,7 +7,9 @@
 #include "GlobalParamList.h"
 #include "HeldFileLock.h"
 #include "LoadProblems.h"
+#include "support/HeldQueueJob.h"
 #include "support/StoreAndWait.h"
+#include "support/AwaitWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -57,18 +59,6 @@ struct Write
     std::function<bool (const juce::XmlElement&)> holdsIt;
 };
 
-/** Keeps the file write queue busy until it goes: what is posted meanwhile
-    waits its turn. */
-class HeldQueue
-{
-public:
-    HeldQueue() { FileWriteQueue::post ([gate = gate] { gate->wait (30000); }); }
-    ~HeldQueue() { gate->signal(); }
-
-private:
-    std::shared_ptr<juce::WaitableEvent> gate = std::make_shared<juce::WaitableEvent>();
-};
-
 bool holdsTheme (const juce::XmlElement& root)
 {
     const auto* theme = root.getChildByName ("theme");
@@ -92,14 +82,14 @@ bool saveSharedPreference (Instance& i, const std::function<void()>& spoil, bool
         spoil();
 
     {
-        const HeldQueue held;
+        const HeldQueueJob held { 30000 };
         i.shared.saveConfigLater (GlobalParamList::mouseSensitivity);
 
         if (onItsWay)
             spoil();
     }
 
-    return FileWriteQueue::waitForAll (30000) && i.shared.getWriteReport().lastFailure().sequence == told;
+    return writesDone() && i.shared.getWriteReport().lastFailure().sequence == told;
 }
 
 const Write writes[] = {
@@ -117,11 +107,11 @@ const Write writes[] = {
          const auto told = i.front->getWriteReport().lastFailure().sequence;
          bool taken = false;
          {
-             const HeldQueue held;
+             const HeldQueueJob held { 30000 };
              taken = i.front->setConfigValue ("theme", "selected", "Copper");
              spoil();
          }
-         return FileWriteQueue::waitForAll (30000) && taken
+         return writesDone() && taken
                 && i.front->getWriteReport().lastFailure().sequence == told;
      },
      holdsTheme},
@@ -282,7 +272,7 @@ TEST (SetAside, EveryWriteThatFindsSpoiledBytesSetsThemAsideUnchangedAndStartsAN
 
             const auto spoil = [&] { ASSERT_TRUE (file.replaceWithData (s.bytes.data(), s.bytes.size())); };
             EXPECT_TRUE (w.write (instance, spoil)) << "stored, in a new file";
-            ASSERT_TRUE (FileWriteQueue::waitForAll (30000));
+            ASSERT_TRUE (writesDone());
 
             const auto aside = setAsideFiles (temp.dataFolder(), w.file);
             ASSERT_EQ (aside.size(), 1u);
@@ -326,7 +316,7 @@ TEST (SetAside, FilesFoundSpoiledAsTheyLoadAreSetAsideBehindAndTheNextLoadStarts
     juce::String theme;
     EXPECT_FALSE (instance.front->getConfigValue ("theme", "selected", theme));
     instance.front->refreshUserPresetsFromFile();
-    ASSERT_TRUE (FileWriteQueue::waitForAll (30000));
+    ASSERT_TRUE (writesDone());
 
     const auto confAside = setAsideFiles (temp.dataFolder(), "Solvrin.conf");
     const auto sharedAside = setAsideFiles (temp.dataFolder(), "global.conf");
@@ -414,7 +404,7 @@ TEST (SetAside, AFileMendedBetweenTheJudgementAndTheLockIsNotMoved)
             ASSERT_TRUE (file.replaceWithText (mended, false, false, nullptr));
         }
 
-        ASSERT_TRUE (FileWriteQueue::waitForAll (30000));
+        ASSERT_TRUE (writesDone());
         EXPECT_TRUE (setAsideFiles (temp.dataFolder(), c.file).empty());
         EXPECT_EQ (c.read (instance), juce::String (juce::String (c.file) == "global.conf" ? "77" : "Mended"));
         EXPECT_TRUE (ConfigFileReader::read (file).isDocument());
@@ -448,7 +438,7 @@ TEST (SetAside, ANameAlreadyTakenIsNotReplaced)
 
         const auto spoil = [&] { ASSERT_TRUE (file.replaceWithData (spoiled.data(), spoiled.size())); };
         EXPECT_TRUE (w.write (instance, spoil));
-        ASSERT_TRUE (FileWriteQueue::waitForAll (30000));
+        ASSERT_TRUE (writesDone());
 
         EXPECT_EQ (taken (1).loadFileAsString(), juce::String ("set aside first"));
         EXPECT_EQ (taken (2).loadFileAsString(), juce::String ("set aside second"));
@@ -505,7 +495,7 @@ TEST (SetAside, WhatIsNotSpoiledBytesIsLeftAsItIs)
             const auto told = report.lastFailure().sequence;
 
             EXPECT_FALSE (w.write (instance, [] {}));
-            ASSERT_TRUE (FileWriteQueue::waitForAll (30000));
+            ASSERT_TRUE (writesDone());
 
             // Refused as before (the merge of the list tells no report).
             if (report.lastFailure().sequence != told)
@@ -543,7 +533,7 @@ TEST (SetAside, ALockKeptElsewhereLeavesTheSpoiledFileToTheNextWrite)
         ASSERT_TRUE (elsewhere.isHeld());
         juce::String out;
         EXPECT_FALSE (instance.front->getConfigValue ("theme", "selected", out));
-        ASSERT_TRUE (FileWriteQueue::waitForAll (30000));
+        ASSERT_TRUE (writesDone());
     }
 
     EXPECT_EQ (bytesOf (conf), spoiled);

@@ -1,6 +1,7 @@
 #include "ProcessorRig.h"
 #include "OutsideText.h"
 #include "support/BadUtf8.h"
+#include "support/AwaitWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -377,6 +378,7 @@ TEST_F (SolvrinHostState, ARestoredPresetShowsUnsavedBesideWhatTheFileHoldsInIts
                 ASSERT_EQ (storeAsNew (a, "Qw sw 11", 11.0), slot);
                 break;
             case Elsewhere::fileGone:
+                ASSERT_TRUE (writesDone()) << "the writes of both instances before the file goes";
                 ASSERT_TRUE (own.file ("Solvrin.conf").deleteFile());
                 break;
         }
@@ -394,6 +396,9 @@ TEST_F (SolvrinHostState, ARestoredPresetShowsUnsavedBesideWhatTheFileHoldsInIts
         const auto liveDepth = param (b, BDP.depth).getValueText();
 
         SolvrinProcessor restarted;
+        // What the new instance stores as it is built lands before the file
+        // is read and spoiled, not on the spoiled file or after it came back.
+        ASSERT_TRUE (writesDone()) << "the writes of the new instance's construction";
         const auto stored = own.file ("Solvrin.conf").loadFileAsString();
         if (row.unreadable)
         {

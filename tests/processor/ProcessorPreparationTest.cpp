@@ -73,8 +73,9 @@ TEST_F (SolvrinProcessorPreparation, OfflineRenderingWithHighestQualityPreparesT
 
     for (const auto& r : rows)
     {
-        temp.file ("Solvrin.conf").deleteFile();
+        // The last row's writes land first, not in the file deleted.
         TempDataFolder::dropStoreTree();
+        temp.file ("Solvrin.conf").deleteFile();
 
         SolvrinProcessor p; // Quality "Off"
         if (r.setting != nullptr)

@@ -13,6 +13,7 @@
 #include "PluginProcessor.h"
 #include "parameters/HeldFileLock.h"
 #include "parameters/TempDataFolder.h"
+#include "support/AwaitWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST (LockHeldElsewhere, AnEditorOpensWithoutWaitingForTheLockAndTellsWhatItCoul
 
     // What it could not store is one trouble, told once, by the first tick
     // after the write gave up.
-    ASSERT_TRUE (FileWriteQueue::waitForAll (30000));
+    ASSERT_TRUE (writesDone());
     solvrinEditor->timerCallback();
     ASSERT_NE (solvrinEditor->banner, nullptr);
     EXPECT_EQ (solvrinEditor->banner->text, "Setting not saved: Solvrin.conf was kept locked by another process.");

@@ -119,8 +119,9 @@ TEST_F (ToolbarMenus, TheOversamplingMenuTicksTheCurrentStepAndMarksTheStoredDef
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.stored == nullptr ? "nothing stored" : c.stored);
-        folder.file ("Solvrin.conf").deleteFile();
+        // The last case's write lands first, not in the file deleted.
         TempDataFolder::dropStoreTree();
+        folder.file ("Solvrin.conf").deleteFile();
         if (c.stored != nullptr)
             front.setConfigValue ("oversampling", "default", c.stored);
 

@@ -340,14 +340,31 @@ TEST (Vst3Session, AnInstanceTornDownWithARestartPendingOrBeingToldTellsTheDropp
 {
     TempHome home;
 
-    const auto tornDownPending = [] (Vst3InterfaceHost& a)
+    // The restart is pending for certain: the plug-in's thread, which every
+    // instance shares, is held within the second instance's restart until
+    // the handler is dropped. Left to run, that thread could take the
+    // restart and the handler before the drop and reach the handler after
+    // it: a restart being told, which goes on (the last case), not one
+    // pending.
+    const auto tornDownPending = [] (Vst3InterfaceHost& a, Vst3InterfaceHost& b)
     {
+        const auto inFlight = std::make_shared<juce::WaitableEvent>(), goOn = std::make_shared<juce::WaitableEvent>();
+        b.duringNextRestart (
+            [inFlight, goOn]
+            {
+                inFlight->signal();
+                goOn->wait (30000);
+            });
+        b.chooseProgram (vocals);
+        EXPECT_TRUE (inFlight->wait (30000)) << "the second instance's restart never came";
         a.chooseProgram (vocals);
+        a.dropHandler();
+        goOn->signal();
         a.dropController();
     };
     // What a restart's call waits on or signals is the call's own: the
     // case's frame may end while the plug-in's thread still wakes from it.
-    const auto tornDownWithinTheRestart = [] (Vst3InterfaceHost& a)
+    const auto tornDownWithinTheRestart = [] (Vst3InterfaceHost& a, Vst3InterfaceHost&)
     {
         const auto torn = std::make_shared<juce::WaitableEvent>();
         a.duringNextRestart (
@@ -360,7 +377,7 @@ TEST (Vst3Session, AnInstanceTornDownWithARestartPendingOrBeingToldTellsTheDropp
         a.chooseProgram (vocals);
         EXPECT_TRUE (torn->wait (30000)) << "the restart never came";
     };
-    const auto handlerDroppedOnTheHostsThreadWhileTheRestartWaits = [] (Vst3InterfaceHost& a)
+    const auto handlerDroppedOnTheHostsThreadWhileTheRestartWaits = [] (Vst3InterfaceHost& a, Vst3InterfaceHost&)
     {
         const auto inFlight = std::make_shared<juce::WaitableEvent>(), goOn = std::make_shared<juce::WaitableEvent>();
         a.duringNextRestart (
@@ -379,7 +396,7 @@ TEST (Vst3Session, AnInstanceTornDownWithARestartPendingOrBeingToldTellsTheDropp
     const struct
     {
         const char* what;
-        std::function<void (Vst3InterfaceHost&)> tearDown;
+        std::function<void (Vst3InterfaceHost&, Vst3InterfaceHost&)> tearDown;
     } cases[] = {
         { "released with a restart pending", tornDownPending },
         { "released from within the restart being told", tornDownWithinTheRestart },
@@ -393,8 +410,10 @@ TEST (Vst3Session, AnInstanceTornDownWithARestartPendingOrBeingToldTellsTheDropp
         Vst3InterfaceHost a, b;
         ASSERT_EQ (a.error(), "");
         ASSERT_EQ (b.error(), "");
-        c.tearDown (a);
+        c.tearDown (a, b);
 
+        // Told after what the first instance left on the thread.
+        b.takeTold();
         b.chooseProgram (drums);
         ASSERT_TRUE (b.awaitTold ("restart values", 30000));
         for (const auto& told : a.takeTold())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileWriteQueue.h"
 #include "PluginProcessor.h"
 #include "QuillonBraeLabsEditor.h"
 #include "parameters/TempDataFolder.h"
@@ -57,8 +58,7 @@ inline bool fillEveryUserSlot (UberParamManager& front, const juce::String& pref
     // A preset write of an editor's, on the file write queue, ends first: it
     // takes the front's lock after the front's own write guard, which the
     // saves below take under the front's lock.
-    if (!writesDone())
-        return false;
+    FileWriteQueue::waitForAll();
     auto& pm = front.getParamManager();
     const juce::ScopedLock frontLock (front.getLock());
     const juce::ScopedLock fileLock (UberParamManager::file_guard);

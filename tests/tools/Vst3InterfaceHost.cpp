@@ -747,6 +747,12 @@ juce::StringArray Vst3InterfaceHost::takeTold()
     return told;
 }
 
+juce::StringArray Vst3InterfaceHost::toldSoFar()
+{
+    const std::lock_guard<std::mutex> hold (parts->handler->lock);
+    return parts->handler->told;
+}
+
 bool Vst3InterfaceHost::awaitTold (const juce::String& what, int ms)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;

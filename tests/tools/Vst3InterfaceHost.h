@@ -143,6 +143,11 @@ public:
         "program list" for notifyProgramListChange. */
     juce::StringArray takeTold();
 
+    /** What takeTold would give, kept for it: a look right after a call of
+        the host's that lets what the plug-in tells once the call has
+        returned, perhaps already, still reach awaitTold. */
+    juce::StringArray toldSoFar();
+
     /** Until the plug-in has told the host `what` (as takeTold words it),
         from whichever thread; false when it has not within `ms`. Keeps it
         for takeTold. */

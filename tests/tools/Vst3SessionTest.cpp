@@ -100,10 +100,11 @@ TEST (Vst3Session, AStateTheHostRestoresIsToldOnceTheHostsCallHasReturned)
     host.takeTold();
 
     host.restoreState (hostPreset);
-    for (const auto& told : host.takeTold())
+    for (const auto& told : host.toldSoFar())
         EXPECT_FALSE (told.contains ("within")) << told;
 
-    EXPECT_TRUE (host.awaitTold ("restart values", 30000)) << "the host never heard of the restored values";
+    EXPECT_TRUE (host.awaitTold ("restart values", 30000))
+        << "the host never heard of the restored values, only: " << host.toldSoFar().joinIntoString (", ");
     host.process (2);
     EXPECT_EQ (depthIn (host.saveState()), depthIn (hostPreset));
 }
@@ -264,9 +265,10 @@ TEST (Vst3Session, EveryRestoreOrderLeavesTheControllerShowingWhatTheProcessorRu
         host.takeTold();
 
         host.restoreState (session, c.order);
-        for (const auto& told : host.takeTold())
+        for (const auto& told : host.toldSoFar())
             EXPECT_FALSE (told.contains ("within")) << told;
-        EXPECT_TRUE (host.awaitTold ("restart values", 30000)) << "the host never heard of the restored values";
+        EXPECT_TRUE (host.awaitTold ("restart values", 30000))
+            << "the host never heard of the restored values, only: " << host.toldSoFar().joinIntoString (", ");
 
         const auto runs = host.saveState();
         EXPECT_EQ (host.controllerText (depthIndex), depthText (depthIn (runs)));
@@ -289,9 +291,10 @@ TEST (Vst3Session, AnEmptyUserSlotChosenLeavesTheHostNamingTheProgramThatPlays)
     host.takeTold();
 
     host.chooseProgram (emptyUserSlot);
-    for (const auto& told : host.takeTold())
+    for (const auto& told : host.toldSoFar())
         EXPECT_FALSE (told.contains ("within")) << told;
-    EXPECT_TRUE (host.awaitTold ("restart values", 30000)) << "the host never heard which program plays";
+    EXPECT_TRUE (host.awaitTold ("restart values", 30000))
+        << "the host never heard which program plays, only: " << host.toldSoFar().joinIntoString (", ");
     host.process (2);
     const auto runs = host.saveState();
     EXPECT_EQ (Vst3InterfaceHost::stateProgram (runs), drums);

@@ -618,7 +618,7 @@ void QuillonBraeLabsAudioProcessor::endQueuedWork()
     // The writes the editor handed to the queue end first (a host that quits
     // right after a save loses nothing); what they would tell the host goes
     // with the host's instance, and a notice being told now ends first.
-    writes.close (FileWriteQueue::teardownWaitMs);
+    writes.close (FileWriteQueue::teardownWaitMs());
     hostNotices.cancelPendingUpdate();
 }
 

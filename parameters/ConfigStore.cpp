@@ -13,6 +13,7 @@ std::vector<ConfigStore::Choice> ConfigStore::config_unstored;
 ConfigFileWriter::Outcome ConfigStore::config_refusal;
 bool ConfigStore::config_root_of_no_file = false;
 bool ConfigStore::config_write_posted = false;
+FileWriteQueue::Ticket ConfigStore::config_write_ticket = 0;
 juce::CriticalSection ConfigStore::config_root_guard;
 juce::CriticalSection ConfigStore::file_guard;
 std::atomic<int> ConfigStore::config_root_revision{0};
@@ -27,9 +28,10 @@ ConfigStore::ConfigStore (ParamManager& paramsToUse, const juce::String& configF
 ConfigStore::~ConfigStore()
 {
     // What this store chose is written before it goes (a host that quits
-    // right after a change loses nothing); a value whose write failed stays
-    // for the next write, told to no one.
-    FileWriteQueue::waitForAll();
+    // right after a change loses nothing), as long as a write may take: its
+    // own writes only, with no lock held. A value whose write failed, or
+    // that outlived the wait, stays for the next write, told to no one.
+    FileWriteQueue::waitFor (last_write.load(), FileWriteQueue::teardownWaitMs());
 
     const juce::ScopedLock rootLock (config_root_guard);
 
@@ -229,13 +231,14 @@ void ConfigStore::noteChosen (Choice choice)
     config_unstored.push_back (std::move (choice));
 }
 
-void ConfigStore::postWrite (const juce::File& file)
+FileWriteQueue::Ticket ConfigStore::postWrite (const juce::File& file)
 {
-    // One write takes every value chosen until it begins.
-    if (std::exchange (config_write_posted, true))
-        return;
+    // One write takes every value chosen until it begins: a value chosen
+    // now goes with the one posted, if it has not begun.
+    if (!std::exchange (config_write_posted, true))
+        config_write_ticket = FileWriteQueue::post ([file] { writeChosen (file); });
 
-    FileWriteQueue::post ([file] { writeChosen (file); });
+    return config_write_ticket;
 }
 
 
@@ -431,7 +434,7 @@ bool ConfigStore::setConfigValue (const juce::String& section, const juce::Strin
     if (news)
         ++config_root_revision;
 
-    postWrite (config_file);
+    last_write = postWrite (config_file);
     return true;
 }
 
@@ -495,11 +498,11 @@ bool ConfigStore::isConfigModified (bool reset, bool quick)
 
 void ConfigStore::cleanupLastInstance()
 {
-    // The values chosen are written first.
-    FileWriteQueue::waitForAll();
-
-    // A value whose write failed goes with the tree; one chosen meanwhile on
-    // another thread is still on its way to the file.
+    // Nothing is waited for (the last processor calls this holding the
+    // processors' lock): a write on its way reads the file anew under its
+    // lock, writes what it carries without the tree, and finds none to
+    // update. A value whose write failed goes with the tree; one still on
+    // its way to the file stays until its write is done.
     const juce::ScopedLock rootLock (config_root_guard);
     config_root.reset();
     config_unstored.erase (std::remove_if (config_unstored.begin(), config_unstored.end(),
@@ -633,6 +636,6 @@ void ConfigStore::dumpSnapValues (bool overwrite)
     if (chosen)
     {
         ++config_root_revision;
-        postWrite (config_file);
+        last_write = postWrite (config_file);
     }
 }

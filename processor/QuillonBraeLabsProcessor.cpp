@@ -73,9 +73,12 @@ QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessor (ParamManager* mana
 
 QuillonBraeLabsAudioProcessor::~QuillonBraeLabsAudioProcessor()
 {
+    // Done by the final class already, while its members stood; nothing then.
     endQueuedWork();
 
     {
+        // Really the last: one built meanwhile on another thread is
+        // registered by now, or registers after this. Nothing here waits.
         const juce::ScopedLock sl (m_valid_processors_lock);
         m_valid_processors.erase (this);
         if (m_valid_processors.empty())
@@ -619,31 +622,30 @@ void QuillonBraeLabsAudioProcessor::endQueuedWork()
     // right after a save loses nothing); what they would tell the host goes
     // with the host's instance, and a notice being told now ends first.
     writes.close (FileWriteQueue::teardownWaitMs());
-    hostNotices.cancelPendingUpdate();
 }
 
 void QuillonBraeLabsAudioProcessor::HostNotices::add (int notices)
 {
-    if (notices == noticeNone)
-        return;
+    if (notices == noticeNone || pending.fetch_or (notices) != noticeNone)
+        return; // nothing to tell, or a message on its way tells it
 
-    pending.fetch_or (notices);
-    triggerAsyncUpdate();
+    const auto posted = juce::MessageManager::callAsync (
+        [gateway = processor.writes.gateway(), this] { gateway.runWhileOpen ([this] { tell(); }); });
+
+    // No message thread any more (the process ends): told to no one.
+    if (!posted)
+        pending = noticeNone;
 }
 
-void QuillonBraeLabsAudioProcessor::HostNotices::handleAsyncUpdate()
+void QuillonBraeLabsAudioProcessor::HostNotices::tell()
 {
-    processor.writes.runWhileOpen (
-        [this]
-        {
-            const int notices = pending.exchange (noticeNone);
+    const int notices = pending.exchange (noticeNone);
 
-            if ((notices & noticeValues) != 0)
-                processor.notifyHost();
+    if ((notices & noticeValues) != 0)
+        processor.notifyHost();
 
-            if ((notices & noticeDisplay) != 0)
-                processor.updateHostDisplay();
-        });
+    if ((notices & noticeDisplay) != 0)
+        processor.updateHostDisplay();
 }
 
 void QuillonBraeLabsAudioProcessor::notifyHost()

@@ -4,20 +4,53 @@
 #include "ExternalXml.h"
 #include "FileWriteQueue.h"
 #include "LoadProblems.h"
+#include "NeverDestroyed.h"
 
 #include <algorithm>
 #include <utility>
 
-std::unique_ptr<juce::XmlElement> ConfigStore::config_root;
-std::vector<ConfigStore::Choice> ConfigStore::config_unstored;
-ConfigFileWriter::Outcome ConfigStore::config_refusal;
+namespace
+{
+/** The process-wide state that owns something, never destroyed (see
+    NeverDestroyed): a teardown at exit, after the module's statics have
+    gone, still takes the locks and looks at the values not stored. */
+NeverDestroyed<std::unique_ptr<juce::XmlElement>> root;
+NeverDestroyed<juce::CriticalSection> rootGuard;
+NeverDestroyed<juce::CriticalSection> fileGuard;
+NeverDestroyed<std::vector<ConfigStore::Choice>> unstored;
+NeverDestroyed<ConfigFileWriter::Outcome> refusal;
+} // namespace
+
+std::unique_ptr<juce::XmlElement>& ConfigStore::config_root = root.value;
+std::vector<ConfigStore::Choice>& ConfigStore::config_unstored = unstored.value;
+ConfigFileWriter::Outcome& ConfigStore::config_refusal = refusal.value;
 bool ConfigStore::config_root_of_no_file = false;
 bool ConfigStore::config_write_posted = false;
 FileWriteQueue::Ticket ConfigStore::config_write_ticket = 0;
-juce::CriticalSection ConfigStore::config_root_guard;
-juce::CriticalSection ConfigStore::file_guard;
+juce::CriticalSection& ConfigStore::config_root_guard = rootGuard.value;
+juce::CriticalSection& ConfigStore::file_guard = fileGuard.value;
 std::atomic<int> ConfigStore::config_root_revision{0};
 ConfigFileReader::Stamp ConfigStore::config_file_stamp;
+
+namespace
+{
+/** As the module goes (unloaded, or the process ending), after the file
+    write queue has run what was posted: the state lets go of what it holds
+    on the heap, under its lock, and stays usable, empty. A value whose
+    write failed is not written in this session any more. */
+struct LetGoAsTheModuleGoes
+{
+    ~LetGoAsTheModuleGoes()
+    {
+        const juce::ScopedLock rootLock (ConfigStore::config_root_guard);
+        ConfigStore::config_root.reset();
+        std::vector<ConfigStore::Choice>().swap (ConfigStore::config_unstored);
+        ConfigStore::config_refusal = {};
+    }
+};
+
+const LetGoAsTheModuleGoes letGoAsTheModuleGoes {};
+} // namespace
 
 ConfigStore::ConfigStore (ParamManager& paramsToUse, const juce::String& configFileName)
     : config_file_name (configFileName), config_file (ParamList::getConfigFileFullPath (configFileName)),

@@ -64,6 +64,10 @@
     allocate and read the disk. A store waits, as it goes, for the write
     that carries what it chose (bounded, holding no lock), never for
     another's.
+
+    The process-wide state is never destroyed (a host may let go of an
+    instance from a static destructor of its own, after the module's statics
+    have gone); what it holds on the heap is let go of as the module goes.
 */
 class ConfigStore
 {
@@ -123,9 +127,9 @@ public:
     void dumpSnapValues (bool overwrite);
 
     //==============================================================================
-    static std::unique_ptr<juce::XmlElement> config_root;
-    static juce::CriticalSection config_root_guard;
-    static juce::CriticalSection file_guard;
+    static std::unique_ptr<juce::XmlElement>& config_root;
+    static juce::CriticalSection& config_root_guard;
+    static juce::CriticalSection& file_guard;
     static std::atomic<int> config_root_revision;
     /** The file as the tree was last read from it or written into it. */
     static ConfigFileReader::Stamp config_file_stamp;
@@ -148,14 +152,14 @@ public:
     };
 
     /** The values in the tree that have not reached the file. */
-    static std::vector<Choice> config_unstored;
+    static std::vector<Choice>& config_unstored;
     /** A write of the values not stored is on the file write queue, not
         begun yet: a value chosen now goes with it. */
     static bool config_write_posted;
     /** That write's ticket. */
     static FileWriteQueue::Ticket config_write_ticket;
     /** Why the last load refused the file (when no tree is loaded). */
-    static ConfigFileWriter::Outcome config_refusal;
+    static ConfigFileWriter::Outcome& config_refusal;
     /** The tree was made when no file was there. */
     static bool config_root_of_no_file;
 

@@ -2,13 +2,46 @@
 
 #include "FileWriteQueue.h"
 #include "FontManager.h"
+#include "NeverDestroyed.h"
 #include "OutsideText.h"
 #include "ReaperExtensions.h"
 
 #include <cmath>
+#include <optional>
 
-std::set<QuillonBraeLabsAudioProcessor*> QuillonBraeLabsAudioProcessor::m_valid_processors;
-juce::CriticalSection QuillonBraeLabsAudioProcessor::m_valid_processors_lock;
+namespace
+{
+    NeverDestroyed<std::set<QuillonBraeLabsAudioProcessor*>> liveProcessors;
+    NeverDestroyed<juce::CriticalSection> liveProcessorsLock;
+
+    /** JUCE set up for good (see KeepJuceForLateTeardowns). */
+    NeverDestroyed<std::optional<juce::ScopedJuceInitialiser_GUI>> juceKept;
+
+    /** As the module goes with a processor still alive (a host that lets go
+        of it from a static destructor of its own, at exit): JUCE stays set
+        up for good, so that the end of that teardown (the client's own
+        ScopedJuceInitialiser_GUI) does not shut JUCE down after the statics
+        its shutdown uses have gone. A host unloads the module only once it
+        has let go of every instance: nothing is kept then. */
+    struct KeepJuceForLateTeardowns
+    {
+        ~KeepJuceForLateTeardowns()
+        {
+            const juce::ScopedLock sl (liveProcessorsLock.value);
+
+            // Only JUCE as it is set up now (a message manager there), never
+            // set up anew at exit.
+            if (! liveProcessors.value.empty() && ! juceKept.value.has_value()
+                && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+                juceKept.value.emplace();
+        }
+    };
+
+    const KeepJuceForLateTeardowns keepJuceForLateTeardowns {};
+}
+
+std::set<QuillonBraeLabsAudioProcessor*>& QuillonBraeLabsAudioProcessor::m_valid_processors = liveProcessors.value;
+juce::CriticalSection& QuillonBraeLabsAudioProcessor::m_valid_processors_lock = liveProcessorsLock.value;
 
 namespace
 {

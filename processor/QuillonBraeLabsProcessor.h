@@ -298,8 +298,11 @@ public:
     std::vector<extension_Marker> extension_EnumProjectMarkers() const;
     std::vector<extension_Region> extension_EnumProjectRegions() const;
 
-    static std::set<QuillonBraeLabsAudioProcessor*> m_valid_processors;
-    static juce::CriticalSection m_valid_processors_lock;
+    /** The live processors of the module, and their lock. Never destroyed:
+        a host may let go of an instance from a static destructor of its own
+        at exit, after the module's statics have gone. */
+    static std::set<QuillonBraeLabsAudioProcessor*>& m_valid_processors;
+    static juce::CriticalSection& m_valid_processors_lock;
 
 protected:
     UberParamManager uberParamManager;

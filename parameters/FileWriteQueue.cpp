@@ -300,7 +300,9 @@ struct FileWriteQueue::Owner::Gate
 {
     /** Re-entrant on its own thread: see Owner. */
     std::recursive_mutex mutex;
-    bool open = true; ///< guarded by mutex
+    /** Shut under mutex; read without it by whoever must not wait for a
+        part under way (close, before it waits for the jobs). */
+    std::atomic<bool> open{true};
     /** The thread running a part under the gate, if any. */
     std::atomic<std::thread::id> holder{};
     std::atomic<Ticket> lastPosted{0};
@@ -381,7 +383,7 @@ bool FileWriteQueue::Owner::close (int timeoutMs)
     // gate on this thread (the object torn down from within its own
     // callback): at once, as a `then` still to run would wait for this very
     // part, and the wait with it.
-    if (!isOpen() || gate->isHeldHere())
+    if (!gate->open.load() || gate->isHeldHere())
         timeoutMs = 0;
 
     const bool allRan = waitForPosted (timeoutMs);
@@ -393,8 +395,7 @@ bool FileWriteQueue::Owner::close (int timeoutMs)
 
 bool FileWriteQueue::Owner::isOpen() const noexcept
 {
-    const std::lock_guard<std::recursive_mutex> hold (gate->mutex);
-    return gate->open;
+    return gate->open.load();
 }
 
 //==============================================================================

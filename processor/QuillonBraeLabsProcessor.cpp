@@ -666,7 +666,7 @@ void QuillonBraeLabsAudioProcessor::HostNotices::add (int notices)
         [gateway = processor.writes.gateway(), this] { gateway.runWhileOpen ([this] { tell(); }); });
 
     // No message thread any more (the process ends): told to no one.
-    if (!posted)
+    if (! posted)
         pending = noticeNone;
 }
 

@@ -269,6 +269,31 @@ TEST_F (FileWriteQueueTest, ClosingWaitsForAPartRunningUnderTheGate)
     EXPECT_FALSE (closedWhileRunning) << "the owner was closed while a part under its gate ran";
 }
 
+/** A part under the gate that does the file's work itself (a write handed
+    over whole): the teardown waits for it as a waiter of the queue, within
+    its bound, not on the gate first. */
+TEST_F (FileWriteQueueTest, ClosingWaitsForTheJobsBeforeTheGate)
+{
+    FileWriteQueue::Owner owner;
+    juce::WaitableEvent started, letGo;
+
+    owner.post (nullptr,
+                [&]
+                {
+                    started.signal();
+                    letGo.wait (generousMs);
+                });
+    ASSERT_TRUE (started.wait (generousMs));
+
+    std::thread closer ([&] { owner.close (generousMs); });
+    const bool waitedForTheJobs = FileWriteQueueSeam::awaitWaiter (generousMs);
+    letGo.signal();
+    closer.join();
+
+    EXPECT_TRUE (waitedForTheJobs) << "the close waited on the gate, not for the jobs within its bound";
+    EXPECT_FALSE (owner.isOpen());
+}
+
 TEST_F (FileWriteQueueTest, AGatewayOutlivesItsOwnerAndRunsNothingAfterIt)
 {
     auto owner = std::make_unique<FileWriteQueue::Owner>();

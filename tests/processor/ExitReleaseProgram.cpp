@@ -10,7 +10,7 @@
 // Usage: solvrin_exit_release   (HOME and XDG_CONFIG_HOME point at a
 //                               temporary folder: it writes the data folder)
 
-#include "BDPStruct.h"
+#include "FileWriteQueue.h"
 #include "PluginProcessor.h"
 #include "parameters/HeldFileLock.h"
 

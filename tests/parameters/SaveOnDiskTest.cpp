@@ -127,8 +127,10 @@ const Write writes[] = {
      {
          auto& p = *i.shared[GlobalParamList::mouseSensitivity];
          p.setLogicalValue (1 + (++i.changes % 200), true);
-         i.shared.saveConfigLater (GlobalParamList::mouseSensitivity);
+         // Read before the save is handed over: the queue's thread may tell
+         // its failure before this thread reads on.
          const auto told = i.shared.getWriteReport().lastFailure().sequence;
+         i.shared.saveConfigLater (GlobalParamList::mouseSensitivity);
          return FileWriteQueue::waitForAll() && i.shared.getWriteReport().lastFailure().sequence == told;
      }},
 };

@@ -14,21 +14,21 @@ namespace
 /** The process-wide state that owns something, never destroyed (see
     NeverDestroyed): a teardown at exit, after the module's statics have
     gone, still takes the locks and looks at the values not stored. */
-NeverDestroyed<std::unique_ptr<juce::XmlElement>> root;
-NeverDestroyed<juce::CriticalSection> rootGuard;
-NeverDestroyed<juce::CriticalSection> fileGuard;
-NeverDestroyed<std::vector<ConfigStore::Choice>> unstored;
-NeverDestroyed<ConfigFileWriter::Outcome> refusal;
+NeverDestroyed<std::unique_ptr<juce::XmlElement>> theRoot;
+NeverDestroyed<juce::CriticalSection> theRootGuard;
+NeverDestroyed<juce::CriticalSection> theFileGuard;
+NeverDestroyed<std::vector<ConfigStore::Choice>> theUnstored;
+NeverDestroyed<ConfigFileWriter::Outcome> theRefusal;
 } // namespace
 
-std::unique_ptr<juce::XmlElement>& ConfigStore::config_root = root.value;
-std::vector<ConfigStore::Choice>& ConfigStore::config_unstored = unstored.value;
-ConfigFileWriter::Outcome& ConfigStore::config_refusal = refusal.value;
+std::unique_ptr<juce::XmlElement>& ConfigStore::config_root = theRoot.value;
+std::vector<ConfigStore::Choice>& ConfigStore::config_unstored = theUnstored.value;
+ConfigFileWriter::Outcome& ConfigStore::config_refusal = theRefusal.value;
 bool ConfigStore::config_root_of_no_file = false;
 bool ConfigStore::config_write_posted = false;
 FileWriteQueue::Ticket ConfigStore::config_write_ticket = 0;
-juce::CriticalSection& ConfigStore::config_root_guard = rootGuard.value;
-juce::CriticalSection& ConfigStore::file_guard = fileGuard.value;
+juce::CriticalSection& ConfigStore::config_root_guard = theRootGuard.value;
+juce::CriticalSection& ConfigStore::file_guard = theFileGuard.value;
 std::atomic<int> ConfigStore::config_root_revision{0};
 ConfigFileReader::Stamp ConfigStore::config_file_stamp;
 

@@ -3,7 +3,6 @@
 #include "ConfigFileLock.h"
 #include "support/AwaitWrites.h"
 
-#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <fcntl.h>
@@ -25,11 +24,11 @@ public:
         // This process's own writes on the file write queue end first (a
         // processor stores its missing settings as it is built): the lock is
         // then free for the other process this stands for.
-        EXPECT_TRUE (writesDone()) << "this process's writes on their way before the lock is held elsewhere";
+        const bool ownWritesEnded = writesDone();
         file.getParentDirectory().createDirectory();
         const auto lockFile = file.getSiblingFile (ConfigFileLock::lockFileName (file.getFileName()));
         fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        held = fd >= 0 && ::flock (fd, LOCK_EX | LOCK_NB) == 0;
+        held = ownWritesEnded && fd >= 0 && ::flock (fd, LOCK_EX | LOCK_NB) == 0;
     }
 
     ~HeldFileLock()
@@ -39,6 +38,7 @@ public:
         ConfigFileLock::setMaxWait (previousWait);
     }
 
+    /** False too when this process's writes had not ended within their bound. */
     bool isHeld() const noexcept { return held; }
 
 private:

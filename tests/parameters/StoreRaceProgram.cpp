@@ -34,6 +34,8 @@
 //        solvrin_store_race store setting <key> <value>   (section "race")
 //        solvrin_store_race store pref <index> <value>    (a shared preference)
 //        solvrin_store_race store preset <name> <depth>   (a new user preset, Depth 0-1)
+//        solvrin_store_race store delete <name>           (the user preset of that name deleted)
+//        solvrin_store_race store rename <name> <new name> (the user preset of that name renamed)
 
 #include "BDPStruct.h"
 #include "PluginProcessor.h"
@@ -271,6 +273,19 @@ void act (Player& player, juce::Random& random, Journal& journal, int& counter)
         }
     }
 }
+/** The slot of the user preset of that name, as the instance lists it; -1 for none. */
+int userSlotNamed (UberParamManager& front, const juce::String& name)
+{
+    front.refreshUserPresetsFromFile();
+    const auto& pm = front.getParamManager();
+
+    for (int slot = pm.num_factory_presets; slot < (int) pm.presets.size(); ++slot)
+        if (!pm.isEmptyUserPreset (slot) && pm.presets[(size_t) slot].name == name)
+            return slot;
+
+    return -1;
+}
+
 /** One value stored by a fresh instance; the process's exit code. */
 int storeOne (const juce::String& kind, const juce::String& name, const juce::String& value)
 {
@@ -279,6 +294,21 @@ int storeOne (const juce::String& kind, const juce::String& name, const juce::St
 
     if (kind == "setting")
         return storeAndWait (processor.getUberParamManager(), "race", name, value) ? 0 : 1;
+
+    if (kind == "delete" || kind == "rename")
+    {
+        auto& front = processor.getUberParamManager();
+        const int slot = userSlotNamed (front, name);
+
+        if (slot < 0)
+            return 1;
+
+        if (kind == "delete")
+            return front.deleteUserPresetFromUI (slot, name) ? 0 : 1;
+
+        front.selectPresetFromUI (slot);
+        return front.overwriteCurrentUserPresetFromUI (value) ? 0 : 1;
+    }
 
     if (kind == "preset")
     {
@@ -299,6 +329,9 @@ int main (int argc, char** argv)
 {
     if (argc == 5 && juce::String (argv[1]) == "store")
         return storeOne (argv[2], argv[3], argv[4]);
+
+    if (argc == 4 && juce::String (argv[1]) == "store" && juce::String (argv[2]) == "delete")
+        return storeOne (argv[2], argv[3], {});
 
     const bool shared = argc == 6 && juce::String (argv[5]) == "shared";
 

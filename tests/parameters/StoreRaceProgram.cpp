@@ -30,7 +30,8 @@
 // Usage: solvrin_store_race <process 0|1> <milliseconds> <seed> <journal> [shared]
 //
 // Or one value stored by an instance of a process of its own, as another
-// track's musician stores it, exiting with 0 when it was told stored:
+// track's musician stores it, exiting with 0 when it was told stored (and
+// otherwise with 1, what the editor would tell on standard error):
 //        solvrin_store_race store setting <key> <value>   (section "race")
 //        solvrin_store_race store pref <index> <value>    (a shared preference)
 //        solvrin_store_race store preset <name> <depth>   (a new user preset, Depth 0-1)
@@ -291,37 +292,48 @@ int storeOne (const juce::String& kind, const juce::String& name, const juce::St
 {
     juce::ScopedJuceInitialiser_GUI juce;
     SolvrinProcessor processor;
+    auto& front = processor.getUberParamManager();
+    auto& globals = processor.getGlobalParams();
+
+    // What the editor's banner would say, for the one who runs this.
+    const auto told = [] (bool stored, const WriteReport& report)
+    {
+        if (!stored)
+            std::fprintf (stderr, "not stored: %s\n",
+                          ConfigFileWriter::describe (report.lastFailure().outcome).toRawUTF8());
+        return stored ? 0 : 1;
+    };
 
     if (kind == "setting")
-        return storeAndWait (processor.getUberParamManager(), "race", name, value) ? 0 : 1;
+        return told (storeAndWait (front, "race", name, value), front.getWriteReport());
 
     if (kind == "delete" || kind == "rename")
     {
-        auto& front = processor.getUberParamManager();
         const int slot = userSlotNamed (front, name);
 
         if (slot < 0)
+        {
+            std::fprintf (stderr, "no user preset named %s\n", name.toRawUTF8());
             return 1;
+        }
 
         if (kind == "delete")
-            return front.deleteUserPresetFromUI (slot, name) ? 0 : 1;
+            return told (front.deleteUserPresetFromUI (slot, name), front.getWriteReport());
 
         front.selectPresetFromUI (slot);
-        return front.overwriteCurrentUserPresetFromUI (value) ? 0 : 1;
+        return told (front.overwriteCurrentUserPresetFromUI (value), front.getWriteReport());
     }
 
     if (kind == "preset")
     {
-        auto& front = processor.getUberParamManager();
         front.changeParameterFromUI (BDP.depth, (float) value.getDoubleValue());
-        return front.saveCurrentPresetAsNewUserFromUI (name) ? 0 : 1;
+        return told (front.saveCurrentPresetAsNewUserFromUI (name), front.getWriteReport());
     }
 
-    auto& globals = processor.getGlobalParams();
     const int index = name.getIntValue();
     auto* p = globals[index];
     p->setNormalizedValue (p->logicalToNormalized (value.getDoubleValue()), true, 0xffff);
-    return globals.saveConfig (index) ? 0 : 1;
+    return told (globals.saveConfig (index), globals.getWriteReport());
 }
 } // namespace
 

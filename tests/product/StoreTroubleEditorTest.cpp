@@ -1071,6 +1071,7 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
     const std::pair<const char*, juce::String> messages[] = {
         {"create", failedWrite (Action::presetCreate, Fault::folderReadOnly)},
         {"revert", failedWrite (Action::defaultRevert, Fault::writeFailed)},
+        {"ioerror", failedWrite (Action::presetOverwrite, Fault::ioError)},
         {"delete", failedWrite (Action::presetDelete, Fault::folderUnavailable)},
         {"locked", failedWrite (Action::defaultSave, Fault::lockTimedOut)},
         {"lockfile", failedWrite (Action::setting, Fault::lockUnusable)},
@@ -1085,6 +1086,9 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
                        ConfigFileReader::read (brokenShared).refusal))},
         {"folder", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (
                        {ConfigFileWriter::Fault::fileIsFolder, conf()}))},
+        // As the reader tells a file the disk failed to give (an I/O error).
+        {"unreadable_disk", SolvrinEditor::describeUnreadableFile (
+                                "Solvrin.conf can't be read (the disk reported an error)")},
         // As the screenshot entry tells a full disk (ProductEditorTest).
         {"screenshot", "Screenshot not saved: the disk is full or ~/Desktop can't be written."},
         {"screenshot_search", "Screenshot not saved: the folder ~/Desktop is not accessible."},

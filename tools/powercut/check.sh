@@ -25,7 +25,13 @@
 # flush of a file renamed over another), ext4 with data=writeback, XFS and
 # btrfs.
 #
-# Not part of CI: it needs root, loop devices, mkfs.ext4, mkfs.xfs and
+# Last, what a save is told on a file system shut down as after a disk
+# error (xfs_io's shutdown, which ext4 and XFS take; the kernel's btrfs may
+# not): a preset saved over the file, a setting, and a setting into a data
+# folder that is not there yet. Printed, not counted: each should name the
+# disk's error.
+#
+# Not part of CI: it needs root, loop devices, mkfs.ext4, mkfs.xfs, xfs_io and
 # mkfs.btrfs (apt-get install -y xfsprogs btrfs-progs). Usage, from the top
 # of the repository:
 #     tools/powercut/check.sh [path/to/solvrin_store_race] [rounds]
@@ -37,7 +43,7 @@ program=$(realpath "${1:-build/tests/parameters/solvrin_store_race}")
 rounds=${2:-3}
 [ -x "$program" ] || { echo "no store race program at $program (scripts/build.sh solvrin_store_race)"; exit 2; }
 [ "$(id -u)" -eq 0 ] || { echo "needs root (loop devices, mount)"; exit 2; }
-for tool in mkfs.ext4 mkfs.xfs mkfs.btrfs; do
+for tool in mkfs.ext4 mkfs.xfs mkfs.btrfs xfs_io; do
     command -v "$tool" >/dev/null || { echo "no $tool (apt-get install -y xfsprogs btrfs-progs)"; exit 2; }
 done
 
@@ -235,6 +241,44 @@ for fs_options in "${filesystems[@]}"; do
     echo
 done
 
+echo
+echo "A save on a file system shut down after a disk error is told:"
+for fs in ext4 xfs btrfs; do
+    image=$work/disk.img
+    rm -f "$image"
+    truncate -s 320M "$image"
+    case "$fs" in
+        xfs) mkfs.xfs -q -f "$image" ;;
+        btrfs) mkfs.btrfs -q -f "$image" >/dev/null ;;
+        *) mkfs.ext4 -q -F "$image" ;;
+    esac
+    dev=$(losetup -f --show "$image")
+    mount "$dev" "$mnt"
+    home=$mnt/home
+    mkdir -p "$home/.config"
+    env HOME="$home" XDG_CONFIG_HOME="$home/.config" "$program" store preset "Kept 1" 0.1 >/dev/null
+    sync -f "$mnt"
+    if xfs_io -x -c shutdown "$mnt" 2>/dev/null; then
+        for save in "preset Fourth 0.4" "setting theme Dark" "fresh"; do
+            if [ "$save" = fresh ]; then
+                what="a setting into a new data folder"
+                told=$(env HOME="$home" XDG_CONFIG_HOME="$home/.config-new" "$program" store setting theme Dark 2>&1 >/dev/null | tail -1 || true)
+            else
+                what="${save%% *}"
+                # shellcheck disable=SC2086
+                told=$(env HOME="$home" XDG_CONFIG_HOME="$home/.config" "$program" store $save 2>&1 >/dev/null | tail -1 || true)
+            fi
+            printf '%-6s %-34s %s\n' "$fs" "$what:" "${told:-told stored}"
+        done
+    else
+        printf '%-6s %s\n' "$fs" "cannot be shut down here"
+    fi
+    umount "$mnt"
+    losetup -d "$dev"
+    dev=""
+done
+
+echo
 if [ "$failures" -gt 0 ]; then
     echo "$failures case(s) came back empty or without what was told stored"
     exit 1

@@ -138,8 +138,8 @@ const Write writes[] = {
     {"a shared preference", "global.conf",
      [] (Instance& i)
      {
-         // The failure told before the write is posted: the queue may end
-         // the write before this thread looks again.
+         // The failures told so far, before the save is posted: one it
+         // tells may come before this thread looks again.
          const auto told = i.shared.getWriteReport().lastFailure().sequence;
          auto& p = *i.shared[GlobalParamList::mouseSensitivity];
          p.setLogicalValue (1 + (++i.changes % 200), true);
@@ -296,7 +296,9 @@ TEST (SaveOnDisk, AFileOfNoBytesHoldsNothingToKeepAndIsWrittenAnew)
         bool writtenAnew;
     } contents[] = {
         {"a file of no bytes, as a power cut leaves one", "", true},
-        {"a file cut in its text, kept as it is", "<QuillonBraeLabs><the", false},
+        // (A file cut in its text is set aside, and a new one written: SetAsideTest.)
+        {"a document the reading gate refuses, kept as it is",
+         "<!DOCTYPE QuillonBraeLabs><QuillonBraeLabs><theme selected=\"a\"/></QuillonBraeLabs>", false},
     };
 
     for (const auto& w : writes)

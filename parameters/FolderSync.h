@@ -6,8 +6,9 @@
 
 /**
     Puts a folder's names on the disk: the one folder sync of the
-    configuration files' writer (ConfigFileWriter) and of the local data's
-    file layer (LocalDataFileSystem). A file made or renamed in a folder lasts
+    configuration files' writer (ConfigFileWriter), of the set-aside of an
+    unreadable one (ConfigFileSetAside) and of the local data's file layer
+    (LocalDataFileSystem). A file made or renamed in a folder lasts
     a power cut only once the folder's names are on the disk, also when the
     rename replaced a file of the same name: the new name is a change of the
     folder, committed whenever the file system next commits (seconds later,

@@ -1201,6 +1201,7 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtEachScaleAndInThreeThemes)
     const std::pair<const char*, juce::String> messages[] = {
         {"create", failedWrite (Action::presetCreate, Fault::folderReadOnly)},
         {"revert", failedWrite (Action::defaultRevert, Fault::writeFailed)},
+        {"ioerror", failedWrite (Action::presetOverwrite, Fault::ioError)},
         {"delete", failedWrite (Action::presetDelete, Fault::folderUnavailable)},
         {"locked", failedWrite (Action::defaultSave, Fault::lockTimedOut)},
         {"lockfile", failedWrite (Action::setting, Fault::lockUnusable)},
@@ -1218,6 +1219,8 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtEachScaleAndInThreeThemes)
         {"setaside_shared", problem (home.file ("global.conf"), "global.conf is not UTF-8 text",
                                      home.file (ConfigFileSetAside::asideName ("global.conf", when, 2)),
                                      "not UTF-8 text")},
+        // As the reader tells a file the disk failed to give (an I/O error).
+        {"unreadable_disk", problem (conf(), "Solvrin.conf can't be read (the disk reported an error)")},
         // As the screenshot entry tells a full disk (ProductEditorTest).
         {"screenshot", "Screenshot not saved: the disk is full or ~/Desktop can't be written."},
         {"screenshot_search", "Screenshot not saved: the folder ~/Desktop is not accessible."},

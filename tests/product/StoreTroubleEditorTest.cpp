@@ -659,6 +659,9 @@ TEST_F (StoreTroubleTest, ASharedFileMendedAfterItCouldNotBeOpenedKeepsItsValues
     BD_SlidersSectionBody sliders (&lf, processor.get(), editor.get());
     sliders.linearToggle.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return sharedPreference ("sliderMode") == "linear"; }));
+    // The save's outcome reaches the list after its rename: the tick takes
+    // it in once the save has ended, not as soon as the file shows it.
+    ASSERT_TRUE (writesDone());
 
     tick (*editor);
     EXPECT_EQ (bannerText (*editor), "");

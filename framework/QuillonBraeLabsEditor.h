@@ -381,6 +381,13 @@ protected:
         state) when it is not. */
     void showCurrentPreset();
 
+    /** A preset write prepared at the user's click, handed to the file
+        write queue: the file's work there, then its outcome into the model
+        and the host told of what it changed, while the instance is there.
+        One the click refused is finished at once: its trouble is told by
+        the next tick. */
+    void writePresetLater (UberParamManager::PresetWrite write);
+
     /** Before the preset box opens: the user presets as the file holds them
         now (another instance may have stored or deleted some), the box's
         items filled anew and the host told of its changed programs when

@@ -376,7 +376,8 @@ void QuillonBraeLabsEditor::paste (const juce::String& text)
     // A named code also becomes a user preset, when the name is one the
     // create dialog would accept and a slot is free; otherwise the name is
     // dropped. Only a slot taken elsewhere since this look is told. The
-    // names taken are those the file holds now, as for the dialog.
+    // names taken are those the file holds now, as for the dialog, and those
+    // on their way to it. What is stored is the state just pasted.
     refreshStoredPresets();
 
     if (!PresetNameRules::canCreatePreset (presetName, *uberParamManager))
@@ -388,11 +389,5 @@ void QuillonBraeLabsEditor::paste (const juce::String& text)
             return;
     }
 
-    auto* front = uberParamManager;
-    qbrProcessor->writeLater (
-        [front, name = PresetNameRules::usableName (presetName)]
-        {
-            return front->saveCurrentPresetAsNewUserFromUI (name) ? QuillonBraeLabsAudioProcessor::noticeDisplay
-                                                                 : QuillonBraeLabsAudioProcessor::noticeNone;
-        });
+    writePresetLater (uberParamManager->prepareNewUserPreset (PresetNameRules::usableName (presetName)));
 }

@@ -292,17 +292,21 @@ void QuillonBraeLabsEditor::handleContextMenuClick (int id, juce::Component*)
 
         case PresetComboBox::overwriteId:
         {
+            // The preset and its name as one look takes them: a host thread
+            // may change the current preset at any moment.
+            const auto shown = uberParamManager->takePresetView (false, false);
             auto* overlay = new OverwriteUserPresetOverlay ("OVERWRITE USER PRESET", uberParamManager);
-            overlay->presetIndex = pm.current_preset;
-            overlay->reset (uberParamManager->getCurrentPresetName());
+            overlay->presetIndex = shown.current;
+            overlay->reset (shown.currentName);
             createDialog (overlay, false, "", true);
             break;
         }
 
         case PresetComboBox::deleteId:
         {
+            const auto shown = uberParamManager->takePresetView (false, false);
             auto* overlay = new DeleteUserPresetOverlay ("DELETE USER PRESET");
-            overlay->reset (pm.current_preset, uberParamManager->getCurrentPresetName());
+            overlay->reset (shown.current, shown.currentName);
             createDialog (overlay, false, "", true);
             break;
         }

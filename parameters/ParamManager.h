@@ -23,8 +23,11 @@
     Owned by the instance's locked parameter front (UberParamManager). No lock
     of its own: the front calls it under its lock, except the file step of
     a preset write (performFileWrite), which touches nothing of the model
-    and runs without it. The editor's timer reads the preset flags and
-    indices directly.
+    and runs without it. The editor's timer reads what it shows of the
+    presets through the front too (UberParamManager::takePresetView), none
+    of the fields here that change: the file write queue's thread assigns
+    whole presets, under the front's lock, and host threads change the
+    current preset.
     Everything here allocates and belongs to the message thread or the host's
     state and program threads, never to the audio thread. The file functions
     read or rewrite a whole file on every call.

@@ -54,7 +54,8 @@
       parks the value); neither allocates.
     - Lock-free reads for the editor's timer: getValue, isChangedAny, the
       change-source words, isUndoRedoChanged, canUndo/canRedo and the cached
-      flags (atomic words).
+      flags (atomic words). What it shows of the presets it takes under
+      `lock`, at once (takePresetView).
 
     Undo recording, strings, copy, paste, presets and state allocate.
 */
@@ -498,6 +499,32 @@ public:
         deleted elsewhere) or a detached live state goes by is free. Takes
         the front's lock. */
     bool isPresetNameTaken (const juce::String& name, bool ignoreCase) const;
+
+    /** What the editor's tick shows of the presets, taken at once. */
+    struct PresetView
+    {
+        int current = 0;
+        juce::String currentName;    ///< the name the live state goes by
+        bool deletable = false;      ///< a stored user preset the live state is: overwrite, rename, delete
+        bool defaultStored = false;  ///< "Default" is stored: it can be reverted
+        bool canPrev = false, canNext = false;
+        bool bActive = false, abLinked = true;
+        bool hasUserSlots = false;
+        bool listChanged = false;    ///< a name, or which slots are stored, changed since the last view taken
+        bool currentChanged = false; ///< the current preset changed since the last view taken
+
+        /** The presets the box lists, index and name: factory presets, then stored user slots. */
+        std::vector<std::pair<int, juce::String>> listed;
+    };
+
+    /** The view, under the front's lock (which is never held across a wait
+        for a file's lock or the disk): the editor's tick reads nothing of
+        the preset table otherwise, since the file write queue's thread and
+        the host's threads change it. With takeChanges, the two change flags
+        are taken and cleared (the tick's); listed is filled when withList
+        is set or the list changed. Message thread; allocates only for the
+        list. */
+    PresetView takePresetView (bool takeChanges, bool withList);
 
     void setStateFromPreset (const ParamManager::Preset& preset);
     void copyStateToPreset (ParamManager::Preset& preset) const;

@@ -836,6 +836,44 @@ bool UberParamManager::isPresetNameTaken (const juce::String& name, bool ignoreC
     return PresetNamesOnTheirWay::isHeld (configFilePath(), name, ignoreCase);
 }
 
+UberParamManager::PresetView UberParamManager::takePresetView (bool takeChanges, bool withList)
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+    const int current = pm.current_preset;
+
+    PresetView view;
+    view.current = current;
+    view.currentName = pm.getCurrentPresetName();
+    view.deletable = pm.isUserPreset (current) && !pm.isEmptyUserPreset (current) && !pm.current_preset_detached;
+    view.defaultStored = !pm.presets.empty() && pm.presets[0].saved;
+    view.canPrev = pm.canPrevPreset();
+    view.canNext = pm.canNextPreset();
+    view.bActive = pm.b_active;
+    view.abLinked = pm.ab_linked;
+    view.hasUserSlots = pm.num_user_presets > 0;
+
+    if (takeChanges)
+    {
+        view.listChanged = pm.isPresetListChanged (true);
+        view.currentChanged = pm.isCurrentPresetChanged (true);
+    }
+
+    if (withList || view.listChanged)
+    {
+        for (int index = 0; index < pm.getNumPresets(); ++index)
+        {
+            if (pm.isEmptyUserPreset (index))
+                continue;
+
+            const auto& name = pm.presets[(size_t) index].name;
+            view.listed.emplace_back (index, name.isNotEmpty() ? name : juce::String ("N/A"));
+        }
+    }
+
+    return view;
+}
+
 //==============================================================================
 void UberParamManager::setAFromUI()
 {

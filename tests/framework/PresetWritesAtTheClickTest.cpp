@@ -232,7 +232,7 @@ TEST_F (PresetWritesAtTheClick, WhatIsStoredIsWhatTheMusicianSawAtTheClick)
         EXPECT_EQ (editor->presetBox.getSelectedId(), (c.number == 1 ? 0 : pm().num_factory_presets + c.number - 1000) + 1)
             << "listed and ticked: stored";
         EXPECT_TRUE (editor->presetBox.resetEnabled) << "the live state shows as changed since";
-        EXPECT_EQ (bannerText (*editor), "");
+        EXPECT_EQ (bannerText (*editor), juce::String());
     }
 }
 
@@ -270,8 +270,8 @@ TEST_F (PresetWritesAtTheClick, ANameOnItsWayToTheFileIsTaken)
 
     tick (*editor);
     EXPECT_EQ (storedNamed (home, "Verse"), 1);
-    EXPECT_EQ (editor->presetBox.getText(), "Verse");
-    EXPECT_EQ (bannerText (*editor), "Preset not created: a preset of that name is being saved already.");
+    EXPECT_EQ (editor->presetBox.getText(), juce::String ("Verse"));
+    EXPECT_EQ (bannerText (*editor), juce::String ("Preset not created: a preset of that name is being saved already."));
 
     // Written, the name is taken as any stored one, and free names are not.
     AddUserPresetOverlay create ("CREATE USER PRESET", &front());
@@ -341,7 +341,7 @@ TEST_F (PresetWritesAtTheClick, AHostProgramChangeAroundTheClickNeitherLosesNorM
             tick (*editor);
             const auto entry = storedEntry (home, c.number);
             ASSERT_NE (entry, nullptr);
-            EXPECT_EQ (entry->getStringAttribute ("_Name_"), c.storedName);
+            EXPECT_EQ (entry->getStringAttribute ("_Name_"), juce::String (c.storedName));
             EXPECT_NEAR (storedDepth (home, c.number), c.stored, 1e-3);
             EXPECT_EQ (bannerText (*editor), juce::String (c.told));
 
@@ -378,7 +378,7 @@ TEST_F (PresetWritesAtTheClick, ASecondSaveOfAPresetWhileTheFirstWaitsGoesAheadO
     }
 
     tick (*editor);
-    EXPECT_EQ (bannerText (*editor), "");
+    EXPECT_EQ (bannerText (*editor), juce::String());
     EXPECT_NEAR (storedDepth (home, 1000), 7.0, 1e-3);
     EXPECT_EQ (editor->presetBox.getSelectedId(), pm().num_factory_presets + 1);
     EXPECT_FALSE (editor->presetBox.resetEnabled);

@@ -578,9 +578,10 @@ void UberParamManager::rememberWrittenPresetLocked (const ParamManager::Preset& 
 
 void UberParamManager::rememberStoredPresetLocked (bool justStored)
 {
-    // What this model knows of the file is the front's, under its lock: no
-    // file_guard here, which is the configuration store's, held while it
-    // reads the file; the front's lock is never held behind it.
+    // What this model knows of the file is the front's, under its lock, and
+    // the file is not read here: no file_guard, which is the configuration
+    // store's, held around its loads and lookups; a setting's write holds
+    // neither it nor config_root_guard while it waits for the file's lock.
     const auto& pm = *param_manager;
     const int current = pm.current_preset;
 

@@ -549,7 +549,10 @@ void QuillonBraeLabsEditor::setScale (float s)
     if (helpOverlay != nullptr)
         helpOverlay->setScale (scale);
     if (banner != nullptr)
+    {
         banner->setScale (scale);
+        banner->setBounds (0, 0, getWidth(), banner->heightFor (getWidth(), toolbarHeight));
+    }
     if (currentDialog != nullptr)
     {
         currentDialog->setScale (scale * dialogScaleFactor);
@@ -644,7 +647,7 @@ void QuillonBraeLabsEditor::resized()
         helpOverlay->repaint();
     }
     if (banner != nullptr)
-        banner->setBounds (0, 0, getWidth(), toolbarHeight);
+        banner->setBounds (0, 0, getWidth(), banner->heightFor (getWidth(), toolbarHeight));
 }
 
 //==============================================================================

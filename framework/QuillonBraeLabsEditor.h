@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AsyncUrl.h"
+#include "LoadProblems.h"
 #include "PresetComboBox.h"
 #include "QBRDialog.h"
 
@@ -223,11 +224,14 @@ public:
 
     /** The banner text for a write that failed: what was not done, and why,
         naming the file ("Preset not created: the folder of Solvrin.conf is
-        read-only."). */
+        read-only."); for a file left as it is because it cannot be used,
+        also where it is and how the plug-in can start a new one. */
     static juce::String describeFailedWrite (const WriteReport::Failure& failure);
-    /** The banner text for a configuration file that cannot be used, from the
-        reason its reader found ("global.conf is not valid XML"). */
-    static juce::String describeUnreadableFile (const juce::String& reason);
+    /** The banner text for a configuration file that cannot be used, from
+        what its reader found ("global.conf is not valid XML"): where it is
+        and how the plug-in can start a new one; or, for one set aside, the
+        name it was kept under, its folder, and that a new one was started. */
+    static juce::String describeUnreadableFile (const LoadProblems::Problem& problem);
     /** The banner text for a configuration file written without a lock,
         because its file system keeps none (ConfigFileLock::takeUnlockedNotice):
         what that means to the user, in plain words. */
@@ -397,10 +401,10 @@ protected:
     void refreshStoredPresets();
 
     /** Tells, in the banner, of a configuration file that cannot be read
-        (once per process and file state) and of every write of this
-        instance's files that failed and that no editor has shown yet, one at
-        a time, each staying until it is closed; then of a notice that waited
-        behind them. */
+        (once per process and file state) or that was set aside (once), and
+        of every write of this instance's files that failed and that no
+        editor has shown yet, one at a time, each staying until it is closed;
+        then of a notice that waited behind them. */
     void reportStoreTrouble();
 
     /** The first trouble report has been looked for. */

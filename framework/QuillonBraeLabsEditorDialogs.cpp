@@ -10,6 +10,7 @@
 #include "EditorServices.h"
 #include "InfoBanner.h"
 #include "LoadProblems.h"
+#include "OutsideText.h"
 #include "OverwriteUserPresetOverlay.h"
 #include "ProductLinks.h"
 #include "SettingsOverlay.h"
@@ -74,6 +75,26 @@ void QuillonBraeLabsEditor::changeListenerCallback (juce::ChangeBroadcaster* sou
 }
 
 //==============================================================================
+namespace
+{
+/** The folder of a configuration file, as the user finds it: its path comes
+    from the environment (XDG_CONFIG_HOME, HOME), outside text, checked as
+    such before a String walks it. */
+juce::String folderOf (const juce::File& file)
+{
+    const auto& path = file.getFullPathName();
+    const auto shown = OutsideText::check (path).value_or (OutsideText::forDisplay (path));
+    return shown.upToLastOccurrenceOf ("/", false, false);
+}
+
+/** For a file left in the way: where it is, and what the user can do. */
+juce::String wayOn (const juce::File& file)
+{
+    return " Moving it out of " + folderOf (file) + " (or deleting it) lets the plug-in start a new one.";
+}
+} // namespace
+
+//==============================================================================
 void QuillonBraeLabsEditor::showBanner (juce::Colour colour, const juce::String& text, const juce::String& action,
                                         bool closeable, int timeoutMs)
 {
@@ -109,7 +130,6 @@ void QuillonBraeLabsEditor::showTrouble (const juce::String& text)
 void QuillonBraeLabsEditor::placeBanner (const Notice& notice)
 {
     auto* next = new InfoBanner (notice.colour, notice.text, notice.action, notice.closeable, notice.timeoutMs);
-    next->setBounds (0, 0, getWidth(), toolbarHeight);
 
     removeBanner();
 
@@ -118,6 +138,7 @@ void QuillonBraeLabsEditor::placeBanner (const Notice& notice)
     banner->addChangeListener (this);
     banner->addActionListener (this);
     banner->setScale (scale);
+    banner->setBounds (0, 0, getWidth(), banner->heightFor (getWidth(), toolbarHeight));
     banner->resized();
     addAndMakeVisible (banner);
     banner->toFront (false);
@@ -137,12 +158,17 @@ juce::String QuillonBraeLabsEditor::describeFailedWrite (const WriteReport::Fail
         case WriteReport::Action::defaultRevert:   what = "Default state not reverted"; break;
     }
 
-    return what + ": " + ConfigFileWriter::describe (failure.outcome) + ".";
+    const auto told = what + ": " + ConfigFileWriter::describe (failure.outcome) + ".";
+    return failure.isRefusalOfUnreadableFile() ? told + wayOn (failure.outcome.file) : told;
 }
 
-juce::String QuillonBraeLabsEditor::describeUnreadableFile (const juce::String& reason)
+juce::String QuillonBraeLabsEditor::describeUnreadableFile (const LoadProblems::Problem& problem)
 {
-    return reason + ": it is kept as it is, but not used.";
+    if (problem.wasSetAside())
+        return problem.file.getFileName() + " could not be read (" + problem.contentFault + "). It was kept as "
+               + problem.keptAs.getFileName() + " in " + folderOf (problem.keptAs) + ", and a new one was started.";
+
+    return problem.reason + ": it is kept as it is, but not used." + wayOn (problem.file);
 }
 
 juce::String QuillonBraeLabsEditor::describeUnlockedWrites (const juce::File& file)
@@ -193,7 +219,7 @@ void QuillonBraeLabsEditor::reportStoreTrouble()
     {
         markTold ([file = unreadable->file] (const WriteReport::Failure& f)
                   { return f.isRefusalOfUnreadableFile() && f.outcome.file == file; });
-        showTrouble (describeUnreadableFile (unreadable->reason));
+        showTrouble (describeUnreadableFile (*unreadable));
         return;
     }
 

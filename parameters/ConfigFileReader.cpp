@@ -155,12 +155,23 @@ ConfigFileReader::Reading ConfigFileReader::read (const juce::File& file)
     const auto* bytes = static_cast<const char*> (content.getData());
 
     if (!OutsideText::isValid (bytes, content.getSize()))
+    {
+        reading.contentFault = "not UTF-8 text";
         return refuse (Fault::fileUnreadable, " is not UTF-8 text");
+    }
 
     auto root = ExternalXml::parse (bytes, content.getSize());
 
     if (root == nullptr)
+    {
+        // Refused by the gate but well-formed (a DTD, a processing
+        // instruction, nesting too deep) is a document someone wrote, kept
+        // in the way as a document of another kind is.
+        if (!ExternalXml::isWellFormed (bytes, content.getSize()))
+            reading.contentFault = "not valid XML";
+
         return refuse (Fault::fileUnreadable, " is not valid XML");
+    }
 
     if (!ParamList::isConfigRoot (root.get()))
         return refuse (Fault::foreignDocument, " holds another kind of document");

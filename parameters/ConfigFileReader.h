@@ -22,7 +22,9 @@
     - a readable document of ours: the document;
     - anything else (a folder that holds something, a file that cannot be
       opened or read, is too large, is not UTF-8 text, is not valid XML, or
-      holds a document of another kind): unusable, kept as it is.
+      holds a document of another kind): unusable. A file whose bytes are no
+      document at all (contentFault) is set aside by the readers
+      (ConfigFileSetAside); the rest is kept as it is.
 
     Pure functions, safe on any thread; they allocate and touch the disk, so
     never on the audio thread, and not on an editor's tick.
@@ -65,6 +67,12 @@ public:
         std::unique_ptr<juce::XmlElement> root; ///< the document, when there is one
         ConfigFileWriter::Outcome refusal;      ///< why it cannot be used (fault none otherwise)
         Stamp stamp;                            ///< of what was read, taken from the same opening
+        /** For a file whose bytes are no document at all, what is wrong with
+            them ("not UTF-8 text", "not valid XML": NUL bytes, a cut end,
+            garbage after the document, what a power cut leaves of a file a
+            program never synced); empty otherwise. Such a file is set aside
+            rather than kept in the way (ConfigFileSetAside). */
+        juce::String contentFault;
 
         bool isAbsent() const noexcept { return kind == Kind::absent; }
         bool isDocument() const noexcept { return kind == Kind::document; }

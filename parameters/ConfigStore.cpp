@@ -1,6 +1,7 @@
 #include "ConfigStore.h"
 
 #include "ConfigFileLock.h"
+#include "ConfigFileSetAside.h"
 #include "ExternalXml.h"
 #include "FileWriteQueue.h"
 #include "LoadProblems.h"
@@ -93,6 +94,19 @@ ConfigFileWriter::Outcome ConfigStore::syncLocked()
     // Read into a tree of its own: a document of another kind is never taken
     // for ours, where a later write would put our keys into it.
     auto reading = ConfigFileReader::read (config_file);
+
+    // Bytes that are no document at all are set aside on the file write
+    // queue (this thread never waits for the file's lock), and the tree
+    // starts as with no file: what is chosen meanwhile goes into the new one.
+    if (ConfigFileSetAside::postIfUnreadable (config_file, reading))
+    {
+        if (config_root != nullptr && config_root_of_no_file)
+            config_file_stamp = reading.stamp;
+        else
+            adopt (nullptr, reading.stamp, true);
+
+        return loaded;
+    }
 
     if (reading.isUnusable())
     {
@@ -287,6 +301,10 @@ void ConfigStore::writeChosen (const juce::File& file)
     // section may be out of date, is never written over the file.
     auto reading = ConfigFileReader::read (file);
     std::unique_ptr<juce::XmlElement> document;
+
+    // Bytes that are no document at all go out of the way, and the write
+    // starts a new file.
+    ConfigFileSetAside::setAsideIfUnreadable (lock, reading);
 
     {
         const juce::ScopedLock rootLock (config_root_guard);

@@ -35,10 +35,14 @@
     (ConfigFileLock) the file is read again, only the chosen keys are set in
     it, and it is synced to the disk and renamed into place before the lock
     goes. So nothing another instance or process stored (a setting, a preset)
-    is ever replaced by this process's tree. A file that exists but cannot be
-    loaded (not valid XML, a document of another kind, a folder that holds
-    something) gives no tree: it is left as it is, noted in LoadProblems for
-    the editor to tell, and every write is refused until it loads again.
+    is ever replaced by this process's tree. A file whose bytes are no
+    document at all (not UTF-8 text, not valid XML) is set aside
+    (ConfigFileSetAside: on the file write queue when a load finds it, at
+    once when the write does) and the tree starts as with no file. Any other
+    file that exists but cannot be loaded (a document of another kind, a
+    folder that holds something, a file that cannot be opened or read) gives
+    no tree: it is left as it is, noted in LoadProblems for the editor to
+    tell, and every write is refused until it loads again.
 
     A value equal to the stored one is not written again, but only when it is
     stored: a value whose write failed (a full disk, a lock another process
@@ -145,7 +149,7 @@ public:
     static bool config_write_posted;
     /** Why the last load refused the file (when no tree is loaded). */
     static ConfigFileWriter::Outcome config_refusal;
-    /** The tree was made when no file was there. */
+    /** The tree was made when no file was there (or one about to be set aside). */
     static bool config_root_of_no_file;
 
     juce::String config_file_name;

@@ -90,6 +90,18 @@ bool ExternalXml::isAcceptable (const char* utf8, std::size_t numBytes)
            passesExpat (utf8, numBytes);
 }
 
+bool ExternalXml::isWellFormed (const char* utf8, std::size_t numBytes)
+{
+    if (utf8 == nullptr || numBytes == 0 || numBytes > maxBytes || !OutsideText::isValid (utf8, numBytes))
+        return false;
+
+    // No handler: nothing stops the parse but what expat itself finds wrong.
+    const std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype (&XML_ParserFree)> parser (
+        XML_ParserCreate ("UTF-8"), &XML_ParserFree);
+
+    return parser != nullptr && XML_Parse (parser.get(), utf8, (int) numBytes, XML_TRUE) == XML_STATUS_OK;
+}
+
 //==============================================================================
 std::unique_ptr<juce::XmlElement> ExternalXml::parse (const char* utf8, std::size_t numBytes)
 {

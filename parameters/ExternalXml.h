@@ -52,6 +52,13 @@ struct ExternalXml
     /** True when numBytes of utf8 pass every rule of the gate. */
     static bool isAcceptable (const char* utf8, std::size_t numBytes);
 
+    /** True when numBytes of utf8 (valid UTF-8, as OutsideText::isValid
+        reads it) are one well-formed XML document as expat reads it, whether
+        or not the gate's other rules (no DTD, no processing instruction, the
+        depth) accept it: false for a text cut short, or with garbage after
+        its document. */
+    static bool isWellFormed (const char* utf8, std::size_t numBytes);
+
     //==============================================================================
     /** The document element of the text, or nullptr when it is refused or unreadable. */
     static std::unique_ptr<juce::XmlElement> parse (const char* utf8, std::size_t numBytes);

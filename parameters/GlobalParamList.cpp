@@ -1,20 +1,26 @@
 #include "GlobalParamList.h"
 
 #include "ConfigFileLock.h"
+#include "ConfigFileSetAside.h"
 #include "ExternalXml.h"
 #include "FileWriteQueue.h"
 #include "LoadProblems.h"
 #include "ParamManager.h"
 
 GlobalParamList::GlobalParamList (int numParameters)
-    : ParamList (numParameters), clock ([] { return juce::Time::currentTimeMillis(); })
+    : ParamList (numParameters), clock ([] { return juce::Time::currentTimeMillis(); }),
+      shared (std::make_shared<Shared>())
 {
 }
 
 GlobalParamList::~GlobalParamList()
 {
-    // A save on the file write queue uses this list: it ends first.
-    FileWriteQueue::waitForAll();
+    // What the user chose reaches the disk before the list goes (a host that
+    // quits right after a change loses nothing): the list's own save, not
+    // every instance's, and only so long. A save that outlives the wait
+    // touches nothing of the list: it writes the file, and its result goes
+    // with the state it shares.
+    FileWriteQueue::waitFor (lastSave, teardownWaitMs);
 }
 
 void GlobalParamList::addParameter (int, Parameter*) {}
@@ -100,63 +106,123 @@ bool GlobalParamList::isChangedSinceKnown (int index)
 void GlobalParamList::saveConfigLater (int picked)
 {
     applyFinishedSaves();
+    auto request = requestSave (picked);
 
     {
-        const juce::ScopedLock sl (finishedLock);
-        ++savesOnTheirWay;
+        const juce::ScopedLock sl (shared->lock);
+
+        // A save posted that has not begun yet takes this change as well:
+        // it writes the values chosen last, and every preference picked
+        // meanwhile stays picked. Steps of a slider are one write, not one
+        // each, and the last value is the one stored.
+        if (shared->pending.has_value())
+        {
+            request.takePicksOf (*shared->pending);
+            shared->pending = std::move (request);
+            return;
+        }
+
+        shared->pending = std::move (request);
+        ++shared->onTheirWay;
     }
 
-    FileWriteQueue::post (
-        [this, request = requestSave (picked)]() mutable
-        {
-            auto result = performSave (std::move (request));
-            report.record (result.outcome, WriteReport::Action::setting);
+    // The job holds what it shares with the list, never the list.
+    lastSave = FileWriteQueue::post ([s = shared] { runPendingSave (*s); });
+}
 
-            const juce::ScopedLock sl (finishedLock);
-            finished.push_back (std::move (result));
-            --savesOnTheirWay;
-        });
+void GlobalParamList::runPendingSave (Shared& s)
+{
+    // Taken as it begins: every change asked for until now.
+    std::optional<SaveRequest> request;
+
+    {
+        const juce::ScopedLock sl (s.lock);
+        request.swap (s.pending);
+    }
+
+    // Nothing when a save on the list's thread took it over meanwhile.
+    std::optional<SaveResult> result;
+
+    if (request.has_value())
+    {
+        result = performSave (*request);
+        s.report.record (result->outcome, WriteReport::Action::setting);
+    }
+
+    const juce::ScopedLock sl (s.lock);
+
+    if (result.has_value())
+        s.finished.push_back (std::move (*result));
+
+    --s.onTheirWay;
 }
 
 bool GlobalParamList::saveConfig (int picked)
 {
     applyFinishedSaves();
-    const auto result = performSave (requestSave (picked));
-    report.record (result.outcome, WriteReport::Action::setting);
+    auto request = requestSave (picked);
+
+    // A save on the queue that has not begun yet is this one's now, with
+    // its picks: the queue need not write the same values again.
+    {
+        const juce::ScopedLock sl (shared->lock);
+
+        if (shared->pending.has_value())
+        {
+            request.takePicksOf (*shared->pending);
+            shared->pending.reset();
+        }
+    }
+
+    const auto result = performSave (request);
+    shared->report.record (result.outcome, WriteReport::Action::setting);
     return applySave (result);
 }
 
 GlobalParamList::SaveRequest GlobalParamList::requestSave (int picked)
 {
     SaveRequest request;
-    request.picked = picked;
+    request.file = juce::File (config_file_path);
+    request.preferences.reserve ((size_t) getNumParameters());
 
     for (int i = 0; i < getNumParameters(); ++i)
     {
-        request.texts.push_back ((*this)[i]->getValueText());
-        request.changed.push_back (isChangedSinceKnown (i));
-        request.unsavedAsChosen.push_back (isUnsavedAsChosen (i));
-        request.known.push_back ((size_t) i < known.size() ? known[(size_t) i] : juce::String());
+        const auto* p = (*this)[i];
+        Asked asked;
+        asked.kept = p != &fake_parameter && (p->getFlags() & Parameter::notSaved) == 0;
+        asked.name = p->getInternalName();
+        asked.text = p->getValueText();
+        asked.known = (size_t) i < known.size() ? known[(size_t) i] : juce::String();
+        asked.changed = isChangedSinceKnown (i);
+        asked.unsavedAsChosen = isUnsavedAsChosen (i);
+        asked.picked = i == picked;
+        request.preferences.push_back (std::move (asked));
     }
 
     return request;
 }
 
-GlobalParamList::SaveResult GlobalParamList::performSave (SaveRequest request) const
+void GlobalParamList::SaveRequest::takePicksOf (const SaveRequest& earlier)
+{
+    for (size_t i = 0; i < preferences.size() && i < earlier.preferences.size(); ++i)
+        preferences[i].picked = preferences[i].picked || earlier.preferences[i].picked;
+}
+
+GlobalParamList::SaveResult GlobalParamList::performSave (const SaveRequest& request)
 {
     SaveResult result;
-    const auto n = request.texts.size();
-    result.written.assign (n, false);
-    result.theirs.assign (n, std::nullopt);
+    result.preferences.reserve (request.preferences.size());
+
+    for (const auto& asked : request.preferences)
+        result.preferences.push_back ({asked, false, std::nullopt});
 
     const auto done = [&] (const ConfigFileWriter::Outcome& outcome)
     {
         result.outcome = outcome;
-        result.request = std::move (request);
         return std::move (result);
     };
 
-    const juce::File file (config_file_path);
+    const juce::File& file = request.file;
 
     // From the read to the rename, under the lock that every process takes
     // (the maker's other plug-ins share this file too, and which makes the
@@ -170,6 +236,10 @@ GlobalParamList::SaveResult GlobalParamList::performSave (SaveRequest request) c
     // Read again, whatever the file's stamp says: it may have been mended (or
     // changed by another instance) since this instance last looked.
     auto reading = ConfigFileReader::read (file);
+
+    // Bytes that are no document at all go out of the way, and the save
+    // starts a new file.
+    ConfigFileSetAside::setAsideIfUnreadable (lock, reading);
 
     if (reading.isUnusable())
     {
@@ -185,15 +255,19 @@ GlobalParamList::SaveResult GlobalParamList::performSave (SaveRequest request) c
     else
         root = std::make_unique<juce::XmlElement> (ParamManager::XML_ROOT_TAG);
 
-    for (size_t i = 0; i < n; ++i)
+    for (auto& saved : result.preferences)
     {
-        const auto* p = (*this)[(int) i];
+        const auto& asked = saved.asked;
 
-        if (p == &fake_parameter || (p->getFlags() & Parameter::notSaved) != 0)
+        if (!asked.kept)
             continue;
 
-        auto* element = ExternalXml::findChild (*root, p->getInternalName());
-        bool ours = request.changed[i];
+        auto* element = ExternalXml::findChild (*root, asked.name);
+
+        // A value picked is the user's, also where it is what the file held
+        // when this instance last knew it: picked back while a save of
+        // another value was on its way, it is written over that value.
+        bool ours = asked.isOurs();
 
         if (element != nullptr)
         {
@@ -202,13 +276,13 @@ GlobalParamList::SaveResult GlobalParamList::performSave (SaveRequest request) c
             // A value whose save failed, not chosen again since, goes only
             // where the file holds what it held when the value was chosen: a
             // value another instance saved since is newer.
-            if (ours && (int) i != request.picked && request.unsavedAsChosen[i] && text != request.known[i])
+            if (ours && !asked.picked && asked.unsavedAsChosen && text != asked.known)
                 ours = false;
 
             // What the user did not change is what the file holds now.
             if (!ours)
             {
-                result.theirs[i] = text;
+                saved.theirs = text;
                 continue;
             }
 
@@ -217,11 +291,11 @@ GlobalParamList::SaveResult GlobalParamList::performSave (SaveRequest request) c
         else
         {
             // A new document, or one without it, gets every preference.
-            element = root->createNewChildElement (p->getInternalName());
+            element = root->createNewChildElement (asked.name);
         }
 
-        element->addTextElement (request.texts[i]);
-        result.written[i] = true;
+        element->addTextElement (asked.text);
+        saved.written = true;
     }
 
     const auto outcome = ConfigFileWriter::write (*root, lock);
@@ -235,24 +309,24 @@ GlobalParamList::SaveResult GlobalParamList::performSave (SaveRequest request) c
 
 bool GlobalParamList::applySave (const SaveResult& result)
 {
-    const auto& request = result.request;
-
     if (result.stamp.has_value())
         seen = *result.stamp;
 
     known.resize ((size_t) getNumParameters());
 
-    for (int i = 0; i < getNumParameters() && (size_t) i < request.texts.size(); ++i)
+    for (int i = 0; i < getNumParameters() && (size_t) i < result.preferences.size(); ++i)
     {
         auto* p = (*this)[i];
         const auto index = (size_t) i;
+        const auto& saved = result.preferences[index];
+        const auto& asked = saved.asked;
 
-        if (result.theirs[index].has_value())
+        if (saved.theirs.has_value())
         {
             // What the file holds, unless the user chose anew since the save was asked for.
-            const auto& theirs = *result.theirs[index];
+            const auto& theirs = *saved.theirs;
 
-            if (p->getValueText() == request.texts[index] && theirs != request.texts[index])
+            if (p->getValueText() == asked.text && theirs != asked.text)
                 p->setValueText (theirs);
 
             known[index] = theirs;
@@ -260,15 +334,15 @@ bool GlobalParamList::applySave (const SaveResult& result)
         }
         else if (result.outcome.ok())
         {
-            if (result.written[index])
-                known[index] = request.texts[index];
+            if (saved.written)
+                known[index] = asked.text;
 
             unsaved.erase (i);
         }
-        else if (request.changed[index])
+        else if (asked.isOurs())
         {
-            // What the user changed and could not save, as it was chosen.
-            unsaved[i] = request.texts[index];
+            // What the user chose and could not save, as it was chosen.
+            unsaved[i] = asked.text;
         }
         else
         {
@@ -285,9 +359,9 @@ bool GlobalParamList::applyFinishedSaves()
     bool onTheirWay = false;
 
     {
-        const juce::ScopedLock sl (finishedLock);
-        std::swap (results, finished);
-        onTheirWay = savesOnTheirWay > 0;
+        const juce::ScopedLock sl (shared->lock);
+        std::swap (results, shared->finished);
+        onTheirWay = shared->onTheirWay > 0;
     }
 
     for (const auto& result : results)
@@ -328,8 +402,8 @@ bool GlobalParamList::getConfigValue (const juce::String& section, const juce::S
 
 bool GlobalParamList::setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value)
 {
-    return report.record (ParamManager::setConfigValue_slow (config_file_name, section, key, value),
-                          WriteReport::Action::setting);
+    return shared->report.record (ParamManager::setConfigValue_slow (config_file_name, section, key, value),
+                                  WriteReport::Action::setting);
 }
 
 void GlobalParamList::setClock (Clock newClock)

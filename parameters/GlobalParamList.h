@@ -1,11 +1,13 @@
 #pragma once
 
 #include "DiscreteParameter.h"
+#include "FileWriteQueue.h"
 #include "ParamList.h"
 #include "WriteReport.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,18 +34,27 @@
     stays this instance's choice, also across a reload, and goes with the
     next save, but only while the file holds what it held when it was
     chosen: a value another instance saved since is newer, and this instance
-    takes it. Chosen again, it is saved over whatever the file holds. A file that cannot be used (not readable, a document of another
-    kind, a folder) is never written over: it is noted for the editor to
-    tell, and saves into it are refused until it can be used again.
+    takes it. Chosen again, it is saved over whatever the file holds. A file
+    whose bytes are no document at all (not UTF-8 text, not valid XML) is
+    set aside (ConfigFileSetAside) and a new one started: by the save that
+    finds it, or on the file write queue when a look finds it. Any other
+    file that cannot be used (one that cannot be opened or read, a document
+    of another kind, a folder) is never written over: it is noted for the
+    editor to tell, and saves into it are refused until it can be used again.
 
     Runs on the thread that builds the processor and on the message thread
     (the list's thread). The editor's saves (saveConfigLater) run on the file
     write queue (FileWriteQueue), which reads and writes the file alone: what
     a save asks for is taken from the list where it is asked, what it found
     is brought into the list on the list's thread (the editor's next tick),
-    and the list does not look at the file while a save is on its way.
-    Loading and saving touch the disk and allocate; a save waits for the
-    disk. The list waits for the queue before it goes.
+    and the list does not look at the file while a save is on its way. A
+    save on the queue that has not begun yet takes every change asked for
+    until it begins (the values chosen last, with every preference picked
+    meanwhile): a slider dragged through a thousand steps is one write or
+    two, not a thousand. Loading and saving touch the disk and allocate; a
+    save waits for the disk. The list's teardown waits, bounded, for its own
+    save on the queue; one that outlives the wait writes the file all the
+    same, and what it found goes unused.
 */
 class GlobalParamList : public ParamList
 {
@@ -65,6 +76,9 @@ public:
     };
 
     explicit GlobalParamList (int numParameters);
+
+    /** Waits for the save on the queue that carries this list's values, up
+        to the teardown wait (setTeardownWait). */
     ~GlobalParamList() override;
 
     /** Refuses a general parameter: nothing is stored and the caller keeps p. */
@@ -90,13 +104,15 @@ public:
 
     /** saveConfig on the file write queue (FileWriteQueue), for the editor,
         which must not wait for the file's lock or the disk: what is saved is
-        what the list holds now; a failure is recorded in getWriteReport once
-        it happened, and what the save found reaches the list with the next
-        idleCheck (or save). */
+        what the list holds now, or later: a save posted before that has not
+        begun yet saves this change with its own, picks and all, and no other
+        is posted. A failure is recorded in getWriteReport once it happened,
+        and what the save found reaches the list with the next idleCheck (or
+        save). Cheap enough for every step of a slider. */
     void saveConfigLater (int picked = -1);
 
     /** The failed writes of the shared file started through saveConfig. */
-    WriteReport& getWriteReport() noexcept { return report; }
+    WriteReport& getWriteReport() noexcept { return shared->report; }
 
     /** Takes what the saves on the queue found, then reloads the file when
         it changed (its time, length or identity), looking at most once a
@@ -110,6 +126,11 @@ public:
     bool setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value);
 
     void setClock (Clock newClock);
+
+    /** How long the teardown waits for the list's own save on the queue,
+        in milliseconds: FileWriteQueue::teardownWaitMs unless set (tests
+        set less, to see what a save that outlives the list does). */
+    void setTeardownWait (int ms) noexcept { teardownWaitMs = ms; }
 
     const juce::String& getConfigFileName() const noexcept { return config_file_name; }
     const juce::String& getConfigFilePath() const noexcept { return config_file_path; }
@@ -127,31 +148,70 @@ private:
     /** The preference holds the value whose save failed (not chosen anew since). */
     bool isUnsavedAsChosen (int index) const;
 
-    /** What a save writes, taken from the list on its thread. */
+    /** One preference as a save asks for it, taken from the list on its thread. */
+    struct Asked
+    {
+        bool kept = false;            ///< a preference that goes into the file (not an empty slot, not notSaved)
+        juce::String name;            ///< its element's name
+        juce::String text;            ///< its value text, as chosen last
+        juce::String known;           ///< what the file held when this instance last read or wrote it
+        bool changed = false;         ///< chosen since the file was last known
+        bool unsavedAsChosen = false; ///< holds a value whose save failed, not chosen again
+        bool picked = false;          ///< just chosen by the user: saved over whatever the file holds
+
+        /** The user's value, to be written (but see unsavedAsChosen). */
+        bool isOurs() const noexcept { return changed || picked; }
+    };
+
+    /** What a save writes: every preference, by index. */
     struct SaveRequest
     {
-        int picked = -1;
-        std::vector<juce::String> texts;   ///< every preference's value text, as chosen now
-        std::vector<bool> changed;         ///< chosen since the file was last known
-        std::vector<bool> unsavedAsChosen; ///< holds a value whose save failed, not chosen again
-        std::vector<juce::String> known;   ///< what the file held then
+        juce::File file;
+        std::vector<Asked> preferences;
+
+        /** Keeps the preferences the user picked for `earlier`, a save this
+            one takes over, picked here too. */
+        void takePicksOf (const SaveRequest& earlier);
+    };
+
+    /** One preference as a save found and did it. */
+    struct Saved
+    {
+        Asked asked;
+        bool written = false;               ///< the value went into the document
+        std::optional<juce::String> theirs; ///< the file's value, where ours did not go
     };
 
     /** What a save found and did, brought into the list on its thread. */
     struct SaveResult
     {
-        SaveRequest request;
+        std::vector<Saved> preferences; ///< by index
         ConfigFileWriter::Outcome outcome;
-        std::vector<bool> written;                       ///< the value went into the document
-        std::vector<std::optional<juce::String>> theirs; ///< the file's value, where ours did not go
-        std::optional<ConfigFileReader::Stamp> stamp;    ///< the file after the save, or as found unusable
+        std::optional<ConfigFileReader::Stamp> stamp; ///< the file after the save, or as found unusable
+    };
+
+    /** What the list and its saves on the queue share. A save holds it, not
+        the list: one that outlives the list writes the file, and its result
+        goes with this. */
+    struct Shared
+    {
+        WriteReport report;
+
+        juce::CriticalSection lock;         ///< guards what follows; never held while the disk is used
+        std::optional<SaveRequest> pending; ///< what the save posted and not begun yet will write
+        std::vector<SaveResult> finished;   ///< the queue's saves done, not yet brought into the list
+        int onTheirWay = 0;                 ///< saves posted, not yet finished
     };
 
     SaveRequest requestSave (int picked);
 
     /** Reads, merges and writes the file under its lock; touches nothing of
-        the list but its fixed names (any thread). */
-    SaveResult performSave (SaveRequest request) const;
+        the list (any thread). */
+    static SaveResult performSave (const SaveRequest& request);
+
+    /** The job of a save on the queue: takes the pending request as it
+        begins, writes it, and leaves its result in `shared`. */
+    static void runPendingSave (Shared& shared);
 
     /** Brings what a save found into the list; true when it was written. */
     bool applySave (const SaveResult& result);
@@ -167,11 +227,10 @@ private:
     std::map<int, juce::String> unsaved; ///< preferences whose save failed: the value text chosen
     juce::int64 last_idle_check = 0;
     Clock clock;
-    WriteReport report;
 
-    juce::CriticalSection finishedLock;  ///< guards finished; never held while the disk is used
-    std::vector<SaveResult> finished;    ///< the queue's saves done, not yet brought into the list
-    int savesOnTheirWay = 0;             ///< posted, not yet finished; guarded by finishedLock
+    std::shared_ptr<Shared> shared;
+    FileWriteQueue::Ticket lastSave = 0; ///< the ticket of the save on the queue that carries the list's newest values
+    int teardownWaitMs = FileWriteQueue::teardownWaitMs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlobalParamList)
 };

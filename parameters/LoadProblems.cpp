@@ -29,11 +29,13 @@ void LoadProblems::noteUnreadable (const ConfigFileWriter::Outcome& refusal, con
 {
     auto& r = registry();
     const juce::ScopedLock sl (r.lock);
-    const Problem problem{refusal.file, ConfigFileWriter::unusableReason (refusal)};
+    Problem problem;
+    problem.file = refusal.file;
+    problem.reason = ConfigFileWriter::unusableReason (refusal);
 
     for (auto& e : r.entries)
     {
-        if (e.problem.file != refusal.file)
+        if (e.problem.file != refusal.file || e.problem.wasSetAside())
             continue;
 
         // The same file as it was read before, for the same reason: told already
@@ -48,12 +50,28 @@ void LoadProblems::noteUnreadable (const ConfigFileWriter::Outcome& refusal, con
     r.entries.push_back ({problem, stamp, false});
 }
 
+void LoadProblems::noteSetAside (const ConfigFileWriter::Outcome& refusal, const juce::String& contentFault,
+                                 const juce::File& keptAs)
+{
+    auto& r = registry();
+    const juce::ScopedLock sl (r.lock);
+
+    // What stood at the name is gone: nothing is left to tell of it but this.
+    noteLoaded (refusal.file);
+    Problem problem;
+    problem.file = refusal.file;
+    problem.reason = ConfigFileWriter::unusableReason (refusal);
+    problem.keptAs = keptAs;
+    problem.contentFault = contentFault;
+    r.entries.push_back ({problem, {}, false});
+}
+
 void LoadProblems::noteLoaded (const juce::File& file)
 {
     auto& r = registry();
     const juce::ScopedLock sl (r.lock);
     r.entries.erase (std::remove_if (r.entries.begin(), r.entries.end(),
-                                     [&] (const Entry& e) { return e.problem.file == file; }),
+                                     [&] (const Entry& e) { return e.problem.file == file && !e.problem.wasSetAside(); }),
                      r.entries.end());
 }
 
@@ -62,7 +80,8 @@ bool LoadProblems::isUnreadable (const juce::File& file)
     auto& r = registry();
     const juce::ScopedLock sl (r.lock);
 
-    return std::any_of (r.entries.begin(), r.entries.end(), [&] (const Entry& e) { return e.problem.file == file; });
+    return std::any_of (r.entries.begin(), r.entries.end(),
+                        [&] (const Entry& e) { return e.problem.file == file && !e.problem.wasSetAside(); });
 }
 
 std::optional<LoadProblems::Problem> LoadProblems::takeUntold()
@@ -70,13 +89,21 @@ std::optional<LoadProblems::Problem> LoadProblems::takeUntold()
     auto& r = registry();
     const juce::ScopedLock sl (r.lock);
 
-    for (auto& e : r.entries)
+    for (auto it = r.entries.begin(); it != r.entries.end(); ++it)
     {
-        if (e.told)
+        if (it->told)
             continue;
 
-        e.told = true;
-        return e.problem;
+        auto problem = it->problem;
+
+        // A set-aside is told once and then done with; an unreadable file
+        // stays noted while it stays so.
+        if (problem.wasSetAside())
+            r.entries.erase (it);
+        else
+            it->told = true;
+
+        return problem;
     }
 
     return std::nullopt;

@@ -18,6 +18,10 @@
     there, clears it. Nothing here looks at the disk: the editor's tick asks
     what to tell without a single file-system call.
 
+    A file whose bytes were no document at all is set aside under a name of
+    its own (ConfigFileSetAside) rather than left in the way; that is noted
+    too, and told once, whatever readers find at the name afterwards.
+
     Noted by the readers of the files (the configuration store, the parameter
     list files) on whatever thread reads them; taken by the editor's tick.
     Process-wide, with a lock of its own. Allocates: not for the audio thread.
@@ -30,12 +34,24 @@ public:
     {
         juce::File file;
         juce::String reason; ///< "global.conf is not valid XML", ...
+        /** Where the file was set aside, for a file that was; none for a
+            file left as it is. */
+        juce::File keptAs;
+        juce::String contentFault; ///< for a file set aside: what was wrong with its bytes ("not valid XML")
+
+        bool wasSetAside() const { return keptAs != juce::File(); }
     };
 
     /** A reader could not use the file (refusal: why, naming it); it is left as it is. */
     static void noteUnreadable (const ConfigFileWriter::Outcome& refusal, const ConfigFileReader::Stamp& stamp);
 
-    /** A reader used the file, or found nothing there: nothing to tell of it. */
+    /** The file, unreadable (refusal, contentFault), was set aside as keptAs:
+        told once, whatever is read at its name later. */
+    static void noteSetAside (const ConfigFileWriter::Outcome& refusal, const juce::String& contentFault,
+                              const juce::File& keptAs);
+
+    /** A reader used the file, or found nothing there: nothing to tell of
+        it being unreadable (a set-aside not told yet is still told). */
     static void noteLoaded (const juce::File& file);
 
     /** True while the last reader of the file could not use it. */

@@ -1,6 +1,7 @@
 #include "ParamList.h"
 
 #include "ConfigFileLock.h"
+#include "ConfigFileSetAside.h"
 #include "ExternalXml.h"
 #include "LoadProblems.h"
 #include "OutsideText.h"
@@ -200,6 +201,9 @@ ConfigFileWriter::Outcome ParamList::writeState (const juce::String& fileName, b
     {
         auto reading = ConfigFileReader::read (file);
 
+        // Bytes that are no document at all go out of the way first.
+        ConfigFileSetAside::setAsideIfUnreadable (lock, reading);
+
         // What cannot be read cannot be merged into, and replacing it would
         // lose whatever it holds (the shared file holds other products'
         // preferences too): it is left as it is.
@@ -262,7 +266,11 @@ ConfigFileReader::Reading ParamList::readFile (const juce::String& fileName)
 
     if (reading.isUnusable())
     {
-        LoadProblems::noteUnreadable (reading.refusal, reading.stamp);
+        // Bytes that are no document at all are set aside on the file write
+        // queue, and told then; a later look finds no file and makes it anew.
+        if (!ConfigFileSetAside::postIfUnreadable (file, reading))
+            LoadProblems::noteUnreadable (reading.refusal, reading.stamp);
+
         return reading;
     }
 

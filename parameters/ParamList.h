@@ -66,9 +66,10 @@ public:
     void saveState (juce::XmlElement& root, const std::function<bool (int index, bool inDocument)>& chosen) const;
 
     /** Writes the list to the named file in the data folder, merging into its
-        document when asked; true when written. A file that exists but cannot
-        be merged into (unreadable, or a document of another kind) is left as
-        it is and not written. */
+        document when asked; true when written. A file whose bytes are no
+        document at all is set aside first (ConfigFileSetAside); any other
+        that exists but cannot be merged into (one that cannot be read, a
+        document of another kind) is left as it is and not written. */
     bool saveState (const juce::String& fileName, bool merge) const;
 
     /** saveState (fileName, merge), telling why the file was not written. */

@@ -2,6 +2,7 @@
 
 #include "ConfigFileLock.h"
 #include "ConfigFileReader.h"
+#include "ConfigFileSetAside.h"
 #include "ExternalXml.h"
 
 #include <algorithm>
@@ -266,8 +267,10 @@ ConfigFileWriter::Outcome ParamManager::setConfigValue_slow (const juce::String&
     if (!lock.isHeld())
         return lock.outcome();
 
-    // The file as it is now; one that cannot be used is never written over.
+    // The file as it is now; one that cannot be used is never written over,
+    // and bytes that are no document at all go out of the way.
     auto reading = ConfigFileReader::read (file);
+    ConfigFileSetAside::setAsideIfUnreadable (lock, reading);
 
     if (reading.isUnusable())
         return reading.refusal;

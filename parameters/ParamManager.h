@@ -558,8 +558,9 @@ public:
                                     juce::String& out);
 
     /** Sets one value in the named file as it is now, under the file's lock
-        (a file that cannot be used is left as it is); what came of the
-        write, for the caller to tell. */
+        (a file whose bytes are no document at all is set aside, see
+        ConfigFileSetAside; any other that cannot be used is left as it is);
+        what came of the write, for the caller to tell. */
     static ConfigFileWriter::Outcome setConfigValue_slow (const juce::String& fileName, const juce::String& section,
                                                           const juce::String& key, const juce::String& value);
     static bool getConfigValue_slow (const juce::String& fileName, const juce::String& section, const juce::String& key,

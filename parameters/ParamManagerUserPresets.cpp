@@ -9,6 +9,7 @@
 
 #include "ConfigFileLock.h"
 #include "ConfigFileReader.h"
+#include "ConfigFileSetAside.h"
 #include "ExternalXml.h"
 #include "XmlNumbers.h"
 
@@ -38,6 +39,12 @@ PresetDocument readDocument (const juce::String& fileName)
     doc.file = juce::File (ParamList::getConfigFileFullPath (fileName));
 
     auto reading = ConfigFileReader::read (doc.file);
+
+    // Bytes that are no document at all are set aside on the file write
+    // queue (a reader here never waits for the file's lock); a later read
+    // finds no file.
+    ConfigFileSetAside::postIfUnreadable (doc.file, reading);
+
     doc.root = std::move (reading.root);
     doc.refusal = reading.refusal;
     doc.stamp = reading.stamp;
@@ -447,6 +454,10 @@ void ParamManager::performFileWrite (PresetFileWrite& write)
     }
 
     auto reading = ConfigFileReader::read (plan.file);
+
+    // Bytes that are no document at all go out of the way, and the write
+    // starts a new file.
+    ConfigFileSetAside::setAsideIfUnreadable (lock, reading);
     result.stamp = reading.stamp;
     auto* section = sectionToChange (reading, plan.file, plan.remove, result.outcome);
 

@@ -30,11 +30,16 @@ class IComponentHandler;
     its own, never held while the host is called, and waits for no call: one
     in flight ends on the reference it holds, and no new one starts.
 
-    An exception a host throws through its handler (which no host may do)
-    ends at the call that met it, which counts as not done. JUCE's message
-    thread, which every instance of the module shares, ends on an exception
-    that leaves a job it runs; every later restart, and every teardown that
-    waits for that thread, would then wait for good.
+    It alone holds the handler: it takes and lets go of its reference and
+    asks it for its other interfaces. An exception a host throws through
+    the handler (which no host may do), from any of those calls as from the
+    others, ends at the call that met it, which counts as not done, and only
+    a reference taken is let go of. JUCE's message thread, which every
+    instance of the module shares, ends on an exception that leaves a job it
+    runs; every later restart, and every teardown that waits for that
+    thread, would then wait for good. Only the host's calls are within that
+    boundary: a thread's cancellation goes on through it, and so does an
+    exception of the plug-in's own.
 */
 class HostProgramCalls
 {

@@ -410,12 +410,23 @@ public:
 
     ~LinuxEditController() override { calls.drop(); }
 
+    /** The host's handler is taken, asked for its other interfaces and let
+        go of by HostProgramCalls alone, whose calls of it end an exception
+        the host throws there. The SDK's controller is not handed it: its own
+        reference and its ask for the second interface are calls of the
+        handler made directly (a throwing addRef left the handler set without
+        a reference, let go of all the same at terminate). Its copy and the
+        client's stay empty; the client reads it otherwise only for an
+        editor's host context (a host's menu for a parameter), which this
+        module's editor never asks for. */
     tresult PLUGIN_API setComponentHandler (Vst::IComponentHandler* handler) override
     {
         calls.setHandler (handler);
-        return JuceVST3EditController::setComponentHandler (handler);
+        return kResultTrue;
     }
 
+    /** The handler let go of through HostProgramCalls; the SDK's terminate
+        then finds none of its own to let go of. */
     tresult PLUGIN_API terminate() override
     {
         calls.drop();

@@ -2,6 +2,7 @@
 
 #include "ConfigStore.h"
 #include "ExternalXml.h"
+#include "FileWriteQueue.h"
 #include "SolvrinParameters.h"
 #include "UberParamManager.h"
 
@@ -38,9 +39,11 @@ inline juce::File dataFolder()
     return folder;
 }
 
-/** An empty data folder and no configuration tree in memory. */
+/** An empty data folder and no configuration tree in memory; the writes of
+    the input before (a spoiled file set aside, say) have ended. */
 inline void resetDataFolder()
 {
+    FileWriteQueue::waitForAll();
     dataFolder().deleteRecursively();
     dataFolder().createDirectory();
 

@@ -227,7 +227,10 @@ TEST_F (TwoInstances, AFileThatIsNotOursGivesNoTreeAndIsLeftByteForByte)
         bool loadedBefore; ///< a tree of ours was loaded before the file changed
         ConfigFileWriter::Fault fault;
     } cases[] = {
-        {"a cut document", "<QuillonBraeLabs><theme selected=\"Cla", false, ConfigFileWriter::Fault::fileUnreadable},
+        // A document, well-formed, that the reading gate refuses (a file cut
+        // short is set aside instead: SetAsideTest).
+        {"a document with a DTD", "<!DOCTYPE QuillonBraeLabs><QuillonBraeLabs><theme selected=\"Cla\"/></QuillonBraeLabs>",
+         false, ConfigFileWriter::Fault::fileUnreadable},
         {"a document of another kind", "<?xml version=\"1.0\"?><html><body/></html>", false,
          ConfigFileWriter::Fault::foreignDocument},
         {"a document of another kind in place of ours", "<?xml version=\"1.0\"?><html><body/></html>", true,
@@ -278,7 +281,7 @@ TEST_F (TwoInstances, AFileRefusedAsItStandsIsReadAgainOnlyOnceItChanges)
     ASSERT_TRUE (modes.obeyed());
     temp.dataFolder().createDirectory();
     const juce::String good = "<QuillonBraeLabs><theme selected=\"Copper\"/></QuillonBraeLabs>";
-    ASSERT_TRUE (conf().replaceWithText (good.substring (0, 30)));
+    ASSERT_TRUE (conf().replaceWithText ("<?xml version=\"1.0\"?><!DOCTYPE QuillonBraeLabs>" + good));
 
     // Every opening of the file, by anyone (with the closings between, so
     // that inotify does not fold the openings into one).
@@ -326,8 +329,10 @@ TEST_F (TwoInstances, AFileRefusedAsItStandsIsReadAgainOnlyOnceItChanges)
 }
 
 // A value chosen while the file is sound is still on its way to it when
-// another program spoils the file and an editor's look finds it so: the
-// value goes with the tree, and its store is told it was not stored.
+// another program puts a document there that the store cannot use (bytes
+// that are no document at all are set aside instead: SetAsideTest) and an
+// editor's look finds it so: the value goes with the tree, and its store is
+// told it was not stored.
 TEST_F (TwoInstances, AValueOnItsWayWhenTheFileTurnsUnreadableIsToldNotStored)
 {
     ASSERT_TRUE (storeAndWait (a, "theme", "selected", "Classic"));
@@ -337,14 +342,15 @@ TEST_F (TwoInstances, AValueOnItsWayWhenTheFileTurnsUnreadableIsToldNotStored)
     const auto gate = std::make_shared<juce::WaitableEvent>();
     FileWriteQueue::post ([gate] { gate->wait (30000); });
     a.setConfigValue ("theme", "selected", "Dark");
-    ASSERT_TRUE (conf().replaceWithText ("<QuillonBraeLabs><theme selected="));
+    const juce::String refused = "<!DOCTYPE QuillonBraeLabs><QuillonBraeLabs><theme selected=\"Cla\"/></QuillonBraeLabs>";
+    ASSERT_TRUE (conf().replaceWithText (refused));
     b.syncConfigValues();
     gate->signal();
     ASSERT_TRUE (FileWriteQueue::waitForAll (30000));
 
     EXPECT_GT (a.getWriteReport().lastFailure().sequence, failures) << "the value dropped untold";
     EXPECT_EQ (a.getWriteReport().lastFailure().outcome.fault, ConfigFileWriter::Fault::fileUnreadable);
-    EXPECT_EQ (conf().loadFileAsString(), "<QuillonBraeLabs><theme selected=") << "the file left as it is";
+    EXPECT_EQ (conf().loadFileAsString(), refused) << "the file left as it is";
 }
 
 TEST_F (TwoInstances, ChangesFromOutsideAreSeenAfterTheTreeIsDroppedOrTheFileMoves)

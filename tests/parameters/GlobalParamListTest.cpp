@@ -1,4 +1,5 @@
 #include "GlobalParamList.h"
+#include "FileWriteQueue.h"
 #include "HeldFileLock.h"
 #include "LoadProblems.h"
 #include "TempDataFolder.h"
@@ -7,10 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -149,9 +154,10 @@ TEST (GlobalParamList, SavingKeepsSiblingElements)
     EXPECT_EQ (root->getChildByName ("siblingPref")->getAllSubText(), "yes");
 }
 
-// The shared file holds the preferences of every product of the maker: one
-// that cannot be read is never written over, whatever is saved meanwhile, and
-// it is read again once it has been mended.
+// The shared file holds the preferences of every product of the maker: a
+// document in it that cannot be read is never written over, whatever is saved
+// meanwhile, and it is read again once it has been mended. (Bytes that are no
+// document at all, cut short or not UTF-8 text, are set aside: SetAsideTest.)
 TEST (GlobalParamList, AFileThatCannotBeReadIsKeptByteForByteAndEverySaveIsRefused)
 {
     const std::string ours = "<QuillonBraeLabs><sliderMode>linear</sliderMode>"
@@ -162,11 +168,9 @@ TEST (GlobalParamList, AFileThatCannotBeReadIsKeptByteForByteAndEverySaveIsRefus
         std::string bytes;
         ConfigFileWriter::Fault fault;
     } cases[] = {
-        {"a U+0001 value", ours + "<siblingName>Mix\x01" "Bus</siblingName></QuillonBraeLabs>",
+        {"a DTD", "<!DOCTYPE QuillonBraeLabs>" + ours + "<siblingName>Mix</siblingName></QuillonBraeLabs>",
          ConfigFileWriter::Fault::fileUnreadable},
-        {"a byte that is not UTF-8", ours + "<siblingName>Caf\xe9</siblingName></QuillonBraeLabs>",
-         ConfigFileWriter::Fault::fileUnreadable},
-        {"a cut end", ours + "<siblingName>Mix", ConfigFileWriter::Fault::fileUnreadable},
+        {"a processing instruction", ours + "<?sibling mix?></QuillonBraeLabs>", ConfigFileWriter::Fault::fileUnreadable},
         {"a foreign root element", "<OtherMaker><sliderMode>linear</sliderMode></OtherMaker>",
          ConfigFileWriter::Fault::foreignDocument},
     };
@@ -242,11 +246,11 @@ TEST (GlobalParamList, ASaveIntoAFileThatCouldNotBeReadReadsItAgainAndWritesOnly
              EXPECT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0), 0);
              return [file] { EXPECT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0644), 0); };
          }},
-        {"a cut end, rewritten within the same second",
+        {"a processing instruction the reading gate refuses, rewritten within the same second",
          [good] (const juce::File& file)
          {
              const auto time = file.getLastModificationTime();
-             EXPECT_TRUE (file.replaceWithText (good.substring (0, 120), false, false, nullptr));
+             EXPECT_TRUE (file.replaceWithText (good.replace ("<id>", "<?x?><id>"), false, false, nullptr));
              EXPECT_TRUE (file.setLastModificationTime (time));
              return [file, good, time]
              {
@@ -449,4 +453,342 @@ TEST (GlobalParamList, DeletedFileIsWrittenAgainOnTheNextCheck)
     a.list.idleCheck();
     EXPECT_TRUE (temp.file ("global.conf").existsAsFile());
     EXPECT_EQ (juce::parseXML (temp.file ("global.conf"))->getChildByName ("id")->getAllSubText(), "31");
+}
+
+//==============================================================================
+namespace
+{
+/** How long a test waits for what it did to happen: a loaded 2-core runner,
+    under the sanitizers too, lags by seconds. */
+constexpr int generousMs = 30000;
+
+/** The file write queue held by a job of the test's until released (or the
+    generous bound has passed): what is posted meanwhile waits behind it. */
+class QueueHeld
+{
+public:
+    QueueHeld()
+    {
+        FileWriteQueue::post ([gate = gate] { gate->wait (generousMs); });
+    }
+
+    ~QueueHeld() { release(); }
+
+    void release() { gate->signal(); }
+
+private:
+    std::shared_ptr<juce::WaitableEvent> gate = std::make_shared<juce::WaitableEvent> (true);
+};
+
+/** Counts the documents synced to the disk, one per write of a file, and
+    can hold the next one on its way there, as a slow disk does. */
+class DiskWrites
+{
+public:
+    DiskWrites() : previous (ConfigFileWriter::setSyncCall (&sync))
+    {
+        count = 0;
+        holding = false;
+        arrived.reset();
+        released.reset();
+    }
+
+    ~DiskWrites()
+    {
+        release();
+        ConfigFileWriter::setSyncCall (previous);
+    }
+
+    int writes() const { return count.load(); }
+
+    /** The next document synced waits in its sync until release(). */
+    void holdNext()
+    {
+        arrived.reset();
+        released.reset();
+        holding = true;
+    }
+
+    /** Until a held document waits: its save is running. */
+    bool awaitHeld() { return arrived.wait (generousMs); }
+
+    void release() { released.signal(); }
+
+private:
+    static int sync (int fd, ConfigFileWriter::Synced what)
+    {
+        if (what != ConfigFileWriter::Synced::document)
+            return ::fsync (fd);
+
+        ++count;
+
+        if (holding.exchange (false))
+        {
+            arrived.signal();
+            released.wait (generousMs);
+        }
+
+        return ::fdatasync (fd);
+    }
+
+    static inline std::atomic<int> count{0};
+    static inline std::atomic<bool> holding{false};
+    static inline juce::WaitableEvent arrived{true}, released{true};
+
+    ConfigFileWriter::SyncCall previous;
+};
+
+/** The preference's value as the shared file holds it. */
+juce::String stored (const TempDataFolder& temp, const char* name)
+{
+    const auto root = juce::parseXML (temp.file ("global.conf"));
+    const auto* element = root != nullptr ? root->getChildByName (name) : nullptr;
+    return element != nullptr ? element->getAllSubText() : juce::String ("<none>");
+}
+
+/** Destroys the instance on a thread of its own while `meanwhile` runs on
+    this one: true when that ended within the bound. `letGo` then lets go of
+    whatever the teardown may still wait for, and the thread is joined. */
+bool destroyedWithin (std::unique_ptr<Instance>& instance, int ms, const std::function<void()>& meanwhile,
+                      const std::function<void()>& letGo)
+{
+    const auto gone = std::make_shared<juce::WaitableEvent> (true);
+    std::thread teardown (
+        [&instance, gone]
+        {
+            instance.reset();
+            gone->signal();
+        });
+
+    if (meanwhile)
+        meanwhile();
+
+    const bool ended = gone->wait (ms);
+    letGo();
+    teardown.join();
+    return ended;
+}
+} // namespace
+
+// The editor saves a preference at every step of a slider: the steps taken
+// before a save begins go in that one save, and the last value chosen is
+// the one stored, also one that the file held before the burst.
+TEST (GlobalParamList, ABurstOfChangesIsOneWriteOfTheLastValue)
+{
+    for (const int last : {137, 100})
+    {
+        SCOPED_TRACE ("the burst ends at " + std::to_string (last));
+        TempDataFolder temp;
+        Instance a (7);
+        ASSERT_EQ (stored (temp, "mouseSensitivity"), "100");
+        DiskWrites disk;
+        auto& sensitivity = a.pref (GlobalParamList::mouseSensitivity);
+
+        {
+            // The queue busy with other work as the burst begins.
+            QueueHeld busy;
+
+            for (int n = 0; n < 1000; ++n)
+            {
+                sensitivity.setLogicalValue (n == 999 ? last : 1 + (n * 7) % 200, true);
+                a.list.saveConfigLater (GlobalParamList::mouseSensitivity);
+            }
+        }
+
+        ASSERT_TRUE (FileWriteQueue::waitForAll (generousMs));
+        EXPECT_EQ (disk.writes(), 1) << "writes for 1,000 changes";
+        EXPECT_EQ (stored (temp, "mouseSensitivity"), juce::String (last));
+
+        a.now += 1000;
+        a.list.idleCheck();
+        EXPECT_EQ (sensitivity.getValueInt(), last) << "the list holds what it stored";
+        EXPECT_EQ (Instance (8).pref (GlobalParamList::mouseSensitivity).getValueInt(), last);
+    }
+}
+
+// A change made while a save is on its way to the disk goes in the next
+// save, one more write, whatever the running save writes.
+TEST (GlobalParamList, AChangeMadeWhileASaveIsRunningGoesInTheNextSave)
+{
+    struct Change
+    {
+        int index;
+        int value;
+    };
+
+    const struct
+    {
+        const char* what;
+        std::vector<Change> changes;
+        const char* sensitivity;
+        const char* sliderMode;
+    } cases[] = {
+        {"two values of the same preference",
+         {{GlobalParamList::mouseSensitivity, 120}, {GlobalParamList::mouseSensitivity, 42}},
+         "42",
+         "velocity"},
+        {"the value the file held before, chosen back",
+         {{GlobalParamList::mouseSensitivity, 120}, {GlobalParamList::mouseSensitivity, 100}},
+         "100",
+         "velocity"},
+        {"another preference", {{GlobalParamList::sliderMode, 1}}, "150", "linear"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempDataFolder temp;
+        Instance a (7);
+        DiskWrites disk;
+
+        disk.holdNext();
+        a.pref (GlobalParamList::mouseSensitivity).setLogicalValue (150, true);
+        a.list.saveConfigLater (GlobalParamList::mouseSensitivity);
+        ASSERT_TRUE (disk.awaitHeld()) << "the first save running";
+
+        for (const auto& change : c.changes)
+        {
+            a.pref (change.index).setLogicalValue (change.value, true);
+            a.list.saveConfigLater (change.index);
+        }
+
+        disk.release();
+        ASSERT_TRUE (FileWriteQueue::waitForAll (generousMs));
+        EXPECT_EQ (disk.writes(), 2);
+        EXPECT_EQ (stored (temp, "mouseSensitivity"), juce::String (c.sensitivity));
+        EXPECT_EQ (stored (temp, "sliderMode"), juce::String (c.sliderMode));
+
+        a.now += 1000;
+        a.list.idleCheck();
+        EXPECT_EQ (a.pref (GlobalParamList::mouseSensitivity).getValueText(), juce::String (c.sensitivity))
+            << "the list holds what it stored";
+        EXPECT_EQ (a.pref (GlobalParamList::sliderMode).getValueText(), juce::String (c.sliderMode));
+    }
+}
+
+// A preference whose save failed goes with a later save only while the file
+// holds what it held; picked again, it is saved over whatever the file
+// holds, also when the pick is one of several changes that one save takes.
+TEST (GlobalParamList, AFailedSavesRetryRuleHoldsWhenChangesShareASave)
+{
+    const struct
+    {
+        const char* what;
+        bool otherSavesMeanwhile; ///< another instance saves 30 after the failure
+        bool pickedAgain;         ///< 20 chosen again within the burst
+        const char* stored;
+    } cases[] = {
+        {"the file unchanged since", false, false, "20"},
+        {"another instance saved since", true, false, "30"},
+        {"another instance saved since, then picked again", true, true, "20"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempDataFolder temp;
+        const auto file = temp.file ("global.conf");
+        Instance a (7), b (7);
+        auto& sensitivity = a.pref (GlobalParamList::mouseSensitivity);
+
+        {
+            HeldFileLock held (file);
+            ASSERT_TRUE (held.isHeld());
+            sensitivity.setLogicalValue (20, true);
+            a.list.saveConfigLater (GlobalParamList::mouseSensitivity);
+            ASSERT_TRUE (FileWriteQueue::waitForAll (generousMs));
+        }
+        ASSERT_EQ (a.list.getWriteReport().lastFailure().outcome.fault, ConfigFileWriter::Fault::lockTimedOut);
+
+        if (c.otherSavesMeanwhile)
+        {
+            b.pref (GlobalParamList::mouseSensitivity).setLogicalValue (30, true);
+            ASSERT_TRUE (b.list.saveConfig (GlobalParamList::mouseSensitivity));
+        }
+
+        {
+            QueueHeld busy;
+
+            if (c.pickedAgain)
+            {
+                sensitivity.setLogicalValue (20, true);
+                a.list.saveConfigLater (GlobalParamList::mouseSensitivity);
+            }
+
+            a.pref (GlobalParamList::checkForUpdate).setLogicalValue (1, true);
+            a.list.saveConfigLater (GlobalParamList::checkForUpdate);
+        }
+
+        ASSERT_TRUE (FileWriteQueue::waitForAll (generousMs));
+        a.list.idleCheck();
+        EXPECT_EQ (stored (temp, "mouseSensitivity"), juce::String (c.stored));
+        EXPECT_EQ (stored (temp, "checkForUpdate"), juce::String ("yes"));
+        EXPECT_EQ (sensitivity.getValueText(), juce::String (c.stored)) << "a holds what the file holds";
+    }
+}
+
+// A host that quits right after a change loses nothing, and an instance's
+// teardown waits for its own save, not for another instance's held behind it.
+TEST (GlobalParamList, TheTeardownWaitsForItsOwnSaveOnly)
+{
+    TempDataFolder temp;
+    auto a = std::make_unique<Instance> (7);
+    Instance b (7);
+    DiskWrites disk;
+
+    disk.holdNext();
+    a->pref (GlobalParamList::mouseSensitivity).setLogicalValue (42, true);
+    a->list.saveConfigLater (GlobalParamList::mouseSensitivity);
+    ASSERT_TRUE (disk.awaitHeld());
+
+    QueueHeld other;
+    b.pref (GlobalParamList::checkForUpdate).setLogicalValue (1, true);
+    b.list.saveConfigLater (GlobalParamList::checkForUpdate);
+
+    // The disk lets a's save go once the teardown waits for it; what the
+    // file holds is looked at as the teardown ends, b's save still held.
+    bool waited = false;
+    juce::String sensitivity;
+    const bool ended = destroyedWithin (
+        a, generousMs,
+        [&]
+        {
+            waited = FileWriteQueue::awaitWaiter (generousMs);
+            disk.release();
+        },
+        [&]
+        {
+            sensitivity = stored (temp, "mouseSensitivity");
+            other.release();
+        });
+    ASSERT_TRUE (FileWriteQueue::waitForAll (generousMs));
+
+    EXPECT_TRUE (waited) << "the teardown went on without waiting for its save";
+    EXPECT_TRUE (ended) << "the teardown waited for another instance's save";
+    EXPECT_EQ (sensitivity, "42") << "stored as the teardown ended";
+    EXPECT_EQ (stored (temp, "checkForUpdate"), "yes");
+}
+
+// A teardown that gives up waiting leaves its save to the queue: the save
+// writes the file when it runs, the list long gone (the sanitizer build
+// tells a save that reached into it).
+TEST (GlobalParamList, ASaveThatOutlivesItsListWritesTheFileAlone)
+{
+    TempDataFolder temp;
+    auto a = std::make_unique<Instance> (7);
+    QueueHeld busy;
+
+    for (const int value : {40, 41, 42})
+    {
+        a->pref (GlobalParamList::mouseSensitivity).setLogicalValue (value, true);
+        a->list.saveConfigLater (GlobalParamList::mouseSensitivity);
+    }
+
+    a->list.setTeardownWait (50);
+    const bool ended = destroyedWithin (a, generousMs, {}, [&] { busy.release(); });
+    ASSERT_TRUE (FileWriteQueue::waitForAll (generousMs));
+
+    EXPECT_TRUE (ended) << "the teardown waited past its bound";
+    EXPECT_EQ (stored (temp, "mouseSensitivity"), "42");
+    EXPECT_EQ (Instance (8).pref (GlobalParamList::mouseSensitivity).getValueInt(), 42);
 }

@@ -3,6 +3,7 @@
 // JUCE's parser, which crashes on deep nesting, reads past invalid UTF-8 and
 // hangs on a processing instruction inside an element.
 
+#include "ConfigFileSetAside.h"
 #include "ExternalXml.h"
 #include "GlobalParamList.h"
 #include "PresetTestSupport.h"
@@ -79,10 +80,19 @@ TEST (OutsideDocuments, SharedPreferenceFileThatIsRefusedLeavesThePreferencesAnd
         list.setConfigFileName ("global.conf");
         EXPECT_EQ (list[1]->getValueText(), before) << h.what;
 
-        EXPECT_FALSE (list.saveConfig()) << h.what;
-        juce::MemoryBlock kept;
-        temp.file ("global.conf").loadFileAsData (kept);
-        EXPECT_TRUE (std::string (static_cast<const char*> (kept.getData()), kept.getSize()) == h.text)
+        // A document is kept at its name and the save refused; bytes that
+        // are no document at all (cut short, not UTF-8 text) are set aside
+        // whole, and the save starts a new file.
+        const bool noDocument = !ExternalXml::isWellFormed (h.text.data(), h.text.size());
+        EXPECT_EQ (list.saveConfig(), noDocument) << h.what;
+        auto kept = temp.file ("global.conf");
+        for (const auto& f : temp.dataFolder().findChildFiles (juce::File::findFiles, false))
+            if (noDocument && ConfigFileSetAside::isAsideNameOf (f.getFileName(), "global.conf"))
+                kept = f;
+        EXPECT_EQ (noDocument, kept != temp.file ("global.conf")) << h.what << ": not set aside";
+        juce::MemoryBlock bytes;
+        kept.loadFileAsData (bytes);
+        EXPECT_TRUE (std::string (static_cast<const char*> (bytes.getData()), bytes.getSize()) == h.text)
             << h.what << ": the file is not as it was";
     }
 }

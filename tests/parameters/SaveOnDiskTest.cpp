@@ -125,10 +125,12 @@ const Write writes[] = {
     {"a shared preference", "global.conf",
      [] (Instance& i)
      {
+         // The failures told so far, before the save is posted: one it
+         // tells may come before this thread looks again.
+         const auto told = i.shared.getWriteReport().lastFailure().sequence;
          auto& p = *i.shared[GlobalParamList::mouseSensitivity];
          p.setLogicalValue (1 + (++i.changes % 200), true);
          i.shared.saveConfigLater (GlobalParamList::mouseSensitivity);
-         const auto told = i.shared.getWriteReport().lastFailure().sequence;
          return FileWriteQueue::waitForAll() && i.shared.getWriteReport().lastFailure().sequence == told;
      }},
 };
@@ -210,7 +212,9 @@ TEST (SaveOnDisk, AFileOfNoBytesHoldsNothingToKeepAndIsWrittenAnew)
         bool writtenAnew;
     } contents[] = {
         {"a file of no bytes, as a power cut leaves one", "", true},
-        {"a file cut in its text, kept as it is", "<QuillonBraeLabs><the", false},
+        // (A file cut in its text is set aside, and a new one written: SetAsideTest.)
+        {"a document the reading gate refuses, kept as it is",
+         "<!DOCTYPE QuillonBraeLabs><QuillonBraeLabs><theme selected=\"a\"/></QuillonBraeLabs>", false},
     };
 
     for (const auto& w : writes)

@@ -260,11 +260,14 @@ TEST (UserPresetFailures, AFailedSaveIsReportedAndLeavesThePresetUnsaved)
     };
 
     const Case cases[] = {
+        // A document, well-formed, that the reading gate refuses (a file cut
+        // short is set aside instead, and the save goes ahead).
         {"unreadable file",
          [] (TempDataFolder& t)
          {
              t.dataFolder().createDirectory();
-             t.file ("Solvrin.conf").replaceWithText ("<QuillonBraeLabs><presets>");
+             t.file ("Solvrin.conf").replaceWithText ("<!DOCTYPE QuillonBraeLabs><QuillonBraeLabs><presets/>"
+                                                      "</QuillonBraeLabs>");
          }},
         // An empty one is replaced by the file: nothing is lost there.
         {"folder holding a file in place of the file",

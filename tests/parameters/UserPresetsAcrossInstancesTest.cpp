@@ -298,8 +298,14 @@ TEST (UserPresetsAcrossInstances, WhatAnotherInstanceStoredOrDeletedIsListedWhen
              Instances::select (*s.here, "Mine");
              EXPECT_EQ (Instances::depth (*s.here), 7.0);
          }},
-        {"a file that cannot be read",
-         nothing, [] (Instances& s) { s.temp.file ("Solvrin.conf").replaceWithText ("<QuillonBraeLabs><presets>"); },
+        // A document the reading gate refuses (one cut short would be set
+        // aside, and the next look would find no file).
+        {"a file that cannot be read", nothing,
+         [] (Instances& s)
+         {
+             s.temp.file ("Solvrin.conf")
+                 .replaceWithText ("<!DOCTYPE QuillonBraeLabs><QuillonBraeLabs><presets/></QuillonBraeLabs>");
+         },
          false, "Warm, Cold", 1.0, nothing},
         {"the data folder deleted", nothing, [] (Instances& s) { s.temp.dataFolder().deleteRecursively(); }, true, "",
          1.0, nothing},

@@ -1,6 +1,7 @@
 // The edit controller's dealings with its host over programs (HostProgramCalls)
 // on their own: a processor stub with programs, a handler that counts the
-// restarts it is told, and host threads that overlap as a host's may.
+// restarts it is told, host threads that overlap as a host's may, and a
+// host's handler that throws from its calls as no host may.
 
 #include "HostProgramCalls.h"
 
@@ -12,18 +13,27 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 #include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstunits.h>
 #pragma GCC diagnostic pop
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <pthread.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -81,6 +91,105 @@ struct CountingHandler final : Vst::IComponentHandler
     uint32 PLUGIN_API release() override { return 1; }
 
     std::atomic<int> restarts { 0 };
+};
+
+/** The host's handler with its second interface and a unit handler: counts
+    the calls that reach it and the references the plug-in holds of it, and
+    throws from the one call the test names, as no host may through the VST3
+    interfaces (an addRef that throws takes no reference, a queryInterface
+    that throws hands none, a release that throws has let go of its
+    reference first). The test owns it and outlives every call. */
+struct ThrowingHandler final : Vst::IComponentHandler, Vst::IComponentHandler2, Vst::IUnitHandler
+{
+    enum class Call
+    {
+        none,
+        addRef,
+        release,
+        queryInterface,
+        beginEdit,
+        performEdit,
+        endEdit,
+        restartComponent,
+        setDirty,
+        notifyProgramListChange,
+        count
+    };
+
+    tresult PLUGIN_API beginEdit (Vst::ParamID) override { return reach (Call::beginEdit); }
+    tresult PLUGIN_API performEdit (Vst::ParamID, Vst::ParamValue) override { return reach (Call::performEdit); }
+    tresult PLUGIN_API endEdit (Vst::ParamID) override { return reach (Call::endEdit); }
+    tresult PLUGIN_API restartComponent (int32) override { return reach (Call::restartComponent); }
+    tresult PLUGIN_API setDirty (TBool) override { return reach (Call::setDirty); }
+    tresult PLUGIN_API requestOpenEditor (FIDString) override { return kNotImplemented; }
+    tresult PLUGIN_API startGroupEdit() override { return kNotImplemented; }
+    tresult PLUGIN_API finishGroupEdit() override { return kNotImplemented; }
+    tresult PLUGIN_API notifyUnitSelection (Vst::UnitID) override { return kResultOk; }
+    tresult PLUGIN_API notifyProgramListChange (Vst::ProgramListID, int32) override
+    {
+        return reach (Call::notifyProgramListChange);
+    }
+
+    tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
+    {
+        *obj = nullptr;
+        reach (Call::queryInterface);
+        const auto is = [&] (const TUID iid) { return std::memcmp (wanted, iid, sizeof (TUID)) == 0; };
+        void* found = nullptr;
+
+        if (is (FUnknown_iid) || is (Vst::IComponentHandler_iid))
+            found = static_cast<Vst::IComponentHandler*> (this);
+        else if (is (Vst::IComponentHandler2_iid))
+            found = static_cast<Vst::IComponentHandler2*> (this);
+        else if (is (Vst::IUnitHandler_iid))
+            found = static_cast<Vst::IUnitHandler*> (this);
+
+        if (found == nullptr)
+            return kNoInterface;
+
+        addRef();
+        *obj = found;
+        return kResultOk;
+    }
+
+    uint32 PLUGIN_API addRef() override
+    {
+        reach (Call::addRef);
+        return (uint32) ++held;
+    }
+
+    uint32 PLUGIN_API release() override
+    {
+        const auto left = --held;
+
+        if (left < 0)
+            releasedOneNotTaken = true;
+
+        reach (Call::release);
+        return (uint32) std::max (0, left);
+    }
+
+    int reached (Call call) const { return calls[(size_t) call].load(); }
+
+    /** The call that throws from now on (none: no call). */
+    std::atomic<Call> throwing { Call::none };
+
+    /** The references the plug-in holds now. */
+    std::atomic<int> held { 0 };
+    std::atomic<bool> releasedOneNotTaken { false };
+
+private:
+    tresult reach (Call call)
+    {
+        ++calls[(size_t) call];
+
+        if (throwing == call)
+            throw std::runtime_error ("a host's handler that throws");
+
+        return kResultOk;
+    }
+
+    std::array<std::atomic<int>, (size_t) Call::count> calls {};
 };
 #pragma GCC diagnostic pop
 
@@ -265,5 +374,240 @@ TEST (HostProgramCalls, OverlappingProgramChangesOnTwoThreadsAreEachTheirThreads
     EXPECT_FALSE (calls.isWithinHostProgramChange()) << "the first thread, after both";
     EXPECT_TRUE (MessagePump::pumpUntil ([&] { return handler.restarts.load() == 1; }))
         << "the second change's values were never told";
+    calls.drop();
+}
+
+// Scopes open and close on more threads over time than the instance keeps
+// thread slots for: a thread's slot is free again once its last scope ends,
+// so every later thread finds one. Kept for good, the slots ran out, and from
+// then on each telling counted on every thread (the host's choices of the
+// current program were taken for echoes) and each of the host's program
+// changes told values it never took. The threads stay until the end, so no
+// later one takes the id of one before it.
+TEST (HostProgramCalls, ScopesOnMoreThreadsOverTimeThanTheInstanceKeepsSlotsForEachFindASlot)
+{
+    ProgramsStub processor;
+    CountingHandler handler;
+    HostProgramCalls calls;
+    calls.setHandler (&handler);
+    HostProgramCalls::Programs programs;
+    programs.processor = &processor;
+
+    constexpr int threads = 40; // well beyond the threads a host calls one instance from at once
+    constexpr int allDone = 2 * threads + 1;
+    Steps steps;
+    std::vector<std::thread> helpers;
+    int firstTakenForAnEcho = -1;
+
+    for (int i = 0; i < threads; ++i)
+    {
+        helpers.emplace_back (
+            [&, i]
+            {
+                // The current program chosen, nothing taken within: nothing to tell.
+                calls.hostSetsProgram (1, programs, [] { return kResultOk; }, [] (int) {});
+                {
+                    const HostProgramCalls::Telling telling (calls);
+                    steps.reach (2 * i + 1);
+                    steps.await (2 * i + 2);
+                }
+                steps.await (allDone);
+            });
+
+        if (!steps.await (2 * i + 1))
+        {
+            ADD_FAILURE() << "thread " << i << " never began its telling";
+            break;
+        }
+
+        if (!heard (calls, processor, 1) && firstTakenForAnEcho < 0)
+            firstTakenForAnEcho = i;
+
+        steps.reach (2 * i + 2);
+    }
+
+    steps.reach (allDone);
+    for (auto& t : helpers)
+        t.join();
+
+    EXPECT_EQ (firstTakenForAnEcho, -1) << "this thread's choice, taken for an echo while that thread told";
+    EXPECT_TRUE (postedMessagesHaveRun());
+    EXPECT_EQ (handler.restarts.load(), 0) << "program changes that took nothing told values";
+    calls.drop();
+}
+
+// A host's handler throws from one of its calls, as no host may through the
+// VST3 interfaces. The exception ends at the plug-in's call of it, which
+// counts as not done (no edit, no dirty mark, no list told: the list is told
+// again at the next check), and the same call goes through once the handler
+// no longer throws. The handler's references come out even: what the plug-in
+// took it lets go of once, and nothing it did not take.
+TEST (HostProgramCalls, AnExceptionAHostsHandlerThrowsEndsAtThatCallWhichCountsAsNotDone)
+{
+    using Call = ThrowingHandler::Call;
+    ProgramsStub processor;
+    HostProgramCalls::Programs programs;
+    programs.processor = &processor;
+    programs.list = 1;
+
+    const auto beginEdit = [] (HostProgramCalls& c) { return (int) c.beginEdit (1); };
+    const auto performEdit = [] (HostProgramCalls& c) { return (int) c.performEdit (1, 0.5); };
+    const auto endEdit = [] (HostProgramCalls& c) { return (int) c.endEdit (1); };
+    const auto setDirty = [] (HostProgramCalls& c) { return (int) c.setDirty (true); };
+    const auto tellNames = [&] (HostProgramCalls& c) { return (int) c.tellChangedNamesNow (programs); };
+    // Told from the message thread, whose loop the test runs here.
+    const auto restartLater = [] (HostProgramCalls& c)
+    {
+        c.tellValuesLater();
+        return (int) postedMessagesHaveRun();
+    };
+
+    const struct
+    {
+        const char* what;
+        Call throws;
+        std::function<int (HostProgramCalls&)> act;
+        int done, notDone;
+    } cases[] = {
+        { "beginEdit", Call::beginEdit, beginEdit, kResultOk, kResultFalse },
+        { "performEdit", Call::performEdit, performEdit, kResultOk, kResultFalse },
+        { "endEdit", Call::endEdit, endEdit, kResultOk, kResultFalse },
+        { "setDirty", Call::setDirty, setDirty, kResultOk, kResultFalse },
+        { "queryInterface, for the second interface", Call::queryInterface, setDirty, kResultOk, kResultFalse },
+        { "notifyProgramListChange", Call::notifyProgramListChange, tellNames, 1, 0 },
+        { "queryInterface, for the unit handler", Call::queryInterface, tellNames, 1, 0 },
+        { "restartComponent, told later", Call::restartComponent, restartLater, 1, 1 },
+        { "addRef, as the handler is set", Call::addRef, beginEdit, kResultOk, kResultOk },
+        { "release, of the handler and of the second interface", Call::release, setDirty, kResultOk, kResultOk },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ThrowingHandler handler;
+        handler.throwing = c.throws;
+
+        {
+            HostProgramCalls calls;
+            int result = -1;
+            EXPECT_NO_THROW ({
+                calls.setHandler (&handler);
+                result = c.act (calls);
+                calls.drop();
+            });
+            EXPECT_EQ (result, c.notDone);
+            EXPECT_GT (handler.reached (c.throws), 0) << "the handler never threw";
+
+            handler.throwing = Call::none;
+            calls.setHandler (&handler);
+            EXPECT_EQ (c.act (calls), c.done) << "the same call, the handler no longer throwing";
+        }
+
+        // A job on its way to the message thread may hold one a while.
+        EXPECT_TRUE (MessagePump::pumpUntil ([&] { return handler.held.load() <= 0; }));
+        EXPECT_EQ (handler.held.load(), 0) << "references of the handler the plug-in holds after it let go";
+        EXPECT_FALSE (handler.releasedOneNotTaken.load()) << "a reference let go of that was never taken";
+    }
+}
+
+namespace
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+/** A handler that waits in its restartComponent at a cancellation point, for good. */
+struct WaitingHandler final : Vst::IComponentHandler
+{
+    tresult PLUGIN_API beginEdit (Vst::ParamID) override { return kResultOk; }
+    tresult PLUGIN_API performEdit (Vst::ParamID, Vst::ParamValue) override { return kResultOk; }
+    tresult PLUGIN_API endEdit (Vst::ParamID) override { return kResultOk; }
+    tresult PLUGIN_API restartComponent (int32) override
+    {
+        entered = true;
+        for (;;)
+            ::usleep (1000); // a cancellation point
+    }
+    tresult PLUGIN_API queryInterface (const TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    std::atomic<bool> entered { false };
+};
+#pragma GCC diagnostic pop
+
+/** A restart told on a thread of its own to a handler that waits in it at a
+    cancellation point; the thread is cancelled there. Exits 0 when the
+    thread ended cancelled within its bound; else with what went wrong. For
+    a death test's child. */
+[[noreturn]] void cancelAThreadWithinAHostsCall()
+{
+    WaitingHandler handler;
+    HostProgramCalls calls;
+    calls.setHandler (&handler);
+
+    pthread_t thread;
+    if (pthread_create (
+            &thread, nullptr,
+            [] (void* c) -> void*
+            {
+                static_cast<HostProgramCalls*> (c)->tellRestartNow (Vst::kParamValuesChanged);
+                return nullptr;
+            },
+            &calls)
+        != 0)
+        std::_Exit (2);
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (MessagePump::generousMs);
+    while (!handler.entered && std::chrono::steady_clock::now() < end)
+        ::usleep (1000);
+    if (!handler.entered)
+        std::_Exit (3);
+
+    pthread_cancel (thread);
+    timespec bound {};
+    clock_gettime (CLOCK_REALTIME, &bound);
+    bound.tv_sec += MessagePump::generousMs / 1000;
+    void* ended = nullptr;
+    if (pthread_timedjoin_np (thread, &ended, &bound) != 0)
+        std::_Exit (4);
+    if (ended != PTHREAD_CANCELED)
+        std::_Exit (5);
+
+    calls.drop();
+    std::_Exit (0);
+}
+} // namespace
+
+// A host's thread is cancelled within the host's own call that the plug-in
+// made: the cancellation unwinds through the plug-in's call as an exception
+// that must not end there (caught and not thrown on, the process aborts) and
+// the thread ends cancelled. Run in a child process, which an abort ends alone.
+TEST (HostProgramCalls, AThreadCancelledWithinAHostsCallEndsCancelled)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (cancelAThreadWithinAHostsCall(), ::testing::ExitedWithCode (0), "");
+}
+
+// What the plug-in's own code throws within the host's program change is no
+// host's: it goes on to the plug-in's caller rather than ending as a host's
+// would, and the change ends with it (its thread is within none after it,
+// and the host's next choice there is heard).
+TEST (HostProgramCalls, AnExceptionOfThePluginsOwnWithinAProgramChangeGoesOnAndEndsTheChange)
+{
+    ProgramsStub processor;
+    CountingHandler handler;
+    HostProgramCalls calls;
+    calls.setHandler (&handler);
+    HostProgramCalls::Programs programs;
+    programs.processor = &processor;
+
+    EXPECT_THROW (calls.hostSetsProgram (
+                      2, programs, []() -> tresult { throw std::logic_error ("the plug-in's own"); }, [] (int) {}),
+                  std::logic_error);
+    EXPECT_FALSE (calls.isWithinHostProgramChange());
+    EXPECT_TRUE (heard (calls, processor, 1)) << "the host's next choice of the current program";
     calls.drop();
 }

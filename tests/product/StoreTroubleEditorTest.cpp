@@ -6,6 +6,7 @@
 #include "BD_SlidersSectionBody.h"
 #include "BD_ToolbarMenus.h"
 #include "ConfigFileReader.h"
+#include "ConfigFileSetAside.h"
 #include "DeleteUserPresetOverlay.h"
 #include "ExternalXml.h"
 #include "FontManager.h"
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <dirent.h>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,7 +42,9 @@
 // The editor as a user meets a configuration file that cannot be written or
 // read: every save the user starts that does not reach the file is told in
 // the banner, naming the file and the reason, and the preset box shows what
-// the file holds; an unreadable file is told once and left as it is.
+// the file holds; an unreadable file is told once, and left as it is with
+// where it is and how to start anew, or, when its bytes are no document at
+// all, set aside under a name the user is told.
 namespace
 {
 using MessagePump::pumpUntil;
@@ -51,6 +55,13 @@ juce::String bannerText (const SolvrinEditor& editor)
 }
 
 const juce::String fullDisk = "the disk is full or Solvrin.conf can't be written.";
+
+/** What the banner adds about a file left in the way: where it is, and what the user can do. */
+juce::String wayOn (const TempDataFolder& home)
+{
+    return " Moving it out of " + home.dataFolder().getFullPathName()
+           + " (or deleting it) lets the plug-in start a new one.";
+}
 
 class StoreTroubleTest : public ::testing::Test
 {
@@ -75,15 +86,16 @@ protected:
         return editor;
     }
 
-    /** Runs look with the editor shown in a window at scales 1 and 2 in
-        three themes, for pictures a person looks at. */
-    void inThemesAndScales (const std::function<void (SolvrinEditor&, const juce::String& theme, float scale)>& look)
+    /** Runs look with the editor shown in a window at the scales (1 and 2
+        unless given) in three themes, for pictures a person looks at. */
+    void inThemesAndScales (const std::function<void (SolvrinEditor&, const juce::String& theme, float scale)>& look,
+                            std::initializer_list<float> scales = {1.0f, 2.0f})
     {
         for (const juce::String theme : {"Classic", "Nordic", "Copper"})
         {
             upm().setConfigValue ("theme", "selected", theme);
 
-            for (float s : {1.0f, 2.0f})
+            for (float s : scales)
             {
                 ShownEditor shown (*processor, s);
                 ASSERT_TRUE (shown.shown());
@@ -636,7 +648,7 @@ TEST_F (StoreTroubleTest, ASharedFileMendedAfterItCouldNotBeOpenedKeepsItsValues
         processor = std::make_unique<SolvrinProcessor>();
         editor = openEditor();
         ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
-        EXPECT_EQ (bannerText (*editor), "global.conf can't be opened: it is kept as it is, but not used.");
+        EXPECT_EQ (bannerText (*editor), "global.conf can't be opened: it is kept as it is, but not used." + wayOn (home));
         ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0644), 0);
     }
     ASSERT_EQ (file.getLastModificationTime(), time);
@@ -687,10 +699,12 @@ TEST_F (StoreTroubleTest, ASharedFileMendedAfterItWasToldIsNotToldAgain)
         now += 1000;
     };
 
-    ASSERT_TRUE (file.replaceWithText (sharedFile.substring (0, 120), false, false, nullptr));
+    // A document the reading gate refuses (a file cut short would be set aside).
+    ASSERT_TRUE (file.replaceWithText (sharedFile.replace ("<QuillonBraeLabs>", "<!DOCTYPE QuillonBraeLabs><QuillonBraeLabs>"),
+                                       false, false, nullptr));
     later (5);
     tickBoth();
-    EXPECT_EQ (told(), "global.conf is not valid XML: it is kept as it is, but not used.");
+    EXPECT_EQ (told(), "global.conf is not valid XML: it is kept as it is, but not used." + wayOn (home));
     first->removeBanner();
     second->removeBanner();
 
@@ -724,9 +738,9 @@ TEST_F (StoreTroubleTest, AFolderInAFilesPlaceIsToldForWhatItIsAndAnEmptyOneIsRe
         const char* what;
         const char* fileName;
         bool holdsAFile;
-        const char* told;                             ///< empty: nothing is told
+        juce::String told;                            ///< empty: nothing is told
         std::function<bool (SolvrinProcessor&)> save; ///< a save the user starts
-        const char* refused;                          ///< empty: the save is stored
+        juce::String refused;                         ///< empty: the save is stored
     };
 
     const auto createPreset = [] (SolvrinProcessor& p)
@@ -740,11 +754,11 @@ TEST_F (StoreTroubleTest, AFolderInAFilesPlaceIsToldForWhatItIsAndAnEmptyOneIsRe
 
     const Case cases[] = {
         {"a folder holding a file in the product file's place", "Solvrin.conf", true,
-         "Solvrin.conf is a folder: it is kept as it is, but not used.", createPreset,
-         "Preset not created: Solvrin.conf is a folder, so it is left as it is."},
+         "Solvrin.conf is a folder: it is kept as it is, but not used." + wayOn (home), createPreset,
+         "Preset not created: Solvrin.conf is a folder, so it is left as it is." + wayOn (home)},
         {"a folder holding a file in the shared file's place", "global.conf", true,
-         "global.conf is a folder: it is kept as it is, but not used.", sharedSetting,
-         "Setting not saved: global.conf is a folder, so it is left as it is."},
+         "global.conf is a folder: it is kept as it is, but not used." + wayOn (home), sharedSetting,
+         "Setting not saved: global.conf is a folder, so it is left as it is." + wayOn (home)},
         {"an empty folder in the product file's place", "Solvrin.conf", false, "", createPreset, ""},
         {"an empty folder in the shared file's place", "global.conf", false, "", sharedSetting, ""},
     };
@@ -764,21 +778,21 @@ TEST_F (StoreTroubleTest, AFolderInAFilesPlaceIsToldForWhatItIsAndAnEmptyOneIsRe
         processor = std::make_unique<SolvrinProcessor>();
         auto editor = openEditor();
 
-        if (juce::String (c.told).isNotEmpty())
+        if (c.told.isNotEmpty())
         {
             ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
-            EXPECT_EQ (bannerText (*editor), juce::String (c.told));
+            EXPECT_EQ (bannerText (*editor), c.told);
             editor->removeBanner();
         }
 
         const bool saved = c.save (*processor);
         tick (*editor);
 
-        if (juce::String (c.refused).isNotEmpty())
+        if (c.refused.isNotEmpty())
         {
             EXPECT_FALSE (saved);
             ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
-            EXPECT_EQ (bannerText (*editor), juce::String (c.refused));
+            EXPECT_EQ (bannerText (*editor), c.refused);
             EXPECT_TRUE (place.isDirectory());
             EXPECT_EQ (inside.loadFileAsString(), "mine");
         }
@@ -793,6 +807,10 @@ TEST_F (StoreTroubleTest, AFolderInAFilesPlaceIsToldForWhatItIsAndAnEmptyOneIsRe
     }
 }
 
+// A file the plug-in cannot use but that may be the user's (a document of
+// another kind, a file of ours grown too large, something it cannot open) is
+// left in place: told once, where it is and how to start anew, and every
+// save into it refused and told the same way.
 TEST_F (StoreTroubleTest, AnUnreadableFileIsToldOnceAndLeftAsItIs)
 {
     struct Case
@@ -800,9 +818,9 @@ TEST_F (StoreTroubleTest, AnUnreadableFileIsToldOnceAndLeftAsItIs)
         const char* what;
         const char* fileName;
         std::string bytes;
-        const char* told;
+        juce::String told;
         std::function<bool (SolvrinProcessor&)> save; ///< a save the user starts meanwhile
-        const char* refused;
+        juce::String refused;
         std::function<void (const juce::File&)> place = {}; ///< what stands at the name instead of bytes
     };
 
@@ -822,37 +840,27 @@ TEST_F (StoreTroubleTest, AnUnreadableFileIsToldOnceAndLeftAsItIs)
     EXPECT_GT (large.size(), ExternalXml::maxBytes);
 
     const Case cases[] = {
-        // The raw U+0001 an older writer put there, in a file holding presets
-        // the user wants back once it is mended.
-        {"a product file the reading gate refuses", "Solvrin.conf",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QuillonBraeLabs><presets>"
-         "<preset _No_=\"1000\" _Name_=\"Mix\x01" "Bus\"/></presets></QuillonBraeLabs>\r\n",
-         "Solvrin.conf is not valid XML: it is kept as it is, but not used.", createPreset,
-         "Preset not created: Solvrin.conf is not valid XML, so it is left as it is."},
         {"a product file holding another kind of document", "Solvrin.conf",
          "<?xml version=\"1.0\"?><html><body/></html>",
-         "Solvrin.conf holds another kind of document: it is kept as it is, but not used.", createPreset,
-         "Preset not created: Solvrin.conf holds another kind of document, so it is left as it is."},
-        // Shared with the maker's other products, whose settings it holds too.
-        {"a shared file with a byte that is not UTF-8", "global.conf",
-         "<QuillonBraeLabs><sliderMode>linear</sliderMode><otherProductName>Caf\xe9</otherProductName>"
-         "</QuillonBraeLabs>",
-         "global.conf is not UTF-8 text: it is kept as it is, but not used.", sharedSetting,
-         "Setting not saved: global.conf is not UTF-8 text, so it is left as it is."},
-        {"a shared file with a cut end", "global.conf",
-         "<QuillonBraeLabs><sliderMode>linear</sliderMode><mouseSensitivity>150</mouse",
-         "global.conf is not valid XML: it is kept as it is, but not used.", sharedSetting,
-         "Setting not saved: global.conf is not valid XML, so it is left as it is."},
+         "Solvrin.conf holds another kind of document: it is kept as it is, but not used." + wayOn (home), createPreset,
+         "Preset not created: Solvrin.conf holds another kind of document, so it is left as it is." + wayOn (home)},
+        // Shared with the maker's other products, whose settings it holds
+        // too: a document the reading gate refuses (here for a processing
+        // instruction) may be one of theirs.
+        {"a shared file the reading gate refuses", "global.conf",
+         "<QuillonBraeLabs><sliderMode>linear</sliderMode><?otherProduct mix?></QuillonBraeLabs>",
+         "global.conf is not valid XML: it is kept as it is, but not used." + wayOn (home), sharedSetting,
+         "Setting not saved: global.conf is not valid XML, so it is left as it is." + wayOn (home)},
         {"a product file grown past the reader's size, then a preset", "Solvrin.conf", large,
-         "Solvrin.conf is too large: it is kept as it is, but not used.", createPreset,
-         "Preset not created: Solvrin.conf is too large, so it is left as it is."},
+         "Solvrin.conf is too large: it is kept as it is, but not used." + wayOn (home), createPreset,
+         "Preset not created: Solvrin.conf is too large, so it is left as it is." + wayOn (home)},
         {"a product file grown past the reader's size, then a setting", "Solvrin.conf", large,
-         "Solvrin.conf is too large: it is kept as it is, but not used.", productSetting,
-         "Setting not saved: Solvrin.conf is too large, so it is left as it is."},
+         "Solvrin.conf is too large: it is kept as it is, but not used." + wayOn (home), productSetting,
+         "Setting not saved: Solvrin.conf is too large, so it is left as it is." + wayOn (home)},
         // ln -s loop2 Solvrin.conf; ln -s Solvrin.conf loop2: the folder is there.
         {"a loop of links in the product file's place", "Solvrin.conf", {},
-         "Solvrin.conf can't be opened: it is kept as it is, but not used.", productSetting,
-         "Setting not saved: Solvrin.conf can't be opened, so it is left as it is.",
+         "Solvrin.conf can't be opened: it is kept as it is, but not used." + wayOn (home), productSetting,
+         "Setting not saved: Solvrin.conf can't be opened, so it is left as it is." + wayOn (home),
          [] (const juce::File& f)
          {
              ::symlink ("loop2", f.getFullPathName().toRawUTF8());
@@ -927,6 +935,115 @@ TEST_F (StoreTroubleTest, AnUnreadableFileIsToldOnceAndLeftAsItIs)
         ASSERT_TRUE (pumpUntil ([&] { return second->tickCount >= ticks + 5; }));
         EXPECT_EQ (bannerText (*second), "");
         EXPECT_TRUE (kept());
+    }
+}
+
+// What a power cut can leave of a file that a program never synced (NUL
+// bytes, a cut end, garbage after the document), or bytes that are not UTF-8
+// text: no document at all. The plug-in sets it aside itself, its bytes
+// unchanged, and starts anew: the user is told once what was found, the name
+// it was kept under and the folder; the saves go on; the preset box lists no
+// user preset until the user restores them from the file set aside.
+TEST_F (StoreTroubleTest, ASpoiledFileIsSetAsideToldOnceWhereItWasKeptAndTheSavesGoOn)
+{
+    struct Case
+    {
+        const char* what;
+        const char* fileName;
+        std::string bytes;
+        const char* fault;
+        std::function<bool (SolvrinProcessor&)> save; ///< a save the user starts afterwards
+        std::function<bool()> saved;                  ///< the new file holds it
+    };
+
+    const auto createPreset = [] (SolvrinProcessor& p)
+    { return p.getUberParamManager().saveCurrentFactoryPresetAsUserFromUI (6, "Fresh"); };
+    const auto presetStored = [this]
+    {
+        const auto root = juce::parseXML (conf());
+        const auto* presets = root != nullptr ? root->getChildByName ("presets") : nullptr;
+        const auto* entry = presets != nullptr ? presets->getChildByName ("preset") : nullptr;
+        return entry != nullptr && entry->getStringAttribute ("_Name_") == "Fresh";
+    };
+    const auto productSetting = [] (SolvrinProcessor& p)
+    { return p.getUberParamManager().setConfigValue ("theme", "selected", "Metal"); };
+    const auto settingStored = [this] { return home.storedConfig ("theme", "selected") == "Metal"; };
+    const auto sharedSetting = [] (SolvrinProcessor& p)
+    {
+        auto* mode = p.getGlobalParams()[GlobalParamList::sliderMode];
+        mode->setNormalizedValue (mode->logicalToNormalized (1.0), true, 0xffff);
+        return p.getGlobalParams().saveConfig (GlobalParamList::sliderMode);
+    };
+    const auto sharedStored = [this] { return sharedPreference ("sliderMode") == "linear"; };
+
+    const std::string cut = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QuillonBraeLabs>\r\n  <theme selected=\"Nor";
+    const Case cases[] = {
+        // The raw U+0001 an older writer put there, in a file holding a
+        // preset the user wants back.
+        {"a product file holding a preset with a control character", "Solvrin.conf",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QuillonBraeLabs><presets>"
+         "<preset _No_=\"1000\" _Name_=\"Mix\x01" "Bus\"/></presets></QuillonBraeLabs>\r\n",
+         "not valid XML", createPreset, presetStored},
+        {"a product file cut short", "Solvrin.conf", cut, "not valid XML", productSetting, settingStored},
+        {"a product file of NUL bytes", "Solvrin.conf", std::string (4096, '\0'), "not UTF-8 text", productSetting,
+         settingStored},
+        {"a shared file with a byte that is not UTF-8", "global.conf",
+         "<QuillonBraeLabs><sliderMode>linear</sliderMode><otherProductName>Caf\xe9</otherProductName>"
+         "</QuillonBraeLabs>",
+         "not UTF-8 text", sharedSetting, sharedStored},
+        {"a shared file with garbage after its document", "global.conf", sharedFile.toStdString() + "Preferences",
+         "not valid XML", sharedSetting, sharedStored},
+    };
+
+    const auto bytesOf = [] (const juce::File& f)
+    {
+        juce::MemoryBlock bytes;
+        f.loadFileAsData (bytes);
+        return std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        startAfresh();
+        ASSERT_TRUE (home.file (c.fileName).replaceWithData (c.bytes.data(), c.bytes.size()));
+        processor = std::make_unique<SolvrinProcessor>();
+
+        auto first = openEditor();
+        ASSERT_TRUE (pumpUntil ([&] { return bannerText (*first).isNotEmpty(); }));
+        ASSERT_TRUE (writesDone());
+
+        juce::Array<juce::File> aside;
+        for (const auto& f : home.dataFolder().findChildFiles (juce::File::findFiles, false))
+            if (ConfigFileSetAside::isAsideNameOf (f.getFileName(), c.fileName))
+                aside.add (f);
+        ASSERT_EQ (aside.size(), 1);
+        EXPECT_EQ (bytesOf (aside[0]), c.bytes);
+        EXPECT_EQ (bannerText (*first), juce::String (c.fileName) + " could not be read (" + c.fault + "). It was kept as "
+                                            + aside[0].getFileName() + " in " + home.dataFolder().getFullPathName()
+                                            + ", and a new one was started.");
+
+        // What it has: no user preset.
+        first->presetBox.onListOpening();
+        EXPECT_EQ (first->presetBox.getNumItems(), 6) << "the factory presets alone";
+        EXPECT_EQ (first->presetBox.getText(), "Default");
+
+        // The user's next save goes into a new file, with nothing to tell.
+        first->banner->closeButton.triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return first->banner == nullptr; }));
+        EXPECT_TRUE (c.save (*processor));
+        ASSERT_TRUE (writesDone());
+        tick (*first);
+        EXPECT_EQ (bannerText (*first), "");
+        EXPECT_TRUE (c.saved());
+        first.reset();
+
+        // Told once: the next editor ticks on without a word about it.
+        auto second = openEditor();
+        const int ticks = second->tickCount;
+        ASSERT_TRUE (pumpUntil ([&] { return second->tickCount >= ticks + 5; }));
+        EXPECT_EQ (bannerText (*second), "");
+        EXPECT_EQ (bytesOf (aside[0]), c.bytes);
     }
 }
 
@@ -1045,10 +1162,11 @@ TEST_F (StoreTroubleTest, WritesWithoutLocksAreToldOnceAndGoThrough)
 }
 
 //==============================================================================
-// The trouble banners over the editor at scales 1 and 2 in three themes,
-// written to SOLVRIN_PRODUCT_SCREEN_DIR (store_<message>_<theme>_<scale>.png)
-// for a person to look at; the check holds that the text fits the banner.
-TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
+// The trouble banners over the editor at each scale (100, 125, 150 and 200 %)
+// in three themes, written to SOLVRIN_PRODUCT_SCREEN_DIR
+// (store_<message>_<theme>_<scale>.png) for a person to look at; the check
+// holds that the text fits the banner.
+TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtEachScaleAndInThreeThemes)
 {
     // What the banner tells of a write of the product's file that failed.
     using Action = WriteReport::Action;
@@ -1061,11 +1179,23 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
         return SolvrinEditor::describeFailedWrite (failure);
     };
 
-    const auto brokenConf = home.dataFolder().getChildFile ("broken").getChildFile ("Solvrin.conf");
-    brokenConf.getParentDirectory().createDirectory();
-    brokenConf.replaceWithText ("<QuillonBraeLabs>");
-    const auto brokenShared = brokenConf.getSiblingFile ("global.conf");
-    brokenShared.replaceWithData ("<QuillonBraeLabs>Caf\xe9</QuillonBraeLabs>", 39);
+    // What the load of a file tells, left in place or set aside.
+    const auto problem = [] (const juce::File& file, const juce::String& reason, const juce::File& keptAs = {},
+                             const juce::String& fault = {})
+    {
+        LoadProblems::Problem p;
+        p.file = file;
+        p.reason = reason;
+        p.keptAs = keptAs;
+        p.contentFault = fault;
+        return SolvrinEditor::describeUnreadableFile (p);
+    };
+    const auto foreignConf = home.dataFolder().getChildFile ("foreign").getChildFile ("Solvrin.conf");
+    foreignConf.getParentDirectory().createDirectory();
+    foreignConf.replaceWithText ("<html/>");
+    const auto refusedShared = foreignConf.getSiblingFile ("global.conf");
+    refusedShared.replaceWithText ("<QuillonBraeLabs><?x?></QuillonBraeLabs>");
+    const auto when = juce::Time (2026, 11, 17, 23, 59, 7);
 
     const auto desktop = ParamList::getUserHomeDirectory().getChildFile ("Desktop");
     const std::pair<const char*, juce::String> messages[] = {
@@ -1079,12 +1209,15 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
         {"lockremoved", failedWrite (Action::presetOverwrite, Fault::lockRemoved)},
         {"copyremoved", failedWrite (Action::presetCreate, Fault::temporaryRemoved)},
         {"unlocked", SolvrinEditor::describeUnlockedWrites (conf())},
-        {"unreadable", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (
-                           ConfigFileReader::read (brokenConf).refusal))},
-        {"shared", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (
-                       ConfigFileReader::read (brokenShared).refusal))},
-        {"folder", SolvrinEditor::describeUnreadableFile (ConfigFileWriter::unusableReason (
-                       {ConfigFileWriter::Fault::fileIsFolder, conf()}))},
+        {"unreadable", problem (foreignConf, ConfigFileWriter::unusableReason (ConfigFileReader::read (foreignConf).refusal))},
+        {"shared", problem (refusedShared, ConfigFileWriter::unusableReason (ConfigFileReader::read (refusedShared).refusal))},
+        {"folder", problem (conf(), ConfigFileWriter::unusableReason ({ConfigFileWriter::Fault::fileIsFolder, conf()}))},
+        {"refused", failedWrite (Action::presetCreate, Fault::foreignDocument)},
+        {"setaside", problem (conf(), "Solvrin.conf is not valid XML",
+                              home.file (ConfigFileSetAside::asideName ("Solvrin.conf", when, 1)), "not valid XML")},
+        {"setaside_shared", problem (home.file ("global.conf"), "global.conf is not UTF-8 text",
+                                     home.file (ConfigFileSetAside::asideName ("global.conf", when, 2)),
+                                     "not UTF-8 text")},
         // As the screenshot entry tells a full disk (ProductEditorTest).
         {"screenshot", "Screenshot not saved: the disk is full or ~/Desktop can't be written."},
         {"screenshot_search", "Screenshot not saved: the folder ~/Desktop is not accessible."},
@@ -1101,16 +1234,30 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtTwoScalesAndInThreeThemes)
             {
                 SCOPED_TRACE (theme + " " + juce::String (s) + " " + name);
                 editor.showBanner (SolvrinEditor::storeTroubleColour(), text, {}, true, 0);
+                ASSERT_NE (editor.banner, nullptr);
+                const auto& banner = *editor.banner;
 
-                // The whole text fits beside the close button, at the banner's font.
+                // The whole text lies in the banner, beside its close button:
+                // on one line at the banner's font, or, when it is longer (a
+                // report naming a folder), on lines at that font, the banner
+                // grown below the toolbar to hold them.
                 const auto font = FontManager::getInstance()->getRegularFont (15.5f * s, false);
-                EXPECT_LE (font.getStringWidthFloat (text), (float) (editor.getWidth() - (int) (40.5f * s) - 6));
+                const auto textBox = banner.getTextBounds();
+                EXPECT_TRUE (banner.getLocalBounds().toFloat().contains (textBox)) << textBox.toString();
+                EXPECT_LE (textBox.getRight(), (float) banner.closeButton.getX());
+                EXPECT_GE (banner.getHeight(), editor.toolbarHeight);
+                if (font.getStringWidthFloat (text) > (float) (editor.getWidth() - (int) (40.5f * s) - 6))
+                {
+                    EXPECT_GT (banner.getHeight(), editor.toolbarHeight) << "wrapped onto lines";
+                    EXPECT_GE (textBox.getHeight(), 2.0f * font.getHeight() - 1.0f);
+                }
 
                 const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
                 writeScreen (image, juce::String ("store_") + name, theme, s);
                 EXPECT_EQ (image.getPixelAt (2, 2), SolvrinEditor::storeTroubleColour().brighter (2.0f));
             }
-        });
+        },
+        {1.0f, 1.25f, 1.5f, 2.0f});
 }
 
 // The create dialog's window, a name freed elsewhere accepted and a taken

@@ -226,7 +226,9 @@ private:
     changes the host queues for its next block. The plug-in holds it and may
     call it from a thread of its own until its last call has returned, which
     may come after the host let go of the instance: it counts its references
-    and goes with the last one. */
+    and goes with the last one. The plug-in's are counted apart; one it lets
+    go of without holding it is noted, and the handler then stays for good
+    (what went was the host's own). */
 class Handler final : public Vst::IComponentHandler, public Vst::IUnitHandler
 {
 public:
@@ -271,7 +273,7 @@ public:
                 std::swap (call, duringRestart);
             if (call)
                 callThread = std::this_thread::get_id();
-            throwing = throwFromRestarts;
+            throwing = throws (Vst3InterfaceHost::HandlerCall::restartComponent);
         }
         if (call)
         {
@@ -304,6 +306,9 @@ public:
 
     tresult PLUGIN_API queryInterface (const TUID wanted, void** obj) override
     {
+        *obj = nullptr;
+        if (throws (Vst3InterfaceHost::HandlerCall::queryInterface))
+            throw std::runtime_error ("a host's handler that throws from queryInterface");
         if (sameIid (wanted, Vst::IComponentHandler_iid) || sameIid (wanted, FUnknown_iid))
         {
             addRef();
@@ -320,15 +325,29 @@ public:
         return kNoInterface;
     }
 
-    uint32 PLUGIN_API addRef() override { return ++references; }
+    uint32 PLUGIN_API addRef() override
+    {
+        if (throws (Vst3InterfaceHost::HandlerCall::addRef))
+            throw std::runtime_error ("a host's handler that throws from addRef");
+        ++pluginHolds;
+        return (uint32) ++references;
+    }
 
     uint32 PLUGIN_API release() override
     {
-        const auto left = --references;
-        if (left == 0)
-            delete this;
+        if (--pluginHolds < 0)
+            pluginLetGoOfOneNotTaken = true;
+        const bool throwing = throws (Vst3InterfaceHost::HandlerCall::release); // read before this may go
+        const auto left = letGo();
+        if (throwing)
+            throw std::runtime_error ("a host's handler that throws from release");
         return left;
     }
+
+    /** The host's own reference let go of, with its instance. */
+    void hostLetsGo() { letGo(); }
+
+    bool throws (Vst3InterfaceHost::HandlerCall call) const { return (throwingCalls.load() & (1 << (int) call)) != 0; }
 
     /** Until no call of the test's runs within a restart on another thread
         than this one; false when one still runs after `ms`. */
@@ -356,13 +375,23 @@ public:
     std::thread::id callThread;          // where that call runs now; none
     std::condition_variable callReturned;
     bool handlerDropped = false;
-    bool callsStopped = false; // the instance's teardown has begun
-    bool throwFromRestarts = false;
+    bool callsStopped = false;            // the instance's teardown has begun
+    std::atomic<int> throwingCalls { 0 }; // the calls that throw, a bit each (HandlerCall)
+    std::atomic<int> pluginHolds { 0 };   // the plug-in's references
+    std::atomic<bool> pluginLetGoOfOneNotTaken { false };
 
 private:
     ~Handler() = default;
 
-    std::atomic<uint32> references { 1 }; // the host's own, let go of with its instance
+    uint32 letGo()
+    {
+        const auto left = --references;
+        if (left == 0 && !pluginLetGoOfOneNotTaken)
+            delete this;
+        return (uint32) std::max (0, left);
+    }
+
+    std::atomic<int> references { 1 }; // the host's own, let go of with its instance
 };
 } // namespace
 
@@ -372,7 +401,7 @@ struct Vst3InterfaceHost::Parts
     ~Parts()
     {
         if (handler != nullptr)
-            handler->release();
+            handler->hostLetsGo();
     }
 
     Handler* const handler = new Handler();
@@ -515,6 +544,33 @@ void Vst3InterfaceHost::dropHandler()
     p.handler->handlerDropped = true;
 }
 
+void Vst3InterfaceHost::setHandlerAgain()
+{
+    auto& p = *parts;
+    if (p.controller == nullptr)
+        return;
+    {
+        const std::lock_guard<std::mutex> hold (p.handler->lock);
+        p.handler->handlerDropped = false;
+    }
+    p.controller->setComponentHandler (p.handler);
+}
+
+int Vst3InterfaceHost::awaitHandlerReferencesLetGo (int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+
+    while (parts->handler->pluginHolds.load() > 0 && juce::Time::getMillisecondCounter() <= end)
+        juce::Thread::sleep (5);
+
+    return parts->handler->pluginHolds.load();
+}
+
+bool Vst3InterfaceHost::letGoOfAHandlerReferenceNotTaken()
+{
+    return parts->handler->pluginLetGoOfOneNotTaken.load();
+}
+
 void Vst3InterfaceHost::dropController()
 {
     const Deadline deadline ("the host's release of a controller", teardownMs);
@@ -628,10 +684,13 @@ void Vst3InterfaceHost::duringNextRestart (std::function<void()> call)
     parts->handler->duringRestart = std::move (call);
 }
 
-void Vst3InterfaceHost::throwFromRestarts (bool throwing)
+void Vst3InterfaceHost::throwFrom (HandlerCall call, bool throwing)
 {
-    const std::lock_guard<std::mutex> hold (parts->handler->lock);
-    parts->handler->throwFromRestarts = throwing;
+    const int bit = 1 << (int) call;
+    if (throwing)
+        parts->handler->throwingCalls |= bit;
+    else
+        parts->handler->throwingCalls &= ~bit;
 }
 
 void Vst3InterfaceHost::process (int blocks)

@@ -27,8 +27,9 @@
     enters the module, and leaves and closes it when it goes; several objects
     are several instances of the one module.
 
-    The host's handler counts its references: the plug-in may call it until
-    its last reference goes, after the object. A teardown (the object going,
+    The host's handler counts its references, its own and the plug-in's
+    apart: the plug-in may call it until its last reference goes, after the
+    object. A teardown (the object going,
     dropController) that has not ended within a minute ends the test process
     with a message saying so, rather than hang: it may wait for a thread of
     the plug-in's that is gone.
@@ -91,15 +92,38 @@ public:
         call itself, not by the frame that set it). */
     void duringNextRestart (std::function<void()> call);
 
-    /** From now on (or no longer), the host's handler throws from
-        restartComponent once it has noted the restart, as no host may
-        through the VST3 interfaces. */
-    void throwFromRestarts (bool throwing);
+    /** The host's handler's calls that may throw. */
+    enum class HandlerCall
+    {
+        restartComponent, // once it has noted the restart
+        addRef,           // taking no reference
+        release,          // once it has let go of the reference
+        queryInterface    // handing none
+    };
+
+    /** From now on (or no longer), the host's handler throws from `call`,
+        as no host may through the VST3 interfaces. */
+    void throwFrom (HandlerCall call, bool throwing);
 
     /** The controller's component handler set to none, as a host's
         teardown begins. Anything the plug-in tells the handler after that is
         told (takeTold) followed by "after the handler was dropped". */
     void dropHandler();
+
+    /** The controller's component handler set again after dropHandler, as
+        a host that hands it anew. */
+    void setHandlerAgain();
+
+    /** Until the plug-in holds no reference of the host's handler (what its
+        addRefs and the interfaces it asked for took, less what it let go
+        of), for at most `ms`: what it holds then, below zero when it let go
+        of more than it took. */
+    int awaitHandlerReferencesLetGo (int ms);
+
+    /** Whether the plug-in ever let go of a reference of the host's handler
+        that it did not hold (the host keeps the handler then: its own
+        reference is what was let go of). */
+    bool letGoOfAHandlerReferenceNotTaken();
 
     /** The controller let go of as a host tears an instance down: dropHandler,
         then the controller terminated, the two halves disconnected and the

@@ -415,7 +415,7 @@ TEST (Vst3Session, AHostThatThrowsFromARestartLeavesTheModulesOtherRestartsAndTe
     ASSERT_EQ (a.error(), "");
     ASSERT_EQ (b.error(), "");
 
-    a.throwFromRestarts (true);
+    a.throwFrom (Vst3InterfaceHost::HandlerCall::restartComponent, true);
     a.chooseProgram (vocals);
     ASSERT_TRUE (a.awaitTold ("restart values", 30000)) << "the throwing host was never told";
     a.takeTold();
@@ -429,4 +429,49 @@ TEST (Vst3Session, AHostThatThrowsFromARestartLeavesTheModulesOtherRestartsAndTe
     // process with its message (Vst3InterfaceHost's bound).
     a.dropController();
     b.dropController();
+}
+
+// A host's handler throws from addRef, release or queryInterface, as no host
+// may through the VST3 interfaces. The controller takes, asks and lets go of
+// the handler through the same boundary as every other call of it: the
+// exception ends there, nothing leaves the host's call, the host is still
+// told what changes, and the plug-in's references of the handler come out
+// even, none let go of that it did not take. The SDK's controller took its
+// own reference and asked for the second interface directly: the exception
+// left the host's setComponentHandler, and after a throwing addRef its
+// terminate let go of a reference it never had (the host's own).
+TEST (Vst3Session, AHostsHandlerThatThrowsFromItsReferencesOrQueriesKeepsThemEven)
+{
+    TempHome home;
+    using Call = Vst3InterfaceHost::HandlerCall;
+    const struct
+    {
+        const char* what;
+        std::vector<Call> throwing;
+    } cases[] = {
+        { "addRef", { Call::addRef } },
+        { "release", { Call::release } },
+        { "queryInterface", { Call::queryInterface } },
+        { "all three", { Call::addRef, Call::release, Call::queryInterface } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Vst3InterfaceHost host;
+        ASSERT_EQ (host.error(), "");
+        host.dropHandler();
+        for (const auto call : c.throwing)
+            host.throwFrom (call, true);
+
+        EXPECT_NO_THROW (host.setHandlerAgain());
+        host.chooseProgram (vocals);
+        EXPECT_TRUE (host.awaitTold ("restart values", 30000)) << "the host never heard of the program's values";
+        EXPECT_NO_THROW (host.dropController());
+
+        for (const auto call : c.throwing)
+            host.throwFrom (call, false);
+        EXPECT_EQ (host.awaitHandlerReferencesLetGo (30000), 0) << "references the plug-in holds after the teardown";
+        EXPECT_FALSE (host.letGoOfAHandlerReferenceNotTaken());
+    }
 }

@@ -5,7 +5,36 @@
 
 #include <BinaryData.h>
 
-JUCE_IMPLEMENT_SINGLETON (FontManager)
+FontManager::Holder& FontManager::holder() noexcept
+{
+    // Never destroyed (see the class's note). It holds nothing on the heap
+    // once the last processor has deleted the instance.
+    union Storage
+    {
+        Storage() : value() {}
+        ~Storage() {}
+
+        Holder value;
+    };
+
+    static Storage storage;
+    return storage.value;
+}
+
+FontManager* FontManager::getInstance()
+{
+    return holder().get();
+}
+
+FontManager* FontManager::getInstanceWithoutCreating() noexcept
+{
+    return holder().instance.load();
+}
+
+void FontManager::deleteInstance()
+{
+    holder().deleteInstance();
+}
 
 FontManager::FontManager()
 {
@@ -25,7 +54,7 @@ FontManager::FontManager()
 
 FontManager::~FontManager()
 {
-    clearSingletonInstance();
+    holder().clear (this);
 
     extraBoldItalic = nullptr;
     extraBold = nullptr;

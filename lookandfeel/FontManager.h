@@ -9,7 +9,9 @@
     a later request builds it again. Creation and deletion are serialised by the
     singleton holder's critical section; an existing instance is returned after
     one atomic load, so painting code may call getInstance() freely. Callers ask
-    for the instance at every use and keep no pointer to it.
+    for the instance at every use and keep no pointer to it. The holder is never
+    destroyed: a host may let go of the last processor from a static destructor
+    of its own at exit, after the module's statics have gone.
 
     The typeface pointers are set once by the constructor and never change, so
     the getters read them without a lock. Fonts and typefaces handed out stay
@@ -26,7 +28,12 @@ public:
     FontManager();
     ~FontManager();
 
-    JUCE_DECLARE_SINGLETON (FontManager, false)
+    /** The instance, made now if there is none (null within its own constructor). */
+    static FontManager* getInstance();
+    /** The instance, or null when there is none. */
+    static FontManager* getInstanceWithoutCreating() noexcept;
+    /** Deletes the instance, if there is one. */
+    static void deleteInstance();
 
     //==============================================================================
     juce::Typeface::Ptr getLightTypeFace (bool italic);
@@ -47,6 +54,10 @@ public:
     static juce::Font getIconFont (float height);
 
 private:
+    using Holder = juce::SingletonHolder<FontManager, juce::CriticalSection, false>;
+    friend Holder;
+    static Holder& holder() noexcept;
+
     static juce::Font makeFont (juce::Typeface::Ptr typeface, float height);
 
     juce::Typeface::Ptr light, lightItalic;

@@ -5,19 +5,53 @@
 #include "ExternalXml.h"
 #include "FileWriteQueue.h"
 #include "LoadProblems.h"
+#include "NeverDestroyed.h"
 
 #include <algorithm>
 #include <utility>
 
-std::unique_ptr<juce::XmlElement> ConfigStore::config_root;
-std::vector<ConfigStore::Choice> ConfigStore::config_unstored;
-ConfigFileWriter::Outcome ConfigStore::config_refusal;
+namespace
+{
+/** The process-wide state that owns something, never destroyed (see
+    NeverDestroyed): a teardown at exit, after the module's statics have
+    gone, still takes the locks and looks at the values not stored. */
+NeverDestroyed<std::unique_ptr<juce::XmlElement>> theRoot;
+NeverDestroyed<juce::CriticalSection> theRootGuard;
+NeverDestroyed<juce::CriticalSection> theFileGuard;
+NeverDestroyed<std::vector<ConfigStore::Choice>> theUnstored;
+NeverDestroyed<ConfigFileWriter::Outcome> theRefusal;
+} // namespace
+
+std::unique_ptr<juce::XmlElement>& ConfigStore::config_root = theRoot.value;
+std::vector<ConfigStore::Choice>& ConfigStore::config_unstored = theUnstored.value;
+ConfigFileWriter::Outcome& ConfigStore::config_refusal = theRefusal.value;
 bool ConfigStore::config_root_of_no_file = false;
 bool ConfigStore::config_write_posted = false;
-juce::CriticalSection ConfigStore::config_root_guard;
-juce::CriticalSection ConfigStore::file_guard;
+FileWriteQueue::Ticket ConfigStore::config_write_ticket = 0;
+juce::CriticalSection& ConfigStore::config_root_guard = theRootGuard.value;
+juce::CriticalSection& ConfigStore::file_guard = theFileGuard.value;
 std::atomic<int> ConfigStore::config_root_revision{0};
 ConfigFileReader::Stamp ConfigStore::config_file_stamp;
+
+namespace
+{
+/** As the module goes (unloaded, or the process ending), after the file
+    write queue has run what was posted: the state lets go of what it holds
+    on the heap, under its lock, and stays usable, empty. A value whose
+    write failed is not written in this session any more. */
+struct LetGoAsTheModuleGoes
+{
+    ~LetGoAsTheModuleGoes()
+    {
+        const juce::ScopedLock rootLock (ConfigStore::config_root_guard);
+        ConfigStore::config_root.reset();
+        std::vector<ConfigStore::Choice>().swap (ConfigStore::config_unstored);
+        ConfigStore::config_refusal = {};
+    }
+};
+
+const LetGoAsTheModuleGoes letGoAsTheModuleGoes {};
+} // namespace
 
 ConfigStore::ConfigStore (ParamManager& paramsToUse, const juce::String& configFileName)
     : config_file_name (configFileName), config_file (ParamList::getConfigFileFullPath (configFileName)),
@@ -28,9 +62,10 @@ ConfigStore::ConfigStore (ParamManager& paramsToUse, const juce::String& configF
 ConfigStore::~ConfigStore()
 {
     // What this store chose is written before it goes (a host that quits
-    // right after a change loses nothing); a value whose write failed stays
-    // for the next write, told to no one.
-    FileWriteQueue::waitForAll();
+    // right after a change loses nothing), as long as a write may take: its
+    // own writes only, with no lock held. A value whose write failed, or
+    // that outlived the wait, stays for the next write, told to no one.
+    FileWriteQueue::waitFor (last_write.load(), FileWriteQueue::teardownWaitMs());
 
     const juce::ScopedLock rootLock (config_root_guard);
 
@@ -243,13 +278,14 @@ void ConfigStore::noteChosen (Choice choice)
     config_unstored.push_back (std::move (choice));
 }
 
-void ConfigStore::postWrite (const juce::File& file)
+FileWriteQueue::Ticket ConfigStore::postWrite (const juce::File& file)
 {
-    // One write takes every value chosen until it begins.
-    if (std::exchange (config_write_posted, true))
-        return;
+    // One write takes every value chosen until it begins: a value chosen
+    // now goes with the one posted, if it has not begun.
+    if (!std::exchange (config_write_posted, true))
+        config_write_ticket = FileWriteQueue::post ([file] { writeChosen (file); });
 
-    FileWriteQueue::post ([file] { writeChosen (file); });
+    return config_write_ticket;
 }
 
 
@@ -449,7 +485,7 @@ bool ConfigStore::setConfigValue (const juce::String& section, const juce::Strin
     if (news)
         ++config_root_revision;
 
-    postWrite (config_file);
+    last_write = postWrite (config_file);
     return true;
 }
 
@@ -513,11 +549,11 @@ bool ConfigStore::isConfigModified (bool reset, bool quick)
 
 void ConfigStore::cleanupLastInstance()
 {
-    // The values chosen are written first.
-    FileWriteQueue::waitForAll();
-
-    // A value whose write failed goes with the tree; one chosen meanwhile on
-    // another thread is still on its way to the file.
+    // Nothing is waited for (the last processor calls this holding the
+    // processors' lock): a write on its way reads the file anew under its
+    // lock, writes what it carries without the tree, and finds none to
+    // update. A value whose write failed goes with the tree; one still on
+    // its way to the file stays until its write is done.
     const juce::ScopedLock rootLock (config_root_guard);
     config_root.reset();
     config_unstored.erase (std::remove_if (config_unstored.begin(), config_unstored.end(),
@@ -651,6 +687,6 @@ void ConfigStore::dumpSnapValues (bool overwrite)
     if (chosen)
     {
         ++config_root_revision;
-        postWrite (config_file);
+        last_write = postWrite (config_file);
     }
 }

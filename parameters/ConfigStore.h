@@ -2,6 +2,7 @@
 
 #include "ConfigFileReader.h"
 #include "ConfigFileWriter.h"
+#include "FileWriteQueue.h"
 #include "ParamManager.h"
 #include "WriteReport.h"
 
@@ -64,7 +65,13 @@
     neither while it waits for the file's lock or the disk, only
     config_root_guard for a moment before and after, so a reader never waits
     for the disk. Every operation but the quick isConfigModified may
-    allocate and read the disk; a store waits for the queue before it goes.
+    allocate and read the disk. A store waits, as it goes, for the write
+    that carries what it chose (bounded, holding no lock), never for
+    another's.
+
+    The process-wide state is never destroyed (a host may let go of an
+    instance from a static destructor of its own, after the module's statics
+    have gone); what it holds on the heap is let go of as the module goes.
 */
 class ConfigStore
 {
@@ -82,8 +89,8 @@ public:
         be stored: a text that would not read back, or a file that cannot be
         used (left as it is). A failed write keeps the value in the tree for
         this session, marked as not stored. Every failure is recorded in
-        getWriteReport(), a failed write once it failed
-        (FileWriteQueue::waitForAll waits for it). */
+        getWriteReport(), a failed write once it failed (once the ticket of
+        lastWrite() is done). */
     bool setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value);
 
     /** Reads section/key, else section/alternativeKey (a name, not a default). */
@@ -99,8 +106,13 @@ public:
         quick: compares revisions only, without a lock or the disk. */
     bool isConfigModified (bool reset, bool quick);
 
-    /** Drops the process-wide tree (the last instance going away). */
+    /** Drops the process-wide tree (the last instance going away), without
+        waiting: a write on its way reads the file anew and needs no tree. */
     void cleanupLastInstance();
+
+    /** The ticket of the last write on the file write queue that carries a
+        value this store chose (0: none yet). */
+    FileWriteQueue::Ticket lastWrite() const noexcept { return last_write.load(); }
 
     /** The failed writes of this instance (the store's and, recorded by the
         front, the preset file's). */
@@ -119,9 +131,9 @@ public:
     void dumpSnapValues (bool overwrite);
 
     //==============================================================================
-    static std::unique_ptr<juce::XmlElement> config_root;
-    static juce::CriticalSection config_root_guard;
-    static juce::CriticalSection file_guard;
+    static std::unique_ptr<juce::XmlElement>& config_root;
+    static juce::CriticalSection& config_root_guard;
+    static juce::CriticalSection& file_guard;
     static std::atomic<int> config_root_revision;
     /** The file as the tree was last read from it or written into it. */
     static ConfigFileReader::Stamp config_file_stamp;
@@ -144,11 +156,14 @@ public:
     };
 
     /** The values in the tree that have not reached the file. */
-    static std::vector<Choice> config_unstored;
-    /** A write of the values not stored is on the file write queue. */
+    static std::vector<Choice>& config_unstored;
+    /** A write of the values not stored is on the file write queue, not
+        begun yet: a value chosen now goes with it. */
     static bool config_write_posted;
+    /** That write's ticket. */
+    static FileWriteQueue::Ticket config_write_ticket;
     /** Why the last load refused the file (when no tree is loaded). */
-    static ConfigFileWriter::Outcome config_refusal;
+    static ConfigFileWriter::Outcome& config_refusal;
     /** The tree was made when no file was there (or one about to be set aside). */
     static bool config_root_of_no_file;
 
@@ -180,9 +195,9 @@ private:
         written; config_root_guard held. */
     void noteChosen (Choice choice);
 
-    /** Posts the write of the values not stored, unless one is on its way;
-        config_root_guard held. */
-    static void postWrite (const juce::File& file);
+    /** Posts the write of the values not stored, unless one that has not
+        begun is on its way; its ticket either way. config_root_guard held. */
+    static FileWriteQueue::Ticket postWrite (const juce::File& file);
 
     /** The posted write, on the file write queue: the values not stored
         (where still ours) set into the file as it is now, under its lock,
@@ -200,6 +215,7 @@ private:
 
     ParamManager& params;
     WriteReport report;
+    std::atomic<FileWriteQueue::Ticket> last_write { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfigStore)
 };

@@ -1,9 +1,12 @@
 #include "FileWriteQueue.h"
 
+#include "FileWriteQueueSeam.h"
+#include "NeverDestroyed.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
+#include <list>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -25,7 +28,8 @@ public:
         jobs.emplace_back (ticket, std::move (job));
 
         // Started at the first post, and tried again at each later one when
-        // it could not be (the system's limit of threads reached).
+        // it could not be (the system's limit of threads reached). Never on
+        // this thread's account otherwise: the poster may hold locks of ours.
         if (!threadRunning && !stopped)
             startThreadLocked();
 
@@ -51,10 +55,16 @@ public:
 
         while (!done())
         {
-            // No thread to run them: this waiter does, one at a time, in order.
+            const bool late = timeoutMs >= 0 && Clock::now() >= deadline;
+
+            if (late)
+                break;
+
             if (!threadRunning && !stopped)
                 startThreadLocked();
 
+            // No thread to run them: this waiter does, one at a time, in
+            // order, up to its own ticket, and starts none after its bound.
             if (!threadRunning && !busy && !jobs.empty())
             {
                 runFrontLocked (hold);
@@ -63,8 +73,8 @@ public:
 
             if (timeoutMs < 0)
                 idle.wait (hold);
-            else if (idle.wait_until (hold, deadline) == std::cv_status::timeout && !done())
-                break;
+            else
+                idle.wait_until (hold, deadline);
         }
 
         --waiters;
@@ -75,12 +85,6 @@ public:
     {
         const std::lock_guard<std::mutex> hold (mutex);
         return posted;
-    }
-
-    bool awaitWaiter (int timeoutMs)
-    {
-        std::unique_lock<std::mutex> hold (mutex);
-        return waiterCame.wait_for (hold, std::chrono::milliseconds (timeoutMs), [this] { return waiters > 0; });
     }
 
     /** Not a thread-local of the module: this toolchain's sanitizer runtime
@@ -98,19 +102,69 @@ public:
         {
             const std::lock_guard<std::mutex> hold (mutex);
             stopped = true;
-            ending = std::exchange (worker, {});
+            ending = std::move (worker);
             work.notify_all();
         }
 
-        if (ending.joinable() && ending.get_id() != std::this_thread::get_id())
-            ending.join();
-        else if (ending.joinable())
-            ending.detach();
+        joinOrLeave (ending);
+    }
+
+    //==============================================================================
+    bool awaitWaiter (int timeoutMs)
+    {
+        std::unique_lock<std::mutex> hold (mutex);
+        return waiterCame.wait_for (hold, std::chrono::milliseconds (timeoutMs), [this] { return waiters > 0; });
+    }
+
+    void failThreadStarts (bool fail)
+    {
+        const std::lock_guard<std::mutex> hold (mutex);
+        failStarts = fail;
+    }
+
+    bool endThread (int timeoutMs)
+    {
+        std::thread ending;
+
+        {
+            std::unique_lock<std::mutex> hold (mutex);
+
+            if (stopped)
+                return !threadRunning;
+
+            retiring = true;
+            work.notify_all();
+            const bool ended =
+                idle.wait_for (hold, std::chrono::milliseconds (timeoutMs), [this] { return !threadRunning; });
+            retiring = false;
+
+            if (!ended)
+                return false;
+
+            ending = std::move (worker);
+        }
+
+        joinOrLeave (ending);
+        return true;
+    }
+
+    bool hasThread()
+    {
+        const std::lock_guard<std::mutex> hold (mutex);
+        return threadRunning;
     }
 
 private:
     void startThreadLocked()
     {
+        if (failStarts)
+            return;
+
+        // One that ended its loop (endThread's, not joined yet) has let go
+        // of the lock for good: joined at once.
+        if (worker.joinable())
+            worker.join();
+
         try
         {
             worker = std::thread ([this] { loop(); });
@@ -121,13 +175,24 @@ private:
         }
     }
 
+    static void joinOrLeave (std::thread& ending)
+    {
+        if (!ending.joinable())
+            return;
+
+        if (ending.get_id() == std::this_thread::get_id())
+            ending.detach();
+        else
+            ending.join();
+    }
+
     void loop()
     {
         std::unique_lock<std::mutex> hold (mutex);
 
         for (;;)
         {
-            work.wait (hold, [this] { return (!jobs.empty() && !busy) || (stopped && jobs.empty()); });
+            work.wait (hold, [this] { return (!jobs.empty() && !busy) || ((stopped || retiring) && jobs.empty()); });
 
             if (jobs.empty())
                 break;
@@ -170,30 +235,37 @@ private:
 
     std::mutex mutex;
     std::condition_variable work, idle, waiterCame;
-    std::deque<std::pair<Ticket, FileWriteQueue::Job>> jobs;
+    std::list<std::pair<Ticket, FileWriteQueue::Job>> jobs; ///< holds nothing on the heap while empty
     Ticket posted = 0, finished = 0;
     int waiters = 0;            ///< threads in waitFor with jobs still to run
     bool busy = false;          ///< a job is running (on the thread, or on a waiter)
     bool threadRunning = false; ///< the thread is in its loop
     bool stopped = false;       ///< the module is going: no thread is started any more
+    bool retiring = false;      ///< the thread ends once idle (FileWriteQueueSeam::endThread)
+    bool failStarts = false;    ///< FileWriteQueueSeam::failThreadStarts
     std::thread worker;
     std::atomic<std::thread::id> runner{};
 };
 
 /** Never destroyed: a host may release an instance from its own static
     destructor, after this module's statics have gone, and its teardown
-    still asks the queue. The thread ends with the module (Stopper). */
+    still waits for its writes here. Empty, it holds nothing on the heap. */
+NeverDestroyed<Queue> theQueue;
+
+std::atomic<int> teardownWait{30000};
+
 Queue& queue()
 {
-    static Queue* const instance = new Queue();
-
+    // The thread ends as the module goes (unloaded, or the process ending):
+    // made at the first use, this goes before whatever was made earlier,
+    // which the jobs may use.
     struct Stopper
     {
-        ~Stopper() { instance->stop(); }
+        ~Stopper() { theQueue.value.stop(); }
     };
 
-    static Stopper stopper;
-    return *instance;
+    static const Stopper stopper;
+    return theQueue.value;
 }
 } // namespace
 
@@ -218,17 +290,45 @@ bool FileWriteQueue::isQueueThread() noexcept
     return queue().isQueueThread();
 }
 
-bool FileWriteQueue::awaitWaiter (int timeoutMs)
+int FileWriteQueue::teardownWaitMs() noexcept
 {
-    return queue().awaitWaiter (timeoutMs);
+    return teardownWait.load();
 }
 
 //==============================================================================
 struct FileWriteQueue::Owner::Gate
 {
+    /** Re-entrant on its own thread: see Owner. */
     std::recursive_mutex mutex;
-    bool open = true;               ///< guarded by mutex
+    /** Shut under mutex; read without it by whoever must not wait for a
+        part under way (close, before it waits for the jobs). */
+    std::atomic<bool> open{true};
+    /** The thread running a part under the gate, if any. */
+    std::atomic<std::thread::id> holder{};
     std::atomic<Ticket> lastPosted{0};
+
+    bool runWhileOpen (const std::function<void()>& fn)
+    {
+        const std::lock_guard<std::recursive_mutex> hold (mutex);
+
+        if (!open)
+            return false;
+
+        struct Holding
+        {
+            explicit Holding (std::atomic<std::thread::id>& h) : held (h), outer (h.exchange (std::this_thread::get_id())) {}
+            ~Holding() { held = outer; }
+
+            std::atomic<std::thread::id>& held;
+            std::thread::id outer;
+        };
+
+        const Holding holding (holder);
+        fn();
+        return true;
+    }
+
+    bool isHeldHere() const noexcept { return holder.load() == std::this_thread::get_id(); }
 };
 
 FileWriteQueue::Owner::Owner() : gate (std::make_shared<Gate>()) {}
@@ -248,10 +348,8 @@ FileWriteQueue::Ticket FileWriteQueue::Owner::post (Job work, Job then)
             if (work)
                 work();
 
-            const std::lock_guard<std::recursive_mutex> hold (g->mutex);
-
-            if (g->open && then)
-                then();
+            if (then)
+                g->runWhileOpen (then);
         });
 
     // Tickets only grow; several threads may post at once.
@@ -263,15 +361,14 @@ FileWriteQueue::Ticket FileWriteQueue::Owner::post (Job work, Job then)
     return ticket;
 }
 
-bool FileWriteQueue::Owner::runWhileOpen (const std::function<void()>& fn)
+bool FileWriteQueue::Owner::runWhileOpen (const std::function<void()>& fn) const
 {
-    const std::lock_guard<std::recursive_mutex> hold (gate->mutex);
+    return gate->runWhileOpen (fn);
+}
 
-    if (!gate->open)
-        return false;
-
-    fn();
-    return true;
+bool FileWriteQueue::Owner::Gateway::runWhileOpen (const std::function<void()>& fn) const
+{
+    return gate != nullptr && gate->runWhileOpen (fn);
 }
 
 bool FileWriteQueue::Owner::waitForPosted (int timeoutMs) const
@@ -281,6 +378,14 @@ bool FileWriteQueue::Owner::waitForPosted (int timeoutMs) const
 
 bool FileWriteQueue::Owner::close (int timeoutMs)
 {
+    // Closed before (a base class's teardown after the final class's): the
+    // jobs are not waited for again. Closed from within a part under the
+    // gate on this thread (the object torn down from within its own
+    // callback): at once, as a `then` still to run would wait for this very
+    // part, and the wait with it.
+    if (!gate->open.load() || gate->isHeldHere())
+        timeoutMs = 0;
+
     const bool allRan = waitForPosted (timeoutMs);
 
     const std::lock_guard<std::recursive_mutex> hold (gate->mutex);
@@ -290,6 +395,31 @@ bool FileWriteQueue::Owner::close (int timeoutMs)
 
 bool FileWriteQueue::Owner::isOpen() const noexcept
 {
-    const std::lock_guard<std::recursive_mutex> hold (gate->mutex);
-    return gate->open;
+    return gate->open.load();
+}
+
+//==============================================================================
+bool FileWriteQueueSeam::awaitWaiter (int timeoutMs)
+{
+    return queue().awaitWaiter (timeoutMs);
+}
+
+int FileWriteQueueSeam::setTeardownWaitMs (int milliseconds) noexcept
+{
+    return teardownWait.exchange (milliseconds);
+}
+
+void FileWriteQueueSeam::failThreadStarts (bool fail)
+{
+    queue().failThreadStarts (fail);
+}
+
+bool FileWriteQueueSeam::endThread (int timeoutMs)
+{
+    return queue().endThread (timeoutMs);
+}
+
+bool FileWriteQueueSeam::hasThread()
+{
+    return queue().hasThread();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 /**
     The thread of the process on which the configuration files are written
@@ -25,11 +26,14 @@
     only while the object is there and ends with the object's teardown.
 
     One thread, started at the first post and running until the module is
-    unloaded, when it ends after the jobs posted before. No lock of ours is
-    held while a job runs. When no thread can be started (the system's limit
-    reached), the jobs wait for the next post to try again, or for a waiter,
-    which runs them itself: a waiter holds no lock of ours. Any thread may
-    post; nothing here is for the audio thread (a post allocates).
+    unloaded or the process ends, when it ends after the jobs posted before.
+    No lock of ours is held while a job runs. When no thread can be started
+    (the system's limit reached), the jobs wait for the next post to try
+    again, or for a waiter, which runs them itself, in order: a waiter holds
+    no lock of ours. Any thread may post; nothing here is for the audio
+    thread (a post allocates). The queue itself is never destroyed: a
+    teardown at exit, after the module's statics have gone, still waits
+    for its own writes here.
 */
 class FileWriteQueue
 {
@@ -46,7 +50,7 @@ public:
         timeoutMs (-1: no limit) passed first. On the queue's own thread it
         returns true at once (a job that waited for itself would never end).
         The caller holds no lock of ours: without a thread, it runs the jobs
-        itself. */
+        itself, in order, up to its ticket, and starts none after its bound. */
     static bool waitFor (Ticket ticket, int timeoutMs);
 
     /** waitFor the last ticket given so far: for a whole-folder change (an
@@ -59,14 +63,24 @@ public:
     //==============================================================================
     /**
         The jobs one object posts that reach into it. The object holds one
-        and closes it first thing in its teardown, while everything the jobs
-        use is still there: close waits (bounded) for the jobs it posted, then
-        shuts the gate, after which no part of them that needs the object
-        runs (a job that outlived the wait does only its file work). Any
-        thread but the audio thread; a closed owner stays closed.
+        and closes it first thing in its teardown (the final class's
+        destructor), while everything the jobs use is still there: close
+        waits (bounded) for the jobs it posted, then shuts the gate, after
+        which no part of them that needs the object runs (a job that
+        outlived the wait does only its file work). Any thread but the audio
+        thread; a closed owner stays closed.
+
+        The parts that need the object (a job's `then`, a callback run
+        through runWhileOpen) run holding the owner's gate, one at a time;
+        close waits for one under way. The gate is re-entrant on its own
+        thread: an owner closed from within such a part (the object torn
+        down from within its own callback) is closed at once, without
+        waiting for its jobs, whose `then` would wait for this very part.
     */
     class Owner
     {
+        struct Gate;
+
     public:
         Owner();
         ~Owner(); ///< closes without waiting, if not closed before
@@ -78,24 +92,43 @@ public:
         Ticket post (Job work, Job then);
 
         /** Runs fn holding the gate, on the calling thread, while the owner
-            is open (for callbacks of the object's that other threads run,
-            such as a notice on the message thread); false, not run, once closed. */
-        bool runWhileOpen (const std::function<void()>& fn);
+            is open; false, not run, once closed. */
+        bool runWhileOpen (const std::function<void()>& fn) const;
+
+        /**
+            The owner's gate for a callback that may run after the object
+            has gone, such as a message posted to the message thread: a copy
+            keeps the gate, not the object, and runs fn only while the owner
+            is open. Copyable, any thread.
+        */
+        class Gateway
+        {
+        public:
+            /** As Owner::runWhileOpen; false once the owner was closed or destroyed. */
+            bool runWhileOpen (const std::function<void()>& fn) const;
+
+        private:
+            friend class Owner;
+            explicit Gateway (std::shared_ptr<Gate> g) : gate (std::move (g)) {}
+            std::shared_ptr<Gate> gate;
+        };
+
+        Gateway gateway() const { return Gateway (gate); }
 
         /** Waits for the jobs this owner posted: true once they have run,
             false when timeoutMs (-1: no limit) passed first. */
         bool waitForPosted (int timeoutMs) const;
 
         /** Waits up to timeoutMs for the jobs posted, then shuts the gate
-            (after a part running under it has ended): from then on nothing
-            posted through this owner touches the object. True when every job
-            had run within the bound. */
+            (after a part running under it on another thread has ended):
+            from then on nothing posted through this owner touches the
+            object. True when every job had run within the bound. Once
+            closed, it waits no more. */
         bool close (int timeoutMs);
 
         bool isOpen() const noexcept;
 
     private:
-        struct Gate;
         std::shared_ptr<Gate> gate;
 
         Owner (const Owner&) = delete;
@@ -105,10 +138,5 @@ public:
     /** How long a teardown waits for its own writes: longer than any write
         takes (a lock another process holds, then a slow disk), so that a
         host quitting right after a save loses nothing. */
-    static constexpr int teardownWaitMs = 30000;
-
-    /** Waits until some thread waits in waitFor with jobs still to run:
-        true then, false when timeoutMs passed first. For tests that let a
-        held write go only once a teardown waits for it. */
-    static bool awaitWaiter (int timeoutMs);
+    static int teardownWaitMs() noexcept;
 };

@@ -20,7 +20,7 @@ GlobalParamList::~GlobalParamList()
     // every instance's, and only so long. A save that outlives the wait
     // touches nothing of the list: it writes the file, and its result goes
     // with the state it shares.
-    FileWriteQueue::waitFor (lastSave, teardownWaitMs);
+    FileWriteQueue::waitFor (lastSave, FileWriteQueue::teardownWaitMs());
 }
 
 void GlobalParamList::addParameter (int, Parameter*) {}

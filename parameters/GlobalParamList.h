@@ -78,7 +78,7 @@ public:
     explicit GlobalParamList (int numParameters);
 
     /** Waits for the save on the queue that carries this list's values, up
-        to the teardown wait (setTeardownWait). */
+        to the file write queue's teardown bound. */
     ~GlobalParamList() override;
 
     /** Refuses a general parameter: nothing is stored and the caller keeps p. */
@@ -126,11 +126,6 @@ public:
     bool setConfigValue (const juce::String& section, const juce::String& key, const juce::String& value);
 
     void setClock (Clock newClock);
-
-    /** How long the teardown waits for the list's own save on the queue,
-        in milliseconds: FileWriteQueue::teardownWaitMs unless set (tests
-        set less, to see what a save that outlives the list does). */
-    void setTeardownWait (int ms) noexcept { teardownWaitMs = ms; }
 
     const juce::String& getConfigFileName() const noexcept { return config_file_name; }
     const juce::String& getConfigFilePath() const noexcept { return config_file_path; }
@@ -230,7 +225,6 @@ private:
 
     std::shared_ptr<Shared> shared;
     FileWriteQueue::Ticket lastSave = 0; ///< the ticket of the save on the queue that carries the list's newest values
-    int teardownWaitMs = FileWriteQueue::teardownWaitMs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlobalParamList)
 };

@@ -1,5 +1,7 @@
 #include "LoadProblems.h"
 
+#include "NeverDestroyed.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -18,11 +20,27 @@ struct Registry
     std::vector<Entry> entries;
 };
 
+/** Never destroyed: the configuration store's readers note here also in a
+    teardown at exit, after the module's statics have gone. */
+NeverDestroyed<Registry> theRegistry;
+
 Registry& registry()
 {
-    static Registry r;
-    return r;
+    return theRegistry.value;
 }
+
+/** As the module goes (unloaded, or the process ending): the entries are
+    let go of, the registry stays usable. */
+struct LetGoAsTheModuleGoes
+{
+    ~LetGoAsTheModuleGoes()
+    {
+        const juce::ScopedLock sl (theRegistry.value.lock);
+        std::vector<Entry>().swap (theRegistry.value.entries);
+    }
+};
+
+const LetGoAsTheModuleGoes letGoAsTheModuleGoes {};
 } // namespace
 
 void LoadProblems::noteUnreadable (const ConfigFileWriter::Outcome& refusal, const ConfigFileReader::Stamp& stamp)

@@ -1,5 +1,7 @@
 #include "PresetNamesOnTheirWay.h"
 
+#include "NeverDestroyed.h"
+
 #include <map>
 #include <mutex>
 #include <utility>
@@ -14,11 +16,13 @@ struct Names
 };
 
 /** Never destroyed: a write dropped from the queue as the module goes may
-    let its name go after this module's statics have gone. */
+    let its name go after this module's statics have gone. Empty (nothing on
+    the heap) whenever no name is on its way. */
+NeverDestroyed<Names> theNames;
+
 Names& names()
 {
-    static Names* const instance = new Names();
-    return *instance;
+    return theNames.value;
 }
 
 bool alike (const juce::String& a, const juce::String& b, bool ignoreCase)

@@ -5,8 +5,6 @@
 
 #include "UberParamManager.h"
 
-#include "FileWriteQueue.h"
-
 #include "ExternalXml.h"
 #include "OutsideText.h"
 
@@ -56,13 +54,11 @@ UberParamManager::UberParamManager (ParamManager* manager, const juce::String& c
     rememberStoredPresetLocked (false);
 }
 
-UberParamManager::~UberParamManager()
-{
-    // A preset write of the editor's may still be on the file write queue,
-    // holding this front: it runs to its end (and what it stores reaches the
-    // disk) before anything here goes.
-    FileWriteQueue::waitForAll();
-}
+// Nothing waits here for the file write queue: the preset writes that reach
+// into this front go through its processor's writes, which end before the
+// processor's members go (QuillonBraeLabsAudioProcessor::endQueuedWork), and
+// the store waits for its own settings as it goes.
+UberParamManager::~UberParamManager() = default;
 
 //==============================================================================
 double UberParamManager::getValue (int index) const

@@ -29,6 +29,10 @@ public:
         m_adaptiveLoadFade.setName ("AdaptiveLoad");
     }
 
+    /** The product closes its writes first in its own destructor; this is
+        for one that does not, while the members here still stand. */
+    ~BD_ProcessorBase() override { endQueuedWork(); }
+
     //==============================================================================
     void prepareToPlay (double newSampleRate, int maximumBlockSize) override
     {

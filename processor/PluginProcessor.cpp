@@ -34,7 +34,14 @@ SolvrinProcessor::SolvrinProcessor() : BD_ProcessorBase<SolvrinProcessor> (initP
     }
 }
 
-SolvrinProcessor::~SolvrinProcessor() = default;
+SolvrinProcessor::~SolvrinProcessor()
+{
+    // First, while the engine and every member a finished write or its host
+    // notice reaches (processParameterChange) still stand: a host may let go
+    // of the instance on a thread of its own while the message thread tells
+    // it of a save.
+    endQueuedWork();
+}
 
 ParamManager* SolvrinProcessor::initParameters()
 {

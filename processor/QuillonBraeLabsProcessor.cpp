@@ -2,13 +2,46 @@
 
 #include "FileWriteQueue.h"
 #include "FontManager.h"
+#include "NeverDestroyed.h"
 #include "OutsideText.h"
 #include "ReaperExtensions.h"
 
 #include <cmath>
+#include <optional>
 
-std::set<QuillonBraeLabsAudioProcessor*> QuillonBraeLabsAudioProcessor::m_valid_processors;
-juce::CriticalSection QuillonBraeLabsAudioProcessor::m_valid_processors_lock;
+namespace
+{
+    NeverDestroyed<std::set<QuillonBraeLabsAudioProcessor*>> liveProcessors;
+    NeverDestroyed<juce::CriticalSection> liveProcessorsLock;
+
+    /** JUCE set up for good (see KeepJuceForLateTeardowns). */
+    NeverDestroyed<std::optional<juce::ScopedJuceInitialiser_GUI>> juceKept;
+
+    /** As the module goes with a processor still alive (a host that lets go
+        of it from a static destructor of its own, at exit): JUCE stays set
+        up for good, so that the end of that teardown (the client's own
+        ScopedJuceInitialiser_GUI) does not shut JUCE down after the statics
+        its shutdown uses have gone. A host unloads the module only once it
+        has let go of every instance: nothing is kept then. */
+    struct KeepJuceForLateTeardowns
+    {
+        ~KeepJuceForLateTeardowns()
+        {
+            const juce::ScopedLock sl (liveProcessorsLock.value);
+
+            // Only JUCE as it is set up now (a message manager there), never
+            // set up anew at exit.
+            if (! liveProcessors.value.empty() && ! juceKept.value.has_value()
+                && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+                juceKept.value.emplace();
+        }
+    };
+
+    const KeepJuceForLateTeardowns keepJuceForLateTeardowns {};
+}
+
+std::set<QuillonBraeLabsAudioProcessor*>& QuillonBraeLabsAudioProcessor::m_valid_processors = liveProcessors.value;
+juce::CriticalSection& QuillonBraeLabsAudioProcessor::m_valid_processors_lock = liveProcessorsLock.value;
 
 namespace
 {
@@ -73,9 +106,12 @@ QuillonBraeLabsAudioProcessor::QuillonBraeLabsAudioProcessor (ParamManager* mana
 
 QuillonBraeLabsAudioProcessor::~QuillonBraeLabsAudioProcessor()
 {
+    // Done by the final class already, while its members stood; nothing then.
     endQueuedWork();
 
     {
+        // Really the last: one built meanwhile on another thread is
+        // registered by now, or registers after this. Nothing here waits.
         const juce::ScopedLock sl (m_valid_processors_lock);
         m_valid_processors.erase (this);
         if (m_valid_processors.empty())
@@ -618,32 +654,31 @@ void QuillonBraeLabsAudioProcessor::endQueuedWork()
     // The writes the editor handed to the queue end first (a host that quits
     // right after a save loses nothing); what they would tell the host goes
     // with the host's instance, and a notice being told now ends first.
-    writes.close (FileWriteQueue::teardownWaitMs);
-    hostNotices.cancelPendingUpdate();
+    writes.close (FileWriteQueue::teardownWaitMs());
 }
 
 void QuillonBraeLabsAudioProcessor::HostNotices::add (int notices)
 {
-    if (notices == noticeNone)
-        return;
+    if (notices == noticeNone || pending.fetch_or (notices) != noticeNone)
+        return; // nothing to tell, or a message on its way tells it
 
-    pending.fetch_or (notices);
-    triggerAsyncUpdate();
+    const auto posted = juce::MessageManager::callAsync (
+        [gateway = processor.writes.gateway(), this] { gateway.runWhileOpen ([this] { tell(); }); });
+
+    // No message thread any more (the process ends): told to no one.
+    if (! posted)
+        pending = noticeNone;
 }
 
-void QuillonBraeLabsAudioProcessor::HostNotices::handleAsyncUpdate()
+void QuillonBraeLabsAudioProcessor::HostNotices::tell()
 {
-    processor.writes.runWhileOpen (
-        [this]
-        {
-            const int notices = pending.exchange (noticeNone);
+    const int notices = pending.exchange (noticeNone);
 
-            if ((notices & noticeValues) != 0)
-                processor.notifyHost();
+    if ((notices & noticeValues) != 0)
+        processor.notifyHost();
 
-            if ((notices & noticeDisplay) != 0)
-                processor.updateHostDisplay();
-        });
+    if ((notices & noticeDisplay) != 0)
+        processor.updateHostDisplay();
 }
 
 void QuillonBraeLabsAudioProcessor::notifyHost()

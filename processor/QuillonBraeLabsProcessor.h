@@ -204,9 +204,10 @@ public:
     void writeLater (std::function<int()> write) { writeLater (nullptr, std::move (write)); }
 
     /** Waits (bounded) for this instance's writes on the queue, then lets
-        none of them, nor a host notice they asked for, reach it any more.
-        Called first in the teardown, while everything they use is still
-        there; again later, it does nothing. */
+        none of them, nor a host notice they asked for, reach it any more;
+        a notice being told now on another thread ends first. The final
+        class calls it first thing in its destructor, while everything they
+        use is still there; called again later, it does nothing. */
     void endQueuedWork();
 
     void beginParameterChangeGesture (int index);
@@ -297,8 +298,11 @@ public:
     std::vector<extension_Marker> extension_EnumProjectMarkers() const;
     std::vector<extension_Region> extension_EnumProjectRegions() const;
 
-    static std::set<QuillonBraeLabsAudioProcessor*> m_valid_processors;
-    static juce::CriticalSection m_valid_processors_lock;
+    /** The live processors of the module, and their lock. Never destroyed:
+        a host may let go of an instance from a static destructor of its own
+        at exit, after the module's statics have gone. */
+    static std::set<QuillonBraeLabsAudioProcessor*>& m_valid_processors;
+    static juce::CriticalSection& m_valid_processors_lock;
 
 protected:
     UberParamManager uberParamManager;
@@ -310,18 +314,30 @@ private:
         may still reach it. */
     FileWriteQueue::Owner writes;
 
-    /** The host told on the message thread what the writes on the queue
-        asked for, while the instance is there (through `writes`' gate). */
-    class HostNotices final : public juce::AsyncUpdater
+    /**
+        The host told on the message thread what the writes on the queue
+        asked for, while the instance is there. Each notice is a message
+        that keeps the gate of `writes`, not the instance: it runs holding
+        the gate while it is open, so the teardown, which closes the gate
+        first, waits for one under way, and one delivered later touches
+        nothing. On the message thread it never runs while another thread
+        holds the message manager's lock (as JUCE's client does when it lets
+        go of the processor), and it takes the callback lock itself where it
+        needs it; no other lock is held around it, so the teardown waits for
+        nothing that waits for the teardown.
+    */
+    class HostNotices final
     {
     public:
         explicit HostNotices (QuillonBraeLabsAudioProcessor& p) : processor (p) {}
-        ~HostNotices() override { cancelPendingUpdate(); }
 
+        /** On the queue's thread, within the gate. */
         void add (int notices);
-        void handleAsyncUpdate() override;
 
     private:
+        /** On the message thread, within the gate. */
+        void tell();
+
         QuillonBraeLabsAudioProcessor& processor;
         std::atomic<int> pending { noticeNone };
     };

@@ -5,6 +5,7 @@
 #include "support/TempHome.h"
 
 #include "FileWriteQueue.h"
+#include "FileWriteQueueSeam.h"
 #include "OutsideText.h"
 
 #include <gtest/gtest.h>
@@ -286,7 +287,7 @@ TEST_F (LocalDataPackageTest, AnImportLetsTheWritesOnTheirWayEndFirst)
         late.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuillonBraeLabs><late/></QuillonBraeLabs>\n");
     });
     std::thread opener ([gate] {
-        FileWriteQueue::awaitWaiter (10000); // the import waits for it; without that, after the bound
+        FileWriteQueueSeam::awaitWaiter (10000); // the import waits for it; without that, after the bound
         gate->signal();
     });
 

@@ -10,54 +10,15 @@
 #include "OverwriteDefaultPresetOverlay.h"
 #include "OverwriteUserPresetOverlay.h"
 #include "support/AwaitWrites.h"
+#include "support/HeldQueueJob.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <functional>
 #include <optional>
 
 using namespace EditorRig;
 
 namespace
 {
-/** The file write queue held by a job of the test's, posted before the
-    editor's writes: they wait behind it until it is let go (or for at most
-    the generous bound, so that a failing test still ends). */
-class QueueHeld
-{
-public:
-    QueueHeld() : gate (std::make_shared<Gate>())
-    {
-        FileWriteQueue::post (
-            [g = gate]
-            {
-                std::unique_lock<std::mutex> hold (g->mutex);
-                g->changed.wait_for (hold, std::chrono::milliseconds (MessagePump::generousMs), [&] { return g->open; });
-            });
-    }
-
-    ~QueueHeld() { letGo(); }
-
-    void letGo()
-    {
-        {
-            const std::lock_guard<std::mutex> hold (gate->mutex);
-            gate->open = true;
-        }
-        gate->changed.notify_all();
-    }
-
-private:
-    struct Gate
-    {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool open = false;
-    };
-
-    std::shared_ptr<Gate> gate;
-};
-
 void tick (QuillonBraeLabsEditor& editor, int times = 3)
 {
     for (int i = 0; i < times; ++i)
@@ -215,13 +176,13 @@ TEST_F (PresetWritesAtTheClick, WhatIsStoredIsWhatTheMusicianSawAtTheClick)
         setDepth (5.0);
 
         {
-            QueueHeld held;
+            HeldQueueJob held (MessagePump::generousMs);
             c.click();
             if (HasFatalFailure())
                 return;
             setDepth (18.0);
             tick (*editor);
-            held.letGo();
+            held.release();
             ASSERT_TRUE (writesDone());
         }
 
@@ -246,7 +207,7 @@ TEST_F (PresetWritesAtTheClick, ANameOnItsWayToTheFileIsTaken)
     std::optional<SolvrinProcessor> other;
 
     {
-        QueueHeld held;
+        HeldQueueJob held (MessagePump::generousMs);
         ASSERT_NO_FATAL_FAILURE (openDialog (*editor, PresetComboBox::saveAsNewId, "Verse"));
         ASSERT_NO_FATAL_FAILURE (confirmDialog (*editor));
 
@@ -264,7 +225,7 @@ TEST_F (PresetWritesAtTheClick, ANameOnItsWayToTheFileIsTaken)
         elsewhere.textEditorTextChanged (elsewhere.nameEditor);
         EXPECT_FALSE (elsewhere.confirmButton.isEnabled()) << "by another instance of the process too";
 
-        held.letGo();
+        held.release();
         ASSERT_TRUE (writesDone());
     }
 
@@ -327,14 +288,14 @@ TEST_F (PresetWritesAtTheClick, AHostProgramChangeAroundTheClickNeitherLosesNorM
             setDepth (5.0);
 
             {
-                QueueHeld held;
+                HeldQueueJob held (MessagePump::generousMs);
                 ASSERT_NO_FATAL_FAILURE (openDialog (*editor, c.menuId, c.typed != nullptr ? c.typed : ""));
                 if (c.changedBeforeClick)
                     processor->setCurrentProgram (2);
                 ASSERT_NO_FATAL_FAILURE (confirmDialog (*editor));
                 if (!c.changedBeforeClick)
                     processor->setCurrentProgram (2);
-                held.letGo();
+                held.release();
                 ASSERT_TRUE (writesDone());
             }
 
@@ -366,14 +327,14 @@ TEST_F (PresetWritesAtTheClick, ASecondSaveOfAPresetWhileTheFirstWaitsGoesAheadO
     tick (*editor);
 
     {
-        QueueHeld held;
+        HeldQueueJob held (MessagePump::generousMs);
         setDepth (5.0);
         ASSERT_NO_FATAL_FAILURE (openDialog (*editor, PresetComboBox::overwriteId));
         ASSERT_NO_FATAL_FAILURE (confirmDialog (*editor));
         setDepth (7.0);
         ASSERT_NO_FATAL_FAILURE (openDialog (*editor, PresetComboBox::overwriteId));
         ASSERT_NO_FATAL_FAILURE (confirmDialog (*editor));
-        held.letGo();
+        held.release();
         ASSERT_TRUE (writesDone());
     }
 

@@ -1,5 +1,6 @@
 #include "GlobalParamList.h"
 #include "FileWriteQueue.h"
+#include "FileWriteQueueSeam.h"
 #include "HeldFileLock.h"
 #include "LoadProblems.h"
 #include "TempDataFolder.h"
@@ -753,7 +754,7 @@ TEST (GlobalParamList, TheTeardownWaitsForItsOwnSaveOnly)
         a, generousMs,
         [&]
         {
-            waited = FileWriteQueue::awaitWaiter (generousMs);
+            waited = FileWriteQueueSeam::awaitWaiter (generousMs);
             disk.release();
         },
         [&]
@@ -784,8 +785,9 @@ TEST (GlobalParamList, ASaveThatOutlivesItsListWritesTheFileAlone)
         a->list.saveConfigLater (GlobalParamList::mouseSensitivity);
     }
 
-    a->list.setTeardownWait (50);
+    const int bound = FileWriteQueueSeam::setTeardownWaitMs (50);
     const bool ended = destroyedWithin (a, generousMs, {}, [&] { busy.release(); });
+    FileWriteQueueSeam::setTeardownWaitMs (bound);
     ASSERT_TRUE (FileWriteQueue::waitForAll (generousMs));
 
     EXPECT_TRUE (ended) << "the teardown waited past its bound";

@@ -1,11 +1,14 @@
 #include "ProcessorRig.h"
 #include "OutsideText.h"
 #include "support/BadUtf8.h"
+#include "support/HeldQueueJob.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <limits>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -394,15 +397,24 @@ TEST_F (SolvrinHostState, ARestoredPresetShowsUnsavedBesideWhatTheFileHoldsInIts
         const auto liveDepth = param (b, BDP.depth).getValueText();
 
         SolvrinProcessor restarted;
+        ASSERT_TRUE (FileWriteQueue::waitForAll (MessagePump::generousMs));
         const auto stored = own.file ("Solvrin.conf").loadFileAsString();
+        // The restore's read posts the spoiled file's set-aside to the queue;
+        // held there, the file stays unreadable for the whole restore, and
+        // once mended the set-aside finds it changed and leaves it.
+        std::optional<HeldQueueJob> setAsideHeld;
         if (row.unreadable)
         {
+            setAsideHeld.emplace();
             ASSERT_TRUE (own.file ("Solvrin.conf").replaceWithText ("<QuillonBraeLabs><presets>"));
         }
         restarted.setStateInformation (block.getData(), (int)block.getSize());
         if (row.unreadable)
         {
             ASSERT_TRUE (own.file ("Solvrin.conf").replaceWithText (stored));
+            setAsideHeld.reset();
+            ASSERT_TRUE (FileWriteQueue::waitForAll (MessagePump::generousMs));
+            ASSERT_TRUE (own.file ("Solvrin.conf").loadFileAsString().contains ("Qw sw 11")) << "a mended file was set aside";
         }
         auto& front = restarted.getUberParamManager();
         const juce::String listed (row.listed);

@@ -8,6 +8,7 @@
 #include "BDPStruct.h"
 #include "ConfigFileWriter.h"
 #include "FileWriteQueue.h"
+#include "FileWriteQueueSeam.h"
 #include "PluginProcessor.h"
 #include "parameters/TempDataFolder.h"
 #include "support/MessagePump.h"
@@ -211,7 +212,7 @@ TEST_F (SaveOnDiskEditor, AHostThatQuitsRightAfterASaveLosesNothing)
     std::thread later (
         [this, &teardownWaited]
         {
-            teardownWaited = FileWriteQueue::awaitWaiter (MessagePump::generousMs);
+            teardownWaited = FileWriteQueueSeam::awaitWaiter (MessagePump::generousMs);
             disk->open();
         });
 

@@ -362,6 +362,10 @@ juce::String ConfigFileWriter::describe (const Outcome& outcome)
             return "another instance changed it meanwhile";
         case Fault::noFreeSlot:
             return "no free slot is left";
+        case Fault::nameOnItsWay:
+            return "a preset of that name is being saved already";
+        case Fault::presetNotCurrent:
+            return "another preset was chosen meanwhile";
     }
 
     return {};

@@ -68,7 +68,9 @@ public:
         lockRemoved,       ///< the file's lock file was removed during the write, so it excluded no one
         temporaryRemoved,  ///< the document written was removed (by another program) before it took the file's place
         presetChanged,     ///< the preset's slot holds another preset, or it renamed, since this instance looked
-        noFreeSlot         ///< a new preset found every user slot taken when it was written
+        noFreeSlot,        ///< a new preset found every user slot taken when it was written
+        nameOnItsWay,      ///< a preset of that name is being stored already (asked for, not yet written)
+        presetNotCurrent   ///< the preset asked about was no longer the current one when the user confirmed
     };
 
     /** What a write came to; the file is named for the message. */

@@ -7,9 +7,10 @@ class UberParamManager;
 
 /**
     "CREATE USER PRESET": asks for the name of a new global user preset. The
-    confirm button is enabled only for a name no preset in the preset box has
-    (ignoring case; see UberParamManager::isPresetNameTaken); Return accepts
-    any name that is not blank. A confirm stores the trimmed name as the
+    confirm button is enabled only for a name no preset in the preset box has,
+    nor one on its way to the file (ignoring case; see
+    UberParamManager::isPresetNameTaken); Return accepts any name that is not
+    blank, and the editor refuses one on its way, told. A confirm stores the trimmed name as the
     submitted name, sends "<prefix>add" and then asks to be closed; the
     editor reads submittedName while it handles the action.
 

@@ -1,5 +1,6 @@
 #include "LocalDataFileSystem.h"
 
+#include "FolderSync.h"
 #include "OutsideText.h"
 
 #include <cerrno>
@@ -140,6 +141,17 @@ bool SystemLocalDataFileSystem::rename (const juce::File& from, const juce::File
     return ::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
 }
 
+LocalDataFileSystem::Exchange SystemLocalDataFileSystem::exchange (const juce::File& first, const juce::File& second)
+{
+    if (::renameat2 (AT_FDCWD, first.getFullPathName().toRawUTF8(), AT_FDCWD, second.getFullPathName().toRawUTF8(),
+                     RENAME_EXCHANGE)
+        == 0)
+        return Exchange::done;
+
+    // EINVAL: the file system has no such step (an older kernel: ENOSYS).
+    return errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ? Exchange::unsupported : Exchange::failed;
+}
+
 bool SystemLocalDataFileSystem::writeFile (const juce::File& file,
                                            const std::function<bool (juce::OutputStream&)>& writer)
 {
@@ -176,18 +188,9 @@ bool SystemLocalDataFileSystem::writeFile (const juce::File& file,
            (juce::int64)info.st_size == given;
 }
 
-void SystemLocalDataFileSystem::syncFolder (const juce::File& folder)
+bool SystemLocalDataFileSystem::syncFolder (const juce::File& folder)
 {
-    const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-
-    if (fd < 0)
-        return;
-
-    while (::fsync (fd) != 0 && errno == EINTR)
-    {
-    }
-
-    ::close (fd);
+    return FolderSync::sync (folder) == 0;
 }
 
 juce::File SystemLocalDataFileSystem::realPathOf (const juce::File& path)
@@ -248,6 +251,11 @@ bool ConfinedLocalDataFileSystem::deleteRecursively (const juce::File& path)
 bool ConfinedLocalDataFileSystem::rename (const juce::File& from, const juce::File& to, bool replaceExisting)
 {
     return allows (from) && allows (to) && inner.rename (from, to, replaceExisting);
+}
+
+LocalDataFileSystem::Exchange ConfinedLocalDataFileSystem::exchange (const juce::File& first, const juce::File& second)
+{
+    return allows (first) && allows (second) ? inner.exchange (first, second) : Exchange::failed;
 }
 
 bool ConfinedLocalDataFileSystem::writeFile (const juce::File& file,

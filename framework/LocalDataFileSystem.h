@@ -54,17 +54,32 @@ public:
         the target exists; with it an existing file is replaced atomically. */
     virtual bool rename (const juce::File& from, const juce::File& to, bool replaceExisting) = 0;
 
+    /** What an exchange of two names came to. */
+    enum class Exchange
+    {
+        done,
+        unsupported, ///< the file system offers no exchange of two names: nothing changed
+        failed       ///< nothing changed
+    };
+
+    /** Swaps what two existing names of one file system hold, in one step
+        (renameat2 with RENAME_EXCHANGE: ext4, XFS, btrfs and tmpfs offer
+        it), so that no moment, a power cut's included, finds either name
+        missing. Links are not followed: a link swaps as a link. */
+    virtual Exchange exchange (const juce::File& first, const juce::File& second) = 0;
+
     /** Creates (or truncates) a regular file and lets writer fill it; true only
         when the writer succeeded and every byte it wrote reached the disk (a
         file that a full disk cut short is a failure, and is left as it is). */
     virtual bool writeFile (const juce::File& file, const std::function<bool (juce::OutputStream&)>& writer) = 0;
 
-    /** Puts the folder's list of names on the disk (fsync), so that a file
-        created or renamed in it is still there after a power cut; the files'
-        own data are on the disk once writeFile returned. Changes nothing.
-        A folder that refuses the sync (some network file systems) cannot be
-        helped: what is in it stays in it all the same. */
-    virtual void syncFolder (const juce::File& folder) = 0;
+    /** Puts the folder's list of names on the disk (FolderSync), so that a
+        file created or renamed in it is still there after a power cut; the
+        files' own data are on the disk once writeFile returned. Changes
+        nothing. True once the names are on the disk, or when the file
+        system cannot sync a folder at all; false when the sync failed (an
+        I/O error): what was made or renamed there may not last. */
+    virtual bool syncFolder (const juce::File& folder) = 0;
 
     /** The path with every symbolic link in it resolved, or the path itself
         when it cannot be resolved (missing, dangling or looping); an invalid
@@ -95,8 +110,9 @@ public:
     bool createDirectory (const juce::File& folder) override;
     bool deleteRecursively (const juce::File& path) override;
     bool rename (const juce::File& from, const juce::File& to, bool replaceExisting) override;
+    Exchange exchange (const juce::File& first, const juce::File& second) override;
     bool writeFile (const juce::File& file, const std::function<bool (juce::OutputStream&)>& writer) override;
-    void syncFolder (const juce::File& folder) override;
+    bool syncFolder (const juce::File& folder) override;
     juce::File realPathOf (const juce::File& path) override;
 
 private:
@@ -127,10 +143,11 @@ public:
     juce::File realPathOf (const juce::File& path) override { return inner.realPathOf (path); }
     /** Passed through wherever it is: a sync changes nothing, and a rename
         between two of the folders is a change of their parent's names. */
-    void syncFolder (const juce::File& folder) override { inner.syncFolder (folder); }
+    bool syncFolder (const juce::File& folder) override { return inner.syncFolder (folder); }
     bool createDirectory (const juce::File& folder) override;
     bool deleteRecursively (const juce::File& path) override;
     bool rename (const juce::File& from, const juce::File& to, bool replaceExisting) override;
+    Exchange exchange (const juce::File& first, const juce::File& second) override;
     bool writeFile (const juce::File& file, const std::function<bool (juce::OutputStream&)>& writer) override;
 
 private:

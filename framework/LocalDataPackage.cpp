@@ -71,16 +71,28 @@ juce::String quoted (const juce::String& text)
     return "\"" + text + "\"";
 }
 
+/** The previous ".old" of a swap that could not be taken back whole: the
+    data folder is as it was, the previous ".old" is where the message says. */
+Outcome oldNotPutBack (const juce::File& where, const juce::String& detail)
+{
+    return makeOutcome (Status::importRollbackFailed, "Local data import failed",
+                        "The local data could not be replaced. Your local data is unchanged; the earlier previous "
+                        "local data is kept in "
+                            + quoted (where.getFullPathName()) + ".",
+                        detail);
+}
+
 /** The names of every folder of the tree on the disk, deepest first. Links
-    are not followed; the tree is one this import made itself. */
-void syncTree (LocalDataFileSystem& fs, const juce::File& folder, int level)
+    are not followed; the tree is one this import made itself. False when a
+    sync failed: the tree may not last. */
+bool syncTree (LocalDataFileSystem& fs, const juce::File& folder, int level)
 {
     if (level < LocalDataPackage::maxDepth)
         for (auto& child : fs.childrenOf (folder))
-            if (fs.kindOf (child) == Kind::directory)
-                syncTree (fs, child, level + 1);
+            if (fs.kindOf (child) == Kind::directory && !syncTree (fs, child, level + 1))
+                return false;
 
-    fs.syncFolder (folder);
+    return fs.syncFolder (folder);
 }
 
 /** Why a file could not be written where the user or the package put it. */
@@ -245,7 +257,8 @@ juce::File LocalDataPackage::getOldFolder() const
 
 juce::File LocalDataPackage::getStagingFolder() const
 {
-    return siblingWithSuffix (realFolder, ".staging");
+    return LocalDataFileSystem::plainChild (realFolder.getParentDirectory(),
+                                            ConfigFileNames::setAsideFolderName (realFolder.getFileName()));
 }
 
 bool LocalDataPackage::hasLocalData() const
@@ -471,7 +484,11 @@ LocalDataPackage::Outcome LocalDataPackage::exportTo (const juce::File& chosen) 
     {
         // The package's data went to the disk with its write; its name lasts
         // once the folder's names are there too.
-        anywhere.syncFolder (target.getParentDirectory());
+        if (!anywhere.syncFolder (target.getParentDirectory()))
+            return makeOutcome (Status::writeFailed, "Local data export failed",
+                                "The local data package was written to " + quoted (target.getFullPathName())
+                                    + ", but the disk reported an error: it may not last.",
+                                "syncing the package's folder failed");
 
         juce::String message = "The local data package has been exported.";
 
@@ -652,32 +669,78 @@ LocalDataPackage::Outcome LocalDataPackage::unpack (const juce::File& package) c
     // Each file's data reached the disk as it was written; the names in the
     // unpacked folders must too, before the folder takes the data's place,
     // or a power cut after the swap could bring back a folder missing files.
-    syncTree (fs, temp, 1);
+    if (!syncTree (fs, temp, 1))
+        return makeOutcome (Status::unpackWriteFailed, "Local data import failed",
+                            "The package could not be unpacked: the disk reported an error. Your local data is "
+                            "unchanged.",
+                            "syncing the unpacked folders failed");
 
     return makeOutcome (Status::done, {}, {});
 }
 
 LocalDataPackage::Outcome LocalDataPackage::swapInTemp() const
 {
+    const auto temp = getTempFolder(), old = getOldFolder();
+
+    if (fs.kindOf (realFolder) == Kind::missing)
+        return fs.rename (temp, realFolder, false) ? Outcome() : importFailed ("moving the package into place failed");
+
+    // Two steps, each one exchange of two names, whole or not at all, so that
+    // no moment (a power cut's included) finds the data folder missing: the
+    // package takes ".old"'s name (the previous ".old" leaves through
+    // ".temp", which the caller then deletes), then the package and the data
+    // swap names, the previous data becoming ".old". Cut off between the
+    // two, the data is as it was. Where the file system offers no exchange,
+    // the data folder is renamed aside and the package into its place.
+    using Exchange = LocalDataFileSystem::Exchange;
+    const bool hadOld = fs.kindOf (old) != Kind::missing;
+    const auto first = hadOld                           ? fs.exchange (temp, old)
+                       : fs.rename (temp, old, false) ? Exchange::done
+                                                        : Exchange::failed;
+
+    if (first == Exchange::unsupported)
+        return swapByRenames();
+
+    if (first == Exchange::failed)
+        return importFailed (hadOld ? "moving the previous \".old\" aside failed"
+                                    : "moving the package beside the data folder failed");
+
+    const auto second = fs.exchange (old, realFolder);
+
+    if (second == Exchange::done)
+        return {};
+
+    // Taken back: the package to ".temp", the previous ".old" to its name.
+    if (!(hadOld ? fs.exchange (temp, old) == Exchange::done : fs.rename (old, temp, false)))
+        return hadOld ? oldNotPutBack (temp, "putting the previous \".old\" back failed")
+                      : importFailed ("moving the package away from \".old\" failed");
+
+    if (second == Exchange::unsupported)
+        return swapByRenames();
+
+    return importFailed ("swapping the package and the data folder failed");
+}
+
+LocalDataPackage::Outcome LocalDataPackage::swapByRenames() const
+{
     // Every step is a rename between siblings, so each is whole or not at all,
     // and each can be taken back. The previous ".old" leaves last, through
-    // the freed ".temp", which the caller then deletes.
+    // the freed ".temp", which the caller then deletes. Cut off between the
+    // first two, the data folder is missing and ".staging" holds the data:
+    // the next reader or writer of a configuration file brings it back
+    // (ConfigFileLock::makeFolderOf), as the next import does.
     const auto temp = getTempFolder(), old = getOldFolder(), staging = getStagingFolder();
-    const bool hadData = fs.kindOf (realFolder) != Kind::missing;
 
-    if (hadData && !fs.rename (realFolder, staging, false))
+    if (!fs.rename (realFolder, staging, false))
         return importFailed ("moving the data folder aside failed");
 
     if (!fs.rename (temp, realFolder, false))
     {
-        if (hadData && !fs.rename (staging, realFolder, false))
+        if (!fs.rename (staging, realFolder, false))
             return rollbackFailed (staging, "putting the data folder back failed");
 
         return importFailed ("moving the package into place failed");
     }
-
-    if (!hadData)
-        return {};
 
     const bool hadOld = fs.kindOf (old) != Kind::missing;
 
@@ -711,6 +774,12 @@ LocalDataPackage::Outcome LocalDataPackage::importFrom (const juce::File& packag
     for (auto& sibling : { temp, getOldFolder() })
         if (fs.kindOf (sibling) == Kind::link)
             return importFailed (quoted (sibling.getFileName()) + " is a symbolic link");
+
+    // The data folder set aside by an import cut off between the two renames
+    // of its swap, and brought back by no reader or writer since: brought
+    // back here, as they bring it back.
+    if (fs.kindOf (realFolder) == Kind::missing && fs.kindOf (staging) == Kind::directory)
+        ConfigFileLock::makeFolderOf (LocalDataFileSystem::plainChild (realFolder, "global.conf"));
 
     // Left by an import that stopped half-way: it may hold the only copy of
     // the user's data, so it is the user's to look at, never ours to delete.
@@ -787,19 +856,31 @@ LocalDataPackage::Outcome LocalDataPackage::importFrom (const juce::File& packag
 
         if (outcome.succeeded())
         {
+            const bool hadData = fs.kindOf (realFolder) != Kind::missing;
             outcome = swapInTemp();
 
             // The swap's renames, or those that took it back, are changes of
             // the parent's names: on the disk before the import is told done.
-            fs.syncFolder (realFolder.getParentDirectory());
+            // A swap that cannot be made to last is not done: the package is
+            // in place for now, and a power cut may bring back the data it
+            // replaced.
+            if (!fs.syncFolder (realFolder.getParentDirectory()) && outcome.succeeded())
+                outcome = makeOutcome (Status::importNotStored, "Local data import failed",
+                                       "The local data package was put in place, but the disk reported an error: it "
+                                       "may not last, and the previous local data may come back."
+                                           + (hadData ? " The previous local data is kept in "
+                                                            + quoted (getOldFolder().getFullPathName()) + "."
+                                                      : juce::String()),
+                                       "syncing the swapped folders failed");
         }
 
         // The folders are left as they would be without the locks: the lock
         // files made for the swap are where the previous data is now (".old",
         // ".staging" when putting it back failed, or still in place).
-        const auto previous = outcome.succeeded()                               ? getOldFolder()
-                              : outcome.status == Status::importRollbackFailed ? getStagingFolder()
-                                                                                : realFolder;
+        const bool setAside = fs.kindOf (getStagingFolder()) != Kind::missing;
+        const auto previous = outcome.succeeded() || outcome.status == Status::importNotStored ? getOldFolder()
+                              : outcome.status == Status::importRollbackFailed && setAside   ? getStagingFolder()
+                                                                                             : realFolder;
 
         for (const auto& lockName : madeLockFiles)
             removeLockFile (previous, lockName);

@@ -19,9 +19,18 @@
 
     An import never loses the data it replaces: the package is unpacked into
     the sibling folder "<data>.temp" (emptied first), every entry and every
-    top-level "*.conf" is checked, and only then are the folders swapped by
-    renames ("<data>" -> "<data>.staging", "<data>.temp" -> "<data>"); the
-    previous data replaces "<data>.old" last. The swap holds the lock of
+    top-level "*.conf" is checked and their names synced, and only then are
+    the folders swapped, each step one exchange of two names
+    (LocalDataFileSystem::exchange): the package takes the name "<data>.old"
+    (the previous ".old" leaving through ".temp"), then the package and the
+    data swap names, so that no moment, a power cut's included, finds the
+    data folder missing. Where the file system offers no exchange, by
+    renames ("<data>" -> "<data>.staging", "<data>.temp" -> "<data>"), the
+    previous data replacing "<data>.old" last; a power cut between the first
+    two leaves the data in ".staging", which the next reader or writer of a
+    configuration file brings back (ConfigFileLock::makeFolderOf), or the
+    next import. The swap is told done only once its folder's names are on
+    the disk (importNotStored when their sync fails). The swap holds the lock of
     every configuration file it replaces or brings (ConfigFileLock), as the
     plug-ins' writers take it, so no write of another instance or process
     lands in the folder being moved away; a lock kept elsewhere fails the
@@ -77,12 +86,13 @@ public:
         noLocalData,       ///< export: the data folder has no "global.conf"
         dataLocked,        ///< export: no "global.conf", and its lock, kept by its first writer, could not be had
         dataNotPackable,   ///< export: the folder is beyond the package limits or holds a damaged "*.conf"
-        writeFailed,       ///< export: the package could not be written; the target is unchanged
+        writeFailed,       ///< export: the package could not be written (the target is unchanged), or its name may not last
         unzipFailed,       ///< import: an entry could not be read (damaged); data unchanged
         unpackWriteFailed, ///< import: an entry could not be written (a full disk, say); data unchanged
         invalidPackage,    ///< import: not a zip, no valid "global.conf", or a refused entry; data unchanged
         importFailed,      ///< import: the folders could not be swapped; data unchanged
         importRollbackFailed, ///< import: a swap failed and so did putting the data back (message says where it is)
+        importNotStored,   ///< import: the package is in place, but the disk reported an error syncing the swap
         deleteFailed,      ///< delete: something was left
         pathRefused        ///< export or import: the chosen path is not UTF-8 text; nothing done
     };
@@ -188,6 +198,7 @@ private:
     bool ensureFolder (const juce::File& root, const juce::String& relativePath) const;
     Outcome unpack (const juce::File& package) const;
     Outcome swapInTemp() const;
+    Outcome swapByRenames() const;
 
     juce::File dataFolder, realFolder;
 

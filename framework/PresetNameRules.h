@@ -26,6 +26,7 @@ struct PresetNameRules
     static juce::String usableName (const juce::String& text);
 
     /** True when a new user preset may be created under name: it has a usable
-        name and no preset the preset box lists has that name (ignoring case). */
+        name, and no preset the preset box lists, nor one on its way to the
+        file, has that name (ignoring case). */
     static bool canCreatePreset (const juce::String& name, const UberParamManager& manager);
 };

@@ -325,7 +325,6 @@ void QuillonBraeLabsEditor::startTimerThread (unsigned rate)
 
 void QuillonBraeLabsEditor::timerCallback()
 {
-    auto& pm = uberParamManager->getParamManager();
     auto& globals = qbrProcessor->getGlobalParams();
 
     // 1. Start-up: the curtain fades on tick 3 and goes on tick 4; tick 30
@@ -386,9 +385,14 @@ void QuillonBraeLabsEditor::timerCallback()
     undoButton.setEnabled (uberParamManager->canUndo());
     redoButton.setEnabled (uberParamManager->canRedo());
 
+    // What the tick shows of the presets, taken at once under the front's
+    // lock: the file write queue's thread and the host's threads change the
+    // preset table meanwhile.
+    const auto presets = uberParamManager->takePresetView (true, false);
+
     // 7. A/B: the visible toggle names the active state.
-    const bool bActive = pm.b_active;
-    const bool linked = pm.ab_linked;
+    const bool bActive = presets.bActive;
+    const bool linked = presets.abLinked;
     const bool copyEnabled = !uberParamManager->isABEqualCached() || linked;
     copyAToBButton.setEnabled (copyEnabled);
     copyBToAButton.setEnabled (copyEnabled);
@@ -404,18 +408,14 @@ void QuillonBraeLabsEditor::timerCallback()
     // Only a saved user preset can be overwritten, renamed or deleted; a
     // factory preset's edit is kept through "Save As New", and so is a live
     // state detached from its slot, which is not the preset stored there.
-    presetBox.deleteEnabled = pm.current_preset >= pm.num_factory_presets && !pm.isEmptyUserPreset (pm.current_preset)
-                              && !pm.current_preset_detached;
-    presetBox.overwriteEnabled = presetBox.deleteEnabled;
-    {
-        const juce::ScopedLock sl (UberParamManager::file_guard);
-        presetBox.userPresetsAvailable = pm.num_user_presets > 0;
-    }
-    presetBox.revertDefaultEnabled = !pm.presets.empty() && pm.presets[0].saved;
+    presetBox.deleteEnabled = presets.deletable;
+    presetBox.overwriteEnabled = presets.deletable;
+    presetBox.userPresetsAvailable = presets.hasUserSlots;
+    presetBox.revertDefaultEnabled = presets.defaultStored;
 
     // 9. Preset stepping.
-    prevPresetButton.setEnabled (pm.canPrevPreset());
-    nextPresetButton.setEnabled (pm.canNextPreset());
+    prevPresetButton.setEnabled (presets.canPrev);
+    nextPresetButton.setEnabled (presets.canNext);
 
     // 10. Undo and redo tooltips.
     if (uberParamManager->isUndoRedoChanged (true))
@@ -425,17 +425,12 @@ void QuillonBraeLabsEditor::timerCallback()
     }
 
     // 11. Preset list.
-    if (pm.isPresetListChanged (true))
-        fillPresetBox();
+    if (presets.listChanged)
+        fillPresetBox (presets);
 
     // 12. Current preset.
-    bool currentChanged;
-    {
-        const juce::ScopedLock sl (uberParamManager->getLock());
-        currentChanged = pm.isCurrentPresetChanged (true);
-    }
-    if (currentChanged)
-        showCurrentPreset();
+    if (presets.currentChanged)
+        showCurrentPreset (presets);
 
     // 13.
     updateControlsState();
@@ -490,32 +485,32 @@ void QuillonBraeLabsEditor::timerCallback()
 
 void QuillonBraeLabsEditor::fillPresetBox()
 {
-    auto& pm = uberParamManager->getParamManager();
+    fillPresetBox (uberParamManager->takePresetView (false, true));
+}
+
+void QuillonBraeLabsEditor::fillPresetBox (const UberParamManager::PresetView& presets)
+{
+    const int numFactory = uberParamManager->getParamManager().num_factory_presets;
     presetBox.clear (juce::dontSendNotification);
 
-    for (int i = 0; i < pm.num_factory_presets; ++i)
-        presetBox.addItem (uberParamManager->getPresetName (i), i + 1);
-
     bool separated = false;
-    for (int i = pm.num_factory_presets; i < pm.getNumPresets(); ++i)
+    for (const auto& [index, name] : presets.listed)
     {
-        if (pm.isEmptyUserPreset (i))
-            continue;
-        if (!separated)
+        if (index >= numFactory && !separated)
         {
             presetBox.addSeparator();
             separated = true;
         }
-        presetBox.addItem (uberParamManager->getPresetName (i), i + 1);
+        presetBox.addItem (name, index + 1);
     }
 
-    showCurrentPreset();
+    showCurrentPreset (presets);
 }
 
-void QuillonBraeLabsEditor::showCurrentPreset()
+void QuillonBraeLabsEditor::showCurrentPreset (const UberParamManager::PresetView& presets)
 {
-    presetBox.setSelectedId (uberParamManager->getParamManager().current_preset + 1, juce::dontSendNotification);
-    presetBox.setText (uberParamManager->getCurrentPresetName(), juce::dontSendNotification);
+    presetBox.setSelectedId (presets.current + 1, juce::dontSendNotification);
+    presetBox.setText (presets.currentName, juce::dontSendNotification);
 }
 
 void QuillonBraeLabsEditor::refreshStoredPresets()
@@ -525,8 +520,7 @@ void QuillonBraeLabsEditor::refreshStoredPresets()
     if (!uberParamManager->refreshUserPresetsFromFile())
         return;
 
-    uberParamManager->getParamManager().isPresetListChanged (true);
-    fillPresetBox();
+    fillPresetBox (uberParamManager->takePresetView (true, true));
     qbrProcessor->updateHostDisplay();
 }
 

@@ -377,13 +377,22 @@ public:
     const juce::uint64 serial;
 
 protected:
-    /** Rebuilds the preset box's items from the parameter front. */
+    /** Rebuilds the preset box's items from the parameter front, as a view
+        of its presets lists them (taken now, when none is given). */
     void fillPresetBox();
+    void fillPresetBox (const UberParamManager::PresetView& presets);
 
     /** The box shows the name the live state goes by: the current preset
         ticked when it is listed under that name, the name alone (an unsaved
         state) when it is not. */
-    void showCurrentPreset();
+    void showCurrentPreset (const UberParamManager::PresetView& presets);
+
+    /** A preset write prepared at the user's click, handed to the file
+        write queue: the file's work there, then its outcome into the model
+        and the host told of what it changed, while the instance is there.
+        One the click refused is finished at once: its trouble is told by
+        the next tick. */
+    void writePresetLater (UberParamManager::PresetWrite write);
 
     /** Before the preset box opens: the user presets as the file holds them
         now (another instance may have stored or deleted some), the box's

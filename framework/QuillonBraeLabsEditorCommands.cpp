@@ -292,17 +292,21 @@ void QuillonBraeLabsEditor::handleContextMenuClick (int id, juce::Component*)
 
         case PresetComboBox::overwriteId:
         {
+            // The preset and its name as one look takes them: a host thread
+            // may change the current preset at any moment.
+            const auto shown = uberParamManager->takePresetView (false, false);
             auto* overlay = new OverwriteUserPresetOverlay ("OVERWRITE USER PRESET", uberParamManager);
-            overlay->presetIndex = pm.current_preset;
-            overlay->reset (uberParamManager->getCurrentPresetName());
+            overlay->presetIndex = shown.current;
+            overlay->reset (shown.currentName);
             createDialog (overlay, false, "", true);
             break;
         }
 
         case PresetComboBox::deleteId:
         {
+            const auto shown = uberParamManager->takePresetView (false, false);
             auto* overlay = new DeleteUserPresetOverlay ("DELETE USER PRESET");
-            overlay->reset (pm.current_preset, uberParamManager->getCurrentPresetName());
+            overlay->reset (shown.current, shown.currentName);
             createDialog (overlay, false, "", true);
             break;
         }
@@ -376,7 +380,8 @@ void QuillonBraeLabsEditor::paste (const juce::String& text)
     // A named code also becomes a user preset, when the name is one the
     // create dialog would accept and a slot is free; otherwise the name is
     // dropped. Only a slot taken elsewhere since this look is told. The
-    // names taken are those the file holds now, as for the dialog.
+    // names taken are those the file holds now, as for the dialog, and those
+    // on their way to it. What is stored is the state just pasted.
     refreshStoredPresets();
 
     if (!PresetNameRules::canCreatePreset (presetName, *uberParamManager))
@@ -388,11 +393,5 @@ void QuillonBraeLabsEditor::paste (const juce::String& text)
             return;
     }
 
-    auto* front = uberParamManager;
-    qbrProcessor->writeLater (
-        [front, name = PresetNameRules::usableName (presetName)]
-        {
-            return front->saveCurrentPresetAsNewUserFromUI (name) ? QuillonBraeLabsAudioProcessor::noticeDisplay
-                                                                 : QuillonBraeLabsAudioProcessor::noticeNone;
-        });
+    writePresetLater (uberParamManager->prepareNewUserPreset (PresetNameRules::usableName (presetName)));
 }

@@ -295,6 +295,34 @@ void QuillonBraeLabsEditor::removeAndDeleteHelpOverlay()
 }
 
 //==============================================================================
+void QuillonBraeLabsEditor::writePresetLater (UberParamManager::PresetWrite write)
+{
+    if (!write.hasFileWork())
+    {
+        uberParamManager->finishPresetWrite (write);
+        return;
+    }
+
+    // Shared by the file's work and the finish; what it holds (the name on
+    // its way) goes with the queue's job, also when the instance is gone first.
+    auto shared = std::make_shared<UberParamManager::PresetWrite> (std::move (write));
+    auto* front = uberParamManager;
+    qbrProcessor->writeLater ([shared] { shared->performFileWork(); },
+                              [front, shared]
+                              {
+                                  front->finishPresetWrite (*shared);
+                                  int notices = QuillonBraeLabsAudioProcessor::noticeNone;
+
+                                  if (shared->changedValues())
+                                      notices |= QuillonBraeLabsAudioProcessor::noticeValues;
+
+                                  if (shared->changedPresetList())
+                                      notices |= QuillonBraeLabsAudioProcessor::noticeDisplay;
+
+                                  return notices;
+                              });
+}
+
 void QuillonBraeLabsEditor::actionListenerCallback (const juce::String& action)
 {
     auto& globals = qbrProcessor->getGlobalParams();
@@ -306,6 +334,10 @@ void QuillonBraeLabsEditor::actionListenerCallback (const juce::String& action)
     };
     auto* settings = dynamic_cast<SettingsOverlay*> (currentDialogOverlay);
 
+    // Every preset write is prepared here, at the click: what is stored is
+    // what the musician saw, and a change after it stays an edit. The file
+    // is written on the file write queue, and the preset shows as stored once
+    // it is on the disk; the editor goes on meanwhile (writePresetLater).
     if (action == "addUserPresetOverlay_add")
     {
         // A create dialog's own subclass (overwrite) is not a create dialog here.
@@ -314,18 +346,11 @@ void QuillonBraeLabsEditor::actionListenerCallback (const juce::String& action)
             return;
 
         // The slot is chosen as the preset is written: another instance may
-        // have taken the one that was free when the dialog opened. A preset
-        // that was not stored changes nothing; the tick tells why. Written
-        // on the file write queue, as every preset write of the editor's:
-        // the editor goes on while the file's lock and the disk are waited
-        // for, and the preset shows as stored once it is on the disk.
-        auto* front = uberParamManager;
-        qbrProcessor->writeLater (
-            [front, name = add->submittedName]
-            {
-                return front->saveCurrentPresetAsNewUserFromUI (name) ? QuillonBraeLabsAudioProcessor::noticeDisplay
-                                                                     : QuillonBraeLabsAudioProcessor::noticeNone;
-            });
+        // have taken the one that was free when the dialog opened. A name
+        // already on its way (the same save asked for twice) is refused and
+        // told; a preset that was not stored changes nothing, and the tick
+        // tells why.
+        writePresetLater (uberParamManager->prepareNewUserPreset (add->submittedName));
     }
     else if (action == "overwriteUserPresetOverlay_add")
     {
@@ -334,21 +359,12 @@ void QuillonBraeLabsEditor::actionListenerCallback (const juce::String& action)
             return;
 
         // Only the user preset the dialog was opened for, while it is still
-        // current: a host program change meanwhile must not rename or
-        // overwrite another preset, and a factory preset has no user entry.
-        // The front checks that as it prepares the write; the file itself is
-        // written without its lock, which the audio thread tries each block.
-        // Renamed only once stored under the new name: a failed save keeps
-        // the name the file holds.
-        auto* front = uberParamManager;
-        qbrProcessor->writeLater (
-            [front, name = overwrite->submittedName, index = overwrite->presetIndex]
-            {
-                bool renamed = false;
-                return front->overwriteCurrentUserPresetFromUI (name, index, &renamed) && renamed
-                           ? QuillonBraeLabsAudioProcessor::noticeDisplay
-                           : QuillonBraeLabsAudioProcessor::noticeNone;
-            });
+        // current at the click: a host program change while the dialog was
+        // open must not rename or overwrite another preset (told), and a
+        // factory preset has no user entry. One that comes after the click
+        // leaves the preset stored as asked, in its slot. Renamed only once
+        // stored under the new name: a failed save keeps the name the file holds.
+        writePresetLater (uberParamManager->prepareCurrentUserPreset (&overwrite->submittedName, overwrite->presetIndex));
     }
     else if (action == "deleteUserPresetOverlay_delete")
     {
@@ -358,34 +374,15 @@ void QuillonBraeLabsEditor::actionListenerCallback (const juce::String& action)
 
         // The preset the question named, which need not be current any more
         // (the host may have changed the program while it was open).
-        auto* front = uberParamManager;
-        qbrProcessor->writeLater (
-            [front, index = question->presetIndex, name = question->presetName]
-            {
-                return front->deleteUserPresetFromUI (index, name)
-                           ? QuillonBraeLabsAudioProcessor::noticeValues | QuillonBraeLabsAudioProcessor::noticeDisplay
-                           : QuillonBraeLabsAudioProcessor::noticeNone;
-            });
+        writePresetLater (uberParamManager->prepareUserPresetDeletion (question->presetIndex, &question->presetName));
     }
     else if (action == "overwriteDefaultPresetOverlay_overwrite")
     {
-        auto* front = uberParamManager;
-        qbrProcessor->writeLater (
-            [front]
-            {
-                front->saveCurrentPresetAsDefaultFromUI();
-                return QuillonBraeLabsAudioProcessor::noticeNone;
-            });
+        writePresetLater (uberParamManager->prepareDefaultPreset());
     }
     else if (action == "revertDefaultPresetOverlay_revert")
     {
-        auto* front = uberParamManager;
-        qbrProcessor->writeLater (
-            [front]
-            {
-                return front->revertDefaultPresetFromUI() ? QuillonBraeLabsAudioProcessor::noticeValues
-                                                          : QuillonBraeLabsAudioProcessor::noticeNone;
-            });
+        writePresetLater (uberParamManager->prepareDefaultRevert());
     }
     else if (action == "updateNotificationBanner_download")
     {

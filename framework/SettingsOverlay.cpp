@@ -917,6 +917,19 @@ LocalDataPackage::Outcome SettingsOverlay::importPackage (const juce::File& chos
 
     auto outcome = package.importFrom (chosen);
 
+    // In place but maybe not lasting: ".old" holds the data it replaced, as
+    // after an import told complete, and the earlier previous data joins it.
+    if (outcome.status == Status::importNotStored)
+    {
+        if (hadOld && gatherInto (fs, keep, old))
+            fs.deleteRecursively (keep);
+
+        if (hadOld && fs.kindOf (keep) != Kind::missing)
+            outcome.message << " Older previous data is kept in " << quotedPath (keep) << ".";
+
+        return outcome;
+    }
+
     if (!outcome.succeeded())
     {
         // ".old" is as it was; after a failed rollback it may not be in place, so the copy stays.

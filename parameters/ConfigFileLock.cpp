@@ -2,11 +2,14 @@
 
 #include "ConfigFileNames.h"
 #include "ConfigFileReader.h"
+#include "FolderSync.h"
 #include "OutsideText.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -90,8 +93,32 @@ ActionEnds& actionEnds()
 
 /** A temporary seen under the lock belongs to no writer at work, unless the
     lock file was removed while that writer held it: then a writer that made
-    a new lock file sees the first one's temporary. No write takes this long. */
+    a new lock file sees the first one's temporary. For a temporary whose
+    name does not tell its writer (earlier writers'): no write takes this long. */
 constexpr time_t staleAfterSeconds = 10;
+
+/** True when the temporary `name` of a write of fileName, a regular file
+    described by info, was left by a writer that is gone. Its name tells
+    the writer: gone when that process ended (or the machine booted since,
+    which a power cut in the write leaves behind), whatever the file's age;
+    a live one may be at it still (its lock file removed while it wrote).
+    An earlier writer's temporary tells nothing of its writer: stale once
+    older than any write takes, by the clock. */
+bool isLeftByWriterGone (const juce::String& name, const juce::String& fileName, const struct stat& info)
+{
+    if (const auto writer = ConfigFileNames::writerOf (name, fileName))
+    {
+        const auto self = ConfigFileNames::thisWriter();
+
+        if (writer->boot != "0" && self.boot != "0" && writer->boot != self.boot)
+            return true;
+
+        // EPERM: a process of another user, alive.
+        return ::kill ((pid_t) writer->pid, 0) != 0 && errno == ESRCH;
+    }
+
+    return info.st_mtim.tv_sec < ::time (nullptr) - staleAfterSeconds;
+}
 
 /** More removals of the lock file while it is being taken than any program
     makes by chance: something keeps it from being used. */
@@ -118,6 +145,10 @@ ConfigFileWriter::Outcome refusalOf (int error, const juce::File& file)
     if (error == ENOENT || error == ENOTDIR)
         return ConfigFileWriter::folderUnavailable (file);
 
+    // A failing disk, or a file system shut down after one.
+    if (error == EIO)
+        return {Fault::ioError, file};
+
     // What keeps the lock file from being made keeps the file from being written.
     if (error == EROFS)
         return {Fault::folderReadOnly, file};
@@ -137,7 +168,7 @@ enum class Locking
     locked,
     unsupported, ///< the file system keeps no locks
     timedOut,
-    failed
+    failed       ///< errno says why
 };
 
 /** Locks the opened lock file, waiting until `end` (steady nanoseconds) for a
@@ -160,7 +191,10 @@ Locking lockBefore (int f, juce::int64 end, ConfigFileLock::LockCall call)
             return Locking::unsupported;
 
         if (error != EWOULDBLOCK)
+        {
+            errno = error;
             return Locking::failed;
+        }
 
         const auto left = end - now();
 
@@ -198,6 +232,68 @@ void noteLocking (const juce::File& file, bool unlocked)
         notice.waiting = file;
 }
 
+/** The data folder an import set aside to swap in another, brought back
+    to its name, when the import went no further (a power cut between its
+    two renames, where the file system offers no exchange of two names):
+    the data folder is missing then, and a folder made anew would hide the
+    user's presets behind an empty one. An import under way holds the
+    shared file's lock in the folder it set aside until its swap is done:
+    one under way is waited for, as a lock is (its swap brings a data
+    folder), and the folder is left to it when it keeps the lock longer.
+    Only a folder, never a link, and only onto a name still free. */
+void bringBackSetAside (const juce::File& folder)
+{
+    const auto name = folder.getFileName();
+    const auto asideName = ConfigFileNames::setAsideFolderName (name);
+
+    if (name.isEmpty() || name.containsChar ('/'))
+        return;
+
+    const Descriptor parent (::open (folder.getParentDirectory().getFullPathName().toRawUTF8(),
+                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat info = {};
+
+    if (parent.fd < 0 || ::fstatat (parent.fd, asideName.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) != 0
+        || !S_ISDIR (info.st_mode))
+        return;
+
+    const Descriptor aside (::openat (parent.fd, asideName.toRawUTF8(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const auto lockName = ConfigFileNames::lockFileName ("global.conf");
+    const Descriptor lockFile (aside.fd < 0 ? -1
+                                            : ::openat (aside.fd, lockName.toRawUTF8(),
+                                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+
+    if (lockFile.fd >= 0
+        && lockBefore (lockFile.fd, now() + (juce::int64) ConfigFileLock::maxWait() * nanosecondsPerMillisecond,
+                       &::flock)
+               == Locking::timedOut)
+        return;
+
+    // Brought back by another writer, or a swap's data folder in place,
+    // meanwhile: the name is taken, and nothing moves.
+    if (::renameat2 (parent.fd, asideName.toRawUTF8(), parent.fd, name.toRawUTF8(), RENAME_NOREPLACE) == 0)
+        [[maybe_unused]] const int synced = FolderSync::syncAt (parent.fd, ".");
+}
+
+/** Makes the folder, with any folder missing above it: 0, or the error of
+    the first folder that could not be made. */
+int makeFolder (const juce::File& folder, int depth)
+{
+    if (::mkdir (folder.getFullPathName().toRawUTF8(), 0755) == 0)
+        return 0;
+
+    const int error = errno;
+    const auto parent = folder.getParentDirectory();
+
+    if (error != ENOENT || depth > 64 || parent == folder)
+        return error;
+
+    if (const int above = makeFolder (parent, depth + 1); above != 0 && above != EEXIST)
+        return above;
+
+    return ::mkdir (folder.getFullPathName().toRawUTF8(), 0755) == 0 ? 0 : errno;
+}
+
 /** True when the lock file open on f is the one that its path names now. */
 bool isAtName (int f, const juce::String& path)
 {
@@ -226,15 +322,9 @@ ConfigFileLock::ConfigFileLock (const juce::File& file, int waitMs) : target (fi
 
     const auto folder = file.getParentDirectory();
 
-    // The folder a write goes to, made here for every writer: checked below.
-    if (!folder.isDirectory())
-        folder.createDirectory();
-
-    if (!folder.isDirectory())
-    {
-        result = ConfigFileWriter::folderUnavailable (file);
+    // The folder a write goes to, made here for every writer.
+    if (result = makeFolderOf (file); !result.ok())
         return;
-    }
 
     lockPath = folder.getFullPathName() + "/" + name;
     result = lockAtName (waitMs, fd, unlocked);
@@ -249,6 +339,36 @@ ConfigFileLock::ConfigFileLock (const juce::File& file, int waitMs) : target (fi
     // and the file stands as the caller is about to read it.
     removeStaleTemporaries();
     lockedStamp = ConfigFileReader::stampOf (target);
+}
+
+ConfigFileWriter::Outcome ConfigFileLock::makeFolderOf (const juce::File& file)
+{
+    const auto folder = file.getParentDirectory();
+    const auto path = folder.getFullPathName();
+    struct stat info = {};
+
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        if (::stat (path.toRawUTF8(), &info) == 0)
+            return S_ISDIR (info.st_mode) ? ConfigFileWriter::Outcome (Fault::none, file)
+                                          : ConfigFileWriter::folderUnavailable (file);
+
+        // A file system shut down after an error answers EIO to the look
+        // itself: no folder could be made there, and that is not why.
+        if (errno == EIO)
+            return {Fault::ioError, file};
+
+        if (errno != ENOENT || attempt > 0)
+            return ConfigFileWriter::folderUnavailable (file);
+
+        bringBackSetAside (folder);
+
+        // Made with any folder missing above it; a disk's error is told as such.
+        if (makeFolder (folder, 0) == EIO)
+            return {Fault::ioError, file};
+    }
+
+    return ConfigFileWriter::folderUnavailable (file);
 }
 
 ConfigFileWriter::Outcome ConfigFileLock::lockAtName (int waitMs, int& locked, bool& withoutLock) const
@@ -313,7 +433,8 @@ ConfigFileWriter::Outcome ConfigFileLock::lockAtName (int waitMs, int& locked, b
                 return {Fault::lockTimedOut, target};
 
             case Locking::failed:
-                return {Fault::lockUnusable, target};
+                return errno == EIO ? ConfigFileWriter::Outcome (Fault::ioError, target)
+                                    : ConfigFileWriter::Outcome (Fault::lockUnusable, target);
         }
 
         // Removed or replaced between the opening and the lock: whoever
@@ -351,8 +472,12 @@ void ConfigFileLock::removeStaleTemporaries() const
     {
         const auto length = std::strlen (entry->d_name);
 
-        if (!OutsideText::isValid (entry->d_name, length)
-            || !ConfigFileNames::isTemporaryOf (juce::String::fromUTF8 (entry->d_name, (int) length), fileName))
+        if (!OutsideText::isValid (entry->d_name, length))
+            continue;
+
+        const auto name = juce::String::fromUTF8 (entry->d_name, (int) length);
+
+        if (!ConfigFileNames::isTemporaryOf (name, fileName))
             continue;
 
         // A plain name of this folder, never followed: only a file is
@@ -361,7 +486,7 @@ void ConfigFileLock::removeStaleTemporaries() const
         struct stat info = {};
 
         if (::fstatat (::dirfd (folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG (info.st_mode)
-            && info.st_mtim.tv_sec < ::time (nullptr) - staleAfterSeconds)
+            && isLeftByWriterGone (name, fileName, info))
             [[maybe_unused]] const bool removed = ::unlinkat (::dirfd (folder), entry->d_name, 0) == 0;
     }
 

@@ -16,8 +16,9 @@
     another writes it would lose the other's change.
 
     Every read, change and write begins here: the data folder is made when
-    missing, then the lock is taken; when either cannot be done, outcome()
-    says why (as a failed write tells it) and nothing may be written.
+    missing (makeFolderOf), then the lock is taken; when either cannot be
+    done, outcome() says why (as a failed write tells it) and nothing may be
+    written.
 
     An advisory lock (flock) on a lock file of its own beside the file, in the
     data folder (ConfigFileNames::lockFileName). The lock file is made when
@@ -40,9 +41,13 @@
     A temporary file of a write of this file (ConfigFileNames::isTemporaryOf)
     found while the lock is held is stale: writes go through their temporary
     under the lock, so no one else is writing one now, and it was left by a
-    process that ended mid-write. It is removed once it is older than any
-    write takes: a writer whose lock file was removed while it wrote (see
-    above) may still be at its own.
+    process that ended mid-write (or by a power cut). It is removed when its
+    name tells a writer that is gone: a process that has ended, or one of an
+    earlier boot. A live writer's is kept: one whose lock file was removed
+    while it wrote (see above) may still be at its own. A temporary of an
+    earlier writer, whose name tells no writer, is removed once it is older
+    than any write takes. Only regular files directly in the folder, never
+    through a link.
 
     A file system without working locks (an NFS home without a lock service
     answers ENOLCK, some others EOPNOTSUPP) refuses no write: there the file
@@ -76,6 +81,16 @@ public:
 
     /** Releases the lock. */
     ~ConfigFileLock();
+
+    /** Makes the folder of `file` (the data folder) when it is missing, as
+        every reader and writer of a configuration file does before it looks:
+        fault none when it stands, else why it cannot (folderUnavailable, or
+        ioError for a disk that reports an error). A data folder that an
+        import set aside under its set-aside name
+        (ConfigFileNames::setAsideFolderName) and never put back, cut off
+        between the two renames of its swap, is brought back instead of
+        made anew; an import under way is waited for, as a lock is. */
+    static ConfigFileWriter::Outcome makeFolderOf (const juce::File& file);
 
     /** Whether the caller may read, change and write the file now: the lock
         is held, or the file system keeps no locks (isUnlocked). When not,

@@ -1,6 +1,8 @@
 #include "ConfigFileNames.h"
 
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 namespace
@@ -20,10 +22,50 @@ std::pair<juce::String, juce::String> stemAndExtension (const juce::String& file
 
 /** The part after the mark: lower-case hexadecimal digits (a random number),
     and the digits and underscore of the number JUCE's TemporaryFile
-    appended when that name was taken. */
+    appended when that name was taken; or the random number, the writer's
+    process and its boot, joined by underscores. */
 bool isTemporaryTail (const juce::String& tail)
 {
     return tail.isNotEmpty() && tail.containsOnly ("0123456789abcdef_");
+}
+
+/** The tail of a temporary of fileName, or nothing. */
+std::optional<juce::String> tailOf (const juce::String& name, const juce::String& fileName)
+{
+    const auto [stem, ext] = stemAndExtension (fileName);
+    const auto start = stem + temporaryMark;
+
+    if (name.length() <= start.length() + ext.length() || !name.startsWith (start) || !name.endsWith (ext))
+        return std::nullopt;
+
+    auto tail = name.substring (start.length(), name.length() - ext.length());
+    return isTemporaryTail (tail) ? std::optional (tail) : std::nullopt;
+}
+
+bool isHexNumber (const juce::String& text)
+{
+    return text.isNotEmpty() && text.length() <= 16 && text.containsOnly ("0123456789abcdef");
+}
+
+/** The first eight hexadecimal digits of the kernel's id of this boot, "0" when it cannot be read. */
+juce::String readBoot()
+{
+    char id[64] = {};
+    const int fd = ::open ("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+
+    if (fd < 0)
+        return "0";
+
+    const auto got = ::read (fd, id, sizeof (id) - 1);
+    ::close (fd);
+
+    juce::String digits;
+
+    for (ssize_t i = 0; i < got && digits.length() < 8; ++i)
+        if ((id[i] >= '0' && id[i] <= '9') || (id[i] >= 'a' && id[i] <= 'f'))
+            digits += (juce::juce_wchar) id[i];
+
+    return digits.length() == 8 ? digits : juce::String ("0");
 }
 } // namespace
 
@@ -38,19 +80,44 @@ bool ConfigFileNames::isLockFile (const juce::String& name)
     return name.startsWithChar ('.') && name.endsWith (end) && name.length() > end.length() + 1;
 }
 
-juce::String ConfigFileNames::temporaryName (const juce::String& fileName, const juce::String& mark)
+juce::String ConfigFileNames::temporaryName (const juce::String& fileName, juce::uint64 mark, const Writer& writer)
 {
     const auto [stem, ext] = stemAndExtension (fileName);
-    return stem + temporaryMark + mark + ext;
+    return stem + temporaryMark + juce::String::toHexString ((juce::int64) mark) + "_"
+           + juce::String::toHexString (writer.pid) + "_" + (isHexNumber (writer.boot) ? writer.boot : "0") + ext;
+}
+
+ConfigFileNames::Writer ConfigFileNames::thisWriter()
+{
+    // The boot does not change while the process lives.
+    static const juce::String boot = readBoot();
+    return {(juce::int64) ::getpid(), boot};
+}
+
+std::optional<ConfigFileNames::Writer> ConfigFileNames::writerOf (const juce::String& name, const juce::String& fileName)
+{
+    const auto tail = tailOf (name, fileName);
+
+    if (!tail)
+        return std::nullopt;
+
+    // Three numbers; the earlier forms have one, or two (JUCE's).
+    const auto parts = juce::StringArray::fromTokens (*tail, "_", "");
+
+    if (parts.size() != 3 || !isHexNumber (parts[0]) || !isHexNumber (parts[1]) || !isHexNumber (parts[2]))
+        return std::nullopt;
+
+    const auto pid = parts[1].getHexValue64();
+
+    if (pid <= 0 || pid > 0x7fffffff)
+        return std::nullopt;
+
+    return Writer {pid, parts[2]};
 }
 
 bool ConfigFileNames::isTemporaryOf (const juce::String& name, const juce::String& fileName)
 {
-    const auto [stem, ext] = stemAndExtension (fileName);
-    const auto start = stem + temporaryMark;
-
-    return name.length() > start.length() + ext.length() && name.startsWith (start) && name.endsWith (ext)
-           && isTemporaryTail (name.substring (start.length(), name.length() - ext.length()));
+    return tailOf (name, fileName).has_value();
 }
 
 bool ConfigFileNames::isTemporary (const juce::String& name)
@@ -61,4 +128,9 @@ bool ConfigFileNames::isTemporary (const juce::String& name)
     const auto mark = name.lastIndexOf (temporaryMark);
     return mark > 0 && isTemporaryTail (name.substring (mark + (int) std::strlen (temporaryMark),
                                                         name.length() - (int) std::strlen (extension)));
+}
+
+juce::String ConfigFileNames::setAsideFolderName (const juce::String& dataFolderName)
+{
+    return dataFolderName + ".staging";
 }

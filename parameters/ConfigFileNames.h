@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 /**
     The names of what stands beside a configuration file ("Solvrin.conf",
     "global.conf") in the data folder, besides the file itself: the lock file
@@ -9,7 +11,9 @@
     (ConfigFileLock), and the temporary files its writes go through
     (ConfigFileWriter). Neither is data: a package of
     the data folder leaves them out, and a temporary left by a process killed
-    mid-write is removed by the next writer.
+    mid-write is removed by the next writer. And the name beside the data
+    folder itself under which an import sets the folder aside while it swaps
+    in the imported one ("<data>.staging", LocalDataPackage).
 
     Pure functions on names, safe on any thread; names must be valid text
     (names read from a folder are checked as UTF-8 first).
@@ -23,19 +27,40 @@ public:
     /** True for the lock file of any configuration file (".<name>.conf.lock"). */
     static bool isLockFile (const juce::String& name);
 
-    /** The name of a temporary that a write of fileName goes through, with
-        `mark` (lower-case hexadecimal digits) in it: "Solvrin_temp" + mark +
-        ".conf", for "Solvrin.conf". */
-    static juce::String temporaryName (const juce::String& fileName, const juce::String& mark);
+    /** The process that wrote a temporary, as its name tells it. */
+    struct Writer
+    {
+        juce::int64 pid = 0;
+        /** The boot it ran in: lower-case hexadecimal digits, "0" when unknown. */
+        juce::String boot;
+    };
+
+    /** The name of a temporary that a write of fileName by `writer` goes
+        through, with `mark` (a random number, this write's own) in it:
+        "Solvrin_temp" + mark + "_" + pid + "_" + boot + ".conf" for
+        "Solvrin.conf", each part in lower-case hexadecimal digits. */
+    static juce::String temporaryName (const juce::String& fileName, juce::uint64 mark, const Writer& writer);
+
+    /** This process, in the boot it runs in. */
+    static Writer thisWriter();
+
+    /** The writer a temporary of fileName names; none for a temporary of an
+        earlier form (no writer in its name) or another name. */
+    static std::optional<Writer> writerOf (const juce::String& name, const juce::String& fileName);
 
     /** True for a temporary that a write of fileName goes through:
-        "Solvrin_temp" + hexadecimal digits (and the number that JUCE's
-        TemporaryFile, which earlier writers used, added when the name was
-        taken) + ".conf", for "Solvrin.conf". */
+        "Solvrin_temp" + hexadecimal digits and underscores + ".conf", for
+        "Solvrin.conf": the names above, those of earlier writers (a random
+        number alone), and those that JUCE's TemporaryFile, which still
+        earlier writers used, made (a number added when the name was taken). */
     static bool isTemporaryOf (const juce::String& name, const juce::String& fileName);
 
     /** True for a temporary of any configuration file ("<stem>_temp<hex>.conf"). */
     static bool isTemporary (const juce::String& name);
+
+    /** The name under which an import sets the data folder aside, beside
+        it, while it swaps in the imported one: "<data>.staging". */
+    static juce::String setAsideFolderName (const juce::String& dataFolderName);
 
     /** The extension of every configuration file. */
     static constexpr const char* extension = ".conf";

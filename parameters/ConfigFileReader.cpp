@@ -98,6 +98,9 @@ bool readAll (int fd, juce::MemoryBlock& content, size_t limit)
 //==============================================================================
 ConfigFileReader::Reading ConfigFileReader::read (const juce::File& file)
 {
+    // A failing disk, or a file system shut down after an error: the cause,
+    // not the file, is what the user can do something about.
+    static constexpr const char* diskError = " can't be read (the disk reported an error)";
     Reading reading;
     const auto name = file.getFileName();
     const auto refuse = [&] (Fault fault, const juce::String& why)
@@ -115,14 +118,15 @@ ConfigFileReader::Reading ConfigFileReader::read (const juce::File& file)
         if (errno == ENOENT || errno == ENOTDIR)
             return reading;
 
+        const int error = errno;
         reading.stamp = stampOf (file);
-        return refuse (Fault::fileUnreadable, " can't be opened");
+        return refuse (Fault::fileUnreadable, error == EIO ? diskError : " can't be opened");
     }
 
     struct stat info = {};
 
     if (::fstat (in.fd, &info) != 0)
-        return refuse (Fault::fileUnreadable, " can't be read");
+        return refuse (Fault::fileUnreadable, errno == EIO ? diskError : " can't be read");
 
     reading.stamp = stampFrom (info);
 
@@ -147,7 +151,7 @@ ConfigFileReader::Reading ConfigFileReader::read (const juce::File& file)
     juce::MemoryBlock content;
 
     if (!readAll (in.fd, content, ExternalXml::maxBytes + 1))
-        return refuse (Fault::fileUnreadable, " can't be read");
+        return refuse (Fault::fileUnreadable, errno == EIO ? diskError : " can't be read");
 
     if (content.getSize() > ExternalXml::maxBytes)
         return refuse (Fault::fileUnreadable, " is too large");

@@ -2,6 +2,7 @@
 
 #include "ConfigFileLock.h"
 #include "FileWriteQueue.h"
+#include "FolderSync.h"
 #include "LoadProblems.h"
 
 #include <atomic>
@@ -89,23 +90,6 @@ int renameWithoutReplacing (int folder, const char* from, const char* to)
         return errno;
 
     return ::unlinkat (folder, from, 0) == 0 ? 0 : errno;
-}
-
-/** The folder's entries on the disk: the set-aside lasts only once they are.
-    A folder that refuses the sync (some network file systems) cannot be
-    helped; the file is set aside all the same. */
-void syncFolder (int folder)
-{
-    const int opened = ::openat (folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-
-    if (opened < 0)
-        return;
-
-    while (::fsync (opened) != 0 && errno == EINTR)
-    {
-    }
-
-    ::close (opened);
 }
 
 /** A reading of no file, as the readers go on after a set-aside. */
@@ -242,7 +226,12 @@ std::optional<juce::File> ConfigFileSetAside::setAside (const ConfigFileLock& lo
         if (error != 0)
             return std::nullopt;
 
-        syncFolder (folder.fd);
+        // The folder's names on the disk: the set-aside lasts only once they
+        // are. One that fails (a disk error) leaves the file set aside for
+        // now, and at worst back at its name after a power cut, to be set
+        // aside again; the write that follows syncs the same folder, and
+        // tells its failure.
+        [[maybe_unused]] const int synced = FolderSync::syncAt (folder.fd, ".");
         return juce::File (file.getParentDirectory().getFullPathName() + "/" + aside);
     }
 

@@ -3,6 +3,7 @@
 #include "ConfigFileLock.h"
 #include "ConfigFileNames.h"
 #include "ExternalXml.h"
+#include "FolderSync.h"
 #include "ParamList.h"
 
 #include <atomic>
@@ -46,20 +47,6 @@ std::atomic<ConfigFileWriter::SyncCall> syncCall{&syncToDisk};
 /** More names taken at random than chance ever gives: something is wrong. */
 constexpr int maxTemporaryNames = 16;
 
-ConfigFileWriter::Outcome failedWrite (const juce::File& file)
-{
-    // A folder of the user's at the file's name is kept (an empty one would
-    // have been replaced), and told for what it is.
-    if (file.isDirectory())
-        return {ConfigFileWriter::Fault::fileIsFolder, file, file.getFileName() + " is a folder"};
-
-    // A folder that refuses us is worth telling apart; anything else (a full
-    // disk, a quota) reads the same to a user.
-    return {ConfigFileWriter::isWritableFolder (file.getParentDirectory()) ? ConfigFileWriter::Fault::writeFailed
-                                                                           : ConfigFileWriter::Fault::folderReadOnly,
-            file};
-}
-
 /** One name of a folder: no path of its own, so that what is named lies in that folder. */
 bool isPlainName (const juce::String& name)
 {
@@ -86,16 +73,17 @@ struct Folder
 };
 
 /** Makes a file of a new name for a write of `fileName` in the folder
-    ("Solvrin_temp<random>.conf", a name no other writer picks); its
-    descriptor, -1 (errno set) when none could be made. */
+    ("Solvrin_temp<random>_<pid>_<boot>.conf", a name no other writer
+    picks); its descriptor, -1 (errno set) when none could be made. */
 int makeTemporary (int folder, const juce::String& fileName, juce::String& name)
 {
     std::random_device source;
+    const auto writer = ConfigFileNames::thisWriter();
 
     for (int i = 0; i < maxTemporaryNames; ++i)
     {
         const auto mark = ((juce::uint64) source() << 32) | (juce::uint64) source();
-        name = ConfigFileNames::temporaryName (fileName, juce::String::toHexString ((juce::int64) mark));
+        name = ConfigFileNames::temporaryName (fileName, mark, writer);
 
         const int fd = ::openat (folder, name.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 
@@ -106,27 +94,30 @@ int makeTemporary (int folder, const juce::String& fileName, juce::String& name)
     return -1;
 }
 
-/** Every byte written to fd, on the disk, and fd closed: a short write (a
-    full disk, a quota), a sync that fails (an I/O error, a file system that
-    found it had no room after all) or a failure told only by the close (a
-    network file system) is false. */
-bool writeWhole (int fd, const char* bytes, size_t size)
+/** Every byte written to fd, on the disk, and fd closed: 0, or the error
+    of a short write (a full disk, a quota), of a sync that fails (an I/O
+    error, a file system that found it had no room after all) or of the
+    close, which alone tells some failures (a network file system). */
+int writeWhole (int fd, const char* bytes, size_t size)
 {
-    bool whole = true;
+    int error = 0;
 
-    while (size > 0 && whole)
+    while (size > 0 && error == 0)
     {
         const auto written = ::write (fd, bytes, size);
 
         if (written < 0 && errno == EINTR)
             continue;
 
-        whole = written > 0;
-
-        if (whole)
+        if (written > 0)
         {
             bytes += written;
             size -= (size_t) written;
+        }
+        else
+        {
+            // Nothing written and no error said: no room left.
+            error = written < 0 ? errno : ENOSPC;
         }
     }
 
@@ -134,32 +125,34 @@ bool writeWhole (int fd, const char* bytes, size_t size)
     // write the new name before the data (XFS, ext4 without auto_da_alloc,
     // any of them for a file of a new name), and a power cut in between
     // leaves a file of no bytes where the presets were.
-    whole = whole && syncCall.load() (fd, ConfigFileWriter::Synced::document) == 0;
+    if (error == 0)
+    {
+        errno = 0;
 
-    return ::close (fd) == 0 && whole;
+        if (syncCall.load() (fd, ConfigFileWriter::Synced::document) != 0)
+            error = errno != 0 ? errno : EIO;
+    }
+
+    if (::close (fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+
+    return error;
 }
 
-/** The folder's entries on the disk: a rename that made the file's name
-    lasts only once they are. The folder's own entry in its parent, too: the
-    folder may be as new as the file (made by this write's lock, or by a
-    read a moment before). A folder that refuses the sync (some network file
-    systems) cannot be helped; the file is in place all the same. */
-void syncFolder (int folder)
+/** The folder's entries on the disk: a rename lasts only once they are, one
+    that replaced the file as much as one that made its name. After a rename
+    that made the name, the folder's own entry in its parent too: the folder
+    may be as new as the file (made by this write's lock, or by a read a
+    moment before). 0, or the error of a sync that failed. */
+int syncFolder (int folder, bool madeName)
 {
     const auto call = syncCall.load();
+    const auto sync = [call] (int fd) { return call (fd, ConfigFileWriter::Synced::folder); };
 
-    // Opened for reading here, as fsync wants; the folder's handle for its
-    // names needs no more than the right to search it.
-    for (const char* which : {".", ".."})
-    {
-        const int opened = ::openat (folder, which, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (const int error = FolderSync::syncAt (folder, ".", sync); error != 0)
+        return error;
 
-        if (opened >= 0)
-        {
-            [[maybe_unused]] const bool synced = call (opened, ConfigFileWriter::Synced::folder) == 0;
-            ::close (opened);
-        }
-    }
+    return madeName ? FolderSync::syncAt (folder, "..", sync) : 0;
 }
 
 /** Renames `from` to `to`, two names of the folder, by rename(2) alone:
@@ -211,7 +204,8 @@ ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root,
     const Folder folder (file.getParentDirectory());
 
     if (folder.fd < 0)
-        return folder.error == ENOENT || folder.error == ENOTDIR ? folderUnavailable (file) : failedWrite (file);
+        return folder.error == ENOENT || folder.error == ENOTDIR ? folderUnavailable (file)
+                                                                 : failedWrite (file, folder.error);
 
     // Beside the target, put in its place only once written whole: a failed
     // or interrupted write never leaves half a document behind.
@@ -219,14 +213,14 @@ ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root,
     const int temp = makeTemporary (folder.fd, fileName, tempName);
 
     if (temp < 0)
-        return failedWrite (file);
+        return failedWrite (file, errno);
 
     const auto removeTemporary = [&] { ::unlinkat (folder.fd, tempName.toRawUTF8(), 0); };
 
-    if (!writeWhole (temp, text.toRawUTF8(), text.getNumBytesAsUTF8()))
+    if (const int error = writeWhole (temp, text.toRawUTF8(), text.getNumBytesAsUTF8()); error != 0)
     {
         removeTemporary();
-        return failedWrite (file);
+        return failedWrite (file, error);
     }
 
     // Said right here, right before the rename: the lock may have been
@@ -241,9 +235,8 @@ ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root,
     if (const auto call = beforeRename.load())
         call (file.getSiblingFile (tempName), file);
 
-    // A rename that makes the name (no file there before) changes the
-    // folder's entries, which must reach the disk too; one over the file
-    // replaces it whole, old or new after a power cut.
+    // A rename that makes the name (no file there before) may be as new as
+    // its folder, whose own entry must then reach the disk too.
     struct stat before = {};
     const bool makesName = ::fstatat (folder.fd, fileName.toRawUTF8(), &before, AT_SYMLINK_NOFOLLOW) != 0
                            || S_ISDIR (before.st_mode);
@@ -256,13 +249,43 @@ ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root,
         if (error == ENOENT)
             return {Fault::temporaryRemoved, file};
 
-        return failedWrite (file);
+        return failedWrite (file, error);
     }
 
-    if (makesName)
-        syncFolder (folder.fd);
+    // Whole or not at all after a power cut, the rename; but the new name,
+    // over the file or not, is a change of the folder, which the file system
+    // commits when it next commits: until the folder is synced, a power cut
+    // brings back the file as it was, a save told stored gone. The new
+    // document stands at the name when the sync fails, and may not last:
+    // the write is told failed.
+    if (const int error = syncFolder (folder.fd, makesName); error != 0)
+        return failedWrite (file, error);
 
     return {Fault::none, file};
+}
+
+ConfigFileWriter::Outcome ConfigFileWriter::failedWrite (const juce::File& file, int error)
+{
+    // The disk's own trouble, whatever the folder looks like: a file system
+    // shut down after an error answers EIO to everything, a look at the
+    // folder included, which would then read as one that refuses us.
+    if (error == EIO)
+        return {Fault::ioError, file};
+
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        return {Fault::writeFailed, file};
+
+    if (error == EROFS)
+        return {Fault::folderReadOnly, file};
+
+    // A folder of the user's at the file's name is kept (an empty one would
+    // have been replaced), and told for what it is.
+    if (file.isDirectory())
+        return {Fault::fileIsFolder, file, file.getFileName() + " is a folder"};
+
+    // A folder that refuses us is worth telling apart; anything else reads
+    // the same to a user.
+    return {isWritableFolder (file.getParentDirectory()) ? Fault::writeFailed : Fault::folderReadOnly, file};
 }
 
 ConfigFileWriter::BeforeRename ConfigFileWriter::setBeforeRename (BeforeRename call) noexcept
@@ -323,6 +346,8 @@ juce::String ConfigFileWriter::describe (const Outcome& outcome)
             return "the folder of " + name + " is read-only";
         case Fault::writeFailed:
             return "the disk is full or " + name + " can't be written";
+        case Fault::ioError:
+            return "the disk reported an error storing " + name;
         case Fault::tooLarge:
             return name + " would grow too large";
         case Fault::lockTimedOut:
@@ -337,6 +362,10 @@ juce::String ConfigFileWriter::describe (const Outcome& outcome)
             return "another instance changed it meanwhile";
         case Fault::noFreeSlot:
             return "no free slot is left";
+        case Fault::nameOnItsWay:
+            return "a preset of that name is being saved already";
+        case Fault::presetNotCurrent:
+            return "another preset was chosen meanwhile";
     }
 
     return {};

@@ -19,15 +19,30 @@ class ConfigFileLock;
     The document goes into a temporary file beside the target, made for this
     write alone; only once it is written whole and on the disk (fdatasync)
     does it take the file's place, by rename(2) within the folder and nothing
-    else; a rename that made the file's name is followed by a sync of the
-    folder (and of its own entry in its parent). A power cut at any moment
-    leaves the file as it was or as written, never empty; a sync can take
-    seconds on a busy disk, so the editor hands its writes to
-    FileWriteQueue rather than waiting for them. A rename
-    that fails is a failed write, told as such, with the file as it was:
-    JUCE's move falls back to a copy that deletes the target first, so a
-    temporary gone meanwhile (removed as stale by another writer, or by a
-    cleaner) emptied the file and was counted as done.
+    else. Every rename is followed by a sync of the folder (FolderSync), and
+    only then is the write told stored: the new name, also one that
+    replaced the file, is a change of the folder, and reaches the disk only
+    when the file system next commits, seconds later (a power cut before
+    that brings back the file as it was). A rename that made the file's name
+    syncs the folder's own entry in its parent too. A folder sync that fails
+    (an I/O error) is a failed write, told, although the new document stands
+    at the name for now: whether it lasts is not known. A power cut at any
+    moment leaves the file as it was or as written, never empty; a sync can
+    take seconds on a busy disk, so the editor hands its writes to
+    FileWriteQueue rather than waiting for them. A rename that fails is a
+    failed write, told as such, with the file as it was: JUCE's move falls
+    back to a copy that deletes the target first, so a temporary gone
+    meanwhile (removed as stale by another writer, or by a cleaner) emptied
+    the file and was counted as done.
+
+    Each failure is told for its cause, from the error the system gave: a
+    full disk, a read-only folder, an I/O error (a failing disk, or a file
+    system shut down after one) are different troubles to a user.
+
+    The temporary's name holds the writing process and the boot it runs in
+    (ConfigFileNames::temporaryName), so a later writer can tell the
+    temporary of a process that is gone (cut off mid-write) from one of a
+    live writer (ConfigFileLock).
 
     Pure functions (and a plain result record), safe on any thread; they
     allocate, touch the disk and wait for it.
@@ -46,13 +61,16 @@ public:
         textRefused,       ///< a text that would not read back (a control character, U+FFFE, ...)
         folderReadOnly,    ///< the file could not be written and its folder is read-only
         writeFailed,       ///< the file could not be written (the disk may be full)
+        ioError,           ///< the disk reported an error (EIO): a failing disk, or a file system shut down
         tooLarge,          ///< the document would be larger than any reader of it accepts
         lockTimedOut,      ///< another process kept the file's lock (ConfigFileLock) too long
         lockUnusable,      ///< the file's lock file cannot be made or used (a link, a folder, ...)
         lockRemoved,       ///< the file's lock file was removed during the write, so it excluded no one
         temporaryRemoved,  ///< the document written was removed (by another program) before it took the file's place
         presetChanged,     ///< the preset's slot holds another preset, or it renamed, since this instance looked
-        noFreeSlot         ///< a new preset found every user slot taken when it was written
+        noFreeSlot,        ///< a new preset found every user slot taken when it was written
+        nameOnItsWay,      ///< a preset of that name is being stored already (asked for, not yet written)
+        presetNotCurrent   ///< the preset asked about was no longer the current one when the user confirmed
     };
 
     /** What a write came to; the file is named for the message. */
@@ -90,7 +108,7 @@ public:
     static Outcome write (const juce::XmlElement& root, const ConfigFileLock& lock);
 
     /** What a sync is for: the written document's data, before its rename;
-        or a folder's entries, after a rename that made the file's name. */
+        or a folder's entries, after the rename. */
     enum class Synced
     {
         document,
@@ -126,6 +144,12 @@ public:
 
     /** The outcome of a missing data folder that could not be made, for file. */
     static Outcome folderUnavailable (const juce::File& file) { return {Fault::folderUnavailable, file}; }
+
+    /** The outcome of a write of file that a call of the system refused with
+        errno `error`, told for its cause: an I/O error, a full disk (or a
+        quota, or a file size limit), a read-only folder, a folder at the
+        file's name. Looks at the disk only for what the error leaves open. */
+    static Outcome failedWrite (const juce::File& file, int error);
 
     /** A short reason that names the file, as the editor shows it:
         "Solvrin.conf's folder is read-only", ...; it never looks at the disk. */

@@ -115,14 +115,10 @@ ConfigFileWriter::Outcome ConfigStore::syncLocked()
         ConfigFileReader::stampOf (config_file) == config_file_stamp)
         return config_refusal;
 
-    const juce::File folder (ParamList::getConfigFileFullPath ({}));
-
-    if (!folder.isDirectory())
-        folder.createDirectory();
-
     // A data folder that cannot be made leaves the tree as it was.
-    if (!folder.isDirectory())
-        return ConfigFileWriter::folderUnavailable (config_file);
+    if (auto made = ConfigFileLock::makeFolderOf (juce::File (ParamList::getConfigFileFullPath (config_file_name)));
+        !made.ok())
+        return made;
 
     config_file = juce::File (ParamList::getConfigFileFullPath (config_file_name));
 

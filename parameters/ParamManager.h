@@ -4,9 +4,11 @@
 #include "ConfigFileWriter.h"
 #include "ParamList.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -21,8 +23,11 @@
     Owned by the instance's locked parameter front (UberParamManager). No lock
     of its own: the front calls it under its lock, except the file step of
     a preset write (performFileWrite), which touches nothing of the model
-    and runs without it. The editor's timer reads the preset flags and
-    indices directly.
+    and runs without it. The editor's timer reads what it shows of the
+    presets through the front too (UberParamManager::takePresetView), none
+    of the fields here that change: the file write queue's thread assigns
+    whole presets, under the front's lock, and host threads change the
+    current preset.
     Everything here allocates and belongs to the message thread or the host's
     state and program threads, never to the audio thread. The file functions
     read or rewrite a whole file on every call.
@@ -226,6 +231,40 @@ public:
         juce::String name, id, revision;
 
         bool isStored() const noexcept { return line.isNotEmpty(); }
+
+        /** An entry as it stands in a presets section (null: none). */
+        static StoredEntry of (const juce::XmlElement* entry);
+    };
+
+    /**
+        What a model's own writes stored in its user slots, each as written.
+        A write of the editor's is prepared at the click and performed later,
+        in its turn: one prepared while an earlier write of the same model to
+        the same slot was still on its way knows the slot as it was before
+        that one, and would take that model's own store for another
+        instance's. Performed, it checks the slot against what the last of
+        the model's writes since its preparation left there instead.
+
+        Shared by the model and the writes it prepared, which may outlive it;
+        any thread but the audio thread, a mutex of its own, taken last.
+    */
+    class OwnWrites
+    {
+    public:
+        /** The writes noted so far: a write prepared now knows the slots as they left them. */
+        std::uint64_t count() const;
+
+        /** Notes what a write left in a user slot: its entry, or none (deleted). */
+        void note (int slot, const StoredEntry& entry);
+
+        /** What the last write noted after the first `mark` ones left in slot,
+            into entry; false, entry untouched, when none of them wrote it. */
+        bool since (std::uint64_t mark, int slot, StoredEntry& entry) const;
+
+    private:
+        mutable std::mutex mutex;
+        std::uint64_t noted = 0;
+        std::map<int, std::pair<std::uint64_t, StoredEntry>> slots;
     };
 
     /**
@@ -241,7 +280,10 @@ public:
           the file is read, and the change written only when the slot still
           holds that entry: its identity, its name and its revision (a rename
           or an overwrite elsewhere is a change this model has not seen);
-          otherwise nothing is written and the outcome is Fault::presetChanged;
+          otherwise nothing is written and the outcome is Fault::presetChanged.
+          Where another write of this model's to the slot went ahead since
+          this one was prepared, the slot must hold what that one left
+          (OwnWrites);
         - finish (finishStoreCurrent, finishStoreAs, finishStoreDefault,
           finishDelete; under the caller's lock again): the outcome brought
           into the table; a preset is marked saved only when it was written.
@@ -295,6 +337,8 @@ public:
             bool remove = false;      ///< mark the slot's entries deleted, rather than store
             bool newIdentity = false; ///< a new preset in the slot, not the one stored there
             StoredEntry known;        ///< the slot's entry as this model last saw it
+            std::shared_ptr<OwnWrites> own; ///< the model's own writes, which may change the slot before this one runs
+            std::uint64_t ownMark = 0;      ///< how many of them were noted when this write was prepared
 
             Preset stored;                            ///< what is stored: its name and values
             std::unique_ptr<juce::XmlElement> values; ///< the values element written for it
@@ -318,6 +362,7 @@ public:
             std::unique_ptr<juce::XmlElement> document; ///< see getDocument
             ConfigFileReader::Stamp stamp;              ///< of what was read
             std::unique_ptr<juce::XmlElement> written;  ///< the entry as written (null for a deletion)
+            StoredEntry known; ///< what the slot had to hold: plan.known, or what an own write left since
         };
 
         Plan plan;
@@ -592,6 +637,9 @@ private:
         or wrote it: what tells another instance's store, overwrite, rename or
         delete from this one's. */
     std::vector<StoredEntry> known_user_entries;
+
+    /** What this model's writes left in its slots, as they were written. */
+    const std::shared_ptr<OwnWrites> own_writes = std::make_shared<OwnWrites>();
 
     /** The entry known for user slot index; an empty one for any other index. */
     const StoredEntry& knownEntry (int index) const;

@@ -342,6 +342,8 @@ ParamManager::PresetFileWrite ParamManager::preparedWrite (const juce::String& f
     plan.file = juce::File (getConfigFileFullPath (fileName));
     plan.slot = presetIndexValid (slot) ? slot : -1;
     plan.known = knownEntry (slot);
+    plan.own = own_writes;
+    plan.ownMark = own_writes->count();
     plan.firstUserSlot = num_factory_presets;
     plan.numPresets = getNumPresets();
     write.basis = {current_preset, current_preset_detached};
@@ -479,10 +481,16 @@ void ParamManager::performFileWrite (PresetFileWrite& write)
     }
 
     // The slot as it is now: one that no longer holds what this model saw
-    // there is not written.
+    // there is not written. What the model's own writes left there since this
+    // one was prepared is what it saw: they were asked for before this one.
+    result.known = plan.known;
+
+    if (plan.own != nullptr)
+        plan.own->since (plan.ownMark, result.slot, result.known);
+
     const int number = indexToNumber (result.slot, plan.firstUserSlot);
     const auto* live = findLiveEntry (section, number);
-    const bool goesAhead = plan.check == PresetFileWrite::Check::none || isKnownEntry (live, plan.known) ||
+    const bool goesAhead = plan.check == PresetFileWrite::Check::none || isKnownEntry (live, result.known) ||
                            (plan.check == PresetFileWrite::Check::knownOrEmpty && live == nullptr);
 
     if (!goesAhead)
@@ -507,6 +515,9 @@ void ParamManager::performFileWrite (PresetFileWrite& write)
 
     if (written != nullptr)
         result.written = std::make_unique<juce::XmlElement> (*written);
+
+    if (plan.own != nullptr && userPreset)
+        plan.own->note (result.slot, StoredEntry::of (written));
 
     result.document = std::move (reading.root);
 }
@@ -536,7 +547,7 @@ void ParamManager::takeRefusal (PresetFileWrite& write)
         const auto* section = ExternalXml::findChild (*document, presetsTag);
         const auto* live = findLiveEntry (section, presetIndexToAttribute (slot));
 
-        if (live != nullptr && !isSamePreset (*live, write.plan.known))
+        if (live != nullptr && !isSamePreset (*live, write.result.known))
             detachLiveState (getPresetName (current_preset), liveStateIdentity());
     }
 
@@ -766,16 +777,46 @@ void ParamManager::rememberStoredEntry (int index, const juce::XmlElement* entry
     if (!isUserPreset (index) || (size_t)(index - num_factory_presets) >= known_user_entries.size())
         return;
 
-    auto& known = known_user_entries[(size_t)(index - num_factory_presets)];
-    known = {};
+    known_user_entries[(size_t)(index - num_factory_presets)] = StoredEntry::of (entry);
+}
+
+ParamManager::StoredEntry ParamManager::StoredEntry::of (const juce::XmlElement* entry)
+{
+    StoredEntry known;
 
     if (entry == nullptr)
-        return;
+        return known;
 
     known.line = entry->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
     known.name = entry->getStringAttribute (PRESET_NAME_ATTRIBUTE);
     known.id = entry->getStringAttribute (PRESET_ID_ATTRIBUTE);
     known.revision = entry->getStringAttribute (PRESET_REVISION_ATTRIBUTE);
+    return known;
+}
+
+//==============================================================================
+std::uint64_t ParamManager::OwnWrites::count() const
+{
+    const std::lock_guard<std::mutex> hold (mutex);
+    return noted;
+}
+
+void ParamManager::OwnWrites::note (int slot, const StoredEntry& entry)
+{
+    const std::lock_guard<std::mutex> hold (mutex);
+    slots[slot] = {++noted, entry};
+}
+
+bool ParamManager::OwnWrites::since (std::uint64_t mark, int slot, StoredEntry& entry) const
+{
+    const std::lock_guard<std::mutex> hold (mutex);
+    const auto found = slots.find (slot);
+
+    if (found == slots.end() || found->second.first <= mark)
+        return false;
+
+    entry = found->second.second;
+    return true;
 }
 
 const ParamManager::StoredEntry& ParamManager::knownEntry (int index) const

@@ -3,6 +3,7 @@
 #include "ConfigStore.h"
 #include "ParamManager.h"
 #include "ParamSmoother1.h"
+#include "PresetNamesOnTheirWay.h"
 #include "UndoInfo.h"
 
 #include <juce_core/juce_core.h>
@@ -29,10 +30,12 @@
     - Message thread (editor actions, copy, paste, undo, presets, A/B), host
       threads (automation through setParameterFromHost, state save and
       restore, program change and rename), and the file write queue's thread
-      (FileWriteQueue: the editor's preset writes, which wait for the file's
-      lock and the disk): every operation that changes parameters or presets
-      takes `lock` and holds it only for its own work. Whoever calls a preset
-      write holds no `lock` (it takes `preset_write_guard` first). The
+      (FileWriteQueue: the file's part of the editor's preset writes, which
+      waits for the file's lock and the disk holding nothing of ours, and
+      their finish): every operation that changes parameters or presets
+      takes `lock` and holds it only for its own work. Whoever calls a
+      synchronous preset write holds no `lock` (it takes
+      `preset_write_guard` first). The
       configuration store's writes, also on the queue, take no `lock`: they
       wait for the file's lock holding nothing, and take
       `config_root_guard` within it. Preset file reads take `lock` alone (the
@@ -40,18 +43,19 @@
       lookups take `file_guard`, then `config_root_guard`. The lock of the file
       itself, which other processes take too (ConfigFileLock), comes last,
       around one read, change and write, and a preset write never waits for
-      it under `lock`: it takes
-      `preset_write_guard` (this front's writes one at a time), takes `lock`
-      to prepare the write and releases it, writes under the file's lock
-      alone, then takes `lock` again for the outcome (see
-      ParamManager::PresetFileWrite).
+      it under `lock`: it takes `lock` to prepare the write (at the click,
+      for the editor's) and releases it, writes under the file's lock alone,
+      then takes `lock` again for the outcome (see PresetWrite and
+      ParamManager::PresetFileWrite). The names on their way
+      (PresetNamesOnTheirWay) have a mutex of their own, taken last.
     - Audio thread: only deliverChangesToDsp, which tries the lock and never
       waits for it (a busy lock leaves the changes for the next block), and
       host automation through setParameterFromHostWithoutWaiting (a busy lock
       parks the value); neither allocates.
     - Lock-free reads for the editor's timer: getValue, isChangedAny, the
       change-source words, isUndoRedoChanged, canUndo/canRedo and the cached
-      flags (atomic words).
+      flags (atomic words). What it shows of the presets it takes under
+      `lock`, at once (takePresetView).
 
     Undo recording, strings, copy, paste, presets and state allocate.
 */
@@ -308,6 +312,108 @@ public:
         all (no undo step either) and the result is false. */
     bool revertDefaultPresetFromUI();
 
+    //==============================================================================
+    /**
+        One preset write the user asked for, in the three steps of
+        ParamManager::PresetFileWrite, so that the editor hands the file's
+        part to the file write queue and goes on:
+        - prepared at the click (the prepare... functions below; message
+          thread, under the front's lock): what is stored is what the
+          musician saw then, the live values, the name and the slot's entry
+          as this instance knows it; a change after the click stays an edit,
+          and is not written. A new preset's name (or a preset's new name)
+          is held on its way (PresetNamesOnTheirWay) from then on;
+        - performFileWork (the file write queue's thread, or the caller's):
+          the file under its own lock alone; touches nothing of the front,
+          which may be gone by then;
+        - finishPresetWrite (under the front's lock): the outcome into the
+          table and the write report, the stored preset remembered, the name
+          let go.
+        A write the click refuses (a name on its way, the preset asked about
+        no longer current) has no file work, and its finish tells why. The
+        front's synchronous writers (saveCurrentUserPresetFromUI ...) run the
+        same three steps in a row.
+    */
+    class PresetWrite
+    {
+    public:
+        PresetWrite() = default;
+        PresetWrite (PresetWrite&&) = default;
+        PresetWrite& operator= (PresetWrite&&) = default;
+
+        /** Whether the file is to be changed: false for a write the click
+            refused or found nothing for. */
+        bool hasFileWork() const noexcept { return kind != Kind::none && !file.isEmpty(); }
+
+        /** The file's part (ParamManager::performFileWrite): waits for the
+            file's lock and the disk. Any thread but the audio thread, holding
+            no lock of ours; touches nothing of the front. */
+        void performFileWork();
+
+        /** After the finish: whether the live values, or the presets the
+            host lists (names, stored slots), changed with it. */
+        bool changedValues() const noexcept { return valuesChanged; }
+        bool changedPresetList() const noexcept { return listChanged; }
+
+    private:
+        friend class UberParamManager;
+
+        enum class Kind
+        {
+            none,         ///< nothing to write
+            storeAs,      ///< a new preset, or the live state into a given user slot
+            storeCurrent, ///< the current user preset saved, maybe renamed
+            storeDefault, ///< "Save As Default State"
+            remove,       ///< a user preset deleted
+            revertDefault ///< the stored default deleted, "Default" back to the factory's
+        };
+
+        Kind kind = Kind::none;
+        ParamManager::PresetFileWrite file;
+        WriteReport::Action action = WriteReport::Action::presetCreate;
+        ConfigFileWriter::Fault refusal = ConfigFileWriter::Fault::none; ///< why the click refused it, told by the finish
+        juce::String newName;                                            ///< storeCurrent: the name asked for
+        bool renaming = false;                                           ///< storeCurrent: the name differs
+        int index = -1;                                                  ///< remove: the preset deleted
+        PresetNamesOnTheirWay::Hold heldName;
+        bool valuesChanged = false, listChanged = false;
+
+        JUCE_DECLARE_NON_COPYABLE (PresetWrite)
+    };
+
+    /** "Save As New": the live state as a new user preset, in the first slot
+        free in the file when it is written. Refused when a preset of that
+        name is on its way already (ignoring case). */
+    PresetWrite prepareNewUserPreset (const juce::String& name);
+
+    /** The live state as user preset `slot`, named name. */
+    PresetWrite prepareUserPresetAt (int slot, const juce::String& name);
+
+    /** The current user preset stored with the live values, under newName
+        (when given; renamed as stored) or its own. Nothing to write with a
+        factory preset current or a detached live state; with onlyIndex, when
+        that preset is not the current one any more (refused, told), nor when
+        the new name is on its way for another preset. Stored in that slot
+        also when the live state has left it by the finish, which then leaves
+        the live state alone. */
+    PresetWrite prepareCurrentUserPreset (const juce::String* newName, int onlyIndex);
+
+    /** "Save As Default State": the live state as preset 0. */
+    PresetWrite prepareDefaultPreset();
+
+    /** The stored user preset at index (-1: the current one) deleted, while
+        it goes by name (when given); nothing to write otherwise. */
+    PresetWrite prepareUserPresetDeletion (int index, const juce::String* name);
+
+    /** "Revert Default State To Factory Setting". */
+    PresetWrite prepareDefaultRevert();
+
+    /** The outcome of a write into the table, under the front's lock, as
+        the synchronous writers below take it; a failure, or a refusal at
+        the click, is recorded in the write report. True when the file took
+        what was asked. Any thread but the audio thread. */
+    bool finishPresetWrite (PresetWrite& write);
+
     /** The writers report whether the preset reached the file. Each writes
         the file first and changes the presets only when it was written: a
         failed save leaves the preset table, the current preset and its name
@@ -335,7 +441,8 @@ public:
         first slot that is free in the file when it is written (another
         process may have taken the one that was free when the user asked),
         and selects it. False when no slot is free, recorded as
-        ConfigFileWriter::Fault::noFreeSlot. */
+        ConfigFileWriter::Fault::noFreeSlot, or when a preset of that name is
+        on its way already (Fault::nameOnItsWay). */
     bool saveCurrentPresetAsNewUserFromUI (const juce::String& name);
 
     /** The overwrite dialog's confirm: stores the live state under name as
@@ -384,12 +491,40 @@ public:
 
     /** Whether a preset goes by name: a factory preset, a user preset
         stored in the file as this instance last read it
-        (refreshUserPresetsFromFile) or wrote it, or an empty user slot by
-        its placeholder (USER001 ..., as the host lists it). A name that only
+        (refreshUserPresetsFromFile) or wrote it, an empty user slot by
+        its placeholder (USER001 ..., as the host lists it), or a preset on
+        its way to the file, of this instance or another of the process
+        (PresetNamesOnTheirWay). A name that only
         an unstored user slot keeps (the live state's after its preset was
         deleted elsewhere) or a detached live state goes by is free. Takes
         the front's lock. */
     bool isPresetNameTaken (const juce::String& name, bool ignoreCase) const;
+
+    /** What the editor's tick shows of the presets, taken at once. */
+    struct PresetView
+    {
+        int current = 0;
+        juce::String currentName;    ///< the name the live state goes by
+        bool deletable = false;      ///< a stored user preset the live state is: overwrite, rename, delete
+        bool defaultStored = false;  ///< "Default" is stored: it can be reverted
+        bool canPrev = false, canNext = false;
+        bool bActive = false, abLinked = true;
+        bool hasUserSlots = false;
+        bool listChanged = false;    ///< a name, or which slots are stored, changed since the last view taken
+        bool currentChanged = false; ///< the current preset changed since the last view taken
+
+        /** The presets the box lists, index and name: factory presets, then stored user slots. */
+        std::vector<std::pair<int, juce::String>> listed;
+    };
+
+    /** The view, under the front's lock (which is never held across a wait
+        for a file's lock or the disk): the editor's tick reads nothing of
+        the preset table otherwise, since the file write queue's thread and
+        the host's threads change it. With takeChanges, the two change flags
+        are taken and cleared (the tick's); listed is filled when withList
+        is set or the list changed. Message thread; allocates only for the
+        list. */
+    PresetView takePresetView (bool takeChanges, bool withList);
 
     void setStateFromPreset (const ParamManager::Preset& preset);
     void copyStateToPreset (ParamManager::Preset& preset) const;
@@ -489,15 +624,24 @@ private:
         left it. */
     void resetCurrentPresetLocked (const ParamManager::PresetFileWrite* write);
 
-    /** Save or overwrite (newName given) of the current user preset; see
-        overwriteCurrentUserPresetFromUI. Takes and releases the locks itself. */
-    bool storeCurrentUserPreset (const juce::String* newName, int onlyIndex, bool* renamed);
+    /** A prepared write performed and finished on the calling thread, this
+        front's writes one at a time (preset_write_guard, taken before the
+        write was prepared). */
+    bool writeNow (PresetWrite write);
 
-    /** Save as user preset `slot`, or (anyFreeSlot) as a new one. */
-    bool storeAsUserPreset (int slot, const juce::String& name, bool anyFreeSlot);
+    /** A write as storeAs: the live state as user preset `slot`, or
+        (anyFreeSlot) as a new one, its name held on its way. */
+    PresetWrite prepareStoreAs (int slot, const juce::String& name, bool anyFreeSlot);
 
-    /** Deletes the user preset at index (-1: the current one), when it still goes by name (when given). */
-    bool deletePresetFromUI (int index, const juce::String* name);
+    /** The finish of each kind of write, its outcome taken (lock held). */
+    bool finishStoreAs (PresetWrite& write);
+    bool finishStoreCurrent (PresetWrite& write);
+    bool finishStoreDefault (PresetWrite& write);
+    bool finishRemove (PresetWrite& write);
+    bool finishRevertDefault (PresetWrite& write);
+
+    /** The product file's full path, as the presets' writes name it. */
+    juce::String configFilePath() const;
 
     /** Which presets are saved now (lock held). */
     std::vector<bool> savedFlags() const;
@@ -538,9 +682,10 @@ private:
 
     mutable juce::CriticalSection lock;
 
-    /** Held through each preset write, taken before `lock` (never while it
-        is held): this front's writes prepare, write and take their outcome
-        one at a time. */
+    /** Held through each synchronous preset write, taken before `lock`
+        (never while it is held): they prepare, write and take their outcome
+        one at a time. The editor's writes take none of it: their file work
+        runs on the file write queue in the order they were asked for. */
     juce::CriticalSection preset_write_guard;
     std::unordered_map<juce::String, int> index_by_name;
     const juce::String config_file_name;

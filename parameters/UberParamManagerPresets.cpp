@@ -1,11 +1,12 @@
 // UberParamManager: the preset and A/B actions of the editor and the host.
 // Each runs under the front's lock, which the audio thread tries every block:
 // nothing here waits under it for a lock that a file's writer may hold for
-// long. The ones that read the user preset file take no file_guard (a
-// setting's write holds it while it waits for the file's lock; the file is
-// replaced whole, by a rename, so a read needs no lock). The ones that write
-// it hold the front's lock only to prepare the write and to take its outcome,
-// never while the file's lock is waited for (ParamManager::PresetFileWrite).
+// long. The ones that read the user preset file take no file_guard, and need
+// no lock of the file's: the file is replaced whole, by a rename. The ones
+// that write it hold the front's lock only to prepare the write and to take
+// its outcome, never while the file's lock or the disk is waited for
+// (ParamManager::PresetFileWrite, PresetWrite); the editor's are prepared at
+// the click and finished on the file write queue's thread.
 
 #include "UberParamManager.h"
 
@@ -136,35 +137,6 @@ void UberParamManager::resetCurrentPresetLocked (const ParamManager::PresetFileW
     setParamChangeFlags (SELECT_PRESET, -1);
 }
 
-bool UberParamManager::revertDefaultPresetFromUI()
-{
-    const juce::ScopedLock writing (preset_write_guard);
-    ParamManager::PresetFileWrite write;
-
-    {
-        const juce::ScopedLock sl (lock);
-        write = param_manager->prepareDelete (config_file_name, 0);
-    }
-
-    ParamManager::performFileWrite (write);
-
-    const juce::ScopedLock sl (lock);
-    auto& pm = *param_manager;
-
-    // The stored default goes first: while the file still holds it, "Default"
-    // must not show its factory values, nor the history a step that did not happen.
-    if (!pm.finishDelete (write))
-        return getWriteReport().record (write.getOutcome(), WriteReport::Action::defaultRevert);
-
-    if (undo_enabled)
-        pushResetPresetStep();
-
-    pm.setCurrentPreset (0, false);
-    pm.resetCurrentPreset();
-    rememberStoredPresetLocked (false);
-    return true;
-}
-
 void UberParamManager::resetCurrentPresetFromUIPartially (int first, int last)
 {
     const juce::ScopedLock sl (lock);
@@ -212,184 +184,322 @@ void UberParamManager::copyStateToPreset (ParamManager::Preset& preset) const
 }
 
 //==============================================================================
+// The writers. Each is prepared under the front's lock, with what the user
+// saw at the click; its file's work runs without any lock of ours (on the
+// file write queue, for the editor's); the outcome is taken under the lock
+// again. The synchronous ones below run the three steps in a row.
+
+bool UberParamManager::revertDefaultPresetFromUI()
+{
+    const juce::ScopedLock writing (preset_write_guard);
+    return writeNow (prepareDefaultRevert());
+}
+
 bool UberParamManager::saveCurrentUserPresetFromUI()
 {
-    return storeCurrentUserPreset (nullptr, -1, nullptr);
+    const juce::ScopedLock writing (preset_write_guard);
+    return writeNow (prepareCurrentUserPreset (nullptr, -1));
 }
 
 bool UberParamManager::overwriteCurrentUserPresetFromUI (const juce::String& name, int onlyIndex, bool* renamed)
-{
-    return storeCurrentUserPreset (&name, onlyIndex, renamed);
-}
-
-bool UberParamManager::storeCurrentUserPreset (const juce::String* newName, int onlyIndex, bool* renamed)
 {
     if (renamed != nullptr)
         *renamed = false;
 
     const juce::ScopedLock writing (preset_write_guard);
-    ParamManager::PresetFileWrite write;
+    auto write = prepareCurrentUserPreset (&name, onlyIndex);
+    write.performFileWork();
+    const bool stored = finishPresetWrite (write);
 
-    {
-        const juce::ScopedLock sl (lock);
-        auto& pm = *param_manager;
+    if (renamed != nullptr)
+        *renamed = stored && write.changedPresetList();
 
-        // A factory preset's entry would be a stray user preset that nothing
-        // loads, while the preset would show as saved. A detached live state
-        // is not the preset its slot holds: nothing is stored over that one
-        // unnamed. Nor over another preset than the one the user was asked about.
-        if (!pm.isUserPreset (pm.current_preset) || pm.current_preset_detached
-            || (onlyIndex >= 0 && onlyIndex != pm.current_preset))
-            return false;
-
-        // Stored under the new name before the preset takes it: a preset that
-        // could not be stored keeps the name (and the version) the file holds.
-        write = pm.prepareStoreCurrent (config_file_name,
-                                        newName != nullptr ? *newName : pm.presets[(size_t)pm.current_preset].name);
-    }
-
-    ParamManager::performFileWrite (write);
-
-    const juce::ScopedLock sl (lock);
-    auto& pm = *param_manager;
-    const int slot = write.getSlot();
-    const auto listedBefore = savedFlags();
-
-    if (!pm.finishStoreCurrent (write))
-        return tellFailedPresetWrite (write, listedBefore, WriteReport::Action::presetOverwrite);
-
-    // The live state went to another preset meanwhile: the slot took what the
-    // file holds, and the live state stays as it is.
-    if (slot != pm.current_preset || pm.current_preset_detached)
-        return true;
-
-    if (newName != nullptr && *newName != pm.presets[(size_t)slot].name)
-    {
-        renamePresetLocked (slot, *newName);
-
-        if (renamed != nullptr)
-            *renamed = true;
-    }
-
-    rememberWrittenPresetLocked (write.getStoredPreset());
-    return true;
+    return stored;
 }
 
 bool UberParamManager::saveCurrentPresetAsDefaultFromUI()
 {
     const juce::ScopedLock writing (preset_write_guard);
-    ParamManager::PresetFileWrite write;
-
-    {
-        const juce::ScopedLock sl (lock);
-        write = param_manager->prepareStoreDefault (config_file_name);
-    }
-
-    ParamManager::performFileWrite (write);
-
-    const juce::ScopedLock sl (lock);
-    auto& pm = *param_manager;
-
-    if (!pm.finishStoreDefault (write))
-        return getWriteReport().record (write.getOutcome(), WriteReport::Action::defaultSave);
-
-    if (pm.current_preset == 0 && !write.isEmpty())
-        rememberWrittenPresetLocked (write.getStoredPreset());
-
-    return true;
+    return writeNow (prepareDefaultPreset());
 }
 
 bool UberParamManager::saveCurrentFactoryPresetAsUserFromUI (int slot, const juce::String& name)
 {
-    return storeAsUserPreset (slot, name, false);
+    const juce::ScopedLock writing (preset_write_guard);
+    return writeNow (prepareUserPresetAt (slot, name));
 }
 
 bool UberParamManager::saveCurrentPresetAsNewUserFromUI (const juce::String& name)
 {
-    return storeAsUserPreset (-1, name, true);
-}
-
-bool UberParamManager::storeAsUserPreset (int slot, const juce::String& name, bool anyFreeSlot)
-{
     const juce::ScopedLock writing (preset_write_guard);
-    ParamManager::PresetFileWrite write;
-
-    {
-        const juce::ScopedLock sl (lock);
-        write = param_manager->prepareStoreAs (config_file_name, slot, name, anyFreeSlot);
-    }
-
-    if (write.isEmpty())
-        return false;
-
-    ParamManager::performFileWrite (write);
-
-    const juce::ScopedLock sl (lock);
-    auto& pm = *param_manager;
-    const auto listedBefore = savedFlags();
-    const int stored = pm.finishStoreAs (write);
-
-    if (stored >= 0)
-    {
-        if (stored == pm.current_preset && !pm.current_preset_detached)
-            rememberWrittenPresetLocked (write.getStoredPreset());
-
-        return true;
-    }
-
-    // Every slot taken by now (by another instance, maybe) is told as well.
-    return tellFailedPresetWrite (write, listedBefore, WriteReport::Action::presetCreate);
+    return writeNow (prepareNewUserPreset (name));
 }
 
 bool UberParamManager::deleteCurrentUserPreset()
 {
-    return deletePresetFromUI (-1, nullptr);
+    const juce::ScopedLock writing (preset_write_guard);
+    return writeNow (prepareUserPresetDeletion (-1, nullptr));
 }
 
 bool UberParamManager::deleteUserPresetFromUI (int index, const juce::String& name)
 {
-    return deletePresetFromUI (index, &name);
+    const juce::ScopedLock writing (preset_write_guard);
+    return writeNow (prepareUserPresetDeletion (index, &name));
 }
 
-bool UberParamManager::deletePresetFromUI (int index, const juce::String* name)
+bool UberParamManager::writeNow (PresetWrite write)
 {
-    const juce::ScopedLock writing (preset_write_guard);
-    ParamManager::PresetFileWrite write;
+    write.performFileWork();
+    return finishPresetWrite (write);
+}
 
+void UberParamManager::PresetWrite::performFileWork()
+{
+    if (hasFileWork())
+        ParamManager::performFileWrite (file);
+}
+
+juce::String UberParamManager::configFilePath() const
+{
+    return ParamList::getConfigFileFullPath (config_file_name);
+}
+
+//==============================================================================
+// The first step, at the click. Host values parked while the lock was busy
+// count as what the user saw: the host shows them as the parameters' values.
+
+UberParamManager::PresetWrite UberParamManager::prepareNewUserPreset (const juce::String& name)
+{
+    return prepareStoreAs (-1, name, true);
+}
+
+UberParamManager::PresetWrite UberParamManager::prepareUserPresetAt (int slot, const juce::String& name)
+{
+    return prepareStoreAs (slot, name, false);
+}
+
+UberParamManager::PresetWrite UberParamManager::prepareStoreAs (int slot, const juce::String& name, bool anyFreeSlot)
+{
+    PresetWrite write;
+    write.action = WriteReport::Action::presetCreate;
+    const juce::ScopedLock sl (lock);
+
+    // The name is taken from now on: a second "Save As New" under it, asked
+    // for before this one is written, would store it twice.
+    write.heldName = PresetNamesOnTheirWay::tryHold (configFilePath(), name);
+
+    if (!write.heldName.isHeld())
     {
-        const juce::ScopedLock sl (lock);
-        const auto& pm = *param_manager;
-
-        if (index < 0)
-            index = pm.current_preset;
-
-        // Nothing stored there (deleted elsewhere, and seen), nothing to delete.
-        if (!pm.isUserPreset (index) || pm.isEmptyUserPreset (index) ||
-            (name != nullptr && pm.presets[(size_t)index].name != *name))
-            return false;
-
-        // A detached live state is not the preset its slot holds.
-        if (index == pm.current_preset && pm.current_preset_detached)
-            return false;
-
-        write = param_manager->prepareDelete (config_file_name, index);
+        write.refusal = ConfigFileWriter::Fault::nameOnItsWay;
+        return write;
     }
 
-    ParamManager::performFileWrite (write);
+    applyParkedHostValuesLocked();
+    write.file = param_manager->prepareStoreAs (config_file_name, slot, name, anyFreeSlot);
+    write.kind = write.file.isEmpty() ? PresetWrite::Kind::none : PresetWrite::Kind::storeAs;
+    return write;
+}
 
+UberParamManager::PresetWrite UberParamManager::prepareCurrentUserPreset (const juce::String* newName, int onlyIndex)
+{
+    PresetWrite write;
+    write.action = WriteReport::Action::presetOverwrite;
     const juce::ScopedLock sl (lock);
     auto& pm = *param_manager;
+
+    // Only the preset the user was asked about: the host may have chosen
+    // another one while the dialog was open, and these values are that one's.
+    if (onlyIndex >= 0 && onlyIndex != pm.current_preset)
+    {
+        write.refusal = ConfigFileWriter::Fault::presetNotCurrent;
+        return write;
+    }
+
+    // A factory preset's entry would be a stray user preset that nothing
+    // loads, while the preset would show as saved. A detached live state is
+    // not the preset its slot holds: nothing is stored over that one unnamed.
+    if (!pm.isUserPreset (pm.current_preset) || pm.current_preset_detached)
+        return write;
+
+    const auto& current = pm.presets[(size_t) pm.current_preset];
+    write.newName = newName != nullptr ? *newName : current.name;
+    write.renaming = write.newName != current.name;
+
+    // A new name is on its way as a new preset's is.
+    if (write.renaming)
+    {
+        write.heldName = PresetNamesOnTheirWay::tryHold (configFilePath(), write.newName);
+
+        if (!write.heldName.isHeld())
+        {
+            write.refusal = ConfigFileWriter::Fault::nameOnItsWay;
+            return write;
+        }
+    }
+
+    // Stored under the new name before the preset takes it: a preset that
+    // could not be stored keeps the name (and the version) the file holds.
+    applyParkedHostValuesLocked();
+    write.file = pm.prepareStoreCurrent (config_file_name, write.newName);
+    write.kind = PresetWrite::Kind::storeCurrent;
+    return write;
+}
+
+UberParamManager::PresetWrite UberParamManager::prepareDefaultPreset()
+{
+    PresetWrite write;
+    write.action = WriteReport::Action::defaultSave;
+    const juce::ScopedLock sl (lock);
+    applyParkedHostValuesLocked();
+    write.file = param_manager->prepareStoreDefault (config_file_name);
+    write.kind = write.file.isEmpty() ? PresetWrite::Kind::none : PresetWrite::Kind::storeDefault;
+    return write;
+}
+
+UberParamManager::PresetWrite UberParamManager::prepareUserPresetDeletion (int index, const juce::String* name)
+{
+    PresetWrite write;
+    write.action = WriteReport::Action::presetDelete;
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+
+    if (index < 0)
+        index = pm.current_preset;
+
+    // Nothing stored there (deleted elsewhere, and seen), nothing to delete.
+    if (!pm.isUserPreset (index) || pm.isEmptyUserPreset (index)
+        || (name != nullptr && pm.presets[(size_t) index].name != *name))
+        return write;
+
+    // A detached live state is not the preset its slot holds.
+    if (index == pm.current_preset && pm.current_preset_detached)
+        return write;
+
+    write.index = index;
+    write.file = pm.prepareDelete (config_file_name, index);
+    write.kind = PresetWrite::Kind::remove;
+    return write;
+}
+
+UberParamManager::PresetWrite UberParamManager::prepareDefaultRevert()
+{
+    PresetWrite write;
+    write.action = WriteReport::Action::defaultRevert;
+    const juce::ScopedLock sl (lock);
+    write.file = param_manager->prepareDelete (config_file_name, 0);
+    write.kind = PresetWrite::Kind::revertDefault;
+    return write;
+}
+
+//==============================================================================
+// The third step: the outcome into the table.
+
+bool UberParamManager::finishPresetWrite (PresetWrite& write)
+{
+    const juce::ScopedLock sl (lock);
+    bool stored = false;
+
+    if (write.refusal != ConfigFileWriter::Fault::none)
+    {
+        stored = getWriteReport().record ({write.refusal, juce::File (configFilePath())}, write.action);
+    }
+    else
+    {
+        switch (write.kind)
+        {
+            case PresetWrite::Kind::none:          break;
+            case PresetWrite::Kind::storeAs:       stored = finishStoreAs (write); break;
+            case PresetWrite::Kind::storeCurrent:  stored = finishStoreCurrent (write); break;
+            case PresetWrite::Kind::storeDefault:  stored = finishStoreDefault (write); break;
+            case PresetWrite::Kind::remove:        stored = finishRemove (write); break;
+            case PresetWrite::Kind::revertDefault: stored = finishRevertDefault (write); break;
+        }
+    }
+
+    // The name is no longer on its way: the table lists it now, or it was
+    // not stored. Let go under the lock, so that a look at the names taken
+    // sees it in one place or the other.
+    write.heldName.release();
+    return stored;
+}
+
+bool UberParamManager::finishStoreAs (PresetWrite& write)
+{
+    auto& pm = *param_manager;
+    const auto listedBefore = savedFlags();
+    const int stored = pm.finishStoreAs (write.file);
+
+    // Every slot taken by now (by another instance, maybe) is told as well.
+    if (stored < 0)
+        return tellFailedPresetWrite (write.file, listedBefore, WriteReport::Action::presetCreate);
+
+    if (stored == pm.current_preset && !pm.current_preset_detached)
+        rememberWrittenPresetLocked (write.file.getStoredPreset());
+
+    write.listChanged = true;
+    return true;
+}
+
+bool UberParamManager::finishStoreCurrent (PresetWrite& write)
+{
+    auto& pm = *param_manager;
+    const int slot = write.file.getSlot();
+    const auto listedBefore = savedFlags();
+    const auto nameBefore = pm.getPresetName (slot);
+
+    if (!pm.finishStoreCurrent (write.file))
+        return tellFailedPresetWrite (write.file, listedBefore, WriteReport::Action::presetOverwrite);
+
+    // The live state went to another preset meanwhile (a program change of
+    // the host's): the slot took what was stored, its name included, and
+    // the live state stays as it is.
+    if (slot != pm.current_preset || pm.current_preset_detached)
+    {
+        write.listChanged = pm.getPresetName (slot) != nameBefore;
+        return true;
+    }
+
+    if (write.renaming && write.newName != pm.presets[(size_t) slot].name)
+    {
+        renamePresetLocked (slot, write.newName);
+        write.listChanged = true;
+    }
+
+    rememberWrittenPresetLocked (write.file.getStoredPreset());
+    return true;
+}
+
+bool UberParamManager::finishStoreDefault (PresetWrite& write)
+{
+    auto& pm = *param_manager;
+
+    if (!pm.finishStoreDefault (write.file))
+        return getWriteReport().record (write.file.getOutcome(), WriteReport::Action::defaultSave);
+
+    if (pm.current_preset == 0)
+        rememberWrittenPresetLocked (write.file.getStoredPreset());
+
+    return true;
+}
+
+bool UberParamManager::finishRemove (PresetWrite& write)
+{
+    auto& pm = *param_manager;
+    const int index = write.index;
     const auto listedBefore = savedFlags();
 
     // A preset the file still holds is not shown as gone.
-    if (!pm.finishDelete (write))
-        return tellFailedPresetWrite (write, listedBefore, WriteReport::Action::presetDelete);
+    if (!pm.finishDelete (write.file))
+        return tellFailedPresetWrite (write.file, listedBefore, WriteReport::Action::presetDelete);
+
+    write.valuesChanged = true;
+    write.listChanged = true;
 
     if (index == pm.current_preset && !pm.current_preset_detached)
     {
         // The slot is reloaded as the write left the file: it finds no live
         // entry and ends empty; then the history names the preset to return to.
-        resetCurrentPresetLocked (&write);
+        resetCurrentPresetLocked (&write.file);
 
         const int target = undo_info.erradicatePresetFromHistory (index);
         pm.setCurrentPreset (target, true);
@@ -398,13 +508,32 @@ bool UberParamManager::deletePresetFromUI (int index, const juce::String* name)
         return true;
     }
 
-    auto& emptied = pm.presets[(size_t)index];
-    emptied = pm.pristine_presets[(size_t)index];
+    auto& emptied = pm.presets[(size_t) index];
+    emptied = pm.pristine_presets[(size_t) index];
     emptied.modified = false;
     emptied.saved = false;
     pm.preset_list_changed = true;
     undo_info.erradicatePresetFromHistory (index, pm.current_preset);
     undo_redo_changed = true;
+    return true;
+}
+
+bool UberParamManager::finishRevertDefault (PresetWrite& write)
+{
+    auto& pm = *param_manager;
+
+    // The stored default goes first: while the file still holds it, "Default"
+    // must not show its factory values, nor the history a step that did not happen.
+    if (!pm.finishDelete (write.file))
+        return getWriteReport().record (write.file.getOutcome(), WriteReport::Action::defaultRevert);
+
+    if (undo_enabled)
+        pushResetPresetStep();
+
+    pm.setCurrentPreset (0, false);
+    pm.resetCurrentPreset();
+    rememberStoredPresetLocked (false);
+    write.valuesChanged = true;
     return true;
 }
 
@@ -449,9 +578,10 @@ void UberParamManager::rememberWrittenPresetLocked (const ParamManager::Preset& 
 
 void UberParamManager::rememberStoredPresetLocked (bool justStored)
 {
-    // What this model knows of the file is the front's, under its lock: no
-    // file_guard here, which a settings write holds while it waits for the
-    // file's lock, with the front's lock held and the audio thread trying it.
+    // What this model knows of the file is the front's, under its lock, and
+    // the file is not read here: no file_guard, which is the configuration
+    // store's, held around its loads and lookups; a setting's write holds
+    // neither it nor config_root_guard while it waits for the file's lock.
     const auto& pm = *param_manager;
     const int current = pm.current_preset;
 
@@ -470,7 +600,7 @@ void UberParamManager::rememberStoredPresetLocked (bool justStored)
 void UberParamManager::rememberRestoredPresetLocked (const ParamManager::Preset& defaultBefore)
 {
     // The model's own copy of the slot's entry, under the front's lock: no
-    // file_guard, as for every preset action (see the top of this file).
+    // file_guard, and no read of the file (see the top of this file).
     const auto& pm = *param_manager;
     const int current = pm.current_preset;
 
@@ -702,7 +832,47 @@ bool UberParamManager::isPresetNameTaken (const juce::String& name, bool ignoreC
             return true;
     }
 
-    return false;
+    // Asked for and not yet written, here or in another instance: it will
+    // be listed once written.
+    return PresetNamesOnTheirWay::isHeld (configFilePath(), name, ignoreCase);
+}
+
+UberParamManager::PresetView UberParamManager::takePresetView (bool takeChanges, bool withList)
+{
+    const juce::ScopedLock sl (lock);
+    auto& pm = *param_manager;
+    const int current = pm.current_preset;
+
+    PresetView view;
+    view.current = current;
+    view.currentName = pm.getCurrentPresetName();
+    view.deletable = pm.isUserPreset (current) && !pm.isEmptyUserPreset (current) && !pm.current_preset_detached;
+    view.defaultStored = !pm.presets.empty() && pm.presets[0].saved;
+    view.canPrev = pm.canPrevPreset();
+    view.canNext = pm.canNextPreset();
+    view.bActive = pm.b_active;
+    view.abLinked = pm.ab_linked;
+    view.hasUserSlots = pm.num_user_presets > 0;
+
+    if (takeChanges)
+    {
+        view.listChanged = pm.isPresetListChanged (true);
+        view.currentChanged = pm.isCurrentPresetChanged (true);
+    }
+
+    if (withList || view.listChanged)
+    {
+        for (int index = 0; index < pm.getNumPresets(); ++index)
+        {
+            if (pm.isEmptyUserPreset (index))
+                continue;
+
+            const auto& name = pm.presets[(size_t) index].name;
+            view.listed.emplace_back (index, name.isNotEmpty() ? name : juce::String ("N/A"));
+        }
+    }
+
+    return view;
 }
 
 //==============================================================================

@@ -55,9 +55,8 @@ using MessagePump::pumpUntil;
     every operation of the front takes them. */
 inline bool fillEveryUserSlot (UberParamManager& front, const juce::String& prefix)
 {
-    // A preset write of an editor's, on the file write queue, ends first: it
-    // takes the front's lock after the front's own write guard, which the
-    // saves below take under the front's lock.
+    // A preset write of an editor's, on the file write queue, ends first:
+    // the slots found free below are then those it left free.
     FileWriteQueue::waitForAll();
     auto& pm = front.getParamManager();
     const juce::ScopedLock frontLock (front.getLock());

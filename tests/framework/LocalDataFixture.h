@@ -332,18 +332,32 @@ inline std::vector<HostilePackage> hostilePackages()
 //==============================================================================
 /**
     The system's file operations, except that the changing call number
-    failAt (counted from 1 across createDirectory, deleteRecursively, rename
-    and writeFile) fails without effect, or, for writeFile, after writing a
-    few bytes; with failFromThereOn every later changing call fails too.
-    Every changing call, and every sync of a folder, is logged.
+    failAt (counted from 1 across createDirectory, deleteRecursively,
+    rename, exchange and writeFile) fails without effect, or, for writeFile,
+    after writing a few bytes; with failFromThereOn every later changing
+    call fails too, as if the process had stopped there (a power cut).
+    Without exchanges, every exchange is refused as by a file system that
+    offers none (counted and logged all the same). Every sync of the folder
+    named failSyncsOf fails as on a disk error. Every changing call, and
+    every sync of a folder, is logged.
 */
 class FaultyFileSystem : public SystemLocalDataFileSystem
 {
 public:
     int failAt = 0;
     bool failFromThereOn = false;
+    bool withoutExchanges = false;
+    juce::String failSyncsOf; ///< the name of a folder whose syncs fail
     int calls = 0;
     juce::StringArray log;
+
+    Exchange exchange (const juce::File& first, const juce::File& second) override
+    {
+        if (fails ("exchange " + first.getFileName() + " <-> " + second.getFileName()))
+            return Exchange::failed;
+
+        return withoutExchanges ? Exchange::unsupported : SystemLocalDataFileSystem::exchange (first, second);
+    }
 
     bool createDirectory (const juce::File& folder) override
     {
@@ -377,11 +391,12 @@ public:
         return SystemLocalDataFileSystem::writeFile (file, writer);
     }
 
-    /** Logged, not counted: a sync changes nothing and has no failure to tell. */
-    void syncFolder (const juce::File& folder) override
+    /** Logged, not counted: a sync changes nothing. */
+    bool syncFolder (const juce::File& folder) override
     {
-        log.add ("syncFolder " + folder.getFileName());
-        SystemLocalDataFileSystem::syncFolder (folder);
+        const bool fail = failSyncsOf.isNotEmpty() && folder.getFileName() == failSyncsOf;
+        log.add ((fail ? "FAIL syncFolder " : "syncFolder ") + folder.getFileName());
+        return SystemLocalDataFileSystem::syncFolder (folder) && !fail;
     }
 
 private:

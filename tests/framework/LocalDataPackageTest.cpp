@@ -4,6 +4,7 @@
 #include "support/FullDisk.h"
 #include "support/TempHome.h"
 
+#include "ConfigFileLock.h"
 #include "FileWriteQueue.h"
 #include "FileWriteQueueSeam.h"
 #include "OutsideText.h"
@@ -255,20 +256,38 @@ TEST_F (LocalDataPackageTest, TheNamesAnExportOrAnImportMadeAreOnTheDiskBeforeIt
     EXPECT_TRUE (e[e.size() - 2].startsWith ("rename ") && e[e.size() - 2].endsWith ("-> backup.zip"));
     EXPECT_EQ (e[e.size() - 1], juce::String ("syncFolder outside"));
 
-    writeText (dir.sibling (".old").getChildFile ("earlier"), "earlier backup");
-    FaultyFileSystem importing;
-    ASSERT_TRUE (LocalDataPackage (dir.data(), importing).importFrom (dir.outside().getChildFile ("backup.zip")).succeeded());
-    const auto& i = importing.log;
-    SCOPED_TRACE (i.joinIntoString ("; "));
-    const auto temp = dir.sibling (".temp").getFileName();
+    for (const bool exchanges : { true, false })
+    {
+        SCOPED_TRACE (exchanges ? "exchanges" : "a file system without exchanges");
+        writeText (dir.sibling (".old").getChildFile ("earlier"), "earlier backup");
+        FaultyFileSystem importing;
+        importing.withoutExchanges = !exchanges;
+        ASSERT_TRUE (LocalDataPackage (dir.data(), importing).importFrom (dir.outside().getChildFile ("backup.zip")).succeeded());
+        const auto& i = importing.log;
+        SCOPED_TRACE (i.joinIntoString ("; "));
+        const auto temp = dir.sibling (".temp").getFileName();
 
-    // The unpacked folders, the deeper first, once every file is written, and before the swap.
-    EXPECT_GT (first (i, "syncFolder sub"), last (i, "writeFile"));
-    EXPECT_GT (first (i, "syncFolder " + temp), first (i, "syncFolder sub"));
-    EXPECT_LT (first (i, "syncFolder " + temp), first (i, "rename "));
-    // The swap's renames (the data aside, the package in, ".old" replaced), then their folder.
-    EXPECT_EQ (last (i, "rename ") - first (i, "rename "), 3);
-    EXPECT_EQ (first (i, "syncFolder appdata"), last (i, "rename ") + 1);
+        // The unpacked folders, the deeper first, once every file is written, and before the swap.
+        EXPECT_GT (first (i, "syncFolder sub"), last (i, "writeFile"));
+        EXPECT_GT (first (i, "syncFolder " + temp), first (i, "syncFolder sub"));
+        EXPECT_LT (first (i, "syncFolder " + temp), first (i, "exchange "));
+
+        if (exchanges)
+        {
+            // The swap's two exchanges (the package to ".old"'s name, then
+            // the package and the data), then their folder.
+            EXPECT_EQ (last (i, "exchange ") - first (i, "exchange "), 1);
+            EXPECT_EQ (first (i, "rename "), -1);
+            EXPECT_EQ (first (i, "syncFolder appdata"), last (i, "exchange ") + 1);
+        }
+        else
+        {
+            // The exchange refused; the swap's renames (the data aside, the
+            // package in, ".old" replaced), then their folder.
+            EXPECT_EQ (last (i, "rename ") - first (i, "rename "), 3);
+            EXPECT_EQ (first (i, "syncFolder appdata"), last (i, "rename ") + 1);
+        }
+    }
 }
 
 /** A write an instance of this process handed to the file write queue, still
@@ -610,35 +629,41 @@ TEST_F (LocalDataPackageTest, ImportFailingAtAnyStepLeavesTheDataAndOldIntact)
         writeConf (dir.sibling (".temp").getChildFile ("stale.conf"));
     };
 
-    restore();
-    FaultyFileSystem dryRun;
-    ASSERT_TRUE (LocalDataPackage (dir.data(), dryRun).importFrom (zip).succeeded());
-    const int steps = dryRun.calls;
-    ASSERT_GE (steps, 8) << dryRun.log.joinIntoString ("; ");
-
-    for (int failAt = 1; failAt <= steps; ++failAt)
+    for (const bool exchanges : { true, false })
     {
+        SCOPED_TRACE (exchanges ? "exchanges" : "a file system without exchanges");
         restore();
-        FaultyFileSystem fs;
-        fs.failAt = failAt;
-        const auto outcome = LocalDataPackage (dir.data(), fs).importFrom (zip);
-        const auto trace = fs.log.joinIntoString ("; ");
+        FaultyFileSystem dryRun;
+        dryRun.withoutExchanges = !exchanges;
+        ASSERT_TRUE (LocalDataPackage (dir.data(), dryRun).importFrom (zip).succeeded());
+        const int steps = dryRun.calls;
+        ASSERT_GE (steps, 8) << dryRun.log.joinIntoString ("; ");
 
-        if (failAt == steps)
+        for (int failAt = 1; failAt <= steps; ++failAt)
         {
-            // Only the final clean-up of ".temp" failed: the import itself is whole.
-            EXPECT_TRUE (outcome.succeeded()) << trace;
-            EXPECT_EQ (snapshot (dir.sibling (".old")), original) << trace;
-            continue;
-        }
+            restore();
+            FaultyFileSystem fs;
+            fs.failAt = failAt;
+            fs.withoutExchanges = !exchanges;
+            const auto outcome = LocalDataPackage (dir.data(), fs).importFrom (zip);
+            const auto trace = fs.log.joinIntoString ("; ");
 
-        EXPECT_FALSE (outcome.succeeded()) << trace;
-        EXPECT_NE (outcome.title, "Local data import complete") << trace;
-        EXPECT_NE (outcome.status, Status::importRollbackFailed) << trace;
-        EXPECT_EQ (snapshot (dir.data()), original) << trace;
-        EXPECT_EQ (snapshot (dir.sibling (".old")), old) << trace;
-        EXPECT_FALSE (dir.sibling (".staging").exists()) << trace;
-        EXPECT_FALSE (dir.sibling (".temp").getChildFile ("stale.conf").exists()) << trace;
+            if (failAt == steps)
+            {
+                // Only the final clean-up of ".temp" failed: the import itself is whole.
+                EXPECT_TRUE (outcome.succeeded()) << trace;
+                EXPECT_EQ (snapshot (dir.sibling (".old")), original) << trace;
+                continue;
+            }
+
+            EXPECT_FALSE (outcome.succeeded()) << trace;
+            EXPECT_NE (outcome.title, "Local data import complete") << trace;
+            EXPECT_NE (outcome.status, Status::importRollbackFailed) << trace;
+            EXPECT_EQ (snapshot (dir.data()), original) << trace;
+            EXPECT_EQ (snapshot (dir.sibling (".old")), old) << trace;
+            EXPECT_FALSE (dir.sibling (".staging").exists()) << trace;
+            EXPECT_FALSE (dir.sibling (".temp").getChildFile ("stale.conf").exists()) << trace;
+        }
     }
 }
 
@@ -650,17 +675,81 @@ TEST_F (LocalDataPackageTest, ImportWhoseRollbackFailsTooKeepsTheDataAndSaysWher
     writeConf (dir.data().getChildFile ("Solvrin.conf"), "<theme selected=\"9\"/>");
     const auto original = snapshot (dir.data());
 
-    FaultyFileSystem dryRun;
+    for (const bool exchanges : { true, false })
     {
-        TempAppData probe;
-        ASSERT_TRUE (juce::File (dir.data()).copyDirectoryTo (probe.data()));
-        writeText (probe.sibling (".old").getChildFile ("earlier"), "x");
-        ASSERT_TRUE (LocalDataPackage (probe.data(), dryRun).importFrom (zip).succeeded());
+        SCOPED_TRACE (exchanges ? "exchanges" : "a file system without exchanges");
+        FaultyFileSystem dryRun;
+        dryRun.withoutExchanges = !exchanges;
+        {
+            TempAppData probe;
+            ASSERT_TRUE (juce::File (dir.data()).copyDirectoryTo (probe.data()));
+            writeText (probe.sibling (".old").getChildFile ("earlier"), "x");
+            ASSERT_TRUE (LocalDataPackage (probe.data(), dryRun).importFrom (zip).succeeded());
+        }
+
+        int rollbacksFailed = 0;
+
+        for (int failAt = 1; failAt < dryRun.calls; ++failAt)
+        {
+            dir.appData().deleteRecursively();
+            dir.appData().createDirectory();
+            for (auto& [path, bytes] : original)
+                bytes == "<dir>" ? (void)dir.data().getChildFile (path).createDirectory()
+                                 : writeText (dir.data().getChildFile (path), bytes);
+            writeText (dir.sibling (".old").getChildFile ("earlier"), "x");
+
+            FaultyFileSystem fs;
+            fs.failAt = failAt;
+            fs.failFromThereOn = true;
+            fs.withoutExchanges = !exchanges;
+            const auto outcome = LocalDataPackage (dir.data(), fs).importFrom (zip);
+            const auto trace = fs.log.joinIntoString ("; ");
+
+            ASSERT_FALSE (outcome.succeeded()) << trace;
+
+            if (outcome.status == Status::importRollbackFailed && exchanges)
+            {
+                // The data in place as it was; the previous ".old" where the message says.
+                ++rollbacksFailed;
+                EXPECT_EQ (snapshot (dir.data()), original) << trace;
+                EXPECT_EQ (dir.sibling (".temp").getChildFile ("earlier").loadFileAsString(), "x") << trace;
+                EXPECT_TRUE (outcome.message.contains (dir.sibling (".temp").getFullPathName())) << trace;
+            }
+            else if (outcome.status == Status::importRollbackFailed)
+            {
+                ++rollbacksFailed;
+                EXPECT_EQ (snapshot (dir.sibling (".staging")), original) << trace;
+                EXPECT_TRUE (outcome.message.contains (dir.sibling (".staging").getFullPathName())) << trace;
+            }
+            else
+            {
+                EXPECT_EQ (snapshot (dir.data()), original) << trace;
+            }
+        }
+
+        // Exchanges: the second, which the first cannot be taken back after.
+        // Renames: the swaps after data -> staging: the package into place,
+        // ".old" aside, the previous data to ".old".
+        EXPECT_EQ (rollbacksFailed, exchanges ? 1 : 3);
     }
+}
 
-    int rollbacksFailed = 0;
+/** A power cut at any step of an import's swap: the process stops there,
+    nothing taken back. With exchanges the data folder is never missing;
+    without them, a cut between the two renames leaves it missing, and the
+    next look at a configuration file (as the plug-in's next start makes)
+    brings the set-aside data back rather than making an empty folder. At
+    every step the data folder then holds the data or the package, and the
+    data is never lost. */
+TEST_F (LocalDataPackageTest, AnImportCutOffAtAnyStepLeavesTheDataOrThePackageInPlace)
+{
+    const auto zip = exportPackage();
+    auto packed = snapshot (dir.data());
+    packed.erase ("empty"); // an empty folder is not packed
+    writeConf (dir.data().getChildFile ("Solvrin.conf"), "<theme selected=\"9\"/>");
+    const auto original = snapshot (dir.data());
 
-    for (int failAt = 1; failAt < dryRun.calls; ++failAt)
+    const auto restore = [&]
     {
         dir.appData().deleteRecursively();
         dir.appData().createDirectory();
@@ -668,29 +757,100 @@ TEST_F (LocalDataPackageTest, ImportWhoseRollbackFailsTooKeepsTheDataAndSaysWher
             bytes == "<dir>" ? (void)dir.data().getChildFile (path).createDirectory()
                              : writeText (dir.data().getChildFile (path), bytes);
         writeText (dir.sibling (".old").getChildFile ("earlier"), "x");
+    };
 
-        FaultyFileSystem fs;
-        fs.failAt = failAt;
-        fs.failFromThereOn = true;
-        const auto outcome = LocalDataPackage (dir.data(), fs).importFrom (zip);
-        const auto trace = fs.log.joinIntoString ("; ");
+    for (const bool exchanges : { true, false })
+    {
+        SCOPED_TRACE (exchanges ? "exchanges" : "a file system without exchanges");
+        restore();
+        FaultyFileSystem dryRun;
+        dryRun.withoutExchanges = !exchanges;
+        ASSERT_TRUE (LocalDataPackage (dir.data(), dryRun).importFrom (zip).succeeded());
 
-        ASSERT_FALSE (outcome.succeeded()) << trace;
-
-        if (outcome.status == Status::importRollbackFailed)
+        for (int cutAt = 1; cutAt <= dryRun.calls; ++cutAt)
         {
-            ++rollbacksFailed;
-            EXPECT_EQ (snapshot (dir.sibling (".staging")), original) << trace;
-            EXPECT_TRUE (outcome.message.contains (dir.sibling (".staging").getFullPathName())) << trace;
+            restore();
+            FaultyFileSystem fs;
+            fs.failAt = cutAt;
+            fs.failFromThereOn = true;
+            fs.withoutExchanges = !exchanges;
+            LocalDataPackage (dir.data(), fs).importFrom (zip);
+            const auto trace = fs.log.joinIntoString ("; ");
+
+            if (exchanges)
+            {
+                EXPECT_EQ (LocalDataFileSystem::system().kindOf (dir.data()), Kind::directory) << trace;
+            }
+
+            {
+                // The next start: the product's file looked at, under its lock.
+                const ConfigFileLock look (dir.data().getChildFile ("Solvrin.conf"));
+                EXPECT_TRUE (look.isHeld()) << trace;
+            }
+
+            const auto inPlace = withoutLockFiles (snapshot (dir.data()));
+            EXPECT_TRUE (inPlace == original || inPlace == packed) << trace << "\n"
+                                                                   << ::testing::PrintToString (inPlace);
+
+            // The data itself, wherever it is: in place, kept as ".old", or set aside.
+            bool kept = false;
+            for (auto* suffix : { "", ".old", ".staging" })
+                kept = kept || withoutLockFiles (snapshot (dir.sibling (suffix))) == original;
+            EXPECT_TRUE (kept) << trace;
         }
-        else
+    }
+}
+
+/** A folder whose names cannot be synced (a disk error) is a failed step:
+    an export or an import is never told done when what it made may not
+    last. */
+TEST_F (LocalDataPackageTest, AFolderSyncThatFailsIsNeverToldDone)
+{
+    const auto zip = exportPackage();
+    auto packed = snapshot (dir.data());
+    packed.erase ("empty");
+    writeConf (dir.data().getChildFile ("Solvrin.conf"), "<theme selected=\"9\"/>");
+    const auto original = snapshot (dir.data());
+
+    const struct
+    {
+        const char* what;
+        const char* failingFolder;
+        Status status;
+        bool packageInPlace;
+    } cases[] = {
+        {"the unpacked folder", "Quillon Brae Labs.temp", Status::unpackWriteFailed, false},
+        {"the swap's folder", "appdata", Status::importNotStored, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        FaultyFileSystem fs;
+        fs.failSyncsOf = c.failingFolder;
+        const auto outcome = LocalDataPackage (dir.data(), fs).importFrom (zip);
+
+        EXPECT_EQ (outcome.status, c.status) << fs.log.joinIntoString ("; ");
+        EXPECT_NE (outcome.title, "Local data import complete");
+        EXPECT_TRUE (outcome.message.contains ("the disk reported an error")) << outcome.message;
+        EXPECT_EQ (withoutLockFiles (snapshot (dir.data())), c.packageInPlace ? packed : original);
+
+        if (c.packageInPlace)
         {
-            EXPECT_EQ (snapshot (dir.data()), original) << trace;
+            EXPECT_EQ (withoutLockFiles (snapshot (dir.sibling (".old"))), original) << "the data replaced, kept";
+            EXPECT_TRUE (outcome.message.contains (dir.sibling (".old").getFullPathName())) << outcome.message;
+
+            // Back as it was for the next case.
+            dir.data().deleteRecursively();
+            ASSERT_TRUE (dir.sibling (".old").moveFileTo (dir.data()));
         }
     }
 
-    // The swaps after data -> staging: the package into place, ".old" aside, the previous data to ".old".
-    EXPECT_EQ (rollbacksFailed, 3);
+    FaultyFileSystem exporting;
+    exporting.failSyncsOf = "outside";
+    const auto exported = LocalDataPackage (dir.data(), exporting).exportTo (dir.outside().getChildFile ("again.zip"));
+    EXPECT_EQ (exported.status, Status::writeFailed);
+    EXPECT_TRUE (exported.message.contains ("the disk reported an error")) << exported.message;
 }
 
 TEST_F (LocalDataPackageTest, ImportRefusesTempOrOldAsLinksAndAnInterruptedImport)

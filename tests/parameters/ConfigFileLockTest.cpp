@@ -1,4 +1,5 @@
 #include "ConfigFileLock.h"
+#include "ConfigFileNames.h"
 #include "ConfigStore.h"
 #include "GlobalParamList.h"
 #include "HeldFileLock.h"
@@ -17,6 +18,7 @@
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // The lock every process takes around a read, change and write of a
@@ -246,6 +248,133 @@ TEST_F (Writers, TemporariesLeftByAKilledWriterAreRemovedByTheNextWriterOfTheirF
         for (const auto& c : cases)
             EXPECT_EQ (temp.file (c.name).exists(), c.removedBy == nullptr || juce::String (c.removedBy) != f.name)
                 << c.name;
+    }
+}
+
+// A power cut between a temporary's write and its rename leaves it behind,
+// as a crash does. Its name tells its writer (process and boot): the next
+// writer of its file removes it once that writer is gone, at any age (the
+// age rule alone, read against this machine's clock, kept one made a few
+// seconds before, and one whose time a clock set back after the cut puts
+// in the future, for as long as that lasts), and keeps a live writer's at
+// any age. Only regular files of its own name pattern directly in the
+// folder, never a link or what it leads to.
+TEST_F (Writers, ATemporaryIsRemovedOnceItsWriterIsGoneAndKeptWhileItLives)
+{
+    // A process that has ended (reaped, so its number is free).
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit (0);
+    ASSERT_GT (child, 0);
+    ASSERT_EQ (::waitpid (child, nullptr, 0), child);
+
+    const auto self = ConfigFileNames::thisWriter();
+    const ConfigFileNames::Writer gone {child, self.boot};
+    const ConfigFileNames::Writer earlierBoot {self.pid, self.boot == "deadbeef" ? "feedface" : "deadbeef"};
+    const auto outside = temp.dataFolder().getSiblingFile ("outside.conf");
+
+    enum class Kind { file, folder, link };
+    const struct
+    {
+        const char* what;
+        ConfigFileNames::Writer writer;
+        int age; ///< seconds
+        Kind kind;
+        bool removed;
+    } cases[] = {
+        {"a process gone, a moment ago", gone, 0, Kind::file, true},
+        {"a process gone, an hour ago", gone, 3600, Kind::file, true},
+        {"an earlier boot, a moment ago", earlierBoot, 0, Kind::file, true},
+        {"this process, a moment ago", self, 0, Kind::file, false},
+        {"this process, an hour ago", self, 3600, Kind::file, false},
+        {"a link of a process gone", gone, 60, Kind::link, false},
+        {"a folder of a process gone", gone, 60, Kind::folder, false},
+    };
+
+    for (const auto& f : files)
+    {
+        SCOPED_TRACE (f.name);
+        ASSERT_TRUE (f.write (*this));
+        ASSERT_TRUE (outside.replaceWithText ("not ours"));
+        juce::StringArray names;
+        std::uint64_t mark = 0x5eed;
+
+        for (const auto& c : cases)
+        {
+            const auto name = ConfigFileNames::temporaryName (f.name, ++mark, c.writer);
+            ASSERT_TRUE (ConfigFileNames::isTemporaryOf (name, f.name) && ConfigFileNames::isTemporary (name)) << name;
+            names.add (name);
+            const auto entry = temp.file (name);
+
+            if (c.kind == Kind::link)
+                ASSERT_EQ (::symlink (outside.getFullPathName().toRawUTF8(), entry.getFullPathName().toRawUTF8()), 0);
+            else
+                ASSERT_TRUE (c.kind == Kind::folder ? entry.createDirectory().wasOk()
+                                                    : entry.replaceWithText ("<QuillonBraeLabs><cut"));
+
+            ASSERT_TRUE (entry.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::seconds (c.age)));
+        }
+
+        ASSERT_TRUE (f.write (*this));
+
+        for (int i = 0; i < (int) std::size (cases); ++i)
+        {
+            struct stat info = {};
+            EXPECT_EQ (::lstat (temp.file (names[i]).getFullPathName().toRawUTF8(), &info) != 0, cases[i].removed)
+                << cases[i].what;
+        }
+
+        EXPECT_EQ (outside.loadFileAsString(), "not ours");
+
+        for (const auto& name : names)
+            if (::unlink (temp.file (name).getFullPathName().toRawUTF8()) != 0)
+                temp.file (name).deleteRecursively();
+    }
+}
+
+// A power cut between the two renames of an import's swap, on a file
+// system that offers no exchange of two names, leaves the data folder set
+// aside ("<data>.staging") and none at its name: the next look at a file
+// brought an empty folder in its place, and the plug-in started with no
+// presets. The set-aside folder is brought back instead, unless an import
+// under way still holds it (its lock kept): that one is left to it.
+TEST_F (Writers, ADataFolderAnImportSetAsideIsBroughtBackRatherThanMadeAnew)
+{
+    for (const bool importUnderWay : {false, true})
+    {
+        SCOPED_TRACE (importUnderWay ? "an import under way" : "an import cut off");
+        ASSERT_TRUE (files[0].write (*this));
+        const auto stored = bytesOf (files[0].name);
+        const auto aside = temp.dataFolder().getSiblingFile (ConfigFileNames::setAsideFolderName (temp.dataFolder().getFileName()));
+        ASSERT_TRUE (temp.dataFolder().moveFileTo (aside));
+
+        {
+            std::unique_ptr<HeldFileLock> import;
+
+            if (importUnderWay)
+            {
+                import = std::make_unique<HeldFileLock> (aside.getChildFile ("global.conf"));
+                ASSERT_TRUE (import->isHeld());
+            }
+
+            EXPECT_TRUE (files[0].write (*this));
+        }
+
+        if (importUnderWay)
+        {
+            EXPECT_EQ (aside.getChildFile (files[0].name).loadFileAsString(), stored) << "left to the import";
+            EXPECT_TRUE (temp.dataFolder().isDirectory());
+            temp.dataFolder().deleteRecursively();
+            ASSERT_TRUE (aside.moveFileTo (temp.dataFolder()));
+        }
+        else
+        {
+            EXPECT_FALSE (aside.exists());
+            const auto read = juce::parseXML (temp.file (files[0].name));
+            ASSERT_NE (read, nullptr);
+            EXPECT_NE (read->getChildByName ("theme"), nullptr) << "the presets and settings brought back, and written over";
+            EXPECT_TRUE (bytesOf (files[1].name).isNotEmpty()) << "the shared file brought back too";
+        }
     }
 }
 

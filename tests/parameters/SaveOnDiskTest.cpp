@@ -20,8 +20,9 @@
 using namespace PresetTestSupport;
 
 // A save told stored survives a power cut: the document's data reach the
-// disk before its rename makes it the file, and a rename that made the
-// file's name is followed by its folder's entries. What a power cut may
+// disk before its rename makes it the file, and every rename is followed by
+// its folder's entries (a rename over the file is a change of the folder
+// too, which the file system commits seconds later). What a power cut may
 // still leave of a file written by another program, a file of no bytes,
 // holds nothing to keep: it is read as absent and written anew.
 namespace
@@ -36,6 +37,7 @@ public:
         const std::lock_guard<std::mutex> hold (mutex);
         steps.clear();
         failData = false;
+        folderError = 0;
     }
 
     ~DiskSteps()
@@ -53,6 +55,10 @@ public:
 
     /** From now on a document's sync fails as a disk's I/O error does. */
     static void failDataSyncs() { failData = true; }
+
+    /** From now on a folder's sync fails with the error (EIO: a disk error;
+        EINVAL: a file system that cannot sync a folder). */
+    static void failFolderSyncs (int error) { folderError = error; }
 
 private:
     static std::string nameOf (int fd)
@@ -76,6 +82,12 @@ private:
             return -1;
         }
 
+        if (what == ConfigFileWriter::Synced::folder && folderError != 0)
+        {
+            errno = folderError;
+            return -1;
+        }
+
         return what == ConfigFileWriter::Synced::document ? ::fdatasync (fd) : ::fsync (fd);
     }
 
@@ -88,6 +100,7 @@ private:
     static inline std::mutex mutex;
     static inline std::vector<std::string> steps;
     static inline std::atomic<bool> failData { false };
+    static inline std::atomic<int> folderError { 0 };
 
     ConfigFileWriter::SyncCall previousSync;
     ConfigFileWriter::BeforeRename previousRename;
@@ -141,7 +154,7 @@ bool isTemporaryOf (const std::string& name, const char* file)
 }
 } // namespace
 
-TEST (SaveOnDisk, TheDataReachTheDiskBeforeTheRenameAndTheFolderAfterARenameThatMadeTheName)
+TEST (SaveOnDisk, TheDataReachTheDiskBeforeTheRenameAndTheFolderAfterEveryRename)
 {
     for (const auto& w : writes)
     {
@@ -173,20 +186,22 @@ TEST (SaveOnDisk, TheDataReachTheDiskBeforeTheRenameAndTheFolderAfterARenameThat
             instance.bindShared();
 
         {
-            // A save over the file: old or new after a power cut, the folder
-            // as it was.
+            // A save over the file: the new name is a change of the folder
+            // too, which reaches the disk only when the file system next
+            // commits; until then a power cut brings back the old file.
             DiskSteps disk;
             ASSERT_TRUE (w.write (instance));
             const auto steps = disk.take();
-            ASSERT_EQ (steps.size(), 2u) << ::testing::PrintToString (steps);
+            ASSERT_EQ (steps.size(), 3u) << ::testing::PrintToString (steps);
             EXPECT_TRUE (isTemporaryOf (steps[0].substr (5), w.file)) << steps[0];
             EXPECT_EQ (steps[0].rfind ("data ", 0), 0u);
             EXPECT_EQ (steps[1], "rename " + steps[0].substr (5) + " over " + file);
+            EXPECT_EQ (steps[2], "folder " + temp.dataFolder().getFileName().toStdString()) << "synced after the rename";
         }
 
         {
             // A disk that cannot take the data: nothing renamed, the file as
-            // it was, no copy left behind, and told.
+            // it was, no copy left behind, and told for what it is.
             const auto before = temp.file (w.file).loadFileAsString();
             DiskSteps disk;
             DiskSteps::failDataSyncs();
@@ -198,7 +213,76 @@ TEST (SaveOnDisk, TheDataReachTheDiskBeforeTheRenameAndTheFolderAfterARenameThat
             EXPECT_EQ (temp.dataFolder().getNumberOfChildFiles (juce::File::findFiles, "*temp*"), 0);
             const auto& report = juce::String (w.file) == "global.conf" ? instance.shared.getWriteReport()
                                                                          : instance.front->getWriteReport();
-            EXPECT_EQ (report.lastFailure().outcome.fault, ConfigFileWriter::Fault::writeFailed);
+            EXPECT_EQ (report.lastFailure().outcome.fault, ConfigFileWriter::Fault::ioError);
+            EXPECT_EQ (ConfigFileWriter::describe (report.lastFailure().outcome),
+                       "the disk reported an error storing " + juce::String (w.file));
+        }
+    }
+}
+
+// The folder's sync after the rename is part of the write: one that fails
+// (an I/O error) is a failed write, told for what it is, since the new name
+// may not last; a file system that cannot sync a folder at all (EINVAL)
+// stores as well as it can, and the write is stored.
+TEST (SaveOnDisk, AFolderSyncThatFailsIsAFailedWriteAndOneTheFileSystemCannotDoIsNone)
+{
+    const struct
+    {
+        const char* what;
+        int error;
+        bool stored;
+    } syncs[] = {
+        {"an I/O error", EIO, false},
+        {"a file system that cannot sync a folder", EINVAL, true},
+    };
+
+    for (const auto& w : writes)
+    {
+        for (const auto& sync : syncs)
+        {
+            for (const bool first : {true, false})
+            {
+                const bool shared = juce::String (w.file) == "global.conf";
+
+                // The shared file is first made as its list is bound, told to no one.
+                if (first && shared)
+                    continue;
+
+                SCOPED_TRACE (juce::String (w.what) + ", " + sync.what + (first ? ", the first save" : ", a save over the file"));
+                TempDataFolder temp;
+                Instance instance;
+
+                if (!first)
+                {
+                    instance.bindShared();
+                    ASSERT_TRUE (w.write (instance));
+                }
+
+                DiskSteps disk;
+                DiskSteps::failFolderSyncs (sync.error);
+                const auto& report = shared ? instance.shared.getWriteReport() : instance.front->getWriteReport();
+                const auto told = report.lastFailure().sequence;
+
+                EXPECT_EQ (w.write (instance), sync.stored);
+
+                const auto steps = disk.take();
+                ASSERT_GE (steps.size(), 3u) << ::testing::PrintToString (steps);
+                EXPECT_EQ (steps[2], "folder " + temp.dataFolder().getFileName().toStdString());
+
+                if (sync.stored)
+                {
+                    EXPECT_EQ (report.lastFailure().sequence, told);
+                }
+                else
+                {
+                    ASSERT_NE (report.lastFailure().sequence, told) << "told stored";
+                    EXPECT_EQ (report.lastFailure().outcome.fault, ConfigFileWriter::Fault::ioError);
+                }
+
+                // Never half a document, nor a copy left behind.
+                EXPECT_TRUE (ConfigFileReader::read (temp.file (w.file)).isDocument());
+                EXPECT_EQ (temp.dataFolder().getNumberOfChildFiles (juce::File::findFiles, "*temp*"), 0);
+            }
         }
     }
 }

@@ -30,10 +30,13 @@
 // Usage: solvrin_store_race <process 0|1> <milliseconds> <seed> <journal> [shared]
 //
 // Or one value stored by an instance of a process of its own, as another
-// track's musician stores it, exiting with 0 when it was told stored:
+// track's musician stores it, exiting with 0 when it was told stored (and
+// otherwise with 1, what the editor would tell on standard error):
 //        solvrin_store_race store setting <key> <value>   (section "race")
 //        solvrin_store_race store pref <index> <value>    (a shared preference)
 //        solvrin_store_race store preset <name> <depth>   (a new user preset, Depth 0-1)
+//        solvrin_store_race store delete <name>           (the user preset of that name deleted)
+//        solvrin_store_race store rename <name> <new name> (the user preset of that name renamed)
 
 #include "BDPStruct.h"
 #include "PluginProcessor.h"
@@ -271,27 +274,66 @@ void act (Player& player, juce::Random& random, Journal& journal, int& counter)
         }
     }
 }
+/** The slot of the user preset of that name, as the instance lists it; -1 for none. */
+int userSlotNamed (UberParamManager& front, const juce::String& name)
+{
+    front.refreshUserPresetsFromFile();
+    const auto& pm = front.getParamManager();
+
+    for (int slot = pm.num_factory_presets; slot < (int) pm.presets.size(); ++slot)
+        if (!pm.isEmptyUserPreset (slot) && pm.presets[(size_t) slot].name == name)
+            return slot;
+
+    return -1;
+}
+
 /** One value stored by a fresh instance; the process's exit code. */
 int storeOne (const juce::String& kind, const juce::String& name, const juce::String& value)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     SolvrinProcessor processor;
+    auto& front = processor.getUberParamManager();
+    auto& globals = processor.getGlobalParams();
+
+    // What the editor's banner would say, for the one who runs this.
+    const auto told = [] (bool stored, const WriteReport& report)
+    {
+        if (!stored)
+            std::fprintf (stderr, "not stored: %s\n",
+                          ConfigFileWriter::describe (report.lastFailure().outcome).toRawUTF8());
+        return stored ? 0 : 1;
+    };
 
     if (kind == "setting")
-        return storeAndWait (processor.getUberParamManager(), "race", name, value) ? 0 : 1;
+        return told (storeAndWait (front, "race", name, value), front.getWriteReport());
+
+    if (kind == "delete" || kind == "rename")
+    {
+        const int slot = userSlotNamed (front, name);
+
+        if (slot < 0)
+        {
+            std::fprintf (stderr, "no user preset named %s\n", name.toRawUTF8());
+            return 1;
+        }
+
+        if (kind == "delete")
+            return told (front.deleteUserPresetFromUI (slot, name), front.getWriteReport());
+
+        front.selectPresetFromUI (slot);
+        return told (front.overwriteCurrentUserPresetFromUI (value), front.getWriteReport());
+    }
 
     if (kind == "preset")
     {
-        auto& front = processor.getUberParamManager();
         front.changeParameterFromUI (BDP.depth, (float) value.getDoubleValue());
-        return front.saveCurrentPresetAsNewUserFromUI (name) ? 0 : 1;
+        return told (front.saveCurrentPresetAsNewUserFromUI (name), front.getWriteReport());
     }
 
-    auto& globals = processor.getGlobalParams();
     const int index = name.getIntValue();
     auto* p = globals[index];
     p->setNormalizedValue (p->logicalToNormalized (value.getDoubleValue()), true, 0xffff);
-    return globals.saveConfig (index) ? 0 : 1;
+    return told (globals.saveConfig (index), globals.getWriteReport());
 }
 } // namespace
 
@@ -299,6 +341,9 @@ int main (int argc, char** argv)
 {
     if (argc == 5 && juce::String (argv[1]) == "store")
         return storeOne (argv[2], argv[3], argv[4]);
+
+    if (argc == 4 && juce::String (argv[1]) == "store" && juce::String (argv[2]) == "delete")
+        return storeOne (argv[2], argv[3], {});
 
     const bool shared = argc == 6 && juce::String (argv[5]) == "shared";
 

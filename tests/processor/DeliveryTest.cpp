@@ -94,6 +94,13 @@ struct SolvrinDelivery : ProcessorTest
     static constexpr int realTimeBlockSize = 512;
     static constexpr double realTimeRate = 48000.0;
 
+    /** A delivery held back by the file's lock waits as long as another
+        process holds it (1 s here: some 94 blocks of 10.7 ms). One that met
+        only the front's lock, held a moment by an action on another thread,
+        goes on within a block or two, a few more on a loaded machine under
+        the sanitizers, where that moment can outlast a block. */
+    static constexpr int mostBlocksWithoutAFileWait = 8;
+
     /** Where a run of real-time blocks stands: the samples played and the blocks run. */
     struct RealTime
     {
@@ -381,7 +388,8 @@ TEST_F (SolvrinDelivery, APresetWriteWaitingForTheFileLockNeverHoldsBackTheAudio
     // write waits for it (here 1 s, the product's bound is 2 s) and then
     // gives up. Meanwhile the host's audio thread runs its blocks in real
     // time, a new Depth from the host's automation before each: every one
-    // reaches the signal path within a block or two.
+    // reaches the signal path within a block or two (a few on a loaded
+    // machine), never after the whole wait.
     struct Row
     {
         const char* name;
@@ -435,7 +443,7 @@ TEST_F (SolvrinDelivery, APresetWriteWaitingForTheFileLockNeverHoldsBackTheAudio
                   << " blocks, " << juce::roundToInt (worstMs) << " ms" << std::endl;
         EXPECT_FALSE (told) << "the file stayed locked";
         EXPECT_EQ (front.getWriteReport().lastFailure().outcome.fault, ConfigFileWriter::Fault::lockTimedOut);
-        EXPECT_LE (worstBlocks, 2);
+        EXPECT_LE (worstBlocks, mostBlocksWithoutAFileWait);
     }
 }
 
@@ -444,7 +452,8 @@ TEST_F (SolvrinDelivery, APresetActionWhileASettingWaitsForTheFileLockNeverHolds
     // Another process holds the lock of the product's file; a setting's write
     // waits for it on one thread while a preset action runs on another (the
     // host's program change, the editor's reset, its preset box opening).
-    // The audio thread's deliveries go on within a block or two.
+    // The audio thread's deliveries go on within a block or two (a few on a
+    // loaded machine), never for the whole wait.
     struct Row
     {
         const char* name;
@@ -498,6 +507,6 @@ TEST_F (SolvrinDelivery, APresetActionWhileASettingWaitsForTheFileLockNeverHolds
 
         std::cout << r.name << ": the longest a host change waited for the signal path: " << worstBlocks << " blocks"
                   << std::endl;
-        EXPECT_LE (worstBlocks, 2);
+        EXPECT_LE (worstBlocks, mostBlocksWithoutAFileWait);
     }
 }

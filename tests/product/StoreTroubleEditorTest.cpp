@@ -689,6 +689,9 @@ TEST_F (StoreTroubleTest, ASharedFileMendedAfterItCouldNotBeOpenedKeepsItsValues
     BD_SlidersSectionBody sliders (&lf, processor.get(), editor.get());
     sliders.linearToggle.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return sharedPreference ("sliderMode") == "linear"; }));
+    // The save's outcome reaches the list after its rename: the tick takes
+    // it in once the save has ended, not as soon as the file shows it.
+    ASSERT_TRUE (writesDone());
 
     tick (*editor);
     EXPECT_EQ (bannerText (*editor), "");
@@ -1219,6 +1222,7 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtEachScaleAndInThreeThemes)
     const std::pair<const char*, juce::String> messages[] = {
         {"create", failedWrite (Action::presetCreate, Fault::folderReadOnly)},
         {"revert", failedWrite (Action::defaultRevert, Fault::writeFailed)},
+        {"ioerror", failedWrite (Action::presetOverwrite, Fault::ioError)},
         {"delete", failedWrite (Action::presetDelete, Fault::folderUnavailable)},
         {"locked", failedWrite (Action::defaultSave, Fault::lockTimedOut)},
         {"lockfile", failedWrite (Action::setting, Fault::lockUnusable)},
@@ -1236,6 +1240,8 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtEachScaleAndInThreeThemes)
         {"setaside_shared", problem (home.file ("global.conf"), "global.conf is not UTF-8 text",
                                      home.file (ConfigFileSetAside::asideName ("global.conf", when, 2)),
                                      "not UTF-8 text")},
+        // As the reader tells a file the disk failed to give (an I/O error).
+        {"unreadable_disk", problem (conf(), "Solvrin.conf can't be read (the disk reported an error)")},
         // As the screenshot entry tells a full disk (ProductEditorTest).
         {"screenshot", "Screenshot not saved: the disk is full or ~/Desktop can't be written."},
         {"screenshot_search", "Screenshot not saved: the folder ~/Desktop is not accessible."},

@@ -113,11 +113,12 @@ declare -A lost=()   # "<file system>|<scenario>" -> rounds that lost what was t
 
 kept="preset:Kept 1,preset:Kept 2,preset:Kept 3"
 
-run_case()
+# A new file system of the kind asked for in $work/disk.img, on a loop device
+# ($dev), mounted at $mnt with the options given.
+mount_new_disk()
 {
-    local fs=$1 options=$2 scenario=$3 round=$4
-    local image=$work/disk.img copy=$work/copy.img
-    rm -f "$image" "$copy"
+    local fs=$1 options=$2 image=$work/disk.img
+    rm -f "$image"
     truncate -s 320M "$image"
     case "$fs" in
         xfs) mkfs.xfs -q -f "$image" ;;
@@ -126,6 +127,14 @@ run_case()
     esac
     dev=$(losetup -f --show "$image")
     mount ${options:+-o "$options"} "$dev" "$mnt"
+}
+
+run_case()
+{
+    local fs=$1 options=$2 scenario=$3 round=$4
+    local image=$work/disk.img copy=$work/copy.img
+    rm -f "$copy"
+    mount_new_disk "$fs" "$options"
 
     local home=$mnt/home
     mkdir -p "$home/.config"
@@ -245,15 +254,7 @@ echo
 echo "A save on a file system shut down after a disk error is told:"
 for fs in ext4 xfs btrfs; do
     image=$work/disk.img
-    rm -f "$image"
-    truncate -s 320M "$image"
-    case "$fs" in
-        xfs) mkfs.xfs -q -f "$image" ;;
-        btrfs) mkfs.btrfs -q -f "$image" >/dev/null ;;
-        *) mkfs.ext4 -q -F "$image" ;;
-    esac
-    dev=$(losetup -f --show "$image")
-    mount "$dev" "$mnt"
+    mount_new_disk "$fs" ""
     home=$mnt/home
     mkdir -p "$home/.config"
     env HOME="$home" XDG_CONFIG_HOME="$home/.config" "$program" store preset "Kept 1" 0.1 >/dev/null

@@ -179,8 +179,10 @@ TEST_F (AsyncUrlTest, AnExchangeThatHasNotEndedByItsDeadlineIsStoppedAndToldAsTi
         {"a picture that drips", Reply::binary (picture).drippedBy (20, 100), true, "no image"},
     };
 
-    // A short deadline of its own; the outcome is awaited, not timed.
-    fetcher->setTimeout (1000);
+    // A deadline of its own, the outcome awaited, not timed: long enough for
+    // a reply's head on a loaded machine (at 1 s the dripping text was once
+    // told before its status line had come), far short of a dripped body.
+    fetcher->setTimeout (5000);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);

@@ -4,6 +4,7 @@
 #include "FileWriteQueue.h"
 #include "FolderSync.h"
 #include "LoadProblems.h"
+#include "NeverDestroyed.h"
 
 #include <atomic>
 #include <cerrno>
@@ -35,10 +36,14 @@ struct Pending
     std::map<juce::String, ConfigFileReader::Stamp> stamps;
 };
 
+/** Never destroyed: a set-aside still on the queue as the process exits
+    reaches it after the module's statics have gone. Empty, it holds nothing
+    on the heap. */
+NeverDestroyed<Pending> thePending;
+
 Pending& pending()
 {
-    static Pending p;
-    return p;
+    return thePending.value;
 }
 
 /** The folder of a file, open for its names; closed when it goes. */

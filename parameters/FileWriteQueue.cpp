@@ -3,6 +3,8 @@
 #include "FileWriteQueueSeam.h"
 #include "NeverDestroyed.h"
 
+#include <juce_core/juce_core.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -264,6 +266,10 @@ Queue& queue()
         ~Stopper() { theQueue.value.stop(); }
     };
 
+    // The jobs read documents, whose names JUCE keeps in its pool of
+    // strings, made at its first use: made before the stopper, it goes after
+    // it (libFuzzer's exit once found a set-aside's read in a pool gone).
+    juce::StringPool::getGlobalPool();
     static const Stopper stopper;
     return theQueue.value;
 }

@@ -4,6 +4,7 @@
 #include "FileWriteQueue.h"
 #include "FileWriteQueueSeam.h"
 
+#include "support/ChildRun.h"
 #include "support/HeldQueueJob.h"
 
 #include <gtest/gtest.h>
@@ -307,4 +308,16 @@ TEST_F (FileWriteQueueTest, AGatewayOutlivesItsOwnerAndRunsNothingAfterIt)
     ran = false;
     EXPECT_FALSE (gateway.runWhileOpen ([&] { ran = true; }));
     EXPECT_FALSE (ran);
+}
+
+// A process returns from main while a write that reads a document is still
+// on the queue, JUCE's pool of names made after the queue's first use: the
+// write runs before the statics it uses go (the sanitizer build tells a
+// read of the pool gone).
+TEST (FileWriteQueueAtExit, AWriteOnItsWayAsMainReturnsRunsBeforeWhatItUsesGoes)
+{
+    const auto run = ChildRun::run ({ SOLVRIN_EXIT_WHILE_WRITING }, 30000);
+
+    EXPECT_TRUE (run.exitedWith (0)) << run.describe();
+    EXPECT_NE (run.output.find ("read during exit: yes"), std::string::npos) << run.output;
 }

@@ -44,8 +44,8 @@ keepLogs() {
             record = record $0 "\n"
             if ($0 == "<end of output>")
                 outputEnded = 1
-            else if (outputEnded && $0 == "Test Passed.")
-                passed = 1
+            else if (outputEnded && ($0 == "Test Passed." || $0 == "Test Pass Reason:"))
+                passed = 1 # the second for a test passed by its output
             if (index ($0, "\"" name "\" time elapsed:") == 1) {
                 if (!passed) {
                     file = name

@@ -470,15 +470,13 @@ void ConfigFileLock::removeStaleTemporaries() const
 
     while (const auto* entry = ::readdir (folder))
     {
-        const auto length = std::strlen (entry->d_name);
+        // A name that is no UTF-8 is none of ours.
+        const auto decoded = OutsideText::decode (entry->d_name);
 
-        if (!OutsideText::isValid (entry->d_name, length))
+        if (!decoded.has_value() || !ConfigFileNames::isTemporaryOf (*decoded, fileName))
             continue;
 
-        const auto name = juce::String::fromUTF8 (entry->d_name, (int) length);
-
-        if (!ConfigFileNames::isTemporaryOf (name, fileName))
-            continue;
+        const auto& name = *decoded;
 
         // A plain name of this folder, never followed: only a file is
         // removed. One the folder refuses to give up is tried again at the

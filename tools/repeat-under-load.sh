@@ -12,6 +12,7 @@
 #   --load N        stress-ng --cpu N beside the runs (default 2; 0: none)
 #   --cpus LIST     the cores for everything (taskset -c; default 0-5)
 #   --filter F      --gtest_filter for every run
+#   --parallel N    binaries run at once (default 1), all beside the one load
 #   --logs DIR      where the output of failed runs goes (default a new
 #                   folder under /tmp)
 # Prints one line per binary and way of running: runs, failed runs, and the
@@ -27,6 +28,7 @@ processes=20
 load=2
 cpus=0-5
 filter=
+parallel=1
 logs=
 ctestDir=
 label=
@@ -39,6 +41,7 @@ while [ $# -gt 0 ]; do
         --load) load=$2; shift 2 ;;
         --cpus) cpus=$2; shift 2 ;;
         --filter) filter=$2; shift 2 ;;
+        --parallel) parallel=$2; shift 2 ;;
         --logs) logs=$2; shift 2 ;;
         --ctest) ctestDir=$2; shift 2 ;;
         --label) label=$2; shift 2 ;;
@@ -78,20 +81,25 @@ failedTests() {
         awk '{printf "%s%s x%s", (NR > 1 ? ", " : ""), $2, $1}'
 }
 
+# Prints its lines when done, so that binaries run at once do not mix them;
+# a failure leaves a file "<name>.failed" in the logs.
 runBinary() {
-    local binary=$1 name failed=0 log names=
+    local binary=$1 name failed=0 log names= out
     name=$(basename "$binary")
+    out="$logs/$name.summary"
     local args=()
+    # As ctest runs them: a unit test never talks to an X server.
+    export DISPLAY=:no-display
     [ -n "$filter" ] && args+=("--gtest_filter=$filter")
 
     # One process, every test repeated.
     log="$logs/$name.repeat.log"
     if ! taskset -c "$cpus" "$binary" "${args[@]}" --gtest_repeat="$repeat" >"$log" 2>&1; then
         failed=1
-        status=1
+        touch "$logs/$name.failed"
     fi
     names=$(failedTests "$log")
-    echo "$name --gtest_repeat=$repeat: exit $([ $failed = 0 ] && echo 0 || echo 1), failed iterations: $(grep -c '^\[  FAILED  \] [0-9]* tests\?, listed below' "$log") of $repeat${names:+ ($names)}"
+    echo "$name --gtest_repeat=$repeat: exit $([ $failed = 0 ] && echo 0 || echo 1), failed iterations: $(grep -c '^\[  FAILED  \] [0-9]* tests\?, listed below' "$log") of $repeat${names:+ ($names)}" >"$out"
 
     # Single processes.
     failed=0
@@ -103,11 +111,12 @@ runBinary() {
         else
             failed=$((failed + 1))
             cat "$log" >>"$logs/$name.single.log"
-            status=1
+            touch "$logs/$name.failed"
         fi
     done
     names=$(failedTests "$logs/$name.single.log")
-    echo "$name single processes: $processes runs, $failed failed${names:+ ($names)}"
+    echo "$name single processes: $processes runs, $failed failed${names:+ ($names)}" >>"$out"
+    cat "$out"
 }
 
 if [ -n "$ctestDir" ]; then
@@ -123,9 +132,17 @@ if [ -n "$ctestDir" ]; then
     done
 fi
 
+running=0
 for binary in "$@"; do
-    runBinary "$binary"
+    runBinary "$binary" &
+    running=$((running + 1))
+    if [ "$running" -ge "$parallel" ]; then
+        wait -n
+        running=$((running - 1))
+    fi
 done
+wait
+ls "$logs"/*.failed >/dev/null 2>&1 && status=1
 
 echo "Logs: $logs"
 exit "$status"

@@ -20,7 +20,8 @@
 #
 # The display binaries are run by ctest in a build folder instead (they need
 # their own Xvfb): tools/repeat-under-load.sh --ctest <build> --label display
-# --times 5 runs `ctest -L display` that many times beside the load.
+# --times 5 runs `ctest -L display` that many times beside the load
+# (--regex R: only the tests whose names match R, as ctest -R).
 set -uo pipefail
 
 repeat=50
@@ -32,6 +33,7 @@ parallel=1
 logs=
 ctestDir=
 label=
+regex=
 times=5
 
 while [ $# -gt 0 ]; do
@@ -45,6 +47,7 @@ while [ $# -gt 0 ]; do
         --logs) logs=$2; shift 2 ;;
         --ctest) ctestDir=$2; shift 2 ;;
         --label) label=$2; shift 2 ;;
+        --regex) regex=$2; shift 2 ;;
         --times) times=$2; shift 2 ;;
         --) shift; break ;;
         -*) echo "unknown option $1" >&2; exit 2 ;;
@@ -64,7 +67,9 @@ stopLoad() {
         stressPid=
     fi
 }
-trap stopLoad EXIT INT TERM
+trap stopLoad EXIT
+# Stopped: the runs under way end too, and nothing more starts.
+trap 'stopLoad; kill $(jobs -p) 2>/dev/null; exit 143' INT TERM
 
 if [ "$load" -gt 0 ]; then
     if ! command -v stress-ng >/dev/null; then
@@ -99,7 +104,7 @@ runBinary() {
         touch "$logs/$name.failed"
     fi
     names=$(failedTests "$log")
-    echo "$name --gtest_repeat=$repeat: exit $([ $failed = 0 ] && echo 0 || echo 1), failed iterations: $(grep -c '^\[  FAILED  \] [0-9]* tests\?, listed below' "$log") of $repeat${names:+ ($names)}" >"$out"
+    echo "$name --gtest_repeat=$repeat: exit $([ $failed = 0 ] && echo 0 || echo 1), iterations passed: $(grep -c '^\[  PASSED  \]' "$log") of $repeat, failed: $(grep -c '^\[  FAILED  \] [0-9]* tests\?, listed below' "$log")${names:+ ($names)}" >"$out"
 
     # Single processes.
     failed=0
@@ -122,7 +127,7 @@ runBinary() {
 if [ -n "$ctestDir" ]; then
     for i in $(seq 1 "$times"); do
         log="$logs/ctest.$i.log"
-        if taskset -c "$cpus" ctest --test-dir "$ctestDir" --output-on-failure ${label:+-L "$label"} >"$log" 2>&1; then
+        if taskset -c "$cpus" ctest --test-dir "$ctestDir" --output-on-failure ${label:+-L "$label"} ${regex:+-R "$regex"} >"$log" 2>&1; then
             result=passed
         else
             result=FAILED

@@ -211,14 +211,16 @@ std::optional<juce::File> ConfigFileSetAside::setAside (const ConfigFileLock& lo
     if (folder.fd < 0)
         return std::nullopt;
 
+    // Asked before the last look at the file, so that nothing but the name's
+    // making comes between that look and the move.
+    const auto when = juce::Time (clockCall.load()());
+
     // The file as judged, at its name: a link, a folder or a file changed
     // since stays where it is.
     const auto now = regularFileStamp (folder.fd, fileName.toRawUTF8());
 
     if (!now.has_value() || *now != judged)
         return std::nullopt;
-
-    const auto when = juce::Time (clockCall.load()());
 
     for (int n = 1; n <= maxAsideNames; ++n)
     {

@@ -74,8 +74,9 @@ public:
 
     //==============================================================================
     /** The time a set-aside name is given: now, unless tests set a call
-        (milliseconds since the epoch). A null call sets the real one back;
-        returns the previous one. */
+        (milliseconds since the epoch). It is asked under the file's lock,
+        right before the last look at the file ahead of its move. A null call
+        sets the real one back; returns the previous one. */
     using Clock = juce::int64 (*)();
     static Clock setClock (Clock clock) noexcept;
 

@@ -255,14 +255,19 @@ TEST_F (EditorTest, ConstructionRegistersTheEditorAndBuildsTheToolbar)
 
 TEST_F (EditorTest, WritingAnEqualConfigValueLeavesTheRevisionAlone)
 {
+    // A value is written behind, and its write landing moves the revision
+    // too: each look comes once the writes on their way have landed.
     auto& front = processor->getUberParamManager();
     front.setConfigValue ("ui_scale", "scale", "1.25");
+    ASSERT_TRUE (writesDone());
     front.isConfigModified (true, true);
 
     front.setConfigValue ("ui_scale", "scale", "1.25");
+    ASSERT_TRUE (writesDone());
     EXPECT_FALSE (front.isConfigModified (true, true));
 
     front.setConfigValue ("ui_scale", "scale", "1.50");
+    ASSERT_TRUE (writesDone());
     EXPECT_TRUE (front.isConfigModified (true, true));
     EXPECT_FALSE (front.isConfigModified (true, true)) << "the first call took the revision over";
 }

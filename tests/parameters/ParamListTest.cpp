@@ -1,6 +1,7 @@
 #include "ParamList.h"
 #include "ConfigFileLock.h"
 #include "DiscreteParameter.h"
+#include "LoadProblems.h"
 #include "ParamManager.h"
 #include "TempDataFolder.h"
 #include "support/BadUtf8.h"
@@ -291,10 +292,30 @@ TEST (ParamList, LoadReadsWhatItCanAndCreatesAMissingFile)
     EXPECT_EQ ((*list)[0]->getValueInt(), 0);
     EXPECT_DOUBLE_EQ ((*list)[1]->getLogicalValue(), 2.5);
 
+    // Bytes that are no document at all: nothing is read, and the load posts
+    // their set-aside to the file write queue, which the test waits for.
+    while (LoadProblems::takeUntold().has_value()) // what earlier tests left untold
+    {
+    }
     temp.file ("global.conf").replaceWithText ("not xml at all");
     list->loadState ("global.conf");
     EXPECT_EQ ((*list)[0]->getValueInt(), 0);
-    EXPECT_EQ (readBytes (temp.file ("global.conf")), "not xml at all");
+    ASSERT_TRUE (writesDone()) << "the set-aside the load posted";
+
+    EXPECT_FALSE (temp.file ("global.conf").exists());
+    const auto aside = temp.dataFolder().findChildFiles (juce::File::findFiles, false, "global.conf.unreadable-*");
+    ASSERT_EQ (aside.size(), 1);
+    EXPECT_EQ (readBytes (aside[0]), "not xml at all") << "set aside unchanged";
+
+    // Told once, and taken here: nothing is left for another test to find.
+    const auto told = LoadProblems::takeUntold();
+    ASSERT_TRUE (told.has_value());
+    EXPECT_EQ (told->keptAs, aside[0]);
+    EXPECT_FALSE (LoadProblems::takeUntold().has_value());
+
+    // The next load finds no file and makes it anew.
+    list->loadState ("global.conf");
+    EXPECT_TRUE (juce::parseXML (temp.file ("global.conf")) != nullptr);
 }
 
 TEST (ParamList, NotSavedParametersAreSkippedOnWriteButRead)

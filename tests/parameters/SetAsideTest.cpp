@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <dirent.h>
 #include <functional>
 #include <map>
@@ -350,17 +351,19 @@ TEST (SetAside, FilesFoundSpoiledAsTheyLoadAreSetAsideBehindAndTheNextLoadStarts
     EXPECT_TRUE (untoldProblems().empty());
 }
 
-// Judged spoiled at its load, then mended (by the user, or another process
-// that wrote it anew) before the set-aside could take the file's lock: the
-// mended file stays, and is what the instance reads.
-TEST (SetAside, AFileMendedBetweenTheJudgementAndTheLockIsNotMoved)
+// Judged spoiled at its load, then changed (by the user, or another process
+// that wrote it anew) before the set-aside could take the file's lock: only
+// the bytes judged are ever moved. A file mended stays and is what the
+// instance reads; one spoiled anew stays too, and the next load judges it
+// and sets it aside.
+TEST (SetAside, AFileChangedBetweenTheJudgementAndTheLockIsNotMoved)
 {
     const struct
     {
         const char* file;
         std::function<void (Instance&)> load;
         std::function<juce::String (Instance&)> read;
-    } cases[] = {
+    } files[] = {
         {"Solvrin.conf",
          [] (Instance& i)
          {
@@ -383,34 +386,179 @@ TEST (SetAside, AFileMendedBetweenTheJudgementAndTheLockIsNotMoved)
          }},
     };
 
+    const std::string judged = goodProduct.substr (0, 90);
+    const std::string mended = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QuillonBraeLabs>"
+                               "<theme selected=\"Mended\"/><mouseSensitivity>77</mouseSensitivity>"
+                               "</QuillonBraeLabs>\r\n";
+    // Other bytes that are no document either: the re-read under the lock
+    // judges them spoiled too, and only the stamp tells them apart.
+    const std::string spoiledAnew = goodProduct.substr (0, 120);
+
+    for (const auto& f : files)
+    {
+        for (const auto* change : {&mended, &spoiledAnew})
+        {
+            const bool isMended = change == &mended;
+            SCOPED_TRACE (juce::String (f.file) + (isMended ? ", mended" : ", spoiled anew"));
+            TempDataFolder temp;
+            temp.dataFolder().createDirectory();
+            const auto file = temp.file (f.file);
+            ASSERT_TRUE (file.replaceWithData (judged.data(), judged.size()));
+            untoldProblems();
+            Instance instance;
+
+            {
+                // The set-aside waits for the lock until the file is changed.
+                HeldFileLock elsewhere (file, 30000);
+                ASSERT_TRUE (elsewhere.isHeld());
+                f.load (instance);
+                ASSERT_TRUE (file.replaceWithData (change->data(), change->size()));
+            }
+
+            ASSERT_TRUE (writesDone());
+            EXPECT_TRUE (setAsideFiles (temp.dataFolder(), f.file).empty());
+            EXPECT_EQ (bytesOf (file), *change) << "left at its name as it was changed";
+
+            for (const auto& problem : untoldProblems())
+                EXPECT_FALSE (problem.wasSetAside()) << problem.keptAs.getFullPathName();
+
+            if (isMended)
+            {
+                EXPECT_EQ (f.read (instance), juce::String (juce::String (f.file) == "global.conf" ? "77" : "Mended"));
+                EXPECT_TRUE (ConfigFileReader::read (file).isDocument());
+                continue;
+            }
+
+            // The next load judges the new bytes, and they are set aside.
+            f.read (instance);
+            ASSERT_TRUE (writesDone());
+            const auto aside = setAsideFiles (temp.dataFolder(), f.file);
+            ASSERT_EQ (aside.size(), 1u);
+            EXPECT_EQ (bytesOf (aside[0]), spoiledAnew);
+            const auto problems = untoldProblems();
+            ASSERT_EQ (problems.size(), 1u);
+            EXPECT_EQ (problems[0].keptAs, aside[0]);
+        }
+    }
+}
+
+namespace
+{
+/** While it lives, the names' clock of the set-asides changes the file to
+    `bytes` at its first call, under the file's lock, right before the last
+    look at the file ahead of its move: as a program that takes no lock (an
+    editor, the user's own) writes it at the worst moment. */
+class ChangedRightBeforeTheMove
+{
+public:
+    ChangedRightBeforeTheMove (const juce::File& file, const std::string& bytes)
+    {
+        state().file = file;
+        state().bytes = bytes;
+        state().changed = false;
+        state().armed = true;
+        previous = ConfigFileSetAside::setClock (&call);
+    }
+
+    ~ChangedRightBeforeTheMove()
+    {
+        state().armed = false;
+        ConfigFileSetAside::setClock (previous);
+    }
+
+    static bool changed() { return state().changed.load(); }
+
+private:
+    struct State
+    {
+        juce::File file;
+        std::string bytes;
+        std::atomic<bool> armed { false }, changed { false };
+    };
+
+    static State& state()
+    {
+        static State s;
+        return s;
+    }
+
+    static juce::int64 call()
+    {
+        auto& s = state();
+
+        if (s.armed.exchange (false))
+            s.changed = s.file.replaceWithData (s.bytes.data(), s.bytes.size());
+
+        return FixedAsideClock::moment();
+    }
+
+    ConfigFileSetAside::Clock previous;
+};
+} // namespace
+
+// Judged spoiled under the file's lock (by the load's set-aside, which reads
+// it again, or by a write), then changed right before the move by someone who
+// takes no lock: the bytes at the name now were never judged, and stay where
+// they are; the next write judges them and sets them aside.
+TEST (SetAside, AFileChangedRightBeforeTheMoveIsNotMoved)
+{
+    const std::string judged = goodProduct.substr (0, 90), spoiledAnew = goodProduct.substr (0, 120);
+
+    const struct
+    {
+        const char* what;
+        /** Spoils the file with the judged bytes, the change armed by then. */
+        std::function<void (Instance&, const juce::File&)> act;
+    } cases[] = {
+        {"the set-aside a load posted",
+         [&] (Instance& i, const juce::File& file)
+         {
+             ASSERT_TRUE (file.replaceWithData (judged.data(), judged.size()));
+             juce::String out;
+             EXPECT_FALSE (i.front->getConfigValue ("theme", "selected", out));
+         }},
+        {"a setting's write",
+         [&] (Instance& i, const juce::File& file)
+         {
+             ASSERT_TRUE (file.replaceWithData (goodProduct.data(), goodProduct.size()));
+             juce::String out;
+             ASSERT_TRUE (i.front->getConfigValue ("theme", "selected", out));
+             const HeldQueueJob held { 30000 };
+             EXPECT_TRUE (i.front->setConfigValue ("theme", "selected", "Copper"));
+             ASSERT_TRUE (file.replaceWithData (judged.data(), judged.size()));
+         }},
+    };
+
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.file);
+        SCOPED_TRACE (c.what);
         TempDataFolder temp;
         temp.dataFolder().createDirectory();
-        const auto file = temp.file (c.file);
-        const std::string cut = goodProduct.substr (0, 90);
-        ASSERT_TRUE (file.replaceWithData (cut.data(), cut.size()));
-        const juce::String mended = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QuillonBraeLabs>"
-                                    "<theme selected=\"Mended\"/><mouseSensitivity>77</mouseSensitivity>"
-                                    "</QuillonBraeLabs>\r\n";
+        const auto file = temp.file ("Solvrin.conf");
         Instance instance;
+        untoldProblems();
 
         {
-            // The set-aside waits for the lock until the file is mended.
-            HeldFileLock elsewhere (file, 30000);
-            ASSERT_TRUE (elsewhere.isHeld());
-            c.load (instance);
-            ASSERT_TRUE (file.replaceWithText (mended, false, false, nullptr));
+            const ChangedRightBeforeTheMove change (file, spoiledAnew);
+            c.act (instance, file);
+            ASSERT_TRUE (writesDone());
+            ASSERT_TRUE (ChangedRightBeforeTheMove::changed()) << "the set-aside came as far as its move";
         }
 
-        ASSERT_TRUE (writesDone());
-        EXPECT_TRUE (setAsideFiles (temp.dataFolder(), c.file).empty());
-        EXPECT_EQ (c.read (instance), juce::String (juce::String (c.file) == "global.conf" ? "77" : "Mended"));
-        EXPECT_TRUE (ConfigFileReader::read (file).isDocument());
-
+        EXPECT_TRUE (setAsideFiles (temp.dataFolder(), "Solvrin.conf").empty());
+        EXPECT_EQ (bytesOf (file), spoiledAnew) << "left at its name as it was changed";
         for (const auto& problem : untoldProblems())
             EXPECT_FALSE (problem.wasSetAside()) << problem.keptAs.getFullPathName();
+
+        // The next write judges the new bytes: set aside, and the value stored.
+        EXPECT_TRUE (storeAndWait (*instance.front, "theme", "selected", "Copper"));
+        const auto aside = setAsideFiles (temp.dataFolder(), "Solvrin.conf");
+        ASSERT_EQ (aside.size(), 1u);
+        EXPECT_EQ (bytesOf (aside[0]), spoiledAnew);
+        const auto reading = ConfigFileReader::read (file);
+        ASSERT_TRUE (reading.isDocument());
+        EXPECT_TRUE (holdsTheme (*reading.root));
+        untoldProblems();
     }
 }
 

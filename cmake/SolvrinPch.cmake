@@ -13,14 +13,17 @@
 #   juce_gui   juce_gui_basics                 look-and-feel, kit, framework,
 #                                              product
 #   test_base  gtest + juce_core               tests on the base JUCE tier
-#   test_gui   gtest + armadillo +             tests on the gui JUCE tier
-#              juce_gui_basics +               (with modal loops and VST3
-#              juce_audio_processors           hosting)
 #
 # A header goes into a group when it pays for the time every file of the group
-# spends loading it: armadillo is included by a third of the gui tier's test
-# files only, and still saves more than it costs there; the libraries' group
-# keeps to what they all use.
+# spends loading it; the libraries' group keeps to what they all use. The
+# tests on the gui tier (with modal loops and VST3 hosting) have none: a
+# header of what they include (gtest, armadillo, juce_gui_basics and
+# juce_audio_processors) is 400 MB with GCC, which every file loads whole,
+# and made each of their files slower to compile with either compiler, more
+# so on a busy machine (a look-and-feel test: 17.8 s and 13.5 s of processor
+# time with it, 12.7 s and 10.8 s without, under GCC; 17.5 s against 10.6 s
+# under clang with the sanitizers; the smallest support file 10 s against
+# 0.2 s under GCC).
 #
 # Off with -DSOLVRIN_PCH=OFF, e.g. to check that every file includes what it uses.
 
@@ -96,10 +99,5 @@ if(SOLVRIN_PCH)
         _solvrin_pch_group(test_base FOR_EXECUTABLES
             HEADERS <gtest/gtest.h> <juce_core/juce_core.h>
             LIBRARIES GTest::gtest)
-        _solvrin_pch_group(test_gui FOR_EXECUTABLES
-            HEADERS <gtest/gtest.h> <armadillo> <juce_gui_basics/juce_gui_basics.h>
-                    <juce_audio_processors/juce_audio_processors.h>
-            LIBRARIES GTest::gtest
-            DEFINITIONS ${SOLVRIN_JUCE_GUI_DEFINITIONS})
     endif()
 endif()

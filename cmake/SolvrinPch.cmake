@@ -15,12 +15,19 @@
 #   test_base  gtest + juce_core               tests on the base JUCE tier
 #   test_gui   gtest + armadillo +             tests on the gui JUCE tier
 #              juce_gui_basics +               (with modal loops and VST3
-#              juce_audio_processors           hosting)
+#              juce_audio_processors           hosting), with clang only
 #
 # A header goes into a group when it pays for the time every file of the group
 # spends loading it: armadillo is included by a third of the gui tier's test
-# files only, and still saves more than it costs there; the libraries' group
-# keeps to what they all use.
+# files only, and still saves more than it costs there with clang; the
+# libraries' group keeps to what they all use. GCC loads a precompiled header
+# whole into every file that uses it, clang only what the file uses: the gui
+# tier's test header is 407 MB with GCC (85 MB with clang), and on a busy
+# machine loading it cost GCC more than parsing what a test file includes (a
+# look-and-feel test: 10.2 s and 10.9 s of processor time with it, 9.6 s and
+# 9.7 s without; the smallest support file 7-25 s with it in CI's build, 0.2 s
+# without), while clang gains (the same test: 3.3 s with it, 8.5 s without).
+# So the Release build (GCC) compiles the gui tier's tests without one.
 #
 # Off with -DSOLVRIN_PCH=OFF, e.g. to check that every file includes what it uses.
 
@@ -65,8 +72,9 @@ function(_solvrin_pch_group group)
 endfunction()
 
 # solvrin_use_pch(<target> <group>)
+# A group this compiler does not build (test_gui with GCC): none.
 function(solvrin_use_pch target group)
-    if(NOT SOLVRIN_PCH)
+    if(NOT SOLVRIN_PCH OR NOT TARGET solvrin_pch_${group})
         return()
     endif()
     target_precompile_headers(${target} REUSE_FROM solvrin_pch_${group})
@@ -96,10 +104,12 @@ if(SOLVRIN_PCH)
         _solvrin_pch_group(test_base FOR_EXECUTABLES
             HEADERS <gtest/gtest.h> <juce_core/juce_core.h>
             LIBRARIES GTest::gtest)
-        _solvrin_pch_group(test_gui FOR_EXECUTABLES
-            HEADERS <gtest/gtest.h> <armadillo> <juce_gui_basics/juce_gui_basics.h>
-                    <juce_audio_processors/juce_audio_processors.h>
-            LIBRARIES GTest::gtest
-            DEFINITIONS ${SOLVRIN_JUCE_GUI_DEFINITIONS})
+        if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+            _solvrin_pch_group(test_gui FOR_EXECUTABLES
+                HEADERS <gtest/gtest.h> <armadillo> <juce_gui_basics/juce_gui_basics.h>
+                        <juce_audio_processors/juce_audio_processors.h>
+                LIBRARIES GTest::gtest
+                DEFINITIONS ${SOLVRIN_JUCE_GUI_DEFINITIONS})
+        endif()
     endif()
 endif()

@@ -129,8 +129,3 @@ bool ConfigFileNames::isTemporary (const juce::String& name)
     return mark > 0 && isTemporaryTail (name.substring (mark + (int) std::strlen (temporaryMark),
                                                         name.length() - (int) std::strlen (extension)));
 }
-
-juce::String ConfigFileNames::setAsideFolderName (const juce::String& dataFolderName)
-{
-    return dataFolderName + ".staging";
-}

@@ -11,9 +11,7 @@
     (ConfigFileLock), and the temporary files its writes go through
     (ConfigFileWriter). Neither is data: a package of
     the data folder leaves them out, and a temporary left by a process killed
-    mid-write is removed by the next writer. And the name beside the data
-    folder itself under which an import sets the folder aside while it swaps
-    in the imported one ("<data>.staging", LocalDataPackage).
+    mid-write is removed by a later writer (StaleTemporaries).
 
     Pure functions on names, safe on any thread; names must be valid text
     (names read from a folder are checked as UTF-8 first).
@@ -57,10 +55,6 @@ public:
 
     /** True for a temporary of any configuration file ("<stem>_temp<hex>.conf"). */
     static bool isTemporary (const juce::String& name);
-
-    /** The name under which an import sets the data folder aside, beside
-        it, while it swaps in the imported one: "<data>.staging". */
-    static juce::String setAsideFolderName (const juce::String& dataFolderName);
 
     /** The extension of every configuration file. */
     static constexpr const char* extension = ".conf";

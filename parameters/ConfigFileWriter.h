@@ -42,7 +42,7 @@ class ConfigFileLock;
     The temporary's name holds the writing process and the boot it runs in
     (ConfigFileNames::temporaryName), so a later writer can tell the
     temporary of a process that is gone (cut off mid-write) from one of a
-    live writer (ConfigFileLock).
+    live writer (StaleTemporaries).
 
     Pure functions (and a plain result record), safe on any thread; they
     allocate, touch the disk and wait for it.

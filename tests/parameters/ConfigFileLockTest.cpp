@@ -3,6 +3,7 @@
 #include "ConfigStore.h"
 #include "GlobalParamList.h"
 #include "HeldFileLock.h"
+#include "ImportStaging.h"
 #include "LocksUnavailable.h"
 #include "ProductParameterTable.h"
 #include "TempDataFolder.h"
@@ -345,7 +346,7 @@ TEST_F (Writers, ADataFolderAnImportSetAsideIsBroughtBackRatherThanMadeAnew)
         SCOPED_TRACE (importUnderWay ? "an import under way" : "an import cut off");
         ASSERT_TRUE (files[0].write (*this));
         const auto stored = bytesOf (files[0].name);
-        const auto aside = temp.dataFolder().getSiblingFile (ConfigFileNames::setAsideFolderName (temp.dataFolder().getFileName()));
+        const auto aside = temp.dataFolder().getSiblingFile (ImportStaging::folderName (temp.dataFolder().getFileName()));
         ASSERT_TRUE (temp.dataFolder().moveFileTo (aside));
 
         {

@@ -9,6 +9,7 @@
 #include "TempDataFolder.h"
 
 #include "support/FileModesObeyed.h"
+#include "support/NoReplaceUnsupported.h"
 #include "support/StoreAndWait.h"
 
 #include <gtest/gtest.h>
@@ -338,12 +339,22 @@ TEST_F (Writers, ATemporaryIsRemovedOnceItsWriterIsGoneAndKeptWhileItLives)
 // aside ("<data>.staging") and none at its name: the next look at a file
 // brought an empty folder in its place, and the plug-in started with no
 // presets. The set-aside folder is brought back instead, unless an import
-// under way still holds it (its lock kept): that one is left to it.
+// under way still holds it (its lock kept): that one is left to it. The
+// file systems without that exchange are those without a rename that never
+// replaces (RENAME_NOREPLACE): there too.
 TEST_F (Writers, ADataFolderAnImportSetAsideIsBroughtBackRatherThanMadeAnew)
 {
+    for (const int noReplace : {0, EINVAL, ENOSYS})
     for (const bool importUnderWay : {false, true})
     {
-        SCOPED_TRACE (importUnderWay ? "an import under way" : "an import cut off");
+        SCOPED_TRACE (juce::String (importUnderWay ? "an import under way" : "an import cut off")
+                      + (noReplace == 0 ? "" : noReplace == EINVAL ? ", no RENAME_NOREPLACE (EINVAL)"
+                                                                   : ", no RENAME_NOREPLACE (ENOSYS)"));
+        std::unique_ptr<NoReplaceUnsupported> withoutNoReplace;
+
+        if (noReplace != 0)
+            withoutNoReplace = std::make_unique<NoReplaceUnsupported> (noReplace);
+
         ASSERT_TRUE (files[0].write (*this));
         const auto stored = bytesOf (files[0].name);
         const auto aside = temp.dataFolder().getSiblingFile (ImportStaging::folderName (temp.dataFolder().getFileName()));
@@ -375,6 +386,13 @@ TEST_F (Writers, ADataFolderAnImportSetAsideIsBroughtBackRatherThanMadeAnew)
             ASSERT_NE (read, nullptr);
             EXPECT_NE (read->getChildByName ("theme"), nullptr) << "the presets and settings brought back, and written over";
             EXPECT_TRUE (bytesOf (files[1].name).isNotEmpty()) << "the shared file brought back too";
+
+            // Not brought back: as it was, for the next case.
+            if (aside.exists())
+            {
+                temp.dataFolder().deleteRecursively();
+                ASSERT_TRUE (aside.moveFileTo (temp.dataFolder()));
+            }
         }
     }
 }

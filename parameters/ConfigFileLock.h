@@ -43,8 +43,9 @@
     behind are swept (StaleTemporaries): writes go through their temporary
     under the lock, so one found now was left by a process that ended
     mid-write (or by a power cut), unless its writer still writes beyond
-    this lock: its lock file removed while it wrote (see above). Those
-    whose writer is gone are removed.
+    this lock: its lock file removed while it wrote (see above), or on a
+    file system without locks. Only those whose writer is surely gone, or
+    that are older than any write takes, are removed.
 
     A file system without working locks (an NFS home without a lock service
     answers ENOLCK, some others EOPNOTSUPP) refuses no write: there the file

@@ -28,22 +28,30 @@ public:
     /** The process that wrote a temporary, as its name tells it. */
     struct Writer
     {
+        /** Its process id, as it saw it: a number of its PID namespace. */
         juce::int64 pid = 0;
         /** The boot it ran in: lower-case hexadecimal digits, "0" when unknown. */
         juce::String boot;
+        /** Its PID namespace (the inode number of /proc/self/ns/pid), in
+            lower-case hexadecimal digits; "0" when unknown, as for a
+            temporary whose name does not tell it. */
+        juce::String pidSpace;
     };
 
     /** The name of a temporary that a write of fileName by `writer` goes
         through, with `mark` (a random number, this write's own) in it:
-        "Solvrin_temp" + mark + "_" + pid + "_" + boot + ".conf" for
-        "Solvrin.conf", each part in lower-case hexadecimal digits. */
+        "Solvrin_temp" + mark + "_" + pid + "_" + boot + "_" + pidSpace +
+        ".conf" for "Solvrin.conf", each part in lower-case hexadecimal
+        digits. */
     static juce::String temporaryName (const juce::String& fileName, juce::uint64 mark, const Writer& writer);
 
-    /** This process, in the boot it runs in. */
+    /** This process, in the boot and the PID namespace it runs in. */
     static Writer thisWriter();
 
     /** The writer a temporary of fileName names; none for a temporary of an
-        earlier form (no writer in its name) or another name. */
+        earlier form that names no writer, or another name. The form before
+        the PID namespace was named (mark, pid and boot) names its writer
+        with pidSpace "0". */
     static std::optional<Writer> writerOf (const juce::String& name, const juce::String& fileName);
 
     /** True for a temporary that a write of fileName goes through:

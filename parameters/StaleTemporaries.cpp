@@ -11,15 +11,24 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace
+{
+/** True when writer runs, or ran, where this process sees it: the same boot
+    and the same PID namespace, both known. */
+bool isInSight (const ConfigFileNames::Writer& writer)
+{
+    const auto self = ConfigFileNames::thisWriter();
+    const auto known = [] (const juce::String& id) { return id.isNotEmpty() && id != "0"; };
+
+    return known (writer.boot) && writer.boot == self.boot && known (writer.pidSpace)
+           && writer.pidSpace == self.pidSpace;
+}
+} // namespace
+
 bool StaleTemporaries::isStale (const juce::String& name, const juce::String& fileName, const struct stat& info)
 {
-    if (const auto writer = ConfigFileNames::writerOf (name, fileName))
+    if (const auto writer = ConfigFileNames::writerOf (name, fileName); writer.has_value() && isInSight (*writer))
     {
-        const auto self = ConfigFileNames::thisWriter();
-
-        if (writer->boot != "0" && self.boot != "0" && writer->boot != self.boot)
-            return true;
-
         // EPERM: a process of another user, alive.
         return ::kill ((pid_t) writer->pid, 0) != 0 && errno == ESRCH;
     }

@@ -13,13 +13,20 @@
     writer may still be at: one whose lock file was removed while it wrote,
     or one on a file system without working locks.
 
-    Its name tells the writer (ConfigFileNames::temporaryName): its
-    temporary is removed once that process has ended, or the machine booted
-    since (which a power cut in the write leaves behind), whatever its age,
-    and kept at any age while it lives. An earlier writer's temporary, whose
-    name tells no writer, is removed once it is older than any write takes,
-    by the clock. Only regular files directly in the folder, never through
-    a link.
+    A writer is judged only when it is surely in this process's sight: its
+    temporary's name (ConfigFileNames::temporaryName) tells the same boot
+    and the same PID namespace as this process's. Its temporary is then
+    removed once its process has ended, whatever its age, and kept at any
+    age while it lives. Any other writer may be alive beyond this process's
+    sight, where its process id means nothing here or names another
+    process: one in another PID namespace (a sandboxed host sharing the
+    folder), on another machine sharing the folder (another boot id), or
+    one whose name tells no namespace or no writer (earlier forms); its
+    temporary is removed only once it is older than any write takes, by the
+    clock. So is one a power cut left on this machine (the boot is another
+    after it): one dated ahead by a clock set back after the cut stays until
+    the clock passes its date. Only regular files directly in the folder,
+    never through a link.
 
     Static functions, any thread; they touch the disk. Never on the audio
     thread.
@@ -37,7 +44,7 @@ public:
         described by info, is stale by the rules above. */
     static bool isStale (const juce::String& name, const juce::String& fileName, const struct stat& info);
 
-    /** A temporary whose name tells no writer is stale once older than
+    /** A temporary whose writer is out of sight is stale once older than
         this, in seconds: no write takes so long. */
     static constexpr time_t staleAfterSeconds = 10;
 };

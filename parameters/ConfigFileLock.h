@@ -44,8 +44,9 @@
     under the lock, so one found now was left by a process that ended
     mid-write (or by a power cut), unless its writer still writes beyond
     this lock: its lock file removed while it wrote (see above), or on a
-    file system without locks. Only those whose writer is surely gone, or
-    that are older than any write takes, are removed.
+    file system without locks. Those whose writer is surely gone are
+    removed, and those whose writer this process cannot see once they are
+    older than any write takes.
 
     A file system without working locks (an NFS home without a lock service
     answers ENOLCK, some others EOPNOTSUPP) refuses no write: there the file

@@ -28,11 +28,12 @@ public:
         of dataFolder, which is missing. An import under way is waited for,
         as a lock is (its swap brings a data folder), and the folder is left
         to it when it keeps the lock longer. Only a folder, never a link,
-        and never over anything that holds the name by then
-        (FolderRename::withoutReplacing, also where the file system has no
-        rename without replacing: the file systems where an import sets
-        the data folder aside at all): brought back by another writer, or a
-        swap's data folder in place, meanwhile, nothing moves. Its folder's
-        names synced once it is back. */
+        by FolderRename::withoutReplacing, also where the file system has
+        no rename without replacing (the file systems where an import sets
+        the data folder aside at all): never over what holds the name by
+        then (brought back by another writer, or a swap's data folder in
+        place, meanwhile: nothing moves), but for an empty folder there,
+        which holds nothing to lose. Its folder's names synced once it is
+        back. */
     static void bringBack (const juce::File& dataFolder);
 };

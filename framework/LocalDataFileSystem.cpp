@@ -1,5 +1,6 @@
 #include "LocalDataFileSystem.h"
 
+#include "FolderRename.h"
 #include "FolderSync.h"
 #include "OutsideText.h"
 
@@ -135,10 +136,13 @@ void SystemLocalDataFileSystem::removeTree (const juce::File& path)
 
 bool SystemLocalDataFileSystem::rename (const juce::File& from, const juce::File& to, bool replaceExisting)
 {
-    if (!replaceExisting && kindOf (to) != Kind::missing)
-        return false;
+    const auto fromPath = from.getFullPathName(), toPath = to.getFullPathName();
 
-    return ::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
+    if (replaceExisting)
+        return ::rename (fromPath.toRawUTF8(), toPath.toRawUTF8()) == 0;
+
+    // In one step: nothing another program makes at `to` meanwhile is replaced.
+    return FolderRename::withoutReplacing (AT_FDCWD, fromPath.toRawUTF8(), AT_FDCWD, toPath.toRawUTF8()) == 0;
 }
 
 LocalDataFileSystem::Exchange SystemLocalDataFileSystem::exchange (const juce::File& first, const juce::File& second)
@@ -149,7 +153,7 @@ LocalDataFileSystem::Exchange SystemLocalDataFileSystem::exchange (const juce::F
         return Exchange::done;
 
     // EINVAL: the file system has no such step (an older kernel: ENOSYS).
-    return errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ? Exchange::unsupported : Exchange::failed;
+    return FolderRename::isUnsupported (errno) ? Exchange::unsupported : Exchange::failed;
 }
 
 bool SystemLocalDataFileSystem::writeFile (const juce::File& file,

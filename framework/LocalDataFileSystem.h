@@ -51,7 +51,9 @@ public:
     virtual bool deleteRecursively (const juce::File& path) = 0;
 
     /** Renames within one file system. Without replaceExisting it fails when
-        the target exists; with it an existing file is replaced atomically. */
+        the target exists, in one step (FolderRename::withoutReplacing, which
+        on a file system without such a rename lets a folder take the place
+        of an empty folder); with it an existing file is replaced atomically. */
     virtual bool rename (const juce::File& from, const juce::File& to, bool replaceExisting) = 0;
 
     /** What an exchange of two names came to. */

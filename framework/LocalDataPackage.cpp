@@ -4,6 +4,7 @@
 #include "ConfigFileNames.h"
 #include "ExternalXml.h"
 #include "FileWriteQueue.h"
+#include "ImportStaging.h"
 #include "LocalDataZipCheck.h"
 #include "OutsideText.h"
 #include "ParamList.h"
@@ -258,7 +259,7 @@ juce::File LocalDataPackage::getOldFolder() const
 juce::File LocalDataPackage::getStagingFolder() const
 {
     return LocalDataFileSystem::plainChild (realFolder.getParentDirectory(),
-                                            ConfigFileNames::setAsideFolderName (realFolder.getFileName()));
+                                            ImportStaging::folderName (realFolder.getFileName()));
 }
 
 bool LocalDataPackage::hasLocalData() const
@@ -728,7 +729,7 @@ LocalDataPackage::Outcome LocalDataPackage::swapByRenames() const
     // the freed ".temp", which the caller then deletes. Cut off between the
     // first two, the data folder is missing and ".staging" holds the data:
     // the next reader or writer of a configuration file brings it back
-    // (ConfigFileLock::makeFolderOf), as the next import does.
+    // (ImportStaging::bringBack), as the next import does.
     const auto temp = getTempFolder(), old = getOldFolder(), staging = getStagingFolder();
 
     if (!fs.rename (realFolder, staging, false))
@@ -779,7 +780,7 @@ LocalDataPackage::Outcome LocalDataPackage::importFrom (const juce::File& packag
     // of its swap, and brought back by no reader or writer since: brought
     // back here, as they bring it back.
     if (fs.kindOf (realFolder) == Kind::missing && fs.kindOf (staging) == Kind::directory)
-        ConfigFileLock::makeFolderOf (LocalDataFileSystem::plainChild (realFolder, "global.conf"));
+        ImportStaging::bringBack (realFolder);
 
     // Left by an import that stopped half-way: it may hold the only copy of
     // the user's data, so it is the user's to look at, never ours to delete.

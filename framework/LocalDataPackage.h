@@ -28,7 +28,7 @@
     renames ("<data>" -> "<data>.staging", "<data>.temp" -> "<data>"), the
     previous data replacing "<data>.old" last; a power cut between the first
     two leaves the data in ".staging", which the next reader or writer of a
-    configuration file brings back (ConfigFileLock::makeFolderOf), or the
+    configuration file brings back (ImportStaging::bringBack), or the
     next import. The swap is told done only once its folder's names are on
     the disk (importNotStored when their sync fails). The swap holds the lock of
     every configuration file it replaces or brings (ConfigFileLock), as the

@@ -2,17 +2,12 @@
 
 #include "ConfigFileNames.h"
 #include "ConfigFileReader.h"
-#include "FolderSync.h"
-#include "OutsideText.h"
+#include "DataFolder.h"
+#include "StaleTemporaries.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -91,53 +86,9 @@ ActionEnds& actionEnds()
     return instance;
 }
 
-/** A temporary seen under the lock belongs to no writer at work, unless the
-    lock file was removed while that writer held it: then a writer that made
-    a new lock file sees the first one's temporary. For a temporary whose
-    name does not tell its writer (earlier writers'): no write takes this long. */
-constexpr time_t staleAfterSeconds = 10;
-
-/** True when the temporary `name` of a write of fileName, a regular file
-    described by info, was left by a writer that is gone. Its name tells
-    the writer: gone when that process ended (or the machine booted since,
-    which a power cut in the write leaves behind), whatever the file's age;
-    a live one may be at it still (its lock file removed while it wrote).
-    An earlier writer's temporary tells nothing of its writer: stale once
-    older than any write takes, by the clock. */
-bool isLeftByWriterGone (const juce::String& name, const juce::String& fileName, const struct stat& info)
-{
-    if (const auto writer = ConfigFileNames::writerOf (name, fileName))
-    {
-        const auto self = ConfigFileNames::thisWriter();
-
-        if (writer->boot != "0" && self.boot != "0" && writer->boot != self.boot)
-            return true;
-
-        // EPERM: a process of another user, alive.
-        return ::kill ((pid_t) writer->pid, 0) != 0 && errno == ESRCH;
-    }
-
-    return info.st_mtim.tv_sec < ::time (nullptr) - staleAfterSeconds;
-}
-
 /** More removals of the lock file while it is being taken than any program
     makes by chance: something keeps it from being used. */
 constexpr int maxOpenings = 64;
-
-/** Closes a descriptor when it goes, unless released. */
-struct Descriptor
-{
-    explicit Descriptor (int f) noexcept : fd (f) {}
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close (fd);
-    }
-    int release() noexcept { return std::exchange (fd, -1); }
-    int fd;
-
-    JUCE_DECLARE_NON_COPYABLE (Descriptor)
-};
 
 /** Why the lock file could not be opened, told for the file it guards. */
 ConfigFileWriter::Outcome refusalOf (int error, const juce::File& file)
@@ -232,68 +183,6 @@ void noteLocking (const juce::File& file, bool unlocked)
         notice.waiting = file;
 }
 
-/** The data folder an import set aside to swap in another, brought back
-    to its name, when the import went no further (a power cut between its
-    two renames, where the file system offers no exchange of two names):
-    the data folder is missing then, and a folder made anew would hide the
-    user's presets behind an empty one. An import under way holds the
-    shared file's lock in the folder it set aside until its swap is done:
-    one under way is waited for, as a lock is (its swap brings a data
-    folder), and the folder is left to it when it keeps the lock longer.
-    Only a folder, never a link, and only onto a name still free. */
-void bringBackSetAside (const juce::File& folder)
-{
-    const auto name = folder.getFileName();
-    const auto asideName = ConfigFileNames::setAsideFolderName (name);
-
-    if (name.isEmpty() || name.containsChar ('/'))
-        return;
-
-    const Descriptor parent (::open (folder.getParentDirectory().getFullPathName().toRawUTF8(),
-                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat info = {};
-
-    if (parent.fd < 0 || ::fstatat (parent.fd, asideName.toRawUTF8(), &info, AT_SYMLINK_NOFOLLOW) != 0
-        || !S_ISDIR (info.st_mode))
-        return;
-
-    const Descriptor aside (::openat (parent.fd, asideName.toRawUTF8(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    const auto lockName = ConfigFileNames::lockFileName ("global.conf");
-    const Descriptor lockFile (aside.fd < 0 ? -1
-                                            : ::openat (aside.fd, lockName.toRawUTF8(),
-                                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-
-    if (lockFile.fd >= 0
-        && lockBefore (lockFile.fd, now() + (juce::int64) ConfigFileLock::maxWait() * nanosecondsPerMillisecond,
-                       &::flock)
-               == Locking::timedOut)
-        return;
-
-    // Brought back by another writer, or a swap's data folder in place,
-    // meanwhile: the name is taken, and nothing moves.
-    if (::renameat2 (parent.fd, asideName.toRawUTF8(), parent.fd, name.toRawUTF8(), RENAME_NOREPLACE) == 0)
-        [[maybe_unused]] const int synced = FolderSync::syncAt (parent.fd, ".");
-}
-
-/** Makes the folder, with any folder missing above it: 0, or the error of
-    the first folder that could not be made. */
-int makeFolder (const juce::File& folder, int depth)
-{
-    if (::mkdir (folder.getFullPathName().toRawUTF8(), 0755) == 0)
-        return 0;
-
-    const int error = errno;
-    const auto parent = folder.getParentDirectory();
-
-    if (error != ENOENT || depth > 64 || parent == folder)
-        return error;
-
-    if (const int above = makeFolder (parent, depth + 1); above != 0 && above != EEXIST)
-        return above;
-
-    return ::mkdir (folder.getFullPathName().toRawUTF8(), 0755) == 0 ? 0 : errno;
-}
-
 /** True when the lock file open on f is the one that its path names now. */
 bool isAtName (int f, const juce::String& path)
 {
@@ -323,52 +212,30 @@ ConfigFileLock::ConfigFileLock (const juce::File& file, int waitMs) : target (fi
     const auto folder = file.getParentDirectory();
 
     // The folder a write goes to, made here for every writer.
-    if (result = makeFolderOf (file); !result.ok())
+    if (result = DataFolder::makeFolderOf (file); !result.ok())
         return;
 
     lockPath = folder.getFullPathName() + "/" + name;
-    result = lockAtName (waitMs, fd, unlocked);
+    int locked = -1;
+    result = lockAtName (waitMs, locked, unlocked);
+    held.reset (locked);
 
     if (!isHeld())
         return;
 
     noteLocking (target, unlocked);
 
-    // No one else writes now (without locks, a temporary is still stale
-    // once older than any write takes): a temporary of this file is stale,
+    // No other writer of ours at work now, but for one beyond this lock
+    // (its lock file removed, or no locks kept): the stale temporaries go,
     // and the file stands as the caller is about to read it.
-    removeStaleTemporaries();
+    StaleTemporaries::removeFor (target);
     lockedStamp = ConfigFileReader::stampOf (target);
 }
 
-ConfigFileWriter::Outcome ConfigFileLock::makeFolderOf (const juce::File& file)
+bool ConfigFileLock::waitFor (int lockFileFd)
 {
-    const auto folder = file.getParentDirectory();
-    const auto path = folder.getFullPathName();
-    struct stat info = {};
-
-    for (int attempt = 0; attempt < 2; ++attempt)
-    {
-        if (::stat (path.toRawUTF8(), &info) == 0)
-            return S_ISDIR (info.st_mode) ? ConfigFileWriter::Outcome (Fault::none, file)
-                                          : ConfigFileWriter::folderUnavailable (file);
-
-        // A file system shut down after an error answers EIO to the look
-        // itself: no folder could be made there, and that is not why.
-        if (errno == EIO)
-            return {Fault::ioError, file};
-
-        if (errno != ENOENT || attempt > 0)
-            return ConfigFileWriter::folderUnavailable (file);
-
-        bringBackSetAside (folder);
-
-        // Made with any folder missing above it; a disk's error is told as such.
-        if (makeFolder (folder, 0) == EIO)
-            return {Fault::ioError, file};
-    }
-
-    return ConfigFileWriter::folderUnavailable (file);
+    return lockBefore (lockFileFd, now() + (juce::int64) maxWait() * nanosecondsPerMillisecond, &::flock)
+           != Locking::timedOut;
 }
 
 ConfigFileWriter::Outcome ConfigFileLock::lockAtName (int waitMs, int& locked, bool& withoutLock) const
@@ -384,15 +251,15 @@ ConfigFileWriter::Outcome ConfigFileLock::lockAtName (int waitMs, int& locked, b
     {
         // Looked up by its path each time: the folder may have been swapped
         // (an import) while a lock was waited for.
-        const Descriptor dir (::open (folder.getFullPathName().toRawUTF8(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        const auto dir = FileDescriptor::openFolder (folder);
 
-        if (dir.fd < 0)
-            return refusalOf (errno, target);
+        if (!dir.isOpen())
+            return refusalOf (dir.error(), target);
 
         // Never through a link; not blocking, so that a pipe put at the name
         // cannot hold the opening.
         constexpr int flags = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-        int f = ::openat (dir.fd, name.toRawUTF8(), O_RDWR | O_CREAT | flags, 0644);
+        int f = ::openat (dir.get(), name.toRawUTF8(), O_RDWR | O_CREAT | flags, 0644);
 
         if (f < 0)
         {
@@ -402,7 +269,7 @@ ConfigFileWriter::Outcome ConfigFileLock::lockAtName (int waitMs, int& locked, b
             // none to open, what kept it from being made is the reason.
             if (first == EACCES || first == EROFS)
             {
-                f = ::openat (dir.fd, name.toRawUTF8(), O_RDONLY | flags);
+                f = ::openat (dir.get(), name.toRawUTF8(), O_RDONLY | flags);
 
                 if (f < 0 && errno == ENOENT)
                     errno = first;
@@ -412,7 +279,7 @@ ConfigFileWriter::Outcome ConfigFileLock::lockAtName (int waitMs, int& locked, b
                 return refusalOf (errno, target);
         }
 
-        Descriptor lockFile (f);
+        FileDescriptor lockFile (f);
         struct stat info = {};
 
         if (::fstat (f, &info) != 0 || !S_ISREG (info.st_mode))
@@ -451,46 +318,6 @@ ConfigFileWriter::Outcome ConfigFileLock::lockAtName (int waitMs, int& locked, b
     return {Fault::lockUnusable, target};
 }
 
-void ConfigFileLock::removeStaleTemporaries() const
-{
-    const auto fileName = target.getFileName();
-    const int listing = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(),
-                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-
-    if (listing < 0)
-        return; // looked for again at the next lock
-
-    DIR* folder = ::fdopendir (listing);
-
-    if (folder == nullptr)
-    {
-        ::close (listing);
-        return;
-    }
-
-    while (const auto* entry = ::readdir (folder))
-    {
-        // A name that is no UTF-8 is none of ours.
-        const auto decoded = OutsideText::decode (entry->d_name);
-
-        if (!decoded.has_value() || !ConfigFileNames::isTemporaryOf (*decoded, fileName))
-            continue;
-
-        const auto& name = *decoded;
-
-        // A plain name of this folder, never followed: only a file is
-        // removed. One the folder refuses to give up is tried again at the
-        // next lock.
-        struct stat info = {};
-
-        if (::fstatat (::dirfd (folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG (info.st_mode)
-            && isLeftByWriterGone (name, fileName, info))
-            [[maybe_unused]] const bool removed = ::unlinkat (::dirfd (folder), entry->d_name, 0) == 0;
-    }
-
-    ::closedir (folder);
-}
-
 ConfigFileWriter::Outcome ConfigFileLock::mayReplace() const
 {
     const ConfigFileWriter::Outcome kept (Fault::none, target);
@@ -498,7 +325,7 @@ ConfigFileWriter::Outcome ConfigFileLock::mayReplace() const
     if (!isHeld())
         return result;
 
-    if (unlocked || isAtName (fd, lockPath))
+    if (unlocked || isAtName (held.get(), lockPath))
         return kept;
 
     // Removed while held: the lock file at the name now is the one that
@@ -512,20 +339,12 @@ ConfigFileWriter::Outcome ConfigFileLock::mayReplace() const
     if (!lockAtName (maxWait(), again, withoutLock).ok())
         return {Fault::lockRemoved, target};
 
-    ::close (fd);
-    fd = again;
+    held.reset (again);
 
     if (ConfigFileReader::stampOf (target) != lockedStamp)
         return {Fault::lockRemoved, target};
 
     return kept;
-}
-
-ConfigFileLock::~ConfigFileLock()
-{
-    // Closing the only descriptor of this opening releases the lock.
-    if (fd >= 0)
-        ::close (fd);
 }
 
 std::optional<juce::File> ConfigFileLock::takeUnlockedNotice()

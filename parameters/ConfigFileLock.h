@@ -2,6 +2,7 @@
 
 #include "ConfigFileReader.h"
 #include "ConfigFileWriter.h"
+#include "FileDescriptor.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,9 +17,9 @@
     another writes it would lose the other's change.
 
     Every read, change and write begins here: the data folder is made when
-    missing (makeFolderOf), then the lock is taken; when either cannot be
-    done, outcome() says why (as a failed write tells it) and nothing may be
-    written.
+    missing (DataFolder::makeFolderOf), then the lock is taken; when either
+    cannot be done, outcome() says why (as a failed write tells it) and
+    nothing may be written.
 
     An advisory lock (flock) on a lock file of its own beside the file, in the
     data folder (ConfigFileNames::lockFileName). The lock file is made when
@@ -38,16 +39,14 @@
     lock was taken (lockRemoved otherwise: it would replace what the other
     writer stored). A lock is made, used and destroyed on one thread.
 
-    A temporary file of a write of this file (ConfigFileNames::isTemporaryOf)
-    found while the lock is held is stale: writes go through their temporary
-    under the lock, so no one else is writing one now, and it was left by a
-    process that ended mid-write (or by a power cut). It is removed when its
-    name tells a writer that is gone: a process that has ended, or one of an
-    earlier boot. A live writer's is kept: one whose lock file was removed
-    while it wrote (see above) may still be at its own. A temporary of an
-    earlier writer, whose name tells no writer, is removed once it is older
-    than any write takes. Only regular files directly in the folder, never
-    through a link.
+    Once the lock is had, the temporaries that writes of this file left
+    behind are swept (StaleTemporaries): writes go through their temporary
+    under the lock, so one found now was left by a process that ended
+    mid-write (or by a power cut), unless its writer still writes beyond
+    this lock: its lock file removed while it wrote (see above), or on a
+    file system without locks. Those whose writer is surely gone are
+    removed, and those whose writer this process cannot see once they are
+    older than any write takes.
 
     A file system without working locks (an NFS home without a lock service
     answers ENOLCK, some others EOPNOTSUPP) refuses no write: there the file
@@ -75,27 +74,18 @@ class ConfigFileLock
 {
 public:
     /** Makes the folder of `file` when missing and takes the file's lock,
-        waiting up to maxWait(), or up to waitMs (0: only when it is free now). */
+        waiting up to maxWait(), or up to waitMs (0: only when it is free
+        now); then sweeps the file's stale temporaries. */
     explicit ConfigFileLock (const juce::File& file) : ConfigFileLock (file, maxWait()) {}
     ConfigFileLock (const juce::File& file, int waitMs);
 
-    /** Releases the lock. */
-    ~ConfigFileLock();
-
-    /** Makes the folder of `file` (the data folder) when it is missing, as
-        every reader and writer of a configuration file does before it looks:
-        fault none when it stands, else why it cannot (folderUnavailable, or
-        ioError for a disk that reports an error). A data folder that an
-        import set aside under its set-aside name
-        (ConfigFileNames::setAsideFolderName) and never put back, cut off
-        between the two renames of its swap, is brought back instead of
-        made anew; an import under way is waited for, as a lock is. */
-    static ConfigFileWriter::Outcome makeFolderOf (const juce::File& file);
+    /** Releases the lock (closing the lock file's descriptor). */
+    ~ConfigFileLock() = default;
 
     /** Whether the caller may read, change and write the file now: the lock
         is held, or the file system keeps no locks (isUnlocked). When not,
         outcome() says why. */
-    bool isHeld() const noexcept { return fd >= 0; }
+    bool isHeld() const noexcept { return held.isOpen(); }
 
     /** Held without a lock: the file system answered that it keeps none. */
     bool isUnlocked() const noexcept { return unlocked; }
@@ -116,6 +106,12 @@ public:
 
     /** How long a lock held elsewhere is waited for, in milliseconds. */
     static int maxWait() noexcept { return maxWaitMs.load(); }
+
+    /** Locks an opened lock file (flock) that is not one of this class's,
+        waiting up to maxWait() for a lock held elsewhere: an import's in
+        the data folder it set aside (ImportStaging). False only when
+        another held it all that time; the lock had goes with fd. */
+    static bool waitFor (int lockFileFd);
 
     /** Replaces maxWait() (tests shorten it); returns the previous value. */
     static int setMaxWait (int milliseconds) noexcept { return maxWaitMs.exchange (milliseconds); }
@@ -160,13 +156,9 @@ private:
         the name: locked takes its descriptor. */
     ConfigFileWriter::Outcome lockAtName (int waitMs, int& locked, bool& withoutLock) const;
 
-    /** Removes the stale temporaries of writes of the file; the lock held
-        (or none kept by the file system). */
-    void removeStaleTemporaries() const;
-
     juce::File target;
     juce::String lockPath;
-    mutable int fd = -1; ///< a lock file removed while held is replaced by the one at the name
+    mutable FileDescriptor held{-1}; ///< a lock file removed while held is replaced by the one at the name
     bool unlocked = false;
     ConfigFileReader::Stamp lockedStamp; ///< the file as it stood when the lock was taken
     ConfigFileWriter::Outcome result;

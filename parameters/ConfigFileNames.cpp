@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -23,7 +24,7 @@ std::pair<juce::String, juce::String> stemAndExtension (const juce::String& file
 /** The part after the mark: lower-case hexadecimal digits (a random number),
     and the digits and underscore of the number JUCE's TemporaryFile
     appended when that name was taken; or the random number, the writer's
-    process and its boot, joined by underscores. */
+    process, its boot and (since) its PID namespace, joined by underscores. */
 bool isTemporaryTail (const juce::String& tail)
 {
     return tail.isNotEmpty() && tail.containsOnly ("0123456789abcdef_");
@@ -67,6 +68,25 @@ juce::String readBoot()
 
     return digits.length() == 8 ? digits : juce::String ("0");
 }
+
+/** The inode number of this process's PID namespace in hexadecimal digits,
+    "0" when it cannot be read (no /proc). Two processes of one boot with
+    the same number share the namespace, or the writer's namespace has
+    ended (its number given anew), and with it the writer. */
+juce::String readPidSpace()
+{
+    struct stat info = {};
+
+    if (::stat ("/proc/self/ns/pid", &info) != 0 || info.st_ino == 0)
+        return "0";
+
+    return juce::String::toHexString ((juce::int64) info.st_ino);
+}
+
+juce::String hexOrZero (const juce::String& digits)
+{
+    return isHexNumber (digits) ? digits : juce::String ("0");
+}
 } // namespace
 
 juce::String ConfigFileNames::lockFileName (const juce::String& fileName)
@@ -84,14 +104,16 @@ juce::String ConfigFileNames::temporaryName (const juce::String& fileName, juce:
 {
     const auto [stem, ext] = stemAndExtension (fileName);
     return stem + temporaryMark + juce::String::toHexString ((juce::int64) mark) + "_"
-           + juce::String::toHexString (writer.pid) + "_" + (isHexNumber (writer.boot) ? writer.boot : "0") + ext;
+           + juce::String::toHexString (writer.pid) + "_" + hexOrZero (writer.boot) + "_"
+           + hexOrZero (writer.pidSpace) + ext;
 }
 
 ConfigFileNames::Writer ConfigFileNames::thisWriter()
 {
-    // The boot does not change while the process lives.
+    // Neither the boot nor the process's own PID namespace changes while it lives.
     static const juce::String boot = readBoot();
-    return {(juce::int64) ::getpid(), boot};
+    static const juce::String pidSpace = readPidSpace();
+    return {(juce::int64) ::getpid(), boot, pidSpace};
 }
 
 std::optional<ConfigFileNames::Writer> ConfigFileNames::writerOf (const juce::String& name, const juce::String& fileName)
@@ -101,18 +123,23 @@ std::optional<ConfigFileNames::Writer> ConfigFileNames::writerOf (const juce::St
     if (!tail)
         return std::nullopt;
 
-    // Three numbers; the earlier forms have one, or two (JUCE's).
+    // Four numbers, or three in the form before the PID namespace was
+    // named; the earlier forms have one, or two (JUCE's).
     const auto parts = juce::StringArray::fromTokens (*tail, "_", "");
 
-    if (parts.size() != 3 || !isHexNumber (parts[0]) || !isHexNumber (parts[1]) || !isHexNumber (parts[2]))
+    if (parts.size() != 3 && parts.size() != 4)
         return std::nullopt;
+
+    for (const auto& part : parts)
+        if (!isHexNumber (part))
+            return std::nullopt;
 
     const auto pid = parts[1].getHexValue64();
 
     if (pid <= 0 || pid > 0x7fffffff)
         return std::nullopt;
 
-    return Writer {pid, parts[2]};
+    return Writer {pid, parts[2], parts.size() == 4 ? parts[3] : juce::String ("0")};
 }
 
 bool ConfigFileNames::isTemporaryOf (const juce::String& name, const juce::String& fileName)
@@ -128,9 +155,4 @@ bool ConfigFileNames::isTemporary (const juce::String& name)
     const auto mark = name.lastIndexOf (temporaryMark);
     return mark > 0 && isTemporaryTail (name.substring (mark + (int) std::strlen (temporaryMark),
                                                         name.length() - (int) std::strlen (extension)));
-}
-
-juce::String ConfigFileNames::setAsideFolderName (const juce::String& dataFolderName)
-{
-    return dataFolderName + ".staging";
 }

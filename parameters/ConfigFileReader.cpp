@@ -1,6 +1,7 @@
 #include "ConfigFileReader.h"
 
 #include "ExternalXml.h"
+#include "FileDescriptor.h"
 #include "OutsideText.h"
 #include "ParamList.h"
 
@@ -20,20 +21,6 @@ ConfigFileReader::Stamp stampFrom (const struct stat& info)
             (juce::int64) info.st_size, (juce::uint64) info.st_ino,
             (juce::int64) info.st_ctim.tv_sec * 1000000000 + (juce::int64) info.st_ctim.tv_nsec};
 }
-
-/** Closes a descriptor when it goes. */
-struct Descriptor
-{
-    explicit Descriptor (int f) : fd (f) {}
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close (fd);
-    }
-    int fd;
-
-    JUCE_DECLARE_NON_COPYABLE (Descriptor)
-};
 
 /** True when the folder open on fd has no entry. */
 bool isEmptyFolder (int fd)
@@ -111,9 +98,9 @@ ConfigFileReader::Reading ConfigFileReader::read (const juce::File& file)
     };
 
     // Not blocking: a pipe put at the name must not hold the reader forever.
-    const Descriptor in (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const FileDescriptor in (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
 
-    if (in.fd < 0)
+    if (!in.isOpen())
     {
         if (errno == ENOENT || errno == ENOTDIR)
             return reading;
@@ -125,7 +112,7 @@ ConfigFileReader::Reading ConfigFileReader::read (const juce::File& file)
 
     struct stat info = {};
 
-    if (::fstat (in.fd, &info) != 0)
+    if (::fstat (in.get(), &info) != 0)
         return refuse (Fault::fileUnreadable, errno == EIO ? diskError : " can't be read");
 
     reading.stamp = stampFrom (info);
@@ -133,7 +120,7 @@ ConfigFileReader::Reading ConfigFileReader::read (const juce::File& file)
     // An empty folder is replaced by the file when it is written, losing
     // nothing; one that holds something is the user's, and is kept.
     if (S_ISDIR (info.st_mode))
-        return isEmptyFolder (in.fd) ? std::move (reading) : refuse (Fault::fileIsFolder, " is a folder");
+        return isEmptyFolder (in.get()) ? std::move (reading) : refuse (Fault::fileIsFolder, " is a folder");
 
     if (!S_ISREG (info.st_mode))
         return refuse (Fault::fileUnreadable, " is not a file");
@@ -150,7 +137,7 @@ ConfigFileReader::Reading ConfigFileReader::read (const juce::File& file)
     // grows while it is read) is refused without being read whole.
     juce::MemoryBlock content;
 
-    if (!readAll (in.fd, content, ExternalXml::maxBytes + 1))
+    if (!readAll (in.get(), content, ExternalXml::maxBytes + 1))
         return refuse (Fault::fileUnreadable, errno == EIO ? diskError : " can't be read");
 
     if (content.getSize() > ExternalXml::maxBytes)

@@ -1,7 +1,9 @@
 #include "ConfigFileSetAside.h"
 
 #include "ConfigFileLock.h"
+#include "FileDescriptor.h"
 #include "FileWriteQueue.h"
+#include "FolderRename.h"
 #include "FolderSync.h"
 #include "LoadProblems.h"
 #include "NeverDestroyed.h"
@@ -46,23 +48,6 @@ Pending& pending()
     return thePending.value;
 }
 
-/** The folder of a file, open for its names; closed when it goes. */
-struct Folder
-{
-    explicit Folder (const juce::File& folder)
-        : fd (::open (folder.getFullPathName().toRawUTF8(), O_PATH | O_DIRECTORY | O_CLOEXEC))
-    {
-    }
-    ~Folder()
-    {
-        if (fd >= 0)
-            ::close (fd);
-    }
-    const int fd;
-
-    JUCE_DECLARE_NON_COPYABLE (Folder)
-};
-
 /** The stamp of a regular file of that name in the folder, the name itself
     (a link is not followed); none for anything else. */
 std::optional<ConfigFileReader::Stamp> regularFileStamp (int folder, const char* name)
@@ -76,25 +61,6 @@ std::optional<ConfigFileReader::Stamp> regularFileStamp (int folder, const char*
         true, (juce::int64) info.st_mtim.tv_sec * 1000000000 + (juce::int64) info.st_mtim.tv_nsec,
         (juce::int64) info.st_size, (juce::uint64) info.st_ino,
         (juce::int64) info.st_ctim.tv_sec * 1000000000 + (juce::int64) info.st_ctim.tv_nsec};
-}
-
-/** Renames `from` to `to` in the folder unless `to` exists: 0, or the errno
-    of the failure (EEXIST when the name is taken). A file system that has
-    no such rename (some network ones) gets a second link and the first one
-    removed: also never over a name that is taken, and the bytes on the disk
-    whatever happens in between. */
-int renameWithoutReplacing (int folder, const char* from, const char* to)
-{
-    if (::renameat2 (folder, from, folder, to, RENAME_NOREPLACE) == 0)
-        return 0;
-
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-
-    if (::linkat (folder, from, folder, to, 0) != 0)
-        return errno;
-
-    return ::unlinkat (folder, from, 0) == 0 ? 0 : errno;
 }
 
 /** A reading of no file, as the readers go on after a set-aside. */
@@ -111,8 +77,8 @@ bool ConfigFileSetAside::isForSettingAside (const juce::File& file, const Config
         return false;
 
     // The reader follows a link; what is set aside is the name's own file.
-    const Folder folder (file.getParentDirectory());
-    const auto atName = folder.fd >= 0 ? regularFileStamp (folder.fd, file.getFileName().toRawUTF8()) : std::nullopt;
+    const auto folder = FileDescriptor::openFolder (file.getParentDirectory());
+    const auto atName = folder.isOpen() ? regularFileStamp (folder.get(), file.getFileName().toRawUTF8()) : std::nullopt;
     return atName.has_value() && *atName == reading.stamp;
 }
 
@@ -206,9 +172,9 @@ std::optional<juce::File> ConfigFileSetAside::setAside (const ConfigFileLock& lo
     if (fileName.isEmpty() || fileName.containsChar ('/') || fileName == "." || fileName == "..")
         return std::nullopt;
 
-    const Folder folder (file.getParentDirectory());
+    const auto folder = FileDescriptor::openFolder (file.getParentDirectory());
 
-    if (folder.fd < 0)
+    if (!folder.isOpen())
         return std::nullopt;
 
     // Asked before the last look at the file, so that nothing but the name's
@@ -217,7 +183,7 @@ std::optional<juce::File> ConfigFileSetAside::setAside (const ConfigFileLock& lo
 
     // The file as judged, at its name: a link, a folder or a file changed
     // since stays where it is.
-    const auto now = regularFileStamp (folder.fd, fileName.toRawUTF8());
+    const auto now = regularFileStamp (folder.get(), fileName.toRawUTF8());
 
     if (!now.has_value() || *now != judged)
         return std::nullopt;
@@ -225,7 +191,7 @@ std::optional<juce::File> ConfigFileSetAside::setAside (const ConfigFileLock& lo
     for (int n = 1; n <= maxAsideNames; ++n)
     {
         const auto aside = asideName (fileName, when, n);
-        const int error = renameWithoutReplacing (folder.fd, fileName.toRawUTF8(), aside.toRawUTF8());
+        const int error = FolderRename::withoutReplacing (folder.get(), fileName.toRawUTF8(), aside.toRawUTF8());
 
         if (error == EEXIST)
             continue;
@@ -238,7 +204,7 @@ std::optional<juce::File> ConfigFileSetAside::setAside (const ConfigFileLock& lo
         // now, and at worst back at its name after a power cut, to be set
         // aside again; the write that follows syncs the same folder, and
         // tells its failure.
-        [[maybe_unused]] const int synced = FolderSync::syncAt (folder.fd, ".");
+        [[maybe_unused]] const int synced = FolderSync::syncAt (folder.get(), ".");
         return juce::File (file.getParentDirectory().getFullPathName() + "/" + aside);
     }
 

@@ -23,9 +23,10 @@ class ConfigFileLock;
     Only a regular file at the name (not a link, not a folder) is set aside,
     and only as it was judged: under the file's lock (ConfigFileLock), its
     entry must still have the stamp of what was read, so that a file another
-    writer mended meanwhile is never moved. The rename is rename(2) with
-    RENAME_NOREPLACE (an earlier set-aside file is never replaced), then the
-    folder is synced (fsync) so that the set-aside is on the disk. Anything
+    writer mended meanwhile is never moved. The rename never takes a name in
+    use (FolderRename::withoutReplacing: an earlier set-aside file is never
+    replaced), then the folder is synced (fsync) so that the set-aside is on
+    the disk. Anything
     else that cannot be used (a document of another kind, a folder, a file
     that cannot be opened or read, one too large) is left as it is.
 

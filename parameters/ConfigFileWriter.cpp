@@ -3,6 +3,7 @@
 #include "ConfigFileLock.h"
 #include "ConfigFileNames.h"
 #include "ExternalXml.h"
+#include "FileDescriptor.h"
 #include "FolderSync.h"
 #include "ParamList.h"
 
@@ -52,25 +53,6 @@ bool isPlainName (const juce::String& name)
 {
     return name.isNotEmpty() && name != "." && name != ".." && !name.containsChar ('/');
 }
-
-/** The data folder, open for the names in it; closed when it goes. */
-struct Folder
-{
-    explicit Folder (const juce::File& folder)
-        : fd (::open (folder.getFullPathName().toRawUTF8(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
-          error (fd < 0 ? errno : 0)
-    {
-    }
-    ~Folder()
-    {
-        if (fd >= 0)
-            ::close (fd);
-    }
-    const int fd;
-    const int error; ///< why it could not be opened
-
-    JUCE_DECLARE_NON_COPYABLE (Folder)
-};
 
 /** Makes a file of a new name for a write of `fileName` in the folder
     ("Solvrin_temp<random>_<pid>_<boot>.conf", a name no other writer
@@ -201,21 +183,21 @@ ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root,
 
     // The temporary and the file are names of this one folder, whatever
     // happens to its path meanwhile.
-    const Folder folder (file.getParentDirectory());
+    const auto folder = FileDescriptor::openFolder (file.getParentDirectory());
 
-    if (folder.fd < 0)
-        return folder.error == ENOENT || folder.error == ENOTDIR ? folderUnavailable (file)
-                                                                 : failedWrite (file, folder.error);
+    if (!folder.isOpen())
+        return folder.error() == ENOENT || folder.error() == ENOTDIR ? folderUnavailable (file)
+                                                                     : failedWrite (file, folder.error());
 
     // Beside the target, put in its place only once written whole: a failed
     // or interrupted write never leaves half a document behind.
     juce::String tempName;
-    const int temp = makeTemporary (folder.fd, fileName, tempName);
+    const int temp = makeTemporary (folder.get(), fileName, tempName);
 
     if (temp < 0)
         return failedWrite (file, errno);
 
-    const auto removeTemporary = [&] { ::unlinkat (folder.fd, tempName.toRawUTF8(), 0); };
+    const auto removeTemporary = [&] { ::unlinkat (folder.get(), tempName.toRawUTF8(), 0); };
 
     if (const int error = writeWhole (temp, text.toRawUTF8(), text.getNumBytesAsUTF8()); error != 0)
     {
@@ -238,10 +220,10 @@ ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root,
     // A rename that makes the name (no file there before) may be as new as
     // its folder, whose own entry must then reach the disk too.
     struct stat before = {};
-    const bool makesName = ::fstatat (folder.fd, fileName.toRawUTF8(), &before, AT_SYMLINK_NOFOLLOW) != 0
+    const bool makesName = ::fstatat (folder.get(), fileName.toRawUTF8(), &before, AT_SYMLINK_NOFOLLOW) != 0
                            || S_ISDIR (before.st_mode);
 
-    if (const int error = renameInFolder (folder.fd, tempName, fileName); error != 0)
+    if (const int error = renameInFolder (folder.get(), tempName, fileName); error != 0)
     {
         removeTemporary();
 
@@ -258,7 +240,7 @@ ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root,
     // brings back the file as it was, a save told stored gone. The new
     // document stands at the name when the sync fails, and may not last:
     // the write is told failed.
-    if (const int error = syncFolder (folder.fd, makesName); error != 0)
+    if (const int error = syncFolder (folder.get(), makesName); error != 0)
         return failedWrite (file, error);
 
     return {Fault::none, file};

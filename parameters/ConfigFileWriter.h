@@ -39,10 +39,10 @@ class ConfigFileLock;
     full disk, a read-only folder, an I/O error (a failing disk, or a file
     system shut down after one) are different troubles to a user.
 
-    The temporary's name holds the writing process and the boot it runs in
-    (ConfigFileNames::temporaryName), so a later writer can tell the
-    temporary of a process that is gone (cut off mid-write) from one of a
-    live writer (ConfigFileLock).
+    The temporary's name holds the writing process, the boot and the PID
+    namespace it runs in (ConfigFileNames::temporaryName), so a later writer
+    can tell the temporary of a process that is surely gone (cut off
+    mid-write) from one whose writer may still be at it (StaleTemporaries).
 
     Pure functions (and a plain result record), safe on any thread; they
     allocate, touch the disk and wait for it.

@@ -2,6 +2,7 @@
 
 #include "ConfigFileLock.h"
 #include "ConfigFileSetAside.h"
+#include "DataFolder.h"
 #include "ExternalXml.h"
 #include "FileWriteQueue.h"
 #include "LoadProblems.h"
@@ -116,7 +117,7 @@ ConfigFileWriter::Outcome ConfigStore::syncLocked()
         return config_refusal;
 
     // A data folder that cannot be made leaves the tree as it was.
-    if (auto made = ConfigFileLock::makeFolderOf (juce::File (ParamList::getConfigFileFullPath (config_file_name)));
+    if (auto made = DataFolder::makeFolderOf (juce::File (ParamList::getConfigFileFullPath (config_file_name)));
         !made.ok())
         return made;
 

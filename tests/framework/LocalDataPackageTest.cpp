@@ -2,6 +2,7 @@
 #include "parameters/HeldFileLock.h"
 #include "support/BadUtf8.h"
 #include "support/FullDisk.h"
+#include "support/NoReplaceUnsupported.h"
 #include "support/TempHome.h"
 
 #include "ConfigFileLock.h"
@@ -632,6 +633,13 @@ TEST_F (LocalDataPackageTest, ImportFailingAtAnyStepLeavesTheDataAndOldIntact)
     for (const bool exchanges : { true, false })
     {
         SCOPED_TRACE (exchanges ? "exchanges" : "a file system without exchanges");
+
+        // Nor renames that never replace, as the file systems without exchanges are.
+        std::unique_ptr<NoReplaceUnsupported> withoutNoReplace;
+
+        if (!exchanges)
+            withoutNoReplace = std::make_unique<NoReplaceUnsupported>();
+
         restore();
         FaultyFileSystem dryRun;
         dryRun.withoutExchanges = !exchanges;
@@ -736,7 +744,8 @@ TEST_F (LocalDataPackageTest, ImportWhoseRollbackFailsTooKeepsTheDataAndSaysWher
 
 /** A power cut at any step of an import's swap: the process stops there,
     nothing taken back. With exchanges the data folder is never missing;
-    without them, a cut between the two renames leaves it missing, and the
+    without them (nor renames that never replace, as on the same file
+    systems), a cut between the two renames leaves it missing, and the
     next look at a configuration file (as the plug-in's next start makes)
     brings the set-aside data back rather than making an empty folder. At
     every step the data folder then holds the data or the package, and the
@@ -762,6 +771,13 @@ TEST_F (LocalDataPackageTest, AnImportCutOffAtAnyStepLeavesTheDataOrThePackageIn
     for (const bool exchanges : { true, false })
     {
         SCOPED_TRACE (exchanges ? "exchanges" : "a file system without exchanges");
+
+        // Nor renames that never replace, as the file systems without exchanges are.
+        std::unique_ptr<NoReplaceUnsupported> withoutNoReplace;
+
+        if (!exchanges)
+            withoutNoReplace = std::make_unique<NoReplaceUnsupported>();
+
         restore();
         FaultyFileSystem dryRun;
         dryRun.withoutExchanges = !exchanges;

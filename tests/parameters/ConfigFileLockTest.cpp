@@ -3,23 +3,32 @@
 #include "ConfigStore.h"
 #include "GlobalParamList.h"
 #include "HeldFileLock.h"
+#include "ImportStaging.h"
 #include "LocksUnavailable.h"
 #include "ProductParameterTable.h"
 #include "TempDataFolder.h"
 
+#include "support/ChildRun.h"
 #include "support/FileModesObeyed.h"
+#include "support/NoReplaceUnsupported.h"
 #include "support/StoreAndWait.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <poll.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 // The lock every process takes around a read, change and write of a
 // configuration file, as its writers meet it: the configuration store
@@ -117,6 +126,61 @@ struct TemporaryRemovedBeforeRename
 
     ConfigFileWriter::BeforeRename previous;
 };
+
+/** The inode number of this process's PID namespace, in hexadecimal digits. */
+juce::String ownPidSpace()
+{
+    struct stat info = {};
+    EXPECT_EQ (::stat ("/proc/self/ns/pid", &info), 0);
+    return juce::String::toHexString ((juce::int64) info.st_ino);
+}
+
+/** A temporary's name as a writer of fileName makes it: a random mark, its
+    process, its boot and its PID namespace; without a namespace, as a
+    writer of the form before it was named made it. */
+juce::String temporaryNameOf (const juce::String& fileName, std::uint64_t mark, juce::int64 pid,
+                              const juce::String& boot, const std::optional<juce::String>& pidSpace)
+{
+    return fileName.upToLastOccurrenceOf (".", false, false) + "_temp" + juce::String::toHexString ((juce::int64) mark)
+           + "_" + juce::String::toHexString (pid) + "_" + boot + (pidSpace ? "_" + *pidSpace : juce::String())
+           + ".conf";
+}
+
+/** The path of a program on PATH, or empty. */
+std::string programOnPath (const char* name)
+{
+    for (const auto* folder : {"/usr/bin", "/bin", "/usr/sbin", "/sbin"})
+        if (const auto path = std::string (folder) + "/" + name; ::access (path.c_str(), X_OK) == 0)
+            return path;
+
+    return {};
+}
+
+/** One line read from fd within ms (without its end), or empty. */
+juce::String lineFrom (int fd, int ms)
+{
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (ms);
+
+    for (;;)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
+        pollfd p {fd, POLLIN, 0};
+
+        if (left.count() <= 0 || ::poll (&p, 1, (int) left.count()) <= 0)
+            return {};
+
+        char c = 0;
+
+        if (::read (fd, &c, 1) != 1)
+            return {};
+
+        if (c == '\n')
+            return juce::String (line);
+
+        line += c;
+    }
+}
 
 /** A temporary of a write of `name` as a process killed mid-write leaves it, a minute old. */
 juce::File staleTemporaryOf (const TempDataFolder& temp, const juce::String& name)
@@ -252,56 +316,82 @@ TEST_F (Writers, TemporariesLeftByAKilledWriterAreRemovedByTheNextWriterOfTheirF
 }
 
 // A power cut between a temporary's write and its rename leaves it behind,
-// as a crash does. Its name tells its writer (process and boot): the next
-// writer of its file removes it once that writer is gone, at any age (the
-// age rule alone, read against this machine's clock, kept one made a few
-// seconds before, and one whose time a clock set back after the cut puts
-// in the future, for as long as that lasts), and keeps a live writer's at
-// any age. Only regular files of its own name pattern directly in the
-// folder, never a link or what it leads to.
-TEST_F (Writers, ATemporaryIsRemovedOnceItsWriterIsGoneAndKeptWhileItLives)
+// as a crash does. Its name tells its writer: its process, boot and PID
+// namespace. A writer surely in this process's sight (the same boot, the
+// same namespace) is judged by its process: its temporary is removed once
+// that process has ended, at any age (the age rule alone, read against this
+// machine's clock, kept one made a few seconds before), and kept at any age
+// while it lives. Any other writer may live where its process id means
+// nothing here: in another PID namespace (a sandboxed host sharing the
+// folder), on another machine sharing it (another boot), or unknown (a name
+// of the form that told no namespace); its temporary goes only by the age
+// rule, so a live writer's survives the sweep mid-write, with locks or
+// without them (a shared home whose file system keeps none). Only regular
+// files of its own name pattern directly in the folder, never a link or
+// what it leads to.
+TEST_F (Writers, ATemporaryIsRemovedOnceItsWriterIsSurelyGoneAndKeptWhileItMayLive)
 {
-    // A process that has ended (reaped, so its number is free).
+    // A process that has ended (reaped, so its number is free here).
     const pid_t child = ::fork();
     if (child == 0)
         ::_exit (0);
     ASSERT_GT (child, 0);
     ASSERT_EQ (::waitpid (child, nullptr, 0), child);
 
-    const auto self = ConfigFileNames::thisWriter();
-    const ConfigFileNames::Writer gone {child, self.boot};
-    const ConfigFileNames::Writer earlierBoot {self.pid, self.boot == "deadbeef" ? "feedface" : "deadbeef"};
+    const auto boot = ConfigFileNames::thisWriter().boot;
+    const juce::String otherBoot = boot == "deadbeef" ? "feedface" : "deadbeef";
+    const auto pidSpace = ownPidSpace();
+    const juce::String otherPidSpace = pidSpace == "effffffb" ? "effffffc" : "effffffb";
     const auto outside = temp.dataFolder().getSiblingFile ("outside.conf");
 
     enum class Kind { file, folder, link };
     const struct
     {
         const char* what;
-        ConfigFileNames::Writer writer;
+        juce::int64 pid;
+        juce::String boot;
+        std::optional<juce::String> pidSpace; ///< none: the form before namespaces were named
         int age; ///< seconds
         Kind kind;
         bool removed;
     } cases[] = {
-        {"a process gone, a moment ago", gone, 0, Kind::file, true},
-        {"a process gone, an hour ago", gone, 3600, Kind::file, true},
-        {"an earlier boot, a moment ago", earlierBoot, 0, Kind::file, true},
-        {"this process, a moment ago", self, 0, Kind::file, false},
-        {"this process, an hour ago", self, 3600, Kind::file, false},
-        {"a link of a process gone", gone, 60, Kind::link, false},
-        {"a folder of a process gone", gone, 60, Kind::folder, false},
+        {"a process gone, a moment ago", child, boot, pidSpace, 0, Kind::file, true},
+        {"a process gone, an hour ago", child, boot, pidSpace, 3600, Kind::file, true},
+        {"this process, a moment ago", ::getpid(), boot, pidSpace, 0, Kind::file, false},
+        {"this process, an hour ago", ::getpid(), boot, pidSpace, 3600, Kind::file, false},
+        {"another PID namespace, a number free here, a moment ago", child, boot, otherPidSpace, 0, Kind::file, false},
+        {"another PID namespace, a number free here, a minute ago", child, boot, otherPidSpace, 60, Kind::file, true},
+        {"another boot (or machine), a moment ago", ::getpid(), otherBoot, pidSpace, 0, Kind::file, false},
+        {"another boot (or machine), a minute ago", ::getpid(), otherBoot, pidSpace, 60, Kind::file, true},
+        {"no namespace told, a number free here, a moment ago", child, boot, std::nullopt, 0, Kind::file, false},
+        {"no namespace told, a number free here, a minute ago", child, boot, std::nullopt, 60, Kind::file, true},
+        {"no namespace told, another boot, a moment ago", ::getpid(), otherBoot, std::nullopt, 0, Kind::file, false},
+        {"no namespace told, this process, an hour ago", ::getpid(), boot, std::nullopt, 3600, Kind::file, true},
+        {"a link of a process gone", child, boot, pidSpace, 60, Kind::link, false},
+        {"a folder of a process gone", child, boot, pidSpace, 60, Kind::folder, false},
     };
 
+    for (const bool locks : {true, false})
     for (const auto& f : files)
     {
-        SCOPED_TRACE (f.name);
+        SCOPED_TRACE (juce::String (f.name) + (locks ? "" : ", a file system without locks"));
+        std::unique_ptr<LocksUnavailable> withoutLocks;
+
+        if (!locks)
+            withoutLocks = std::make_unique<LocksUnavailable>();
+
         ASSERT_TRUE (f.write (*this));
         ASSERT_TRUE (outside.replaceWithText ("not ours"));
         juce::StringArray names;
         std::uint64_t mark = 0x5eed;
 
+        // The names this process's own writes go through are of that form.
+        ASSERT_EQ (ConfigFileNames::temporaryName (f.name, mark, ConfigFileNames::thisWriter()),
+                   temporaryNameOf (f.name, mark, ::getpid(), boot, pidSpace));
+
         for (const auto& c : cases)
         {
-            const auto name = ConfigFileNames::temporaryName (f.name, ++mark, c.writer);
+            const auto name = temporaryNameOf (f.name, ++mark, c.pid, c.boot, c.pidSpace);
             ASSERT_TRUE (ConfigFileNames::isTemporaryOf (name, f.name) && ConfigFileNames::isTemporary (name)) << name;
             names.add (name);
             const auto entry = temp.file (name);
@@ -329,7 +419,92 @@ TEST_F (Writers, ATemporaryIsRemovedOnceItsWriterIsGoneAndKeptWhileItLives)
         for (const auto& name : names)
             if (::unlink (temp.file (name).getFullPathName().toRawUTF8()) != 0)
                 temp.file (name).deleteRecursively();
+
+        // What the editor would tell of the writes without locks, taken
+        // here rather than left to the next test.
+        if (!locks)
+            ConfigFileLock::takeUnlockedNotice();
     }
+}
+
+// A host in a PID namespace of its own (a sandbox) sharing the data folder,
+// on a file system without working locks, stores while this process stores
+// too: its temporary, named with a process id that is free in this
+// process's namespace, survives this process's sweep, and its save lands.
+// A writer in a second PID namespace made for the test (unshare), held
+// between its temporary's write and its rename; skipped where no PID
+// namespace can be had (the case above stands in with names alone).
+TEST_F (Writers, AWriterInAnotherPidNamespaceKeepsItsTemporaryWhileItWrites)
+{
+    const auto unshare = programOnPath ("unshare");
+
+    if (unshare.empty())
+        GTEST_SKIP() << "no unshare(1) here";
+
+    const std::vector<std::string> inNamespace {unshare, "--pid", "--fork", "--mount-proc", "--map-root-user"};
+    auto probe = inNamespace;
+    probe.push_back ("/bin/true");
+
+    if (const auto run = ChildRun::run (probe, 20000); !run.exitedWith (0))
+        GTEST_SKIP() << "no PID namespace to be had here: " << run.describe();
+
+    ASSERT_TRUE (files[0].write (*this)) << "the data folder and the file, before the other host";
+
+    // A number free in this namespace: the other host's writer takes it in its own.
+    const pid_t numberFreeHere = ::fork();
+    if (numberFreeHere == 0)
+        ::_exit (0);
+    ASSERT_GT (numberFreeHere, 0);
+    ASSERT_EQ (::waitpid (numberFreeHere, nullptr, 0), numberFreeHere);
+
+    // Its temporary's name comes through `ready` once it is written; `go`
+    // lets the write go on to its rename.
+    int ready[2], go[2];
+    ASSERT_EQ (::pipe (ready), 0);
+    ASSERT_EQ (::pipe (go), 0);
+    ::fcntl (ready[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl (go[1], F_SETFD, FD_CLOEXEC);
+
+    auto args = inNamespace;
+    for (const auto& arg : {std::string (SOLVRIN_HIDDEN_WRITER), temp.dataFolder().getFullPathName().toStdString(),
+                            std::to_string (numberFreeHere), std::to_string (ready[1]), std::to_string (go[0])})
+        args.push_back (arg);
+
+    ChildRun other;
+    std::thread host ([&] { other = ChildRun::run (args, 120000); });
+
+    const auto letGoAndEnd = [&]
+    {
+        if (go[1] >= 0)
+            [[maybe_unused]] const auto written = ::write (go[1], "go\n", 3);
+        if (host.joinable())
+            host.join();
+        for (const int fd : {ready[0], ready[1], go[0], go[1]})
+            ::close (fd);
+    };
+
+    const auto temporary = lineFrom (ready[0], 60000);
+    EXPECT_TRUE (temporary.isNotEmpty()) << "the other host's writer never got to its rename";
+
+    if (temporary.isNotEmpty())
+    {
+        // Nothing here returns before the other host is let go of.
+        const auto writer = ConfigFileNames::writerOf (temporary, "Solvrin.conf");
+        EXPECT_EQ (writer.has_value() ? writer->pid : 0, numberFreeHere) << temporary;
+        EXPECT_TRUE (::kill (numberFreeHere, 0) != 0 && errno == ESRCH) << "no process of that number here";
+
+        {
+            const LocksUnavailable withoutLocks;
+            EXPECT_TRUE (files[0].write (*this)) << "this process's save, with its sweep";
+            ConfigFileLock::takeUnlockedNotice();
+        }
+
+        EXPECT_TRUE (temp.file (temporary).existsAsFile()) << "removed mid-write: " << temporary;
+    }
+
+    letGoAndEnd();
+    EXPECT_TRUE (other.exitedWith (0)) << other.describe();
+    EXPECT_TRUE (bytesOf (files[0].name).contains ("Hidden")) << "the other host's save landed";
 }
 
 // A power cut between the two renames of an import's swap, on a file
@@ -337,15 +512,25 @@ TEST_F (Writers, ATemporaryIsRemovedOnceItsWriterIsGoneAndKeptWhileItLives)
 // aside ("<data>.staging") and none at its name: the next look at a file
 // brought an empty folder in its place, and the plug-in started with no
 // presets. The set-aside folder is brought back instead, unless an import
-// under way still holds it (its lock kept): that one is left to it.
+// under way still holds it (its lock kept): that one is left to it. The
+// file systems without that exchange are those without a rename that never
+// replaces (RENAME_NOREPLACE): there too.
 TEST_F (Writers, ADataFolderAnImportSetAsideIsBroughtBackRatherThanMadeAnew)
 {
+    for (const int noReplace : {0, EINVAL, ENOSYS})
     for (const bool importUnderWay : {false, true})
     {
-        SCOPED_TRACE (importUnderWay ? "an import under way" : "an import cut off");
+        SCOPED_TRACE (juce::String (importUnderWay ? "an import under way" : "an import cut off")
+                      + (noReplace == 0 ? "" : noReplace == EINVAL ? ", no RENAME_NOREPLACE (EINVAL)"
+                                                                   : ", no RENAME_NOREPLACE (ENOSYS)"));
+        std::unique_ptr<NoReplaceUnsupported> withoutNoReplace;
+
+        if (noReplace != 0)
+            withoutNoReplace = std::make_unique<NoReplaceUnsupported> (noReplace);
+
         ASSERT_TRUE (files[0].write (*this));
         const auto stored = bytesOf (files[0].name);
-        const auto aside = temp.dataFolder().getSiblingFile (ConfigFileNames::setAsideFolderName (temp.dataFolder().getFileName()));
+        const auto aside = temp.dataFolder().getSiblingFile (ImportStaging::folderName (temp.dataFolder().getFileName()));
         ASSERT_TRUE (temp.dataFolder().moveFileTo (aside));
 
         {
@@ -374,6 +559,13 @@ TEST_F (Writers, ADataFolderAnImportSetAsideIsBroughtBackRatherThanMadeAnew)
             ASSERT_NE (read, nullptr);
             EXPECT_NE (read->getChildByName ("theme"), nullptr) << "the presets and settings brought back, and written over";
             EXPECT_TRUE (bytesOf (files[1].name).isNotEmpty()) << "the shared file brought back too";
+
+            // Not brought back: as it was, for the next case.
+            if (aside.exists())
+            {
+                temp.dataFolder().deleteRecursively();
+                ASSERT_TRUE (aside.moveFileTo (temp.dataFolder()));
+            }
         }
     }
 }

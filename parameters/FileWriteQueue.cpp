@@ -266,9 +266,8 @@ Queue& queue()
         ~Stopper() { theQueue.value.stop(); }
     };
 
-    // The jobs read documents, whose names JUCE keeps in its pool of
-    // strings, made at its first use: made before the stopper, it goes after
-    // it (libFuzzer's exit once found a set-aside's read in a pool gone).
+    // JUCE's pool of strings, which holds the names of the documents the
+    // jobs read, is made here before the stopper, so that it goes after it.
     juce::StringPool::getGlobalPool();
     static const Stopper stopper;
     return theQueue.value;

@@ -1,15 +1,20 @@
 // A session of the plug-in in which no thread can be started for the file
-// write queue once the editor is open: the test's seam makes the start fail,
-// or the system's own limit does (RLIMIT_NPROC, which binds an unprivileged
-// user only: tools/threadlimit/run-unprivileged.sh runs this program as one).
-// The musician pastes a named code, chooses a setting and a shared
-// preference; then, by the case asked for:
-//   session  the message loop runs on: the three are on the disk, the preset
-//            shown stored, with no later post and no teardown ("stored after
-//            N ms"), before the host tears the instance down;
+// write queue: the test's seam makes the start fail, or the system's own
+// limit does (RLIMIT_NPROC, which binds an unprivileged user only:
+// tools/threadlimit/run-unprivileged.sh runs this program as one). A preset,
+// a setting and a shared preference are saved; then, by the case asked for:
+//   session  with the editor open, the musician pastes a named code and
+//            chooses the setting and the preference; the message loop runs
+//            on: the three are on the disk and the preset shown stored, with
+//            no later post and no teardown ("stored after N ms"), before the
+//            host tears the instance down;
 //   exit     the host calls exit() at once, the instance alive;
-//   return   the host closes the editor and returns from main, the processor
-//            held in a static object built before main.
+//   return   the host returns from main, the processor held in a static
+//            object built before main.
+// In the last two the preset write is handed to the processor as the
+// editor hands it (no editor was opened: JUCE's timer thread, which an
+// editor starts and which a host that exits leaves running, is no part of
+// what is looked at).
 // Exits with 0 when it went through (what is on the disk is the test's to
 // read); 1 when the session's saves did not land within the bound; 3 when no
 // thread start could be made to fail; anything else at exit (a crash, a
@@ -126,6 +131,20 @@ juce::String namedCode (UberParamManager& front, const juce::String& name, float
     return code.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 }
 
+/** A new user preset, prepared at the click and handed to the processor's
+    writes as the editor hands it (QuillonBraeLabsEditor::writePresetLater). */
+void savePresetAsTheEditorDoes (SolvrinProcessor& processor, const juce::String& name)
+{
+    auto* front = &processor.getUberParamManager();
+    auto write = std::make_shared<UberParamManager::PresetWrite> (front->prepareNewUserPreset (name));
+    processor.writeLater ([write] { write->performFileWork(); },
+                          [front, write]
+                          {
+                              front->finishPresetWrite (*write);
+                              return (int) QuillonBraeLabsAudioProcessor::noticeDisplay;
+                          });
+}
+
 bool isShownStored (const UberParamManager& front, const juce::String& name)
 {
     const auto& pm = front.getParamManager();
@@ -167,38 +186,43 @@ int main (int argc, char** argv)
     // "exit": a host that calls exit() leaves its objects as they are.
     auto* juce = new juce::ScopedJuceInitialiser_GUI();
     auto* processor = new SolvrinProcessor();
-    auto* editor = new SolvrinEditor (processor);
+    auto& front = processor->getUberParamManager();
+    auto& globals = processor->getGlobalParams();
 
     if (what != "exit")
     {
         held.juce.reset (juce);
         held.processor.reset (processor);
-        held.editor.reset (editor);
     }
 
-    auto& front = processor->getUberParamManager();
-    pumpUntil ([&] { return editor->curtain.getParentComponent() == nullptr; }, boundMs);
+    if (what == "session")
+    {
+        held.editor = std::make_unique<SolvrinEditor> (processor);
+        pumpUntil ([&] { return held.editor->curtain.getParentComponent() == nullptr; }, boundMs);
+    }
 
     if (!noThreadFromNow (how))
         return 3;
 
-    // The musician's three saves: a named code pasted, a setting, a shared preference.
-    editor->paste (namedCode (front, "No Thread Preset", 0.6f));
+    // The three saves: a preset (a named code pasted in the editor), a
+    // setting, a shared preference.
+    if (what == "session")
+        held.editor->paste (namedCode (front, "No Thread Preset", 0.6f));
+    else
+        savePresetAsTheEditorDoes (*processor, "No Thread Preset");
+
     front.setConfigValue ("nothread", "chosen", "with no thread");
-    auto& globals = processor->getGlobalParams();
     globals[GlobalParamList::mouseSensitivity]->setLogicalValue (42, true);
     globals.saveConfigLater (GlobalParamList::mouseSensitivity);
 
     if (what == "exit")
     {
         std::puts ("exit() with the saves on their way");
-        std::fflush (stdout);
         std::exit (0);
     }
 
     if (what == "return")
     {
-        held.editor.reset();
         std::puts ("returning from main with the saves on their way");
         return 0;
     }

@@ -114,11 +114,12 @@ struct NoThreadSession : ::testing::TestWithParam<Case>
 };
 } // namespace
 
-/** A pasted named code, a setting and a preference with the editor open: on
-    the disk after the session, after exit() with the instance alive, and
-    after main returned with the processor in static storage, with the
-    process ending cleanly; during the session, stored and shown stored
-    while the message loop runs, with no later post and no teardown. */
+/** A preset, a setting and a shared preference saved with no thread to be
+    had: during a session with the editor open (the preset a pasted named
+    code), on the disk and the preset shown stored while the message loop
+    runs, with no later post and no teardown; saved right before exit() with
+    the instance alive, or before main returns with the processor in static
+    storage, on the disk afterwards. The process ends cleanly in each. */
 TEST_P (NoThreadSession, APresetASettingAndAPreferenceLand)
 {
     const auto& c = GetParam();

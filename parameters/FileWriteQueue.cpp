@@ -19,23 +19,36 @@ namespace
 using Ticket = FileWriteQueue::Ticket;
 using Clock = std::chrono::steady_clock;
 
+/** FileWriteQueue::setHandOver's; set as a module loads, before any queue. */
+std::atomic<FileWriteQueue::HandOver> handOverTo { nullptr };
+
 /** The queue and its thread: one per process (per loaded module). */
 class Queue
 {
 public:
     Ticket post (FileWriteQueue::Job job)
     {
-        const std::lock_guard<std::mutex> hold (mutex);
-        const auto ticket = ++posted;
-        jobs.emplace_back (ticket, std::move (job));
+        Ticket ticket = 0;
+        bool handOver = false;
 
-        // Started at the first post, and tried again at each later one when
-        // it could not be (the system's limit of threads reached). Never on
-        // this thread's account otherwise: the poster may hold locks of ours.
-        if (!threadRunning && !stopped)
-            startThreadLocked();
+        {
+            const std::lock_guard<std::mutex> hold (mutex);
+            ticket = ++posted;
+            jobs.emplace_back (ticket, std::move (job));
 
-        work.notify_one();
+            // Started at the first post, and tried again at each later one
+            // while it cannot be (the system's limit of threads reached).
+            // The job never runs here: the poster may hold locks of ours.
+            if (!threadRunning && !stopped)
+                startThreadLocked();
+
+            work.notify_one();
+            handOver = takeHandOverLocked();
+        }
+
+        if (handOver)
+            handOverToMessageThread();
+
         return ticket;
     }
 
@@ -80,7 +93,17 @@ public:
         }
 
         --waiters;
-        return done();
+        const bool ran = done();
+
+        // Jobs behind this waiter's ticket, with no thread: they go on
+        // without it.
+        const bool handOver = takeHandOverLocked();
+        hold.unlock();
+
+        if (handOver)
+            handOverToMessageThread();
+
+        return ran;
     }
 
     Ticket lastPosted()
@@ -95,8 +118,9 @@ public:
     bool isQueueThread() const noexcept { return runner.load() == std::this_thread::get_id(); }
 
     /** The module goes (a host unloads it, or the process ends): the jobs
-        posted before end first, and the thread has ended before its code is
-        unmapped. A job posted later waits for a waiter to run it. */
+        posted before end first, on the thread, or here when no thread runs
+        them, and the thread has ended before its code is unmapped. A job
+        posted later waits for a waiter to run it. */
     void stop()
     {
         std::thread ending;
@@ -109,6 +133,21 @@ public:
         }
 
         joinOrLeave (ending);
+
+        std::unique_lock<std::mutex> hold (mutex);
+
+        // Within a job (the process ended from one): the job is this
+        // thread's, and the jobs behind it cannot run before it ends.
+        if (isQueueThread())
+            return;
+
+        while (busy || !jobs.empty())
+        {
+            if (busy)
+                idle.wait (hold);
+            else
+                runFrontLocked (hold);
+        }
     }
 
     //==============================================================================
@@ -157,6 +196,77 @@ public:
     }
 
 private:
+    /** True when the jobs need the message thread (no thread runs them,
+        none can be started, and no call to it is on its way): that call is
+        then on its way, for the caller to make without the lock. */
+    bool takeHandOverLocked()
+    {
+        if (threadRunning || stopped || handedOver || jobs.empty())
+            return false;
+
+        handedOver = true;
+        return true;
+    }
+
+    /** Hands the jobs to the message thread (FileWriteQueue::setHandOver);
+        with nothing to hand them to, they wait for a waiter, the next post,
+        or the module's end. The call may be dropped unrun (the message loop
+        gone first): another can be handed over then. */
+    void handOverToMessageThread()
+    {
+        struct Call
+        {
+            explicit Call (Queue& q) : queue (q) {}
+            ~Call()
+            {
+                if (!ran)
+                    queue.handOverGone();
+            }
+
+            Queue& queue;
+            bool ran = false;
+        };
+
+        auto call = std::make_shared<Call> (*this);
+        const auto handOver = handOverTo.load();
+
+        if (handOver == nullptr
+            || !handOver (
+                [call]
+                {
+                    call->ran = true;
+                    call->queue.runOnMessageThread();
+                }))
+            handOverGone();
+    }
+
+    void handOverGone()
+    {
+        const std::lock_guard<std::mutex> hold (mutex);
+        handedOver = false;
+    }
+
+    /** The jobs in order, while no thread can be had (tried first, before
+        each): the message loop holds no lock of ours. A job that waits for
+        the file's lock or the disk holds up the message thread meanwhile,
+        which is better than a save never made. */
+    void runOnMessageThread()
+    {
+        std::unique_lock<std::mutex> hold (mutex);
+        handedOver = false;
+
+        while (!threadRunning && !busy && !jobs.empty())
+        {
+            if (!stopped)
+                startThreadLocked();
+
+            if (threadRunning)
+                break;
+
+            runFrontLocked (hold);
+        }
+    }
+
     void startThreadLocked()
     {
         if (failStarts)
@@ -244,6 +354,7 @@ private:
     bool threadRunning = false; ///< the thread is in its loop
     bool stopped = false;       ///< the module is going: no thread is started any more
     bool retiring = false;      ///< the thread ends once idle (FileWriteQueueSeam::endThread)
+    bool handedOver = false;    ///< a call to run the jobs on the message thread is on its way
     bool failStarts = false;    ///< FileWriteQueueSeam::failThreadStarts
     std::thread worker;
     std::atomic<std::thread::id> runner{};
@@ -258,17 +369,16 @@ std::atomic<int> teardownWait{30000};
 
 Queue& queue()
 {
-    // The thread ends as the module goes (unloaded, or the process ending):
-    // made at the first use, this goes before whatever was made earlier,
-    // which the jobs may use.
+    // The jobs posted run, and the thread ends, as the module goes
+    // (unloaded, or the process ending): made at the first use, the stopper
+    // goes before whatever was made earlier, which the jobs may use.
     struct Stopper
     {
         ~Stopper() { theQueue.value.stop(); }
     };
 
-    // The jobs read documents, whose names JUCE keeps in its pool of
-    // strings, made at its first use: made before the stopper, it goes after
-    // it (libFuzzer's exit once found a set-aside's read in a pool gone).
+    // JUCE's pool of strings, which holds the names of the documents the
+    // jobs read, is made here before the stopper, so that it goes after it.
     juce::StringPool::getGlobalPool();
     static const Stopper stopper;
     return theQueue.value;
@@ -294,6 +404,11 @@ bool FileWriteQueue::waitForAll (int timeoutMs)
 bool FileWriteQueue::isQueueThread() noexcept
 {
     return queue().isQueueThread();
+}
+
+void FileWriteQueue::setHandOver (HandOver handOver) noexcept
+{
+    handOverTo = handOver;
 }
 
 int FileWriteQueue::teardownWaitMs() noexcept

@@ -28,12 +28,17 @@
     One thread, started at the first post and running until the module is
     unloaded or the process ends, when it ends after the jobs posted before.
     No lock of ours is held while a job runs. When no thread can be started
-    (the system's limit reached), the jobs wait for the next post to try
-    again, or for a waiter, which runs them itself, in order: a waiter holds
-    no lock of ours. Any thread may post; nothing here is for the audio
-    thread (a post allocates). The queue itself is never destroyed: a
-    teardown at exit, after the module's statics have gone, still waits
-    for its own writes here.
+    (the system's limit of threads reached), the jobs still run in order,
+    where no lock of ours is held: on the message thread, as soon as its
+    loop runs (a call handed to it, setHandOver, which tries for a thread
+    again first), on a waiter, which runs them itself up to its own ticket, and,
+    whatever is left, as the module goes (unloaded, or the process ending,
+    exit() included), before the statics the jobs use. Meanwhile a job on
+    the message thread holds it up while it waits for the file's lock or
+    the disk: without a thread, that is the price of the save. Any thread
+    may post; nothing here is for the audio thread (a post allocates). The
+    queue itself is never destroyed: a teardown at exit, after the module's
+    statics have gone, still waits for its own writes here.
 */
 class FileWriteQueue
 {
@@ -59,6 +64,18 @@ public:
 
     /** True on the queue's thread, within a job. */
     static bool isQueueThread() noexcept;
+
+    /** Hands `call` to the message thread, whose loop holds no lock of ours:
+        true when it was taken; the call may still be dropped unrun if the
+        loop goes first. */
+    using HandOver = bool (*) (std::function<void()> call);
+
+    /** Where the jobs run while no thread can be started: the message
+        thread, through handOver (the processor's library sets it as it
+        loads: its module runs a message loop). Without it they wait for a
+        waiter, the next post or the module's end. Any thread, any time (it
+        makes no queue). */
+    static void setHandOver (HandOver handOver) noexcept;
 
     //==============================================================================
     /**

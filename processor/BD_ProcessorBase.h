@@ -18,9 +18,13 @@
     prepareToPlay runs on a host thread while no block is processed and may
     allocate; the block path runs on the audio thread and allocates nothing
     except the dry delay on a latency change.
+
+    It runs no timer, and is none: a JUCE timer's teardown takes the lock of
+    JUCE's timer thread, which a host that lets go of the instance from a
+    static destructor of its own at exit meets destroyed.
 */
 template <class P>
-class BD_ProcessorBase : public QuillonBraeLabsAudioProcessor, public juce::Timer
+class BD_ProcessorBase : public QuillonBraeLabsAudioProcessor
 {
 public:
     BD_ProcessorBase (ParamManager* manager, const juce::AudioProcessor::BusesProperties& buses)
@@ -96,8 +100,6 @@ public:
             return false;
         return in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo();
     }
-
-    void timerCallback() override {}
 
     //==============================================================================
     /** Block entry for either sample type: main bus in place, restart check, peak, then the product's block. */

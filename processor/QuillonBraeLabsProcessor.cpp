@@ -45,6 +45,20 @@ juce::CriticalSection& QuillonBraeLabsAudioProcessor::m_valid_processors_lock = 
 
 namespace
 {
+    /** The file write queue's jobs, while it can start no thread, run on
+        the message thread, where no lock of ours is held. */
+    bool handToMessageThread (std::function<void()> call)
+    {
+        return juce::MessageManager::callAsync (std::move (call));
+    }
+
+    struct JobsToTheMessageThread
+    {
+        JobsToTheMessageThread() { FileWriteQueue::setHandOver (&handToMessageThread); }
+    };
+
+    const JobsToTheMessageThread jobsToTheMessageThread {};
+
     /** The shared preferences of all of the maker's plug-ins live in this file of the data folder. */
     constexpr const char* globalConfigFile = "global.conf";
     constexpr int numGlobalPreferences = 7;

@@ -4,16 +4,20 @@
 // main without leaving the module (no ModuleExit, no dlclose). The component
 // is released from that object's destructor at exit, after the module's own
 // statics have gone, as hosts that keep their plug-ins in statics do.
+// With "exit", it calls exit() instead, the component alive and never
+// released, as a host that ends itself does.
 // Exits with 0 from main; anything else at exit (an abort, a crash, a
 // sanitizer's report) is the failure ModuleExitTest looks for.
 //
-// Usage: solvrin_bare_host <path of the module's .so>
+// Usage: solvrin_bare_host <path of the module's .so> [exit]
 
 #include <pluginterfaces/base/ipluginbase.h>
 
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -36,9 +40,11 @@ int main (int argc, char** argv)
 {
     using namespace Steinberg;
 
-    if (argc != 2)
+    const bool exitAtOnce = argc == 3 && std::strcmp (argv[2], "exit") == 0;
+
+    if (argc != 2 && !exitAtOnce)
     {
-        std::fputs ("usage: solvrin_bare_host <module.so>\n", stderr);
+        std::fputs ("usage: solvrin_bare_host <module.so> [exit]\n", stderr);
         return 2;
     }
 
@@ -77,9 +83,16 @@ int main (int argc, char** argv)
         return 6;
     }
 
-    held.component = static_cast<FUnknown*> (component);
     factory->release();
 
+    if (exitAtOnce)
+    {
+        std::puts ("exit() with the component alive");
+        std::fflush (stdout);
+        std::exit (0);
+    }
+
+    held.component = static_cast<FUnknown*> (component);
     std::puts ("holding the component until exit");
     return 0;
 }

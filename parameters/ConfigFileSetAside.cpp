@@ -5,12 +5,18 @@
 #include "FolderSync.h"
 #include "LoadProblems.h"
 #include "NeverDestroyed.h"
+#include "OutsideText.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <set>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +51,61 @@ Pending& pending()
 {
     return thePending.value;
 }
+
+/** The set-asides this process knows of, by path: made by it, or told as
+    another process's. A set-aside is told once in a process, and one it made
+    itself is never told as another's. And the files this process has looked
+    at since it was loaded. */
+struct Known
+{
+    juce::CriticalSection lock;
+    std::set<juce::String> setAsides;
+    std::set<juce::String> looked;
+};
+
+/** Never destroyed, for the same reason as the pending set-asides. */
+NeverDestroyed<Known> theKnown;
+
+Known& known()
+{
+    return theKnown.value;
+}
+
+/** As the module goes (unloaded, or the process ending): what is known is
+    let go of, the sets stay usable. */
+struct LetGoAsTheModuleGoes
+{
+    ~LetGoAsTheModuleGoes()
+    {
+        const juce::ScopedLock sl (theKnown.value.lock);
+        std::set<juce::String>().swap (theKnown.value.setAsides);
+        std::set<juce::String>().swap (theKnown.value.looked);
+    }
+};
+
+const LetGoAsTheModuleGoes letGoAsTheModuleGoes {};
+
+/** True the first time for a path: this process knows of the set-aside now. */
+bool isNewlyKnown (const juce::File& keptAs)
+{
+    auto& k = known();
+    const juce::ScopedLock sl (k.lock);
+    return k.setAsides.insert (keptAs.getFullPathName()).second;
+}
+
+/** The wall clock in nanoseconds, as file times are kept. */
+juce::int64 wallClockNs()
+{
+    struct timespec now = {};
+    ::clock_gettime (CLOCK_REALTIME, &now);
+    return (juce::int64) now.tv_sec * 1000000000 + (juce::int64) now.tv_nsec;
+}
+
+/** When this module was loaded. A set-aside made after it was made while
+    this process ran; one made before, the process never met the bytes of,
+    and another told its user of them. A second early, as the file system's
+    clock runs a little behind the wall clock. */
+const juce::int64 moduleLoadedNs = wallClockNs() - 1000000000;
 
 /** The folder of a file, open for its names; closed when it goes. */
 struct Folder
@@ -95,6 +156,47 @@ int renameWithoutReplacing (int folder, const char* from, const char* to)
         return errno;
 
     return ::unlinkat (folder, from, 0) == 0 ? 0 : errno;
+}
+
+/** The set-asides of fileName in the folder, each with the stamp of its
+    entry (a link is not followed, nor anything but a regular file). */
+std::vector<std::pair<juce::String, ConfigFileReader::Stamp>> setAsidesIn (int folder, const juce::String& fileName)
+{
+    std::vector<std::pair<juce::String, ConfigFileReader::Stamp>> found;
+    const int own = ::openat (folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (own < 0)
+        return found;
+
+    DIR* listing = ::fdopendir (own);
+
+    if (listing == nullptr)
+    {
+        ::close (own);
+        return found;
+    }
+
+    while (const auto* entry = ::readdir (listing))
+    {
+        // A name that is not UTF-8 is no name a set-aside is given.
+        const auto name = OutsideText::decode (entry->d_name);
+
+        if (!name.has_value() || !ConfigFileSetAside::isAsideNameOf (*name, fileName))
+            continue;
+
+        if (const auto stamp = regularFileStamp (folder, entry->d_name))
+            found.emplace_back (*name, *stamp);
+    }
+
+    ::closedir (listing);
+    return found;
+}
+
+/** The same bytes on the disk: the same file, not written since (a rename
+    keeps both, and moves only the time of its status). */
+bool sameFileUnwritten (const ConfigFileReader::Stamp& a, const ConfigFileReader::Stamp& b)
+{
+    return a.exists && b.exists && a.identity == b.identity && a.size == b.size && a.modifiedNs == b.modifiedNs;
 }
 
 /** A reading of no file, as the readers go on after a set-aside. */
@@ -152,7 +254,7 @@ bool ConfigFileSetAside::postIfUnreadable (const juce::File& file, const ConfigF
 
     // Self-contained: what it needs is copied in; nothing of the caller's.
     FileWriteQueue::post (
-        [file, judged, refusal = reading.refusal]
+        [file, judged, refusal = reading.refusal, contentFault = reading.contentFault]
         {
             const auto done = [&]
             {
@@ -173,6 +275,8 @@ bool ConfigFileSetAside::postIfUnreadable (const juce::File& file, const ConfigF
             {
                 if (ConfigFileReader::stampOf (file) == judged)
                     LoadProblems::noteUnreadable (refusal, judged);
+                else
+                    tellSetAsideByAnother (file, judged, refusal, contentFault);
 
                 done();
                 return;
@@ -180,10 +284,13 @@ bool ConfigFileSetAside::postIfUnreadable (const juce::File& file, const ConfigF
 
             // Changed since it was judged (mended, written anew, set aside
             // by another process): the next load finds what is there now.
+            // Bytes another process set aside, which this process's instances
+            // met as they loaded, are told here as where they went.
             auto now = ConfigFileReader::read (file);
 
             if (!isForSettingAside (file, now) || now.stamp != judged)
             {
+                tellSetAsideByAnother (file, judged, refusal, contentFault);
                 done();
                 return;
             }
@@ -195,6 +302,70 @@ bool ConfigFileSetAside::postIfUnreadable (const juce::File& file, const ConfigF
         });
 
     return true;
+}
+
+bool ConfigFileSetAside::tellSetAsideByAnother (const juce::File& file, const ConfigFileReader::Stamp& judged,
+                                                const ConfigFileWriter::Outcome& refusal,
+                                                const juce::String& contentFault)
+{
+    const Folder folder (file.getParentDirectory());
+
+    if (folder.fd < 0 || contentFault.isEmpty())
+        return false;
+
+    for (const auto& [name, stamp] : setAsidesIn (folder.fd, file.getFileName()))
+    {
+        if (!sameFileUnwritten (stamp, judged))
+            continue;
+
+        const juce::File keptAs (file.getParentDirectory().getFullPathName() + "/" + name);
+
+        if (isNewlyKnown (keptAs))
+            LoadProblems::noteSetAside (refusal, contentFault, keptAs);
+
+        return true;
+    }
+
+    return false;
+}
+
+void ConfigFileSetAside::tellSetAsidesMadeMeanwhile (const juce::File& file, const ConfigFileReader::Reading& reading)
+{
+    {
+        auto& k = known();
+        const juce::ScopedLock sl (k.lock);
+
+        if (!k.looked.insert (file.getFullPathName()).second)
+            return;
+    }
+
+    // Met unreadable, the file is this process's to set aside, or to find
+    // set aside by another (tellSetAsideByAnother).
+    if (reading.isUnusable())
+        return;
+
+    const Folder folder (file.getParentDirectory());
+
+    if (folder.fd < 0)
+        return;
+
+    for (const auto& [name, stamp] : setAsidesIn (folder.fd, file.getFileName()))
+    {
+        if (stamp.statusChangedNs < moduleLoadedNs)
+            continue;
+
+        const juce::File keptAs (file.getParentDirectory().getFullPathName() + "/" + name);
+        const auto aside = ConfigFileReader::read (keptAs);
+
+        // Only bytes that are no document are set aside: anything else at
+        // such a name was put there otherwise.
+        if (aside.contentFault.isEmpty() || !isNewlyKnown (keptAs))
+            continue;
+
+        const ConfigFileWriter::Outcome refusal (aside.refusal.fault, file,
+                                                 file.getFileName() + " is " + aside.contentFault);
+        LoadProblems::noteSetAside (refusal, aside.contentFault, keptAs);
+    }
 }
 
 std::optional<juce::File> ConfigFileSetAside::setAside (const ConfigFileLock& lock,
@@ -237,7 +408,9 @@ std::optional<juce::File> ConfigFileSetAside::setAside (const ConfigFileLock& lo
         // aside again; the write that follows syncs the same folder, and
         // tells its failure.
         [[maybe_unused]] const int synced = FolderSync::syncAt (folder.fd, ".");
-        return juce::File (file.getParentDirectory().getFullPathName() + "/" + aside);
+        const juce::File keptAs (file.getParentDirectory().getFullPathName() + "/" + aside);
+        isNewlyKnown (keptAs);
+        return keptAs;
     }
 
     return std::nullopt;

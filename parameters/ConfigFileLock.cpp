@@ -528,6 +528,13 @@ ConfigFileLock::~ConfigFileLock()
         ::close (fd);
 }
 
+bool ConfigFileLock::hasUnlockedNotice()
+{
+    auto& notice = unlockedNotice();
+    const juce::ScopedLock sl (notice.lock);
+    return notice.waiting.has_value();
+}
+
 std::optional<juce::File> ConfigFileLock::takeUnlockedNotice()
 {
     auto& notice = unlockedNotice();

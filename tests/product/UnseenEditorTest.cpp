@@ -2,6 +2,7 @@
 
 #include "ConfigFileLock.h"
 #include "ConfigFileSetAside.h"
+#include "EditorServices.h"
 #include "InfoBanner.h"
 #include "PluginProcessor.h"
 #include "ShownEditor.h"
@@ -49,6 +50,12 @@ juce::StringArray bannersTold (SolvrinEditor& editor)
 
 TEST (UnseenEditor, AnEditorTheMusicianNeverSawTakesNoNoticeAndTheNextOneShownTellsThemAll)
 {
+    // The X server's word on what is on the screen, whatever the other tests
+    // of this binary count as seen.
+    auto services = EditorServices::get();
+    services.sight = EditorServices::system().sight;
+    const ScopedEditorServices systemSight (services);
+
     TempDataFolder home;
     home.dataFolder().createDirectory();
     const std::string cut = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QuillonBraeLabs>\r\n  <presets>\r\n    <pre";

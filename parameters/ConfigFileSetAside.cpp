@@ -103,9 +103,11 @@ juce::int64 wallClockNs()
 
 /** When this module was loaded. A set-aside made after it was made while
     this process ran; one made before, the process never met the bytes of,
-    and another told its user of them. A second early, as the file system's
-    clock runs a little behind the wall clock. */
-const juce::int64 moduleLoadedNs = wallClockNs() - 1000000000;
+    and another told its user of them. A little early, as the file system's
+    clock (the kernel's coarse one, a tick apart) runs behind the wall
+    clock: a second early, a process started right after another set the
+    file aside took that set-aside for its own news. */
+const juce::int64 moduleLoadedNs = wallClockNs() - 50000000;
 
 /** The folder of a file, open for its names; closed when it goes. */
 struct Folder

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -55,7 +56,7 @@ Pending& pending()
 /** The set-asides this process knows of, by path: made by it, or told as
     another process's. A set-aside is told once in a process, and one it made
     itself is never told as another's. And the files this process has looked
-    at since it was loaded. */
+    at since the module was loaded. */
 struct Known
 {
     juce::CriticalSection lock;
@@ -93,21 +94,60 @@ bool isNewlyKnown (const juce::File& keptAs)
     return k.setAsides.insert (keptAs.getFullPathName()).second;
 }
 
-/** The wall clock in nanoseconds, as file times are kept. */
-juce::int64 wallClockNs()
+/** Forgets a path isNewlyKnown took: nothing was set aside under it. */
+void forget (const juce::File& keptAs)
 {
-    struct timespec now = {};
-    ::clock_gettime (CLOCK_REALTIME, &now);
-    return (juce::int64) now.tv_sec * 1000000000 + (juce::int64) now.tv_nsec;
+    auto& k = known();
+    const juce::ScopedLock sl (k.lock);
+    k.setAsides.erase (keptAs.getFullPathName());
 }
 
-/** When this module was loaded. A set-aside made after it was made while
-    this process ran; one made before, the process never met the bytes of,
-    and another told its user of them. A little early, as the file system's
-    clock (the kernel's coarse one, a tick apart) runs behind the wall
-    clock: a second early, a process started right after another set the
-    file aside took that set-aside for its own news. */
-const juce::int64 moduleLoadedNs = wallClockNs() - 50000000;
+juce::int64 nanoseconds (const struct timespec& t)
+{
+    return (juce::int64) t.tv_sec * 1000000000 + (juce::int64) t.tv_nsec;
+}
+
+/** When this process started, on the wall clock as file times are kept (the
+    time of a rename's status change). The kernel keeps it in clock ticks
+    since boot (/proc/self/stat, the 22nd field), turned here into wall-clock
+    time by the two clocks' distance now; without it, now (as the module
+    loads, which is after the process started). */
+juce::int64 processStartedNs()
+{
+    struct timespec wall = {}, boot = {};
+    ::clock_gettime (CLOCK_REALTIME, &wall);
+    ::clock_gettime (CLOCK_BOOTTIME, &boot);
+
+    char stat[1024] = {};
+    const int fd = ::open ("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+    const auto got = fd >= 0 ? ::read (fd, stat, sizeof (stat) - 1) : -1;
+    if (fd >= 0)
+        ::close (fd);
+
+    // The fields after the command's name, which may hold blanks and
+    // brackets itself: it ends at the last ')'.
+    const char* fields = got > 0 ? std::strrchr (stat, ')') : nullptr;
+    const long ticksPerSecond = ::sysconf (_SC_CLK_TCK);
+    unsigned long long startTicks = 0;
+
+    if (fields == nullptr || ticksPerSecond <= 0
+        || std::sscanf (fields + 1, "%*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu",
+                        &startTicks) != 1)
+        return nanoseconds (wall);
+
+    const auto startedSinceBootNs = (juce::int64) (startTicks * (1000000000ULL / (unsigned long long) ticksPerSecond));
+    return nanoseconds (wall) - (nanoseconds (boot) - startedSinceBootNs);
+}
+
+/** A set-aside whose status changed after this moment was made while this
+    process ran: the process was there before the bytes were moved, whether
+    or not it had read them yet (a process started with another may load the
+    module only after the other set the file aside). One made before, the
+    process never met, and the process that moved the bytes told its user.
+    20 ms early: the start is kept in whole clock ticks (10 ms), and the file
+    system stamps a change by the kernel's coarse clock, up to a tick behind
+    the wall clock. */
+const juce::int64 processStartNs = processStartedNs() - 20000000;
 
 /** The folder of a file, open for its names; closed when it goes. */
 struct Folder
@@ -353,7 +393,7 @@ void ConfigFileSetAside::tellSetAsidesMadeMeanwhile (const juce::File& file, con
 
     for (const auto& [name, stamp] : setAsidesIn (folder.fd, file.getFileName()))
     {
-        if (stamp.statusChangedNs < moduleLoadedNs)
+        if (stamp.statusChangedNs < processStartNs)
             continue;
 
         const juce::File keptAs (file.getParentDirectory().getFullPathName() + "/" + name);
@@ -396,7 +436,16 @@ std::optional<juce::File> ConfigFileSetAside::setAside (const ConfigFileLock& lo
     for (int n = 1; n <= maxAsideNames; ++n)
     {
         const auto aside = asideName (fileName, when, n);
+        const juce::File keptAs (file.getParentDirectory().getFullPathName() + "/" + aside);
+
+        // Known as this process's own before the name shows in the folder:
+        // a first look on another thread that lists the folder meanwhile
+        // must not take it for another process's.
+        const bool newlyKnown = isNewlyKnown (keptAs);
         const int error = renameWithoutReplacing (folder.fd, fileName.toRawUTF8(), aside.toRawUTF8());
+
+        if (error != 0 && newlyKnown)
+            forget (keptAs);
 
         if (error == EEXIST)
             continue;
@@ -410,8 +459,6 @@ std::optional<juce::File> ConfigFileSetAside::setAside (const ConfigFileLock& lo
         // aside again; the write that follows syncs the same folder, and
         // tells its failure.
         [[maybe_unused]] const int synced = FolderSync::syncAt (folder.fd, ".");
-        const juce::File keptAs (file.getParentDirectory().getFullPathName() + "/" + aside);
-        isNewlyKnown (keptAs);
         return keptAs;
     }
 

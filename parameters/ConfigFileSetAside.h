@@ -77,8 +77,8 @@ public:
 
     /** For a load, with what it read of the file: on this process's first
         look at the file, when it finds no file or a document, a set-aside
-        of it that another process made since this module was loaded (the
-        two loaded together, and the other one got there first) is told as
+        of it that another process made since this process started (the
+        two started together, and the other one got there first) is told as
         where the bytes went, once in the process. A set-aside made before
         the process was there is not: it never met those bytes, and the
         process that moved them told its user. */

@@ -581,7 +581,13 @@ TEST (StoreAcrossProcesses, EveryProcessThatLoadedAnUnreadableFileAtOnceTellsWhe
             }
             toldEverywhere += telling == processes ? 1 : 0;
 
-            // Later, a process that never met the unreadable file.
+            // Later, a process that never met the unreadable file: started
+            // a second after the set-aside, past any allowance for the file
+            // system's clock (a tick behind the wall clock).
+            const auto setAsideNs = ConfigFileReader::stampOf (temp.file (aside[0])).statusChangedNs;
+            while (std::chrono::system_clock::now().time_since_epoch()
+                   < std::chrono::nanoseconds (setAsideNs) + std::chrono::seconds (1))
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
             const auto later = tellAtOnce (temp, 1);
             ASSERT_EQ (later.size(), 1u);
             EXPECT_FALSE (later[0].contains ("told")) << later[0];

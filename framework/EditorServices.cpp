@@ -6,12 +6,14 @@ EditorServices EditorServices::system()
     static SystemEditorClipboard clipboard;
     static SystemEditorLauncher launcher;
     static SystemEditorFileDialogs fileDialogs;
+    static SystemEditorSight sight;
 
     EditorServices s;
     s.clock = &clock;
     s.clipboard = &clipboard;
     s.launcher = &launcher;
     s.fileDialogs = &fileDialogs;
+    s.sight = &sight;
     return s;
 }
 

@@ -4,10 +4,13 @@
 #include "EditorClock.h"
 #include "EditorFileDialogs.h"
 #include "EditorLauncher.h"
+#include "EditorSight.h"
 
 /**
     What the editors reach outside the process through: the wall clock, the
-    clipboard, the URL and folder opener and the file choosers. One process-wide set, the system's by default; tests replace
+    clipboard, the URL and folder opener, the file choosers and the X
+    server's word on whether an editor is on the screen (EditorSight). One
+    process-wide set, the system's by default; tests replace
     entries with recording ones (ScopedEditorServices) and every editor then
     uses those. The pointers are not owned. Message thread only.
 
@@ -20,6 +23,7 @@ struct EditorServices
     EditorClipboard* clipboard = nullptr;
     EditorLauncher* launcher = nullptr;
     EditorFileDialogs* fileDialogs = nullptr;
+    EditorSight* sight = nullptr;
 
     /** The set in force. */
     static EditorServices& get();

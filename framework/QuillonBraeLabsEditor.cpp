@@ -436,8 +436,9 @@ void QuillonBraeLabsEditor::timerCallback()
     updateControlsState();
 
     // 14. Latency notice, with the latency as reported (JUCE's own copy is a
-    //     plain int that the audio thread writes).
-    if (qbrProcessor->isLatencyChanged (true))
+    //     plain int that the audio thread writes); taken only by an editor
+    //     the user sees.
+    if (qbrProcessor->isLatencyChanged (false) && isSeenByUser() && qbrProcessor->isLatencyChanged (true))
         showBanner (juce::Colours::greenyellow.withSaturation (0.5f),
                     juce::String::formatted ("Plugin latency changed to %d samples.",
                                              qbrProcessor->getReportedLatency()),
@@ -448,7 +449,7 @@ void QuillonBraeLabsEditor::timerCallback()
     updateBannerPhase = (updateBannerPhase + 1) % 200;
     if (updateAvailable && banner == nullptr && helpOverlay == nullptr && updateBannerPhase == 100
         && globals[GlobalParamList::showUpdateNotifications]->getValueInt() == 1
-        && ProductVersion::isDottedVersion (latestVersion))
+        && ProductVersion::isDottedVersion (latestVersion) && isSeenByUser())
     {
         const auto now = EditorServices::get().clock->currentTimeMillis();
         if (!isWithinADayBefore (getLastUpdateNoticeTime(), now))
@@ -481,6 +482,16 @@ void QuillonBraeLabsEditor::timerCallback()
 
     // 18.
     qbrProcessor->flushAsyncRequests();
+}
+
+bool QuillonBraeLabsEditor::isSeenByUser() const
+{
+    auto* sight = EditorServices::get().sight;
+
+    if (sight == nullptr)
+        sight = EditorServices::system().sight;
+
+    return sight->isSeen (*this);
 }
 
 void QuillonBraeLabsEditor::fillPresetBox()

@@ -222,6 +222,13 @@ public:
     /** True while the banner shows a trouble report. */
     bool isTroubleShown() const noexcept { return banner != nullptr && bannerIsTrouble; }
 
+    /** True while the user can see this editor (EditorSight): only then does
+        its tick take a notice to show. Notices are the process's or the
+        processor's, not this editor's: one taken by an editor the host built
+        and let go of unshown, or keeps hidden, would never reach the user;
+        left untaken, the next editor that is seen tells it. */
+    bool isSeenByUser() const;
+
     /** The banner text for a write that failed: what was not done, and why,
         naming the file ("Preset not created: the folder of Solvrin.conf is
         read-only."); for a file left as it is because it cannot be used,
@@ -404,7 +411,8 @@ protected:
         (once per process and file state) or that was set aside (once), and
         of every write of this instance's files that failed and that no
         editor has shown yet, one at a time, each staying until it is closed;
-        then of a notice that waited behind them. */
+        then of a notice that waited behind them. Only while the editor is
+        seen (isSeenByUser): until then each stays untold. */
     void reportStoreTrouble();
 
     /** The first trouble report has been looked for. */

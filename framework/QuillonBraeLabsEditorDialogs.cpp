@@ -185,16 +185,6 @@ void QuillonBraeLabsEditor::reportStoreTrouble()
             report->markTold (told);
     };
 
-    // Writes refused before this editor's first tick (the processor's and the
-    // editor's own construction) because their file cannot be read: the
-    // file's own notice speaks for them, shown now or told before.
-    if (!storeTroubleWatched)
-    {
-        markTold ([] (const WriteReport::Failure& f)
-                  { return f.isRefusalOfUnreadableFile() && LoadProblems::isUnreadable (f.outcome.file); });
-        storeTroubleWatched = true;
-    }
-
     if (isTroubleShown())
     {
         // The same trouble again says nothing the shown report does not.
@@ -204,6 +194,27 @@ void QuillonBraeLabsEditor::reportStoreTrouble()
     }
 
     shownFailure.reset();
+
+    // Nothing is taken, nor marked told, by an editor the user does not see:
+    // a host builds editors it never shows. The X server is asked only when
+    // there is something to tell.
+    const bool anythingToTell = !waitingTrouble.isEmpty() || LoadProblems::hasUntold()
+                                || ConfigFileLock::hasUnlockedNotice() || reports[0]->oldestUntold().sequence != 0
+                                || reports[1]->oldestUntold().sequence != 0
+                                || (banner == nullptr && waitingNotice.has_value());
+
+    if (!anythingToTell || !isSeenByUser())
+        return;
+
+    // Writes refused before this editor was first seen (the processor's and
+    // the editor's own construction) because their file cannot be read: the
+    // file's own notice speaks for them, shown now or told before.
+    if (!storeTroubleWatched)
+    {
+        markTold ([] (const WriteReport::Failure& f)
+                  { return f.isRefusalOfUnreadableFile() && LoadProblems::isUnreadable (f.outcome.file); });
+        storeTroubleWatched = true;
+    }
 
     if (!waitingTrouble.isEmpty())
     {

@@ -347,6 +347,13 @@ ConfigFileWriter::Outcome ConfigFileLock::mayReplace() const
     return kept;
 }
 
+bool ConfigFileLock::hasUnlockedNotice()
+{
+    auto& notice = unlockedNotice();
+    const juce::ScopedLock sl (notice.lock);
+    return notice.waiting.has_value();
+}
+
 std::optional<juce::File> ConfigFileLock::takeUnlockedNotice()
 {
     auto& notice = unlockedNotice();

@@ -123,6 +123,9 @@ public:
         came back, and went again). Any thread; a lock of its own. */
     static std::optional<juce::File> takeUnlockedNotice();
 
+    /** True while takeUnlockedNotice has a file to give (nothing is taken). */
+    static bool hasUnlockedNotice();
+
     //==============================================================================
     /**
         While it lives, the locks this thread takes share one wait of

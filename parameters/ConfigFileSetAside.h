@@ -66,6 +66,25 @@ public:
         be done. True then (also when such a job is on its way already). */
     static bool postIfUnreadable (const juce::File& file, const ConfigFileReader::Reading& reading);
 
+    /** For a process whose instances met the file unreadable (judged, what
+        was wrong with it: contentFault) and found it changed since: when
+        another process set those bytes aside beside it, they are told as
+        where they went (LoadProblems::noteSetAside), once in the process, as
+        the process that moved them tells them; true then. The judged file is
+        known by its entry, which the rename keeps: the same file, its size
+        and modification time. */
+    static bool tellSetAsideByAnother (const juce::File& file, const ConfigFileReader::Stamp& judged,
+                                       const ConfigFileWriter::Outcome& refusal, const juce::String& contentFault);
+
+    /** For a load, with what it read of the file: on this process's first
+        look at the file, when it finds no file or a document, a set-aside
+        of it that another process made since this process started (the
+        two started together, and the other one got there first) is told as
+        where the bytes went, once in the process. A set-aside made before
+        the process was there is not: it never met those bytes, and the
+        process that moved them told its user. */
+    static void tellSetAsidesMadeMeanwhile (const juce::File& file, const ConfigFileReader::Reading& reading);
+
     /** The name a file is set aside under at a time: "Solvrin.conf.unreadable-"
         and the local time ("2026-12-17_23-59-07"); for n > 1 "-n" after it. */
     static juce::String asideName (const juce::String& fileName, juce::Time when, int n);

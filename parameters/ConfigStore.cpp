@@ -127,6 +127,10 @@ ConfigFileWriter::Outcome ConfigStore::syncLocked()
     // for ours, where a later write would put our keys into it.
     auto reading = ConfigFileReader::read (config_file);
 
+    // Bytes another process, loading with this one, found unreadable and
+    // set aside first: told here too.
+    ConfigFileSetAside::tellSetAsidesMadeMeanwhile (config_file, reading);
+
     // Bytes that are no document at all are set aside on the file write
     // queue (this thread never waits for the file's lock), and the tree
     // starts as with no file: what is chosen meanwhile goes into the new one.

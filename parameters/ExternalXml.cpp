@@ -84,6 +84,14 @@ bool passesExpat (const char* utf8, std::size_t numBytes)
 } // namespace
 
 //==============================================================================
+std::size_t ExternalXml::byteOrderMarkLength (const char* utf8, std::size_t numBytes) noexcept
+{
+    return utf8 != nullptr && numBytes >= 3 && (unsigned char) utf8[0] == 0xef && (unsigned char) utf8[1] == 0xbb
+                   && (unsigned char) utf8[2] == 0xbf
+               ? 3
+               : 0;
+}
+
 bool ExternalXml::isAcceptable (const char* utf8, std::size_t numBytes)
 {
     return utf8 != nullptr && numBytes > 0 && numBytes <= maxBytes && OutsideText::isValid (utf8, numBytes) &&
@@ -108,7 +116,11 @@ std::unique_ptr<juce::XmlElement> ExternalXml::parse (const char* utf8, std::siz
     if (!isAcceptable (utf8, numBytes))
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (utf8, (int)numBytes));
+    // XML allows a byte-order mark before the document (a text editor may
+    // add one), and expat has read past it; JUCE's parser, given a String,
+    // takes it for text before the root and refuses the document.
+    const auto mark = byteOrderMarkLength (utf8, numBytes);
+    return juce::parseXML (juce::String::fromUTF8 (utf8 + mark, (int) (numBytes - mark)));
 }
 
 std::unique_ptr<juce::XmlElement> ExternalXml::parse (const juce::String& text)

@@ -21,7 +21,8 @@
       (OutsideText::isValid) reads it, checked before any juce::String is
       made of the bytes;
     - well-formed XML as expat (Debian's libexpat, fuzzed for years) reads it,
-      with the encoding fixed to UTF-8 whatever the declaration says;
+      with the encoding fixed to UTF-8 whatever the declaration says (a
+      byte-order mark before the document, which XML allows, is read past);
     - no DTD (so no entity declarations) and no processing instruction: only
       the XML declaration may precede the root;
     - nesting no deeper than maxDepth elements (the root counts as 1).
@@ -49,6 +50,10 @@ struct ExternalXml
     static constexpr int maxDepth = 16;
 
     //==============================================================================
+    /** 3 when the text begins with UTF-8's byte-order mark (EF BB BF), which
+        XML allows before a document and the gate reads past; else 0. */
+    static std::size_t byteOrderMarkLength (const char* utf8, std::size_t numBytes) noexcept;
+
     /** True when numBytes of utf8 pass every rule of the gate. */
     static bool isAcceptable (const char* utf8, std::size_t numBytes);
 

@@ -102,6 +102,13 @@ bool LoadProblems::isUnreadable (const juce::File& file)
                         [&] (const Entry& e) { return e.problem.file == file && !e.problem.wasSetAside(); });
 }
 
+bool LoadProblems::hasUntold()
+{
+    auto& r = registry();
+    const juce::ScopedLock sl (r.lock);
+    return std::any_of (r.entries.begin(), r.entries.end(), [] (const Entry& e) { return !e.told; });
+}
+
 std::optional<LoadProblems::Problem> LoadProblems::takeUntold()
 {
     auto& r = registry();

@@ -60,4 +60,7 @@ public:
     /** A file that cannot be used and has not been told of in its present
         state, marked as told now; none when there is none. */
     static std::optional<Problem> takeUntold();
+
+    /** True while takeUntold has a problem to give (nothing is marked). */
+    static bool hasUntold();
 };

@@ -246,6 +246,10 @@ ConfigFileReader::Reading ParamList::readFile (const juce::String& fileName)
     const juce::File file (getConfigFileFullPath (fileName));
     auto reading = ConfigFileReader::read (file);
 
+    // Bytes another process, loading with this one, found unreadable and
+    // set aside first: told here too.
+    ConfigFileSetAside::tellSetAsidesMadeMeanwhile (file, reading);
+
     // Nothing there: the file is made with the current values, under the
     // lock every process takes, unless another process made it meanwhile:
     // then that one is read. A lock taken right now means another writer is

@@ -182,7 +182,9 @@ void SolvrinEditor::timerCallback()
     QuillonBraeLabsEditor::timerCallback();
     uiState.checkForUpdates();
 
-    if (solvrinProcessor.m_latencyChanged.exchange (false))
+    // Taken only by an editor the user sees: one the host built and let go
+    // of unshown leaves it to the next.
+    if (solvrinProcessor.m_latencyChanged.load() && isSeenByUser() && solvrinProcessor.m_latencyChanged.exchange (false))
     {
         // The atomic copy: JUCE's own is a plain int the audio thread writes.
         const int n = solvrinProcessor.getReportedLatency();

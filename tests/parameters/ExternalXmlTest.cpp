@@ -56,6 +56,17 @@ TEST (ExternalXml, AcceptsWhatThisSystemWrites)
         EXPECT_TRUE (parsed->isEquivalentTo (&state, false));
     }
 
+    // A byte-order mark before the document, as a text editor may add one:
+    // XML allows it, and the document is the one without it.
+    for (const auto& text : {state.toString(), state.toString (juce::XmlElement::TextFormat().withoutHeader())})
+    {
+        const auto marked = "\xef\xbb\xbf" + text.toStdString();
+        EXPECT_TRUE (accepts (marked)) << text;
+        const auto parsed = ExternalXml::parse (marked.data(), marked.size());
+        ASSERT_NE (parsed, nullptr) << text;
+        EXPECT_TRUE (parsed->isEquivalentTo (&state, false));
+    }
+
     EXPECT_TRUE (accepts ("<a><!-- comment --><![CDATA[<not an element>]]>&lt;&#x20AC;&#8364;</a>"));
     EXPECT_TRUE (accepts (nested ("", ExternalXml::maxDepth)));
 }
@@ -90,6 +101,8 @@ TEST (ExternalXml, RefusesWhatJucesParserMishandlesAndWhatNoDocumentOfOursHolds)
         {"not well-formed", "<a><b></a>"},
         {"unterminated", "<a b=\"x"},
         {"two roots", "<a/><b/>"},
+        {"a byte-order mark after the declaration", "<?xml version=\"1.0\"?>\xef\xbb\xbf<a/>"},
+        {"two byte-order marks", "\xef\xbb\xbf\xef\xbb\xbf<a/>"},
         {"empty", ""},
         {"larger than the limit", big},
     };

@@ -171,6 +171,8 @@ const Spoil spoils[] = {
     {"NUL bytes after the document", goodProduct + std::string (4096, '\0'), "not UTF-8 text"},
     {"a byte that is not UTF-8", "<QuillonBraeLabs><theme selected=\"Caf\xe9\"/></QuillonBraeLabs>",
      "not UTF-8 text"},
+    {"a byte-order mark before a document cut short", "\xef\xbb\xbf" + goodProduct.substr (0, 100),
+     "not valid XML"},
 };
 
 std::string bytesOf (const juce::File& file)
@@ -701,4 +703,60 @@ TEST (SetAside, ALockKeptElsewhereLeavesTheSpoiledFileToTheNextWrite)
     problems = untoldProblems();
     ASSERT_EQ (problems.size(), 1u);
     EXPECT_EQ (problems[0].keptAs, aside[0]);
+}
+
+// A document that begins with UTF-8's byte-order mark (a text editor may add
+// one, and XML allows it) is the document it is: its presets are listed, its
+// settings and preferences read, and every write goes on, written without a
+// mark. Bytes after a mark that are no document are set aside as any others.
+TEST (SetAside, ADocumentAfterAByteOrderMarkIsReadAsItIsAndWrittenWithoutOne)
+{
+    const std::string mark = "\xef\xbb\xbf";
+    const std::string goodShared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<QuillonBraeLabs>\r\n"
+                                   "  <mouseSensitivity>150</mouseSensitivity>\r\n  <siblingPref>kept</siblingPref>\r\n"
+                                   "</QuillonBraeLabs>\r\n";
+
+    TempDataFolder temp;
+    temp.dataFolder().createDirectory();
+    const auto conf = temp.file ("Solvrin.conf"), shared = temp.file ("global.conf");
+    ASSERT_TRUE (conf.replaceWithData ((mark + goodProduct).data(), mark.size() + goodProduct.size()));
+    ASSERT_TRUE (shared.replaceWithData ((mark + goodShared).data(), mark.size() + goodShared.size()));
+    untoldProblems();
+
+    Instance instance;
+    instance.bindShared();
+    juce::String theme;
+    EXPECT_TRUE (instance.front->getConfigValue ("theme", "selected", theme));
+    EXPECT_EQ (theme, "Nordic");
+    instance.front->refreshUserPresetsFromFile();
+    EXPECT_EQ (instance.front->getParamManager().presets[6].name, "Kept") << "the stored preset listed";
+    EXPECT_EQ (instance.shared[GlobalParamList::mouseSensitivity]->getValueText(), "150");
+    ASSERT_TRUE (writesDone());
+    EXPECT_TRUE (untoldProblems().empty());
+
+    EXPECT_TRUE (storeAndWait (*instance.front, "theme", "selected", "Copper"));
+    EXPECT_TRUE (instance.front->saveCurrentPresetAsNewUserFromUI ("Fresh"));
+    EXPECT_TRUE (saveSharedPreference (instance, [] {}, false));
+    ASSERT_TRUE (writesDone());
+
+    for (const auto& file : {conf, shared})
+    {
+        SCOPED_TRACE (file.getFileName());
+        EXPECT_TRUE (setAsideFiles (temp.dataFolder(), file.getFileName()).empty());
+        const auto bytes = bytesOf (file);
+        EXPECT_EQ (bytes.substr (0, 5), "<?xml") << "written without a mark";
+    }
+
+    const auto product = ConfigFileReader::read (conf);
+    ASSERT_TRUE (product.isDocument());
+    EXPECT_TRUE (holdsTheme (*product.root));
+    juce::StringArray names;
+    for (auto* preset : product.root->getChildByName ("presets")->getChildIterator())
+        names.add (preset->getStringAttribute ("_Name_"));
+    EXPECT_EQ (names.joinIntoString (","), "Kept,Fresh");
+    const auto sharedNow = ConfigFileReader::read (shared);
+    ASSERT_TRUE (sharedNow.isDocument());
+    EXPECT_TRUE (holdsMouseSensitivity (*sharedNow.root));
+    EXPECT_EQ (sharedNow.root->getChildByName ("siblingPref")->getAllSubText(), "kept");
+    EXPECT_TRUE (untoldProblems().empty());
 }

@@ -1,4 +1,5 @@
 #include "BDPStruct.h"
+#include "ConfigFileSetAside.h"
 #include "PluginProcessor.h"
 #include "HeldFileLock.h"
 #include "TempDataFolder.h"
@@ -481,4 +482,118 @@ TEST (StoreAcrossProcesses, InstancesSharingSlotsNeverWriteOverWhatTheyDidNotSee
     EXPECT_EQ (listings.size(), 4);
     for (const auto& listing : listings)
         EXPECT_EQ (listing, held.joinIntoString (" "));
+}
+
+namespace
+{
+/** Runs the processes of `tell` at once, each once the go file exists (made
+    when all have started), and returns what each printed. */
+std::vector<juce::String> tellAtOnce (const TempDataFolder& temp, int count)
+{
+    const auto go = temp.home().getChildFile ("go");
+    go.deleteFile();
+    std::vector<std::unique_ptr<juce::ChildProcess>> processes;
+
+    for (int p = 0; p < count; ++p)
+    {
+        processes.push_back (std::make_unique<juce::ChildProcess>());
+        EXPECT_TRUE (processes.back()->start (juce::StringArray {SOLVRIN_STORE_RACE, "tell", go.getFullPathName()},
+                                              juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    }
+
+    EXPECT_TRUE (go.create());
+    std::vector<juce::String> told;
+
+    for (auto& process : processes)
+    {
+        // Only ends a hang: on a loaded machine the processes start slowly.
+        const auto output = process->readAllProcessOutput();
+        EXPECT_TRUE (process->waitForProcessToFinish (300000));
+        EXPECT_EQ (process->getExitCode(), 0u) << output;
+        told.push_back (output);
+    }
+
+    return told;
+}
+} // namespace
+
+// Three processes of the same user (a DAW and two other programs) load the
+// same unreadable file at once: one of them sets it aside, and every one of
+// them tells its musician where the bytes went, as the one that moved them
+// does. A process that starts after the set-aside, which it never met, tells
+// nothing of it.
+TEST (StoreAcrossProcesses, EveryProcessThatLoadedAnUnreadableFileAtOnceTellsWhereItWasSetAside)
+{
+    const std::string product = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<QuillonBraeLabs>\r\n"
+                                "  <theme selected=\"Nordic\"/>\r\n  <presets>\r\n"
+                                "    <preset _No_=\"1000\" _Name_=\"Kept\" knob_depth_param=\"3.0\"/>\r\n"
+                                "    <preset _No_=\"1001\" _Name_=\"Also\" knob_depth_param=\"4.0\"/>\r\n"
+                                "  </presets>\r\n</QuillonBraeLabs>\r\n";
+    const std::string shared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<QuillonBraeLabs>\r\n"
+                               "  <mouseSensitivity>150</mouseSensitivity>\r\n  <id>4242</id>\r\n"
+                               "</QuillonBraeLabs>\r\n";
+    const struct
+    {
+        const char* what;
+        const char* file;
+        std::string bytes;
+        const char* fault;
+    } cases[] = {
+        {"Solvrin.conf, NUL bytes of its length", "Solvrin.conf", std::string (product.size(), '\0'), "not UTF-8 text"},
+        {"Solvrin.conf, its first half", "Solvrin.conf", product.substr (0, product.size() / 2), "not valid XML"},
+        {"Solvrin.conf, followed by garbage", "Solvrin.conf", product + "ction=\"ok\"/>\r\n", "not valid XML"},
+        {"global.conf, its first half", "global.conf", shared.substr (0, shared.size() / 2), "not valid XML"},
+    };
+    constexpr int rounds = 3, processes = 3;
+    int toldEverywhere = 0;
+
+    for (const auto& c : cases)
+    {
+        for (int round = 0; round < rounds; ++round)
+        {
+            SCOPED_TRACE (juce::String (c.what) + ", round " + juce::String (round + 1));
+            TempDataFolder temp;
+            ASSERT_TRUE (temp.dataFolder().createDirectory());
+            ASSERT_TRUE (temp.file ("Solvrin.conf").replaceWithData (product.data(), product.size()));
+            ASSERT_TRUE (temp.file ("global.conf").replaceWithData (shared.data(), shared.size()));
+            ASSERT_TRUE (temp.file (c.file).replaceWithData (c.bytes.data(), c.bytes.size()));
+
+            const auto told = tellAtOnce (temp, processes);
+
+            juce::StringArray aside;
+            for (const auto& entry : juce::RangedDirectoryIterator (temp.dataFolder(), false, "*", juce::File::findFiles))
+                if (ConfigFileSetAside::isAsideNameOf (entry.getFile().getFileName(), c.file))
+                    aside.add (entry.getFile().getFileName());
+            ASSERT_EQ (aside.size(), 1) << aside.joinIntoString (", ");
+            juce::MemoryBlock kept;
+            ASSERT_TRUE (temp.file (aside[0]).loadFileAsData (kept));
+            EXPECT_EQ (std::string (static_cast<const char*> (kept.getData()), kept.getSize()), c.bytes)
+                << "the bytes set aside unchanged";
+
+            const auto line = "told " + juce::String (c.file) + " kept as " + aside[0] + " (" + c.fault + ")";
+            int telling = 0;
+            for (size_t p = 0; p < told.size(); ++p)
+            {
+                const auto lines = juce::StringArray::fromLines (told[p].trim());
+                EXPECT_EQ (lines.indexOf (line), 0) << "process " << p << " told:\n" << told[p];
+                EXPECT_EQ (lines.size(), 2) << "process " << p << " told:\n" << told[p];
+                telling += lines.contains (line) ? 1 : 0;
+            }
+            toldEverywhere += telling == processes ? 1 : 0;
+
+            // Later, a process that never met the unreadable file: started
+            // a second after the set-aside, past any allowance for the file
+            // system's clock (a tick behind the wall clock).
+            const auto setAsideNs = ConfigFileReader::stampOf (temp.file (aside[0])).statusChangedNs;
+            while (std::chrono::system_clock::now().time_since_epoch()
+                   < std::chrono::nanoseconds (setAsideNs) + std::chrono::seconds (1))
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+            const auto later = tellAtOnce (temp, 1);
+            ASSERT_EQ (later.size(), 1u);
+            EXPECT_FALSE (later[0].contains ("told")) << later[0];
+        }
+    }
+
+    std::printf ("every process told its musician in %d of %d rounds\n", toldEverywhere,
+                 (int) std::size (cases) * rounds);
 }

@@ -37,8 +37,18 @@
 //        solvrin_store_race store preset <name> <depth>   (a new user preset, Depth 0-1)
 //        solvrin_store_race store delete <name>           (the user preset of that name deleted)
 //        solvrin_store_race store rename <name> <new name> (the user preset of that name renamed)
+//
+// Or an instance built as a host builds one, once the file `go` exists (so
+// that several processes load at once), its writes on their way done: what
+// its editor would tell of the configuration files, one line each,
+//   told <file> kept as <name it was set aside under> (<what was wrong>)
+//   told <file> <why it cannot be used>
+// and then the user presets its box lists ("listed <name> ..."):
+//        solvrin_store_race tell <go>
 
 #include "BDPStruct.h"
+#include "FileWriteQueue.h"
+#include "LoadProblems.h"
 #include "PluginProcessor.h"
 #include "support/StoreAndWait.h"
 
@@ -335,10 +345,55 @@ int storeOne (const juce::String& kind, const juce::String& name, const juce::St
     p->setNormalizedValue (p->logicalToNormalized (value.getDoubleValue()), true, 0xffff);
     return told (globals.saveConfig (index), globals.getWriteReport());
 }
+/** What a fresh instance's editor would tell of the files, once `go` exists. */
+int tellOne (const juce::File& go)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    for (int waited = 0; !go.exists(); ++waited)
+    {
+        if (waited > 120000)
+        {
+            std::fprintf (stderr, "%s never came\n", go.getFullPathName().toRawUTF8());
+            return 2;
+        }
+        juce::Thread::sleep (1);
+    }
+
+    SolvrinProcessor processor;
+    auto& front = processor.getUberParamManager();
+    front.refreshUserPresetsFromFile();
+
+    if (!FileWriteQueue::waitForAll (60000))
+    {
+        std::fprintf (stderr, "the writes on their way did not end\n");
+        return 2;
+    }
+
+    while (const auto problem = LoadProblems::takeUntold())
+    {
+        if (problem->wasSetAside())
+            std::printf ("told %s kept as %s (%s)\n", problem->file.getFileName().toRawUTF8(),
+                         problem->keptAs.getFileName().toRawUTF8(), problem->contentFault.toRawUTF8());
+        else
+            std::printf ("told %s %s\n", problem->file.getFileName().toRawUTF8(), problem->reason.toRawUTF8());
+    }
+
+    juce::String listed = "listed";
+    const auto& pm = front.getParamManager();
+    for (int slot = pm.num_factory_presets; slot < (int) pm.presets.size(); ++slot)
+        if (!pm.isEmptyUserPreset (slot))
+            listed << " " << pm.presets[(size_t) slot].name;
+    std::printf ("%s\n", listed.toRawUTF8());
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    if (argc == 3 && juce::String (argv[1]) == "tell")
+        return tellOne (juce::File (juce::String (argv[2])));
+
     if (argc == 5 && juce::String (argv[1]) == "store")
         return storeOne (argv[2], argv[3], argv[4]);
 

@@ -15,6 +15,7 @@
 #include "support/FullDisk.h"
 #include "support/MessagePump.h"
 
+#include "support/RecordingEditorServices.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -29,6 +30,10 @@
 
 namespace
 {
+/** The editors these tests tick are counted as seen by the user, on the
+    screen or not: what they tell is the question here, not whether a host
+    shows them (UnseenEditorTest). */
+const EveryEditorSeen everyEditorSeen;
 std::atomic<int> fileCalls{0};
 thread_local bool counting = false;
 

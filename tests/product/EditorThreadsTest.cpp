@@ -11,6 +11,7 @@
 #include "processor/ProcessorRig.h"
 #include "support/MessagePump.h"
 
+#include "support/RecordingEditorServices.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -20,6 +21,10 @@ using namespace ProcessorRig;
 
 namespace
 {
+/** The editors these tests tick are counted as seen by the user, on the
+    screen or not: what they tell is the question here, not whether a host
+    shows them (UnseenEditorTest). */
+const EveryEditorSeen everyEditorSeen;
 /** Records what the poller brings to the editor, on the message thread. */
 struct SourceRecorder : BD_UI_State::Listener
 {

@@ -11,6 +11,7 @@
 #include "ViewKeys.h"
 #include "processor/ProcessorRig.h"
 
+#include "support/RecordingEditorServices.h"
 #include <gtest/gtest.h>
 #include "support/Await.h"
 #include "support/FocusFlicker.h"
@@ -23,6 +24,10 @@
 
 namespace
 {
+/** The editors these tests tick are counted as seen by the user, on the
+    screen or not: what they tell is the question here, not whether a host
+    shows them (UnseenEditorTest). */
+const EveryEditorSeen everyEditorSeen;
 juce::File screens()
 {
     return juce::File (SOLVRIN_PRODUCT_SCREEN_DIR);

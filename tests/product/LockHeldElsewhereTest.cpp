@@ -15,6 +15,7 @@
 #include "parameters/TempDataFolder.h"
 #include "support/AwaitWrites.h"
 
+#include "support/RecordingEditorServices.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,6 +25,10 @@
 
 namespace
 {
+/** The editors these tests tick are counted as seen by the user, on the
+    screen or not: what they tell is the question here, not whether a host
+    shows them (UnseenEditorTest). */
+const EveryEditorSeen everyEditorSeen;
 /** Counts the file locks taken on the thread that made it, while it lives. */
 class LocksOnThisThread
 {

@@ -7,6 +7,7 @@
 #include "parameters/TempDataFolder.h"
 #include "support/FullDisk.h"
 
+#include "support/RecordingEditorServices.h"
 #include <gtest/gtest.h>
 #include "support/Await.h"
 
@@ -19,6 +20,10 @@
 // destroyed by each test, on a private display (tests/support/with_xvfb.sh).
 namespace
 {
+/** The editors these tests tick are counted as seen by the user, on the
+    screen or not: what they tell is the question here, not whether a host
+    shows them (UnseenEditorTest). */
+const EveryEditorSeen everyEditorSeen;
 using MessagePump::pumpUntil;
 
 /** Records what the host hears of one parameter, in order, each event with

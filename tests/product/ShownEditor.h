@@ -19,6 +19,12 @@ struct ShownEditor
         window.setVisible (true);
     }
 
+    /** The editor goes first, from a whole window: the last editor to go
+        takes the default look-and-feel with it, and the window that hears
+        of that lays out its content again, which must not be an editor
+        half destroyed. */
+    ~ShownEditor() { window.clearContentComponent(); }
+
     bool shown()
     {
         return MessagePump::pumpUntil ([this] { return editor->curtain.getParentComponent() == nullptr; })

@@ -30,6 +30,7 @@
 #include "support/MessagePump.h"
 #include "support/ScreenFile.h"
 
+#include "support/RecordingEditorServices.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +49,10 @@
 // all, set aside under a name the user is told.
 namespace
 {
+/** The editors these tests tick are counted as seen by the user, on the
+    screen or not: what they tell is the question here, not whether a host
+    shows them (UnseenEditorTest). */
+const EveryEditorSeen everyEditorSeen;
 using MessagePump::pumpUntil;
 
 juce::String bannerText (const SolvrinEditor& editor)

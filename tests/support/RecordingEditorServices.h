@@ -12,6 +12,36 @@ public:
     juce::int64 now = 1'700'000'000'000;
 };
 
+/** The user's sight of the editors as the test decides it: every editor is
+    seen while `seen` is true, whether or not it is in a window. For tests
+    about what an editor tells, not about whether it is on the screen. */
+class ManualEditorSight : public EditorSight
+{
+public:
+    bool isSeen (const juce::Component&) override { return seen; }
+    bool seen = true;
+};
+
+/** Every editor counted as seen by the user while it lives (the services
+    otherwise as they were): for tests that tick editors they never put on
+    the screen to read what the editors tell. */
+class EveryEditorSeen
+{
+public:
+    EveryEditorSeen() : scope (withSight (sight)) {}
+
+private:
+    static EditorServices withSight (EditorSight& s)
+    {
+        auto services = EditorServices::get();
+        services.sight = &s;
+        return services;
+    }
+
+    ManualEditorSight sight;
+    ScopedEditorServices scope;
+};
+
 /** A clipboard of its own: remembers every copy, hands out `text`. */
 class RecordingEditorClipboard : public EditorClipboard
 {
@@ -74,6 +104,7 @@ struct RecordingEditorServices
     RecordingEditorClipboard clipboard;
     RecordingEditorLauncher launcher;
     RecordingEditorFileDialogs fileDialogs;
+    ManualEditorSight sight;
 
 private:
     static EditorServices make (RecordingEditorServices& r)
@@ -83,6 +114,7 @@ private:
         s.clipboard = &r.clipboard;
         s.launcher = &r.launcher;
         s.fileDialogs = &r.fileDialogs;
+        s.sight = &r.sight;
         return s;
     }
 

@@ -5,6 +5,7 @@
 // run loop, so its thread is the module's message thread.
 
 #include <gtest/gtest.h>
+#include "support/ScreenText.h"
 #include "support/TempHome.h"
 #include "Vst3HostObjects.h"
 
@@ -413,4 +414,148 @@ TEST (ModuleUnload, AModuleUnloadedWhileItsGrabHoldsTheKeyboardLeavesNoThreadNor
     ASSERT_EQ (std::system ("xdotool key ctrl+c"), 0);
     EXPECT_TRUE (await ([&] { return client.keysAt (host).find ("c") != std::string::npos; }, 30000))
         << "awaited: Ctrl+C at the host's window; it got \"" << client.keysAt (host) << "\"";
+}
+
+namespace
+{
+/** One instance of the loaded module as a host builds it: the processor and
+    its controller, connected; let go of as a host tears it down, and the
+    module closed. */
+struct LoadedInstance
+{
+    LoadedInstance()
+    {
+        handle = ::dlopen (modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr)
+            return;
+        moduleEntry = (bool (*) (void*)) ::dlsym (handle, "ModuleEntry");
+        moduleExit = (bool (*)()) ::dlsym (handle, "ModuleExit");
+        auto* getFactory = (IPluginFactory * (*) ()) ::dlsym (handle, "GetPluginFactory");
+        if (moduleEntry == nullptr || moduleExit == nullptr || getFactory == nullptr || !moduleEntry (handle))
+            return;
+        factory = getFactory();
+        PClassInfo audioClass;
+        TUID controllerClass;
+        if (factory == nullptr || factory->getClassInfo (0, &audioClass) != kResultOk
+            || factory->createInstance (audioClass.cid, Vst::IComponent_iid, (void**) &component) != kResultOk
+            || component->initialize (nullptr) != kResultOk || component->getControllerClassId (controllerClass) != kResultOk
+            || factory->createInstance (controllerClass, Vst::IEditController_iid, (void**) &controller) != kResultOk
+            || controller->initialize (nullptr) != kResultOk)
+            return;
+        componentPoint = query<Vst::IConnectionPoint> (component, Vst::IConnectionPoint_iid);
+        controllerPoint = query<Vst::IConnectionPoint> (controller, Vst::IConnectionPoint_iid);
+        if (componentPoint == nullptr || controllerPoint == nullptr)
+            return;
+        componentPoint->connect (controllerPoint);
+        controllerPoint->connect (componentPoint);
+        ready = true;
+    }
+
+    ~LoadedInstance()
+    {
+        if (componentPoint != nullptr && controllerPoint != nullptr)
+        {
+            componentPoint->disconnect (controllerPoint);
+            controllerPoint->disconnect (componentPoint);
+        }
+        if (componentPoint != nullptr)
+            componentPoint->release();
+        if (controllerPoint != nullptr)
+            controllerPoint->release();
+        if (controller != nullptr)
+        {
+            controller->terminate();
+            controller->release();
+        }
+        if (component != nullptr)
+        {
+            component->terminate();
+            component->release();
+        }
+        if (factory != nullptr)
+            factory->release();
+        if (moduleExit != nullptr)
+            moduleExit();
+        if (handle != nullptr)
+            ::dlclose (handle);
+    }
+
+    void* handle = nullptr;
+    bool (*moduleEntry) (void*) = nullptr;
+    bool (*moduleExit)() = nullptr;
+    IPluginFactory* factory = nullptr;
+    Vst::IComponent* component = nullptr;
+    Vst::IEditController* controller = nullptr;
+    Vst::IConnectionPoint* componentPoint = nullptr;
+    Vst::IConnectionPoint* controllerPoint = nullptr;
+    bool ready = false;
+};
+} // namespace
+
+// As Ardour loads a session over a configuration file the plug-in sets aside:
+// it asks whether the plug-in has an editor by building a view and letting
+// it go unshown (VST3PI::has_editor), more than once. The editor such a view
+// builds ticks, and takes nothing to tell; the view the musician opens
+// afterwards tells where the file's bytes went, in its banner on the screen.
+TEST (ModuleUnload, AViewBuiltAndLetGoUnshownTakesNoNoticeAndTheViewOpenedAfterwardsTellsIt)
+{
+    TempHome home;
+    ASSERT_TRUE (home.dataFolder().createDirectory());
+    const std::string half = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<QuillonBraeLabs>\r\n  <presets>\r\n"
+                             "    <preset _No_=\"1000\" _Name_=\"Kept\" knob_dep";
+    ASSERT_TRUE (home.file ("Solvrin.conf").replaceWithData (half.data(), half.size()));
+    Client client;
+    ASSERT_NE (client.display, nullptr);
+    const auto host = client.window (40, 60, 700, 500);
+    ASSERT_TRUE (await ([&] { return client.viewable (host); }, 30000)) << "awaited: the host's window viewable";
+
+    LoadedInstance instance;
+    ASSERT_TRUE (instance.ready);
+    const auto setAside = [&]
+    { return home.dataFolder().findChildFiles (juce::File::findFiles, false, "Solvrin.conf.unreadable-*"); };
+    ASSERT_TRUE (await ([&] { return setAside().size() == 1; }, 30000)) << "awaited: the file set aside";
+
+    // Each view held as long as thirty ticks of its editor take (half a
+    // second), as a host busy with the rest of the session holds it.
+    for (int asked = 0; asked < 3; ++asked)
+    {
+        auto* unseen = instance.controller->createView (Vst::ViewType::kEditor);
+        ASSERT_NE (unseen, nullptr);
+        EXPECT_EQ (unseen->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID), kResultTrue);
+        await ([] { return false; }, 500);
+        unseen->release();
+    }
+
+    RunLoop runLoop;
+    Frame frame (runLoop);
+    auto* view = instance.controller->createView (Vst::ViewType::kEditor);
+    ASSERT_NE (view, nullptr);
+    ASSERT_EQ (view->setFrame (&frame), kResultOk);
+    ASSERT_EQ (view->attached ((void*) host, kPlatformTypeX11EmbedWindowID), kResultOk);
+    ViewRect size;
+    ASSERT_EQ (view->getSize (&size), kResultOk);
+
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates (client.display, host, DefaultRootWindow (client.display), 0, 0, &x, &y, &child);
+    const juce::Rectangle<int> toolbar (x, y, size.getWidth(), 90);
+    const juce::File screens (SOLVRIN_UNLOAD_SCREEN_DIR);
+    juce::String read;
+    auto nextLook = std::chrono::steady_clock::now();
+    const bool told = runLoop.runUntil (
+        [&]
+        {
+            if (std::chrono::steady_clock::now() < nextLook)
+                return false;
+            nextLook = std::chrono::steady_clock::now() + std::chrono::seconds (1);
+            const auto shot = DesktopSession::grabScreen (screens, "view_opened_after_unseen_views");
+            read = ScreenText::read (shot, toolbar).joinIntoString (" ");
+            return read.contains ("could not be read") && read.contains ("was kept as");
+        },
+        60000);
+    EXPECT_TRUE (told) << "the banner read \"" << read << "\"";
+
+    view->removed();
+    view->setFrame (nullptr);
+    view->release();
 }

@@ -4,6 +4,7 @@
 #include "OutsideText.h"
 #include "ParamList.h"
 
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -68,6 +69,8 @@ bool isEmptyFolder (int fd)
     return empty;
 }
 
+std::atomic<ConfigFileReader::ReadCall> readCall{&::read};
+
 /** Reads what fd holds, up to limit bytes; false on a read error. */
 bool readAll (int fd, juce::MemoryBlock& content, size_t limit)
 {
@@ -77,7 +80,7 @@ bool readAll (int fd, juce::MemoryBlock& content, size_t limit)
     while (content.getSize() < limit)
     {
         const auto wanted = juce::jmin (sizeof (buffer), limit - content.getSize());
-        const auto got = ::read (fd, buffer, wanted);
+        const auto got = readCall.load() (fd, buffer, wanted);
 
         if (got < 0 && errno == EINTR)
             continue;
@@ -193,4 +196,9 @@ ConfigFileReader::Stamp ConfigFileReader::stampOf (const juce::File& file)
         return {};
 
     return stampFrom (info);
+}
+
+ConfigFileReader::ReadCall ConfigFileReader::setReadCall (ReadCall call) noexcept
+{
+    return readCall.exchange (call != nullptr ? call : &::read);
 }

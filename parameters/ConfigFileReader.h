@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <sys/types.h>
 
 /**
     The one reader of the configuration and preset files ("Solvrin.conf",
@@ -85,4 +86,11 @@ public:
 
     /** The file's present stamp, from one look at its entry (nothing is read). */
     static Stamp stampOf (const juce::File& file);
+
+    /** The call that reads a file's bytes: read(2), unless tests replace it,
+        to fail as a failing disk does. Returns what read(2) returns (errno
+        set on -1). A null call sets the real one back; returns the previous
+        one. */
+    using ReadCall = ssize_t (*) (int fd, void* buffer, size_t size);
+    static ReadCall setReadCall (ReadCall call) noexcept;
 };

@@ -97,6 +97,8 @@ int renameWithoutReplacing (int folder, const char* from, const char* to)
     return ::unlinkat (folder, from, 0) == 0 ? 0 : errno;
 }
 
+std::atomic<ConfigFileSetAside::RenameCall> renameCall{&renameWithoutReplacing};
+
 /** A reading of no file, as the readers go on after a set-aside. */
 void becomeAbsent (ConfigFileReader::Reading& reading)
 {
@@ -223,7 +225,7 @@ std::optional<juce::File> ConfigFileSetAside::setAside (const ConfigFileLock& lo
     for (int n = 1; n <= maxAsideNames; ++n)
     {
         const auto aside = asideName (fileName, when, n);
-        const int error = renameWithoutReplacing (folder.fd, fileName.toRawUTF8(), aside.toRawUTF8());
+        const int error = renameCall.load() (folder.fd, fileName.toRawUTF8(), aside.toRawUTF8());
 
         if (error == EEXIST)
             continue;
@@ -263,4 +265,9 @@ bool ConfigFileSetAside::isAsideNameOf (const juce::String& name, const juce::St
 ConfigFileSetAside::Clock ConfigFileSetAside::setClock (Clock clock) noexcept
 {
     return clockCall.exchange (clock != nullptr ? clock : &systemClock);
+}
+
+ConfigFileSetAside::RenameCall ConfigFileSetAside::setRenameCall (RenameCall call) noexcept
+{
+    return renameCall.exchange (call != nullptr ? call : &renameWithoutReplacing);
 }

@@ -79,6 +79,14 @@ public:
     using Clock = juce::int64 (*)();
     static Clock setClock (Clock clock) noexcept;
 
+    /** The rename that sets a file aside (from, to: names in the folder
+        open on `folder`), never over a name that is taken: 0, or the errno
+        of the failure (EEXIST when the name is taken). The real one unless
+        tests set a call, to fail as a disk does. A null call sets the real
+        one back; returns the previous one. */
+    using RenameCall = int (*) (int folder, const char* from, const char* to);
+    static RenameCall setRenameCall (RenameCall call) noexcept;
+
 private:
     /** The file of `lock` set aside when it still has the stamp judged; its
         new name, or none (nothing moved). The lock held. */

@@ -101,9 +101,6 @@ bool readAll (int fd, juce::MemoryBlock& content, size_t limit)
 //==============================================================================
 ConfigFileReader::Reading ConfigFileReader::read (const juce::File& file)
 {
-    // A failing disk, or a file system shut down after an error: the cause,
-    // not the file, is what the user can do something about.
-    static constexpr const char* diskError = " can't be read (the disk reported an error)";
     Reading reading;
     const auto name = file.getFileName();
     const auto refuse = [&] (Fault fault, const juce::String& why)
@@ -111,6 +108,16 @@ ConfigFileReader::Reading ConfigFileReader::read (const juce::File& file)
         reading.kind = Reading::Kind::unusable;
         reading.refusal = {fault, file, name + why};
         return std::move (reading);
+    };
+
+    // A failing disk, or a file system shut down after an error: the cause,
+    // not the file, is what the user can do something about. Nothing was
+    // read, so the stamp says nothing of what the file holds: the next look
+    // reads it again.
+    const auto failed = [&] (int error, const char* why)
+    {
+        return error == EIO ? refuse (Fault::readFailed, " can't be read (the disk reported an error)")
+                            : refuse (Fault::fileUnreadable, why);
     };
 
     // Not blocking: a pipe put at the name must not hold the reader forever.
@@ -123,13 +130,13 @@ ConfigFileReader::Reading ConfigFileReader::read (const juce::File& file)
 
         const int error = errno;
         reading.stamp = stampOf (file);
-        return refuse (Fault::fileUnreadable, error == EIO ? diskError : " can't be opened");
+        return failed (error, " can't be opened");
     }
 
     struct stat info = {};
 
     if (::fstat (in.fd, &info) != 0)
-        return refuse (Fault::fileUnreadable, errno == EIO ? diskError : " can't be read");
+        return failed (errno, " can't be read");
 
     reading.stamp = stampFrom (info);
 
@@ -154,7 +161,7 @@ ConfigFileReader::Reading ConfigFileReader::read (const juce::File& file)
     juce::MemoryBlock content;
 
     if (!readAll (in.fd, content, ExternalXml::maxBytes + 1))
-        return refuse (Fault::fileUnreadable, errno == EIO ? diskError : " can't be read");
+        return failed (errno, " can't be read");
 
     if (content.getSize() > ExternalXml::maxBytes)
         return refuse (Fault::fileUnreadable, " is too large");

@@ -26,6 +26,10 @@
       holds a document of another kind): unusable. A file whose bytes are no
       document at all (contentFault) is set aside by the readers
       (ConfigFileSetAside); the rest is kept as it is.
+    A read the disk failed (an I/O error: ConfigFileWriter::Fault::readFailed)
+    says nothing of what the file holds, and its stamp is not of what was
+    read: the readers tell it, and never count that stamp as seen, so that
+    their next look reads the file again.
 
     Pure functions, safe on any thread; they allocate and touch the disk, so
     never on the audio thread, and not on an editor's tick.
@@ -76,6 +80,8 @@ public:
         juce::String contentFault;
 
         bool isAbsent() const noexcept { return kind == Kind::absent; }
+        /** The disk failed the read: nothing is known of what the file holds. */
+        bool isFailedRead() const noexcept { return refusal.fault == ConfigFileWriter::Fault::readFailed; }
         bool isDocument() const noexcept { return kind == Kind::document; }
         bool isUnusable() const noexcept { return kind == Kind::unusable; }
     };

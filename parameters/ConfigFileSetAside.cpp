@@ -123,10 +123,20 @@ bool ConfigFileSetAside::setAsideIfUnreadable (const ConfigFileLock& lock, Confi
     if (!lock.isHeld() || !isForSettingAside (lock.getFile(), reading))
         return false;
 
-    const auto keptAs = setAside (lock, reading.stamp);
+    int error = 0;
+    const auto keptAs = setAside (lock, reading.stamp, error);
 
     if (!keptAs.has_value())
+    {
+        // The rename failed: what stops the write that follows is that
+        // failure (a disk error, a read-only file system), not the bytes.
+        // The file's own reason stays, for the notice of the file.
+        if (error != 0)
+            reading.refusal = {ConfigFileWriter::failedWrite (lock.getFile(), error).fault, reading.refusal.file,
+                               ConfigFileWriter::unusableReason (reading.refusal)};
+
         return false;
+    }
 
     LoadProblems::noteSetAside (reading.refusal, reading.contentFault, *keptAs);
     becomeAbsent (reading);
@@ -200,7 +210,7 @@ bool ConfigFileSetAside::postIfUnreadable (const juce::File& file, const ConfigF
 }
 
 std::optional<juce::File> ConfigFileSetAside::setAside (const ConfigFileLock& lock,
-                                                        const ConfigFileReader::Stamp& judged)
+                                                        const ConfigFileReader::Stamp& judged, int& failure)
 {
     const auto& file = lock.getFile();
     const auto fileName = file.getFileName();
@@ -231,7 +241,10 @@ std::optional<juce::File> ConfigFileSetAside::setAside (const ConfigFileLock& lo
             continue;
 
         if (error != 0)
+        {
+            failure = error;
             return std::nullopt;
+        }
 
         // The folder's names on the disk: the set-aside lasts only once they
         // are. One that fails (a disk error) leaves the file set aside for

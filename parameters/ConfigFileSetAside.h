@@ -55,7 +55,8 @@ public:
         read it: when the reading found a file to set aside, it is set aside
         now and `reading` becomes a reading of no file; true then. Otherwise
         false and the reading as it was (unusable, when the set-aside could
-        not be done). */
+        not be done; a rename that failed is its refusal then, told for its
+        cause, with the file's own reason kept). */
     static bool setAsideIfUnreadable (const ConfigFileLock& lock, ConfigFileReader::Reading& reading);
 
     /** For a reader without the lock (a load): when the reading found a file
@@ -89,6 +90,8 @@ public:
 
 private:
     /** The file of `lock` set aside when it still has the stamp judged; its
-        new name, or none (nothing moved). The lock held. */
-    static std::optional<juce::File> setAside (const ConfigFileLock& lock, const ConfigFileReader::Stamp& judged);
+        new name, or none (nothing moved; failure: the errno of a rename that
+        failed). The lock held. */
+    static std::optional<juce::File> setAside (const ConfigFileLock& lock, const ConfigFileReader::Stamp& judged,
+                                               int& failure);
 };

@@ -232,12 +232,16 @@ public:
     /** The banner text for a write that failed: what was not done, and why,
         naming the file ("Preset not created: the folder of Solvrin.conf is
         read-only."); for a file left as it is because it cannot be used,
-        also where it is and how the plug-in can start a new one. */
+        also where it is and how the plug-in can start a new one. A write
+        the file holds whose folder's sync failed is told as done, and why a
+        power cut may undo it ("Preset created in Solvrin.conf, but the disk
+        reported an error: a power cut may undo it."). */
     static juce::String describeFailedWrite (const WriteReport::Failure& failure);
     /** The banner text for a configuration file that cannot be used, from
         what its reader found ("global.conf is not valid XML"): where it is
         and how the plug-in can start a new one; or, for one set aside, the
-        name it was kept under, its folder, and that a new one was started. */
+        name it was kept under, its folder, and that a new one was started;
+        or, for a read the disk failed, that it will be read again. */
     static juce::String describeUnreadableFile (const LoadProblems::Problem& problem);
     /** The banner text for a configuration file written without a lock,
         because its file system keeps none (ConfigFileLock::takeUnlockedNotice):

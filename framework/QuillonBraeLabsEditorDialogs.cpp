@@ -146,6 +146,25 @@ void QuillonBraeLabsEditor::placeBanner (const Notice& notice)
 
 juce::String QuillonBraeLabsEditor::describeFailedWrite (const WriteReport::Failure& failure)
 {
+    // What the file holds now, and why it may not last.
+    if (failure.outcome.notOnDisk)
+    {
+        juce::String done;
+
+        switch (failure.action)
+        {
+            case WriteReport::Action::setting:         done = "Setting saved in "; break;
+            case WriteReport::Action::presetCreate:    done = "Preset created in "; break;
+            case WriteReport::Action::presetOverwrite: done = "Preset saved in "; break;
+            case WriteReport::Action::defaultSave:     done = "Default state saved in "; break;
+            case WriteReport::Action::presetDelete:    done = "Preset deleted from "; break;
+            case WriteReport::Action::defaultRevert:   done = "Default state reverted in "; break;
+        }
+
+        return done + failure.outcome.file.getFileName() + ", but " + ConfigFileWriter::describe (failure.outcome)
+               + ": a power cut may undo it.";
+    }
+
     juce::String what;
 
     switch (failure.action)
@@ -164,6 +183,10 @@ juce::String QuillonBraeLabsEditor::describeFailedWrite (const WriteReport::Fail
 
 juce::String QuillonBraeLabsEditor::describeUnreadableFile (const LoadProblems::Problem& problem)
 {
+    // The disk's trouble, not the file's: nothing to move out of the way.
+    if (problem.readFailed)
+        return problem.reason + ": it will be read again.";
+
     if (problem.wasSetAside())
         return problem.file.getFileName() + " could not be read (" + problem.contentFault + "). It was kept as "
                + problem.keptAs.getFileName() + " in " + folderOf (problem.keptAs) + ", and a new one was started.";

@@ -5,6 +5,7 @@
 #include "OutsideText.h"
 #include "ParamList.h"
 
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -55,6 +56,8 @@ bool isEmptyFolder (int fd)
     return empty;
 }
 
+std::atomic<ConfigFileReader::ReadCall> readCall{&::read};
+
 /** Reads what fd holds, up to limit bytes; false on a read error. */
 bool readAll (int fd, juce::MemoryBlock& content, size_t limit)
 {
@@ -64,7 +67,7 @@ bool readAll (int fd, juce::MemoryBlock& content, size_t limit)
     while (content.getSize() < limit)
     {
         const auto wanted = juce::jmin (sizeof (buffer), limit - content.getSize());
-        const auto got = ::read (fd, buffer, wanted);
+        const auto got = readCall.load() (fd, buffer, wanted);
 
         if (got < 0 && errno == EINTR)
             continue;
@@ -85,9 +88,6 @@ bool readAll (int fd, juce::MemoryBlock& content, size_t limit)
 //==============================================================================
 ConfigFileReader::Reading ConfigFileReader::read (const juce::File& file)
 {
-    // A failing disk, or a file system shut down after an error: the cause,
-    // not the file, is what the user can do something about.
-    static constexpr const char* diskError = " can't be read (the disk reported an error)";
     Reading reading;
     const auto name = file.getFileName();
     const auto refuse = [&] (Fault fault, const juce::String& why)
@@ -95,6 +95,16 @@ ConfigFileReader::Reading ConfigFileReader::read (const juce::File& file)
         reading.kind = Reading::Kind::unusable;
         reading.refusal = {fault, file, name + why};
         return std::move (reading);
+    };
+
+    // A failing disk, or a file system shut down after an error: the cause,
+    // not the file, is what the user can do something about. Nothing was
+    // read, so the stamp says nothing of what the file holds: the next look
+    // reads it again.
+    const auto failed = [&] (int error, const char* why)
+    {
+        return error == EIO ? refuse (Fault::readFailed, " can't be read (the disk reported an error)")
+                            : refuse (Fault::fileUnreadable, why);
     };
 
     // Not blocking: a pipe put at the name must not hold the reader forever.
@@ -107,13 +117,13 @@ ConfigFileReader::Reading ConfigFileReader::read (const juce::File& file)
 
         const int error = errno;
         reading.stamp = stampOf (file);
-        return refuse (Fault::fileUnreadable, error == EIO ? diskError : " can't be opened");
+        return failed (error, " can't be opened");
     }
 
     struct stat info = {};
 
     if (::fstat (in.get(), &info) != 0)
-        return refuse (Fault::fileUnreadable, errno == EIO ? diskError : " can't be read");
+        return failed (errno, " can't be read");
 
     reading.stamp = stampFrom (info);
 
@@ -138,7 +148,7 @@ ConfigFileReader::Reading ConfigFileReader::read (const juce::File& file)
     juce::MemoryBlock content;
 
     if (!readAll (in.get(), content, ExternalXml::maxBytes + 1))
-        return refuse (Fault::fileUnreadable, errno == EIO ? diskError : " can't be read");
+        return failed (errno, " can't be read");
 
     if (content.getSize() > ExternalXml::maxBytes)
         return refuse (Fault::fileUnreadable, " is too large");
@@ -180,4 +190,9 @@ ConfigFileReader::Stamp ConfigFileReader::stampOf (const juce::File& file)
         return {};
 
     return stampFrom (info);
+}
+
+ConfigFileReader::ReadCall ConfigFileReader::setReadCall (ReadCall call) noexcept
+{
+    return readCall.exchange (call != nullptr ? call : &::read);
 }

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <sys/types.h>
 
 /**
     The one reader of the configuration and preset files ("Solvrin.conf",
@@ -25,6 +26,10 @@
       holds a document of another kind): unusable. A file whose bytes are no
       document at all (contentFault) is set aside by the readers
       (ConfigFileSetAside); the rest is kept as it is.
+    A read the disk failed (an I/O error: ConfigFileWriter::Fault::readFailed)
+    says nothing of what the file holds, and its stamp is not of what was
+    read: the readers tell it, and never count that stamp as seen, so that
+    their next look reads the file again.
 
     Pure functions, safe on any thread; they allocate and touch the disk, so
     never on the audio thread, and not on an editor's tick.
@@ -75,6 +80,8 @@ public:
         juce::String contentFault;
 
         bool isAbsent() const noexcept { return kind == Kind::absent; }
+        /** The disk failed the read: nothing is known of what the file holds. */
+        bool isFailedRead() const noexcept { return refusal.fault == ConfigFileWriter::Fault::readFailed; }
         bool isDocument() const noexcept { return kind == Kind::document; }
         bool isUnusable() const noexcept { return kind == Kind::unusable; }
     };
@@ -85,4 +92,11 @@ public:
 
     /** The file's present stamp, from one look at its entry (nothing is read). */
     static Stamp stampOf (const juce::File& file);
+
+    /** The call that reads a file's bytes: read(2), unless tests replace it,
+        to fail as a failing disk does. Returns what read(2) returns (errno
+        set on -1). A null call sets the real one back; returns the previous
+        one. */
+    using ReadCall = ssize_t (*) (int fd, void* buffer, size_t size);
+    static ReadCall setReadCall (ReadCall call) noexcept;
 };

@@ -207,6 +207,14 @@ bool sameFileUnwritten (const ConfigFileReader::Stamp& a, const ConfigFileReader
     return a.exists && b.exists && a.identity == b.identity && a.size == b.size && a.modifiedNs == b.modifiedNs;
 }
 
+/** A rename in one folder, never over a name in use. */
+int renameWithoutReplacing (int folder, const char* from, const char* to)
+{
+    return FolderRename::withoutReplacing (folder, from, to);
+}
+
+std::atomic<ConfigFileSetAside::RenameCall> renameCall{&renameWithoutReplacing};
+
 /** A reading of no file, as the readers go on after a set-aside. */
 void becomeAbsent (ConfigFileReader::Reading& reading)
 {
@@ -231,10 +239,20 @@ bool ConfigFileSetAside::setAsideIfUnreadable (const ConfigFileLock& lock, Confi
     if (!lock.isHeld() || !isForSettingAside (lock.getFile(), reading))
         return false;
 
-    const auto keptAs = setAside (lock, reading.stamp);
+    int error = 0;
+    const auto keptAs = setAside (lock, reading.stamp, error);
 
     if (!keptAs.has_value())
+    {
+        // The rename failed: what stops the write that follows is that
+        // failure (a disk error, a read-only file system), not the bytes.
+        // The file's own reason stays, for the notice of the file.
+        if (error != 0)
+            reading.refusal = {ConfigFileWriter::failedWrite (lock.getFile(), error).fault, reading.refusal.file,
+                               ConfigFileWriter::unusableReason (reading.refusal)};
+
         return false;
+    }
 
     LoadProblems::noteSetAside (reading.refusal, reading.contentFault, *keptAs);
     becomeAbsent (reading);
@@ -377,7 +395,7 @@ void ConfigFileSetAside::tellSetAsidesMadeMeanwhile (const juce::File& file, con
 }
 
 std::optional<juce::File> ConfigFileSetAside::setAside (const ConfigFileLock& lock,
-                                                        const ConfigFileReader::Stamp& judged)
+                                                        const ConfigFileReader::Stamp& judged, int& failure)
 {
     const auto& file = lock.getFile();
     const auto fileName = file.getFileName();
@@ -410,7 +428,7 @@ std::optional<juce::File> ConfigFileSetAside::setAside (const ConfigFileLock& lo
         // a first look on another thread that lists the folder meanwhile
         // must not take it for another process's.
         const bool newlyKnown = isNewlyKnown (keptAs);
-        const int error = FolderRename::withoutReplacing (folder.get(), fileName.toRawUTF8(), aside.toRawUTF8());
+        const int error = renameCall.load() (folder.get(), fileName.toRawUTF8(), aside.toRawUTF8());
 
         if (error != 0 && newlyKnown)
             forget (keptAs);
@@ -419,7 +437,10 @@ std::optional<juce::File> ConfigFileSetAside::setAside (const ConfigFileLock& lo
             continue;
 
         if (error != 0)
+        {
+            failure = error;
             return std::nullopt;
+        }
 
         // The folder's names on the disk: the set-aside lasts only once they
         // are. One that fails (a disk error) leaves the file set aside for
@@ -453,4 +474,9 @@ bool ConfigFileSetAside::isAsideNameOf (const juce::String& name, const juce::St
 ConfigFileSetAside::Clock ConfigFileSetAside::setClock (Clock clock) noexcept
 {
     return clockCall.exchange (clock != nullptr ? clock : &systemClock);
+}
+
+ConfigFileSetAside::RenameCall ConfigFileSetAside::setRenameCall (RenameCall call) noexcept
+{
+    return renameCall.exchange (call != nullptr ? call : &renameWithoutReplacing);
 }

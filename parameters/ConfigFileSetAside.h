@@ -56,7 +56,8 @@ public:
         read it: when the reading found a file to set aside, it is set aside
         now and `reading` becomes a reading of no file; true then. Otherwise
         false and the reading as it was (unusable, when the set-aside could
-        not be done). */
+        not be done; a rename that failed is its refusal then, told for its
+        cause, with the file's own reason kept). */
     static bool setAsideIfUnreadable (const ConfigFileLock& lock, ConfigFileReader::Reading& reading);
 
     /** For a reader without the lock (a load): when the reading found a file
@@ -100,8 +101,18 @@ public:
     using Clock = juce::int64 (*)();
     static Clock setClock (Clock clock) noexcept;
 
+    /** The rename that sets a file aside (from, to: names in the folder
+        open on `folder`), never over a name that is taken: 0, or the errno
+        of the failure (EEXIST when the name is taken). The real one unless
+        tests set a call, to fail as a disk does. A null call sets the real
+        one back; returns the previous one. */
+    using RenameCall = int (*) (int folder, const char* from, const char* to);
+    static RenameCall setRenameCall (RenameCall call) noexcept;
+
 private:
     /** The file of `lock` set aside when it still has the stamp judged; its
-        new name, or none (nothing moved). The lock held. */
-    static std::optional<juce::File> setAside (const ConfigFileLock& lock, const ConfigFileReader::Stamp& judged);
+        new name, or none (nothing moved; failure: the errno of a rename that
+        failed). The lock held. */
+    static std::optional<juce::File> setAside (const ConfigFileLock& lock, const ConfigFileReader::Stamp& judged,
+                                               int& failure);
 };

@@ -238,12 +238,22 @@ ConfigFileWriter::Outcome ConfigFileWriter::write (const juce::XmlElement& root,
     // over the file or not, is a change of the folder, which the file system
     // commits when it next commits: until the folder is synced, a power cut
     // brings back the file as it was, a save told stored gone. The new
-    // document stands at the name when the sync fails, and may not last:
-    // the write is told failed.
+    // document stands at the name when the sync fails: it is what the file
+    // holds now, and may not last.
     if (const int error = syncFolder (folder.get(), makesName); error != 0)
-        return failedWrite (file, error);
+        return notOnDisk (file, error);
 
     return {Fault::none, file};
+}
+
+ConfigFileWriter::Outcome ConfigFileWriter::notOnDisk (const juce::File& file, int error)
+{
+    // The folder took the rename a moment ago: a file system that answers
+    // its sync with EROFS has turned read-only after an error of its disk
+    // (an aborted journal), not a folder the user made read-only.
+    auto outcome = error == EROFS ? Outcome (Fault::ioError, file) : failedWrite (file, error);
+    outcome.notOnDisk = true;
+    return outcome;
 }
 
 ConfigFileWriter::Outcome ConfigFileWriter::failedWrite (const juce::File& file, int error)
@@ -312,6 +322,17 @@ juce::String ConfigFileWriter::describe (const Outcome& outcome)
 {
     const auto name = outcome.file.getFileName();
 
+    // The file holds it; said is why it may not last.
+    if (outcome.notOnDisk)
+    {
+        switch (outcome.fault)
+        {
+            case Fault::ioError:     return "the disk reported an error";
+            case Fault::writeFailed: return "the disk is full or its folder can't be synced";
+            default:                 return "its folder can't be synced";
+        }
+    }
+
     switch (outcome.fault)
     {
         case Fault::none:
@@ -330,6 +351,8 @@ juce::String ConfigFileWriter::describe (const Outcome& outcome)
             return "the disk is full or " + name + " can't be written";
         case Fault::ioError:
             return "the disk reported an error storing " + name;
+        case Fault::readFailed:
+            return "the disk reported an error reading " + name;
         case Fault::tooLarge:
             return name + " would grow too large";
         case Fault::lockTimedOut:

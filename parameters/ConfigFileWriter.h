@@ -25,8 +25,11 @@ class ConfigFileLock;
     when the file system next commits, seconds later (a power cut before
     that brings back the file as it was). A rename that made the file's name
     syncs the folder's own entry in its parent too. A folder sync that fails
-    (an I/O error) is a failed write, told, although the new document stands
-    at the name for now: whether it lasts is not known. A power cut at any
+    (an I/O error, a full disk, a file system turned read-only) is not told
+    stored: the new document stands at the name, and is what the file holds
+    and every reader finds, but whether it lasts a power cut is not known
+    (Outcome::notOnDisk); the writers take it in as written, and tell it as
+    such. A power cut at any
     moment leaves the file as it was or as written, never empty; a sync can
     take seconds on a busy disk, so the editor hands its writes to
     FileWriteQueue rather than waiting for them. A rename that fails is a
@@ -62,6 +65,7 @@ public:
         folderReadOnly,    ///< the file could not be written and its folder is read-only
         writeFailed,       ///< the file could not be written (the disk may be full)
         ioError,           ///< the disk reported an error (EIO): a failing disk, or a file system shut down
+        readFailed,        ///< the disk reported an error reading the file (EIO): it is read again at the next look
         tooLarge,          ///< the document would be larger than any reader of it accepts
         lockTimedOut,      ///< another process kept the file's lock (ConfigFileLock) too long
         lockUnusable,      ///< the file's lock file cannot be made or used (a link, a folder, ...)
@@ -87,8 +91,17 @@ public:
         /** For a file left as it is: why it cannot be used, as its reader
             found it ("global.conf is not valid XML"); empty otherwise. */
         juce::String reason;
+        /** The new document took the file's place, but the sync of its
+            folder after the rename failed (fault says why): the file holds
+            it now, and a power cut may bring back what it held before. Not
+            stored (ok() is false), yet the file is what was written. */
+        bool notOnDisk = false;
 
         bool ok() const noexcept { return fault == Fault::none; }
+
+        /** The file holds what was written: stored, or in place but not
+            known to be on the disk (notOnDisk). */
+        bool isInFile() const noexcept { return ok() || notOnDisk; }
 
         /** A write refused because what stands at the file's name cannot be used. */
         bool isRefusalOfUnusableFile() const noexcept
@@ -151,8 +164,16 @@ public:
         file's name. Looks at the disk only for what the error leaves open. */
     static Outcome failedWrite (const juce::File& file, int error);
 
+    /** The outcome of a write whose document took the file's place, but
+        whose folder's sync after the rename failed with errno `error`
+        (Outcome::notOnDisk), told for its cause. */
+    static Outcome notOnDisk (const juce::File& file, int error);
+
     /** A short reason that names the file, as the editor shows it:
-        "Solvrin.conf's folder is read-only", ...; it never looks at the disk. */
+        "Solvrin.conf's folder is read-only", ...; for a document in place
+        but not known to be on the disk (Outcome::notOnDisk), why not, without
+        the file's name ("the disk reported an error"). It never looks at
+        the disk. */
     static juce::String describe (const Outcome& outcome);
 
     /** Why what stands at the file's name cannot be used, naming it: the

@@ -144,6 +144,14 @@ ConfigFileWriter::Outcome ConfigStore::syncLocked()
         return loaded;
     }
 
+    // The disk failed the read: told, and read again at the next look; the
+    // tree (none at the first load) and the values chosen stay as they are.
+    if (reading.isFailedRead())
+    {
+        LoadProblems::noteUnreadable (reading.refusal, reading.stamp);
+        return config_root != nullptr ? loaded : reading.refusal;
+    }
+
     if (reading.isUnusable())
     {
         // Left as it is (it may hold the user's presets), and told; so is
@@ -346,6 +354,15 @@ void ConfigStore::writeChosen (const juce::File& file)
     {
         const juce::ScopedLock rootLock (config_root_guard);
 
+        // Nothing read: the values go with a later write, as after one
+        // that failed, and the tree stays as it is.
+        if (reading.isFailedRead())
+        {
+            tellFailure (reportsOfAll(), reading.refusal);
+            LoadProblems::noteUnreadable (reading.refusal, reading.stamp);
+            return;
+        }
+
         if (reading.isUnusable())
         {
             tellFailure (reportsOfAll(), reading.refusal);
@@ -410,7 +427,7 @@ void ConfigStore::writeChosen (const juce::File& file)
                             { return w.choice == entry.choice && isSameKey (entry, w.section, w.key); });
     };
 
-    if (!outcome.ok())
+    if (!outcome.isInFile())
     {
         // Kept in the tree for this session, marked as not stored, with what
         // the file held when it was chosen: chosen again, it is written again.
@@ -427,6 +444,19 @@ void ConfigStore::writeChosen (const juce::File& file)
 
         tellFailure (reports, outcome);
         return;
+    }
+
+    // In the file, but not known to be on the disk: what the file holds, as
+    // for a write stored, told for what it is.
+    if (outcome.notOnDisk)
+    {
+        std::vector<WriteReport*> reports;
+
+        for (const auto& entry : config_unstored)
+            if (isWritten (entry))
+                reports.push_back (entry.report);
+
+        tellFailure (reports, outcome);
     }
 
     config_unstored.erase (std::remove_if (config_unstored.begin(), config_unstored.end(), isWritten),

@@ -57,10 +57,11 @@ void GlobalParamList::look()
     const auto reading = readFile (config_file_name);
 
     // What could not be read leaves the values as they are, and what this
-    // instance knows of the file with them.
+    // instance knows of the file with them. A read the disk failed read
+    // nothing: its stamp is not taken as seen, so the next check reads again.
     if (reading.isUnusable())
     {
-        seen = reading.stamp;
+        seen = reading.isFailedRead() ? ConfigFileReader::Stamp() : reading.stamp;
         return;
     }
 
@@ -243,7 +244,9 @@ GlobalParamList::SaveResult GlobalParamList::performSave (const SaveRequest& req
 
     if (reading.isUnusable())
     {
-        result.stamp = reading.stamp;
+        if (!reading.isFailedRead())
+            result.stamp = reading.stamp;
+
         LoadProblems::noteUnreadable (reading.refusal, reading.stamp);
         return done (reading.refusal);
     }
@@ -300,8 +303,9 @@ GlobalParamList::SaveResult GlobalParamList::performSave (const SaveRequest& req
 
     const auto outcome = ConfigFileWriter::write (*root, lock);
 
-    // Our own write, so that our next check does not take it for another instance's.
-    if (outcome.ok())
+    // Our own write, so that our next check does not take it for another
+    // instance's; also one in the file but not known to be on the disk.
+    if (outcome.isInFile())
         result.stamp = ConfigFileReader::stampOf (file);
 
     return done (outcome);
@@ -332,7 +336,7 @@ bool GlobalParamList::applySave (const SaveResult& result)
             known[index] = theirs;
             unsaved.erase (i);
         }
-        else if (result.outcome.ok())
+        else if (result.outcome.isInFile())
         {
             if (saved.written)
                 known[index] = asked.text;

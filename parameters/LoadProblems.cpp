@@ -50,6 +50,7 @@ void LoadProblems::noteUnreadable (const ConfigFileWriter::Outcome& refusal, con
     Problem problem;
     problem.file = refusal.file;
     problem.reason = ConfigFileWriter::unusableReason (refusal);
+    problem.readFailed = refusal.fault == ConfigFileWriter::Fault::readFailed;
 
     for (auto& e : r.entries)
     {
@@ -89,7 +90,11 @@ void LoadProblems::noteLoaded (const juce::File& file)
     auto& r = registry();
     const juce::ScopedLock sl (r.lock);
     r.entries.erase (std::remove_if (r.entries.begin(), r.entries.end(),
-                                     [&] (const Entry& e) { return e.problem.file == file && !e.problem.wasSetAside(); }),
+                                     [&] (const Entry& e)
+                                     {
+                                         return e.problem.file == file && !e.problem.wasSetAside()
+                                                && (e.told || !e.problem.readFailed);
+                                     }),
                      r.entries.end());
 }
 

@@ -38,6 +38,9 @@ public:
             file left as it is. */
         juce::File keptAs;
         juce::String contentFault; ///< for a file set aside: what was wrong with its bytes ("not valid XML")
+        /** The disk failed the read (ConfigFileWriter::Fault::readFailed):
+            not left as it is, but read again at the next look. */
+        bool readFailed = false;
 
         bool wasSetAside() const { return keptAs != juce::File(); }
     };
@@ -51,7 +54,9 @@ public:
                               const juce::File& keptAs);
 
     /** A reader used the file, or found nothing there: nothing to tell of
-        it being unreadable (a set-aside not told yet is still told). */
+        it being unreadable (a set-aside not told yet is still told, and so
+        is a read the disk failed: the reader that failed may have gone on
+        without what the file holds). */
     static void noteLoaded (const juce::File& file);
 
     /** True while the last reader of the file could not use it. */

@@ -618,7 +618,9 @@ private:
 
     /** The opening of every finish: a write refused because the slot holds
         another preset taken (takeRefusal). True when the write was performed
-        and stored, so that the finish brings it into the table. */
+        and the file holds it (stored, or in place but not known to be on the
+        disk: ConfigFileWriter::Outcome::notOnDisk), so that the finish brings
+        it into the table, as every reader of the file finds it. */
     bool takeOutcome (PresetFileWrite& write);
 
     /** The file holds, as last read or written, a live entry named name for

@@ -11,6 +11,7 @@
 #include "ConfigFileReader.h"
 #include "ConfigFileSetAside.h"
 #include "ExternalXml.h"
+#include "LoadProblems.h"
 #include "XmlNumbers.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ struct PresetDocument
     std::unique_ptr<juce::XmlElement> root;
     ConfigFileWriter::Outcome refusal; ///< why what stands at the file's name cannot be used (fault none otherwise)
     ConfigFileReader::Stamp stamp;     ///< of what was read
+    bool failedRead = false;           ///< the disk failed the read: nothing is known of what the file holds
 };
 
 /** The file and its root; root stays null when nothing is there (also an
@@ -45,9 +47,15 @@ PresetDocument readDocument (const juce::String& fileName)
     // finds no file.
     ConfigFileSetAside::postIfUnreadable (doc.file, reading);
 
+    // A read the disk failed leaves the presets unread: told, whatever the
+    // next reader finds.
+    if (reading.isFailedRead())
+        LoadProblems::noteUnreadable (reading.refusal, reading.stamp);
+
     doc.root = std::move (reading.root);
     doc.refusal = reading.refusal;
     doc.stamp = reading.stamp;
+    doc.failedRead = reading.isFailedRead();
     return doc;
 }
 
@@ -510,7 +518,9 @@ void ParamManager::performFileWrite (PresetFileWrite& write)
 
     result.outcome = writeDocument (lock, *reading.root);
 
-    if (!result.outcome.ok())
+    // In the file, also when not known to be on the disk: what every reader
+    // finds from now on, and what this model takes in.
+    if (!result.outcome.isInFile())
         return;
 
     if (written != nullptr)
@@ -560,7 +570,7 @@ bool ParamManager::takeOutcome (PresetFileWrite& write)
     if (!write.result.performed)
         return false;
 
-    if (!write.result.outcome.ok())
+    if (!write.result.outcome.isInFile())
     {
         if (isPresetChanged (write.result.outcome))
             takeRefusal (write);
@@ -938,6 +948,15 @@ bool ParamManager::refreshUserPresets (const juce::String& fileName)
         return false;
 
     const auto doc = readDocument (fileName);
+
+    // Nothing was read: the slots stay as they are, and the next look reads
+    // the file again, whatever its stamp.
+    if (doc.failedRead)
+    {
+        last_refresh.valid = false;
+        return false;
+    }
+
     return refreshUserPresetsFrom (doc.root.get(), doc.file, doc.stamp);
 }
 

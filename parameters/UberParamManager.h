@@ -410,8 +410,11 @@ public:
 
     /** The outcome of a write into the table, under the front's lock, as
         the synchronous writers below take it; a failure, or a refusal at
-        the click, is recorded in the write report. True when the file took
-        what was asked. Any thread but the audio thread. */
+        the click, is recorded in the write report, and so is a write that
+        the file holds but whose folder's sync failed
+        (ConfigFileWriter::Outcome::notOnDisk), which the table takes in as
+        written. True when the file took what was asked and it is on the
+        disk (stored). Any thread but the audio thread. */
     bool finishPresetWrite (PresetWrite& write);
 
     /** The writers report whether the preset reached the file. Each writes

@@ -414,6 +414,11 @@ bool UberParamManager::finishPresetWrite (PresetWrite& write)
             case PresetWrite::Kind::remove:        stored = finishRemove (write); break;
             case PresetWrite::Kind::revertDefault: stored = finishRevertDefault (write); break;
         }
+
+        // Taken in as the file holds it, and told for what it is: in the
+        // file, but not known to be on the disk.
+        if (stored && write.file.getOutcome().notOnDisk)
+            stored = getWriteReport().record (write.file.getOutcome(), write.action);
     }
 
     // The name is no longer on its way: the table lists it now, or it was

@@ -45,17 +45,21 @@ public:
         Action action = Action::setting;
         std::uint64_t sequence = 0; ///< 0: no failure
 
-        /** The same trouble: same action, fault and file. */
+        /** The same trouble: same action, fault and file, in the file (not on
+            the disk) or not. */
         bool isSameAs (const Failure& other) const noexcept
         {
-            return action == other.action && outcome.fault == other.outcome.fault && outcome.file == other.outcome.file;
+            return action == other.action && outcome.fault == other.outcome.fault && outcome.file == other.outcome.file
+                   && outcome.notOnDisk == other.outcome.notOnDisk;
         }
 
         /** A write refused because what stands at the file's name cannot be used. */
         bool isRefusalOfUnreadableFile() const noexcept { return outcome.isRefusalOfUnusableFile(); }
     };
 
-    /** Records a failed outcome (a successful one changes nothing); returns outcome.ok(). */
+    /** Records an outcome that is not stored (a successful one changes
+        nothing), also one the file holds but the disk may not
+        (ConfigFileWriter::Outcome::notOnDisk); returns outcome.ok(). */
     bool record (const ConfigFileWriter::Outcome& outcome, Action action);
 
     /** The newest failure recorded here; sequence 0 when there was none. */

@@ -5,6 +5,7 @@
 #include "FileWriteQueue.h"
 #include "GlobalParamList.h"
 #include "LoadProblems.h"
+#include "support/DiskFaults.h"
 #include "support/StoreAndWait.h"
 
 #include <gtest/gtest.h>
@@ -221,10 +222,11 @@ TEST (SaveOnDisk, TheDataReachTheDiskBeforeTheRenameAndTheFolderAfterEveryRename
 }
 
 // The folder's sync after the rename is part of the write: one that fails
-// (an I/O error) is a failed write, told for what it is, since the new name
-// may not last; a file system that cannot sync a folder at all (EINVAL)
-// stores as well as it can, and the write is stored.
-TEST (SaveOnDisk, AFolderSyncThatFailsIsAFailedWriteAndOneTheFileSystemCannotDoIsNone)
+// (an I/O error) is not told stored, since the new name may not last, but
+// as what it is: the file holds the new document; a file system that cannot
+// sync a folder at all (EINVAL) stores as well as it can, and the write is
+// stored.
+TEST (SaveOnDisk, AFolderSyncThatFailsIsNotStoredAndOneTheFileSystemCannotDoIsNone)
 {
     const struct
     {
@@ -277,6 +279,7 @@ TEST (SaveOnDisk, AFolderSyncThatFailsIsAFailedWriteAndOneTheFileSystemCannotDoI
                 {
                     ASSERT_NE (report.lastFailure().sequence, told) << "told stored";
                     EXPECT_EQ (report.lastFailure().outcome.fault, ConfigFileWriter::Fault::ioError);
+                    EXPECT_TRUE (report.lastFailure().outcome.notOnDisk) << "in the file";
                 }
 
                 // Never half a document, nor a copy left behind.
@@ -336,5 +339,271 @@ TEST (SaveOnDisk, AFileOfNoBytesHoldsNothingToKeepAndIsWrittenAnew)
                 EXPECT_EQ (file.loadFileAsString(), c.bytes) << "left as it is";
             }
         }
+    }
+}
+
+namespace
+{
+/** What the shared files hold and what an instance shows of them, in one
+    line each, for the two to be compared: the user presets listed (by slot
+    and name) and "Default" stored or not, a setting, a shared preference. */
+struct Seen
+{
+    juce::String presets, setting, shared;
+
+    bool operator== (const Seen& other) const
+    {
+        return presets == other.presets && setting == other.setting && shared == other.shared;
+    }
+};
+
+void PrintTo (const Seen& seen, std::ostream* os)
+{
+    *os << "presets {" << seen.presets << "}, theme " << seen.setting << ", mouseSensitivity " << seen.shared;
+}
+
+/** What an instance lists and holds. */
+Seen seenBy (Instance& i)
+{
+    Seen seen;
+    const auto view = i.front->takePresetView (false, true);
+
+    for (const auto& [index, name] : view.listed)
+        if (index >= i.front->getParamManager().num_factory_presets)
+            seen.presets << index << " " << name << "; ";
+
+    seen.presets << (view.defaultStored ? "Default stored" : "Default as shipped");
+    i.front->getConfigValue ("theme", "selected", seen.setting);
+    seen.shared = i.shared[GlobalParamList::mouseSensitivity]->getValueText();
+    return seen;
+}
+
+/** What the files hold, read as a next load reads them: a new instance. A
+    new instance reads the user slots alone (a stored "Default" comes with a
+    host's state): that one is read from the file. */
+Seen seenByTheNextLoad (const TempDataFolder& temp)
+{
+    TempDataFolder::dropStoreTree();
+    Instance next;
+    next.bindShared();
+    next.front->refreshUserPresetsFromFile();
+    auto seen = seenBy (next);
+
+    bool defaultStored = false;
+    const auto root = juce::parseXML (temp.file ("Solvrin.conf"));
+    if (const auto* presets = root != nullptr ? root->getChildByName ("presets") : nullptr)
+        for (const auto* entry : presets->getChildWithTagNameIterator ("preset"))
+            defaultStored =
+                defaultStored || (entry->getIntAttribute ("_No_") == 1 && !entry->getBoolAttribute ("_Deleted_"));
+
+    seen.presets = seen.presets.upToLastOccurrenceOf ("Default", false, false) +
+                   (defaultStored ? "Default stored" : "Default as shipped");
+    return seen;
+}
+} // namespace
+
+// A document renamed into its file's place whose folder's sync then fails
+// (an I/O error, a full disk or quota, a file system turned read-only) is
+// what the file holds and every reader finds: the instance takes it in as
+// written, and tells it for what it is, so that what it lists, the file and
+// the next load agree; the same click again neither stores a second preset
+// of the name nor is refused as another instance's change.
+TEST (SaveOnDisk, AWriteInPlaceWhoseFolderSyncFailsIsTakenInAsTheFileHoldsItAndToldForItsCause)
+{
+    const struct
+    {
+        const char* what;
+        int error;
+        ConfigFileWriter::Fault told;
+    } errors[] = {
+        {"EIO", EIO, ConfigFileWriter::Fault::ioError},
+        {"ENOSPC", ENOSPC, ConfigFileWriter::Fault::writeFailed},
+        {"EDQUOT", EDQUOT, ConfigFileWriter::Fault::writeFailed},
+        {"EROFS", EROFS, ConfigFileWriter::Fault::ioError},
+    };
+
+    const auto depth = [] (Instance& i, double value)
+    {
+        auto& p = *i.front->getParamManager()[3];
+        i.front->changeParameterFromUI (3, (float)p.logicalToNormalized (value));
+    };
+
+    const struct
+    {
+        const char* what;
+        bool shared; ///< a write of global.conf
+        std::function<void (Instance&)> write;
+        std::function<bool (Instance&)> retry; ///< the same click again: true when it goes ahead as it should
+    } calls[] = {
+        {"Save As New", false, [] (Instance& i) { i.front->saveCurrentPresetAsNewUserFromUI ("Fresh"); },
+         [] (Instance& i) { return i.front->isPresetNameTaken ("fresh", true); }},
+        {"overwrite", false,
+         [&] (Instance& i)
+         {
+             depth (i, 9.0);
+             i.front->overwriteCurrentUserPresetFromUI ("Kept");
+         },
+         [&] (Instance& i)
+         {
+             depth (i, 7.0);
+             return i.front->overwriteCurrentUserPresetFromUI ("Kept");
+         }},
+        {"rename", false, [] (Instance& i) { i.front->overwriteCurrentUserPresetFromUI ("Renamed"); },
+         [] (Instance& i) { return i.front->overwriteCurrentUserPresetFromUI ("Again"); }},
+        {"delete", false, [] (Instance& i) { i.front->deleteCurrentUserPreset(); },
+         [] (Instance& i) { return !i.front->isPresetNameTaken ("Kept", false); }},
+        {"Save As Default", false,
+         [&] (Instance& i)
+         {
+             depth (i, 9.0);
+             i.front->saveCurrentPresetAsDefaultFromUI();
+         },
+         [&] (Instance& i)
+         {
+             depth (i, 7.0);
+             return i.front->saveCurrentPresetAsDefaultFromUI();
+         }},
+        {"revert default", false, [] (Instance& i) { i.front->revertDefaultPresetFromUI(); },
+         [] (Instance& i) { return !i.front->takePresetView (false, false).defaultStored; }},
+        {"a setting", false,
+         [] (Instance& i)
+         {
+             i.front->setConfigValue ("theme", "selected", "Retro");
+             FileWriteQueue::waitForAll();
+         },
+         [] (Instance& i) { return storeAndWait (*i.front, "theme", "selected", "Copper"); }},
+        {"a shared preference", true,
+         [] (Instance& i)
+         {
+             i.shared[GlobalParamList::mouseSensitivity]->setLogicalValue (150, true);
+             i.shared.saveConfigLater (GlobalParamList::mouseSensitivity);
+             FileWriteQueue::waitForAll();
+             i.shared.idleCheck();
+         },
+         [] (Instance& i)
+         {
+             i.shared[GlobalParamList::mouseSensitivity]->setLogicalValue (120, true);
+             return i.shared.saveConfig (GlobalParamList::mouseSensitivity);
+         }},
+    };
+
+    for (const auto& call : calls)
+    {
+        for (const auto& e : errors)
+        {
+            SCOPED_TRACE (juce::String (call.what) + ", the folder's sync failing with " + e.what);
+            TempDataFolder temp;
+            Instance i;
+            i.bindShared();
+
+            // Stored before: "Kept" (current), "Default" of our own, a theme.
+            const int kept = i.front->getParamManager().num_factory_presets;
+            ASSERT_TRUE (i.front->saveCurrentFactoryPresetAsUserFromUI (kept, "Kept"));
+            ASSERT_TRUE (i.front->saveCurrentPresetAsDefaultFromUI());
+            i.front->selectPresetFromUI (kept);
+            ASSERT_TRUE (storeAndWait (*i.front, "theme", "selected", "Nordic"));
+            ASSERT_EQ (seenBy (i), seenByTheNextLoad (temp));
+            const auto& report = call.shared ? i.shared.getWriteReport() : i.front->getWriteReport();
+            const auto toldBefore = report.lastFailure().sequence;
+
+            {
+                DiskFaults::FolderSyncFails failing (e.error);
+                call.write (i);
+                ASSERT_TRUE (FileWriteQueue::waitForAll());
+            }
+
+            // Told once, for its cause.
+            const auto told = report.lastFailure();
+            ASSERT_NE (told.sequence, toldBefore) << "told stored";
+            EXPECT_EQ (told.outcome.fault, e.told);
+
+            // What the instance shows is what the file holds, and what the next load finds.
+            EXPECT_EQ (seenBy (i), seenByTheNextLoad (temp));
+
+            // The same click again.
+            EXPECT_TRUE (call.retry (i));
+            EXPECT_EQ (seenBy (i), seenByTheNextLoad (temp));
+        }
+    }
+}
+
+// A read the disk fails (an I/O error) says nothing of what the file holds:
+// each reader of the shared files tells it once, in those words, and reads
+// the file again at its next look, however its stamp stands.
+TEST (SaveOnDisk, AReadTheDiskFailsIsToldOnceAndTheNextLookReadsTheFileAgain)
+{
+    const struct
+    {
+        const char* what;
+        const char* file;
+        std::function<juce::String (Instance&)> look; ///< what the reader finds in the file
+    } readers[] = {
+        {"the user presets", "Solvrin.conf",
+         [] (Instance& i)
+         {
+             i.front->refreshUserPresetsFromFile();
+             return seenBy (i).presets;
+         }},
+        {"the configuration store", "Solvrin.conf",
+         [] (Instance& i)
+         {
+             juce::String theme;
+             i.front->getConfigValue ("theme", "selected", theme);
+             return theme;
+         }},
+        {"the shared preferences", "global.conf",
+         [] (Instance& i)
+         {
+             i.shared.idleCheck();
+             return i.shared[GlobalParamList::mouseSensitivity]->getValueText();
+         }},
+    };
+
+    for (const auto& r : readers)
+    {
+        SCOPED_TRACE (r.what);
+        TempDataFolder temp;
+        juce::String stored;
+
+        {
+            Instance writer;
+            writer.bindShared();
+            ASSERT_TRUE (writer.front->saveCurrentFactoryPresetAsUserFromUI (
+                writer.front->getParamManager().num_factory_presets, "Kept"));
+            ASSERT_TRUE (storeAndWait (*writer.front, "theme", "selected", "Nordic"));
+            writer.shared[GlobalParamList::mouseSensitivity]->setLogicalValue (150, true);
+            ASSERT_TRUE (writer.shared.saveConfig (GlobalParamList::mouseSensitivity));
+            stored = r.look (writer);
+        }
+
+        TempDataFolder::dropStoreTree();
+        while (LoadProblems::takeUntold().has_value())
+        {
+        }
+
+        juce::int64 now = 1'000'000;
+        Instance i;
+        i.shared.setClock ([&now] { return now; });
+
+        {
+            // The first read of the file fails (its first look: the shared
+            // list's as it is bound, the others' here).
+            DiskFaults::ReadFails failing (r.file, 1);
+            i.bindShared();
+
+            if (juce::String (r.file) != "global.conf")
+                r.look (i);
+
+            ASSERT_GE (failing.reads(), 1);
+        }
+
+        const auto problem = LoadProblems::takeUntold();
+        EXPECT_EQ (problem.has_value() ? problem->reason : juce::String ("<nothing told>"),
+                   juce::String (r.file) + " can't be read (the disk reported an error)");
+
+        // The next look, the file unchanged.
+        now += 1000;
+        EXPECT_EQ (r.look (i), stored);
+        EXPECT_FALSE (LoadProblems::takeUntold().has_value()) << "told once";
     }
 }

@@ -26,6 +26,7 @@
 #include "support/FileModesObeyed.h"
 #include "support/FullDisk.h"
 #include "support/AwaitWrites.h"
+#include "support/DiskFaults.h"
 #include "support/HeldWrites.h"
 #include "support/MessagePump.h"
 #include "support/ScreenFile.h"
@@ -38,6 +39,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1083,6 +1085,443 @@ TEST_F (StoreTroubleTest, ASpoiledFileIsSetAsideToldOnceWhereItWasKeptAndTheSave
     }
 }
 
+//==============================================================================
+namespace
+{
+/** The user presets the box lists (factory ones left out), in its order,
+    and whether "Default" is stored (its revert offered): as the box shows
+    them now, without a look at the file. */
+juce::String listedInBox (const SolvrinEditor& editor)
+{
+    juce::StringArray names;
+
+    for (int i = 0; i < editor.presetBox.getNumItems(); ++i)
+        if (editor.presetBox.getItemId (i) > 6)
+            names.add (editor.presetBox.getItemText (i));
+
+    return names.joinIntoString (", ") +
+           (editor.presetBox.revertDefaultEnabled ? " | Default stored" : " | Default as shipped");
+}
+
+/** The live user presets Solvrin.conf holds, by slot, and whether it holds a
+    live "Default", as listedInBox says them. */
+juce::String listedInFile (const juce::File& conf)
+{
+    const auto root = juce::parseXML (conf);
+    const auto* presets = root != nullptr ? root->getChildByName ("presets") : nullptr;
+    std::map<int, juce::String> slots;
+    bool defaultStored = false;
+
+    if (presets != nullptr)
+    {
+        for (const auto* entry : presets->getChildWithTagNameIterator ("preset"))
+        {
+            if (entry->getBoolAttribute ("_Deleted_"))
+                continue;
+
+            const int number = entry->getIntAttribute ("_No_");
+            defaultStored = defaultStored || number == 1;
+
+            if (number >= 1000)
+                slots[number] = entry->getStringAttribute ("_Name_");
+        }
+    }
+
+    juce::StringArray names;
+    for (const auto& [number, name] : slots)
+        names.add (name);
+
+    return names.joinIntoString (", ") + (defaultStored ? " | Default stored" : " | Default as shipped");
+}
+
+/** A preset's Depth as the file holds it: its entry's ("Default": number 1), or "<none>". */
+juce::String storedDepth (const juce::File& conf, const juce::String& name)
+{
+    const auto root = juce::parseXML (conf);
+    const auto* presets = root != nullptr ? root->getChildByName ("presets") : nullptr;
+
+    if (presets != nullptr)
+        for (const auto* entry : presets->getChildWithTagNameIterator ("preset"))
+            if (!entry->getBoolAttribute ("_Deleted_") && (entry->getStringAttribute ("_Name_") == name ||
+                                                           (name == "Default" && entry->getIntAttribute ("_No_") == 1)))
+                return entry->getStringAttribute ("knob_depth_param");
+
+    return "<none>";
+}
+} // namespace
+
+// A change renamed into its file's place whose folder's sync then fails (an
+// I/O error, a full disk or quota, a file system turned read-only) is what
+// the file holds and every reader finds. The editor tells it as it is (done,
+// in the file, and a power cut may undo it), and the box shows what the file
+// holds, as the next load does; the same click again neither stores a
+// second preset of the name nor is refused as another instance's change.
+TEST_F (StoreTroubleTest, AChangeTheFileHoldsButTheDiskMayNotKeepIsToldSoAndTheBoxTheFileAndTheNextLoadAgree)
+{
+    struct Error
+    {
+        const char* what;
+        int error;
+        const char* why; ///< why a power cut may undo it
+    };
+
+    const Error errors[] = {
+        {"EIO", EIO, "the disk reported an error"},
+        {"ENOSPC", ENOSPC, "the disk is full or its folder can't be synced"},
+        {"EDQUOT", EDQUOT, "the disk is full or its folder can't be synced"},
+        {"EROFS", EROFS, "the disk reported an error"},
+    };
+
+    const auto depth = [this] (double value)
+    { upm().changeParameterFromUI (BDP.depth, upm().getParamManager()[BDP.depth]->logicalToNormalized (value)); };
+
+    // A dialog confirmed, its click handled (a button's click comes as a
+    // message) and the write it started on its way.
+    const auto confirm = [] (SolvrinEditor& e, int menuId, const char* typedName)
+    {
+        ASSERT_NO_FATAL_FAILURE (confirmPresetDialog (e, menuId, typedName));
+        ASSERT_TRUE (pumpUntil ([&] { return e.currentDialog == nullptr; }));
+    };
+
+    // The sliders' mode chosen in the settings, its click handled.
+    const auto chooseSliderMode = [this] (SolvrinEditor& e, bool linear)
+    {
+        BD_SettingsLF lf;
+        BD_SlidersSectionBody sliders (&lf, processor.get(), &e);
+        (linear ? sliders.linearToggle : sliders.velocityToggle).triggerClick();
+        EXPECT_TRUE (pumpUntil (
+            [&]
+            { return processor->getGlobalParams()[GlobalParamList::sliderMode]->getValueInt() == (linear ? 1 : 0); }));
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (SolvrinEditor&)> click;
+        const char* told;    ///< what was done, where
+        const char* listed;  ///< what the box, the file and the next load list afterwards
+        const char* current; ///< the preset the box shows (null: whichever the history returns to)
+        /** The live state an edit of that preset (the click stored no
+            preset); none: not looked at (after a revert, that is the
+            finish's own matter, whatever the disk does). */
+        std::optional<bool> changed;
+        /** The same click again, or what it finds: true when it goes as it should. */
+        std::function<bool (SolvrinEditor&)> again;
+    };
+
+    const Case cases[] = {
+        {"Save As New", [&] (SolvrinEditor& e) { confirm (e, PresetComboBox::saveAsNewId, "Fresh"); },
+         "Preset created in Solvrin.conf", "Kept, Second, Fresh | Default stored", "Fresh", false,
+         [] (SolvrinEditor& e)
+         {
+             // The create dialog refuses the name: it is listed.
+             e.handleContextMenuClick (PresetComboBox::saveAsNewId, &e.presetBox);
+             auto* add = dynamic_cast<AddUserPresetOverlay*> (e.currentDialogOverlay);
+             if (add == nullptr)
+                 return false;
+             add->nameEditor.setText ("Fresh", false);
+             add->textEditorTextChanged (add->nameEditor);
+             const bool refused = !add->confirmButton.isEnabled();
+             add->cancelButton.triggerClick();
+             return refused && pumpUntil ([&] { return e.currentDialog == nullptr; });
+         }},
+        {"overwrite", [&] (SolvrinEditor& e) { confirm (e, PresetComboBox::overwriteId, "Kept"); },
+         "Preset saved in Solvrin.conf", "Kept, Second | Default stored", "Kept", false,
+         [&] (SolvrinEditor& e)
+         {
+             depth (7.0);
+             confirm (e, PresetComboBox::overwriteId, "Kept");
+             return toldOverTicks (e).isEmpty() && storedDepth (conf(), "Kept") == "7.0";
+         }},
+        {"rename", [&] (SolvrinEditor& e) { confirm (e, PresetComboBox::overwriteId, "Renamed"); },
+         "Preset saved in Solvrin.conf", "Renamed, Second | Default stored", "Renamed", false,
+         [&] (SolvrinEditor& e)
+         {
+             confirm (e, PresetComboBox::overwriteId, "Again");
+             return toldOverTicks (e).isEmpty() && pumpUntil ([&] { return e.presetBox.getText() == "Again"; });
+         }},
+        {"delete", [&] (SolvrinEditor& e) { confirm (e, PresetComboBox::deleteId, nullptr); },
+         "Preset deleted from Solvrin.conf", "Second | Default stored", nullptr, false,
+         [] (SolvrinEditor& e) { return !e.presetBox.deleteEnabled; }},
+        {"Save As Default", [&] (SolvrinEditor& e) { confirm (e, PresetComboBox::saveAsDefaultId, nullptr); },
+         "Default state saved in Solvrin.conf", "Kept, Second | Default stored", "Default", false,
+         [&] (SolvrinEditor& e)
+         {
+             depth (7.0);
+             confirm (e, PresetComboBox::saveAsDefaultId, nullptr);
+             return toldOverTicks (e).isEmpty() && storedDepth (conf(), "Default") == "7.0";
+         }},
+        {"revert default", [&] (SolvrinEditor& e) { confirm (e, PresetComboBox::revertDefaultId, nullptr); },
+         "Default state reverted in Solvrin.conf", "Kept, Second | Default as shipped", "Default", std::nullopt,
+         [] (SolvrinEditor& e) { return !e.presetBox.revertDefaultEnabled; }},
+        {"a setting (the scale)", [] (SolvrinEditor& e) { e.handleContextMenuClick (22, &e); },
+         "Setting saved in Solvrin.conf", "Kept, Second | Default stored", "Kept", true,
+         [this] (SolvrinEditor& e)
+         {
+             e.handleContextMenuClick (21, &e);
+             return toldOverTicks (e).isEmpty() && home.storedConfig ("ui_scale", "scale") == "1.25";
+         }},
+        {"a shared preference (linear sliders)", [&] (SolvrinEditor& e) { chooseSliderMode (e, true); },
+         "Setting saved in global.conf", "Kept, Second | Default stored", "Kept", true,
+         [&] (SolvrinEditor& e)
+         {
+             chooseSliderMode (e, false);
+             return toldOverTicks (e).isEmpty() && sharedPreference ("sliderMode") == "velocity";
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto& e : errors)
+        {
+            SCOPED_TRACE (juce::String (c.what) + ", the folder's sync failing with " + e.what);
+            startAfresh();
+            processor = std::make_unique<SolvrinProcessor>();
+            storePresets();
+            ASSERT_TRUE (upm().saveCurrentFactoryPresetAsUserFromUI (7, "Second"));
+            ASSERT_TRUE (upm().saveCurrentPresetAsDefaultFromUI());
+            upm().selectPresetFromUI (6);
+            auto editor = openEditor();
+            ASSERT_EQ (editor->presetBox.getText(), "Kept");
+            ASSERT_EQ (listedInBox (*editor), "Kept, Second | Default stored");
+            depth (9.0);
+
+            {
+                DiskFaults::FolderSyncFails failing (e.error);
+                ASSERT_NO_FATAL_FAILURE (c.click (*editor));
+                ASSERT_TRUE (writesDone());
+            }
+
+            // Told as it is, once.
+            EXPECT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+            EXPECT_EQ (bannerText (*editor), juce::String (c.told) + ", but " + e.why + ": a power cut may undo it.");
+
+            // The box as it shows now, and at its next opening, is the file.
+            tick (*editor);
+            EXPECT_EQ (listedInBox (*editor), juce::String (c.listed));
+            EXPECT_EQ (listedInFile (conf()), juce::String (c.listed));
+            if (c.current != nullptr)
+            {
+                EXPECT_EQ (editor->presetBox.getText(), c.current);
+            }
+            if (c.changed.has_value())
+            {
+                EXPECT_EQ (editor->presetBox.resetEnabled, *c.changed) << "an edit of what the file holds";
+            }
+            editor->presetBox.onListOpening();
+            EXPECT_EQ (listedInBox (*editor), juce::String (c.listed));
+            editor->removeBanner();
+            EXPECT_EQ (toldOverTicks (*editor), "") << "told once";
+
+            // The same click again.
+            EXPECT_TRUE (c.again (*editor));
+
+            // The next load lists the user presets the file holds (a stored
+            // "Default" comes with a host's state).
+            const auto userPresets = [] (const juce::String& listed)
+            { return listed.upToFirstOccurrenceOf (" | ", false, false); };
+            const auto listed = listedInFile (conf());
+            editor.reset();
+            processor.reset();
+            TempDataFolder::dropStoreTree();
+            processor = std::make_unique<SolvrinProcessor>();
+            editor = openEditor();
+            EXPECT_EQ (toldOverTicks (*editor), "");
+            editor->presetBox.onListOpening();
+            EXPECT_EQ (userPresets (listedInBox (*editor)), userPresets (listed));
+        }
+    }
+}
+
+// One read of a shared file that the disk fails (an I/O error) while an
+// instance loads, whichever of its reads it is: the musician is told once
+// that the file can't be read and will be read again, the next look reads
+// it (the preset box's opening, the next setting looked up, the shared
+// file's next check), and what the instance lists, the file and the next
+// load agree.
+TEST_F (StoreTroubleTest, AReadTheDiskFailsAsAnInstanceLoadsIsToldOnceAndTheNextLookReadsTheFileAgain)
+{
+    storePresets();
+    for (const auto& [slot, name] : {std::pair (7, "Second"), std::pair (8, "Third"), std::pair (9, "Fourth")})
+        ASSERT_TRUE (upm().saveCurrentFactoryPresetAsUserFromUI (slot, name));
+    auto* sensitivity = processor->getGlobalParams()[GlobalParamList::mouseSensitivity];
+    sensitivity->setLogicalValue (150, true);
+    ASSERT_TRUE (processor->getGlobalParams().saveConfig (GlobalParamList::mouseSensitivity));
+    // The user presets listed (a new instance reads no stored "Default": it comes with a host's state).
+    const auto userPresets = [] (const juce::String& listed)
+    { return listed.upToFirstOccurrenceOf (" | ", false, false); };
+    const juce::String four = "Kept, Second, Third, Fourth";
+    ASSERT_EQ (userPresets (listedInFile (conf())), four);
+
+    const auto stop = [this]
+    {
+        processor.reset();
+        TempDataFolder::dropStoreTree();
+    };
+
+    // A load, and the writes it starts.
+    const auto load = [this]
+    {
+        processor = std::make_unique<SolvrinProcessor>();
+        EXPECT_TRUE (writesDone());
+    };
+
+    for (const char* fileName : {"Solvrin.conf", "global.conf"})
+    {
+        // The reads of the file a load makes.
+        int reads = 0;
+        stop();
+        {
+            DiskFaults::ReadFails counted (fileName);
+            load();
+            reads = counted.reads();
+        }
+        ASSERT_GE (reads, 2) << fileName;
+
+        for (int failing = 1; failing <= reads; ++failing)
+        {
+            SCOPED_TRACE (juce::String (fileName) + ", read " + juce::String (failing) + " of " + juce::String (reads) +
+                          " failing");
+            while (LoadProblems::takeUntold().has_value())
+            {
+            }
+
+            stop();
+            {
+                DiskFaults::ReadFails failed (fileName, failing);
+                load();
+            }
+
+            auto editor = openEditor();
+            EXPECT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+            EXPECT_EQ (bannerText (*editor),
+                       juce::String (fileName) + " can't be read (the disk reported an error): it will be read again.");
+
+            // The next looks.
+            editor->presetBox.onListOpening();
+            EXPECT_EQ (userPresets (listedInBox (*editor)), four);
+            EXPECT_EQ (editor->themeValue.toString(), "Nordic");
+            EXPECT_TRUE (pumpUntil (
+                [&]
+                {
+                    tick (*editor, 1);
+                    return processor->getGlobalParams()[GlobalParamList::mouseSensitivity]->getValueInt() == 150;
+                }))
+                << "the shared file read again";
+
+            // Told once.
+            editor->removeBanner();
+            EXPECT_EQ (toldOverTicks (*editor), "");
+
+            // A new preset is listed beside the four, as the file and the next load list them.
+            ASSERT_TRUE (upm().saveCurrentPresetAsNewUserFromUI ("Fifth"));
+            tick (*editor);
+            const juce::String five = "Kept, Second, Third, Fourth, Fifth";
+            EXPECT_EQ (userPresets (listedInBox (*editor)), five);
+            EXPECT_EQ (userPresets (listedInFile (conf())), five);
+            editor.reset();
+            stop();
+            load();
+            editor = openEditor();
+            EXPECT_EQ (toldOverTicks (*editor), "");
+            editor->presetBox.onListOpening();
+            EXPECT_EQ (userPresets (listedInBox (*editor)), five);
+
+            // Back to the four for the next case.
+            editor.reset();
+            upm().selectPresetFromUI (10);
+            ASSERT_TRUE (upm().deleteCurrentUserPreset());
+            ASSERT_EQ (userPresets (listedInFile (conf())), four);
+        }
+    }
+}
+
+// A file whose bytes are no document at all, which the disk will not let be
+// set aside (its rename fails every time): every save is refused for that,
+// the cause that stops it, not for the bytes that were to go out of its way.
+TEST_F (StoreTroubleTest, ASpoiledFileThatCannotBeSetAsideRefusesEachSaveForTheDisksError)
+{
+    const std::string cut =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QuillonBraeLabs>\r\n  <theme selected=\"Nor";
+
+    struct Case
+    {
+        const char* what;
+        const char* fileName;
+        std::string bytes;
+        std::function<void (SolvrinProcessor&)> save;
+        const char* refused;
+    };
+
+    const Case cases[] = {
+        {"a preset into a product file cut short", "Solvrin.conf", cut,
+         [] (SolvrinProcessor& p)
+         { EXPECT_FALSE (p.getUberParamManager().saveCurrentFactoryPresetAsUserFromUI (6, "Fresh")); },
+         "Preset not created: "},
+        {"a setting into a product file cut short", "Solvrin.conf", cut,
+         [] (SolvrinProcessor& p)
+         {
+             p.getUberParamManager().setConfigValue ("theme", "selected", "Metal");
+             EXPECT_TRUE (writesDone());
+         },
+         "Setting not saved: "},
+        {"a shared preference into a shared file with garbage after its document", "global.conf",
+         sharedFile.toStdString() + "Preferences",
+         [] (SolvrinProcessor& p)
+         {
+             auto* mode = p.getGlobalParams()[GlobalParamList::sliderMode];
+             mode->setNormalizedValue (mode->logicalToNormalized (1.0), true, 0xffff);
+             EXPECT_FALSE (p.getGlobalParams().saveConfig (GlobalParamList::sliderMode));
+         },
+         "Setting not saved: "},
+    };
+
+    const struct
+    {
+        const char* what;
+        int error;
+        std::function<juce::String (const char* file)> why;
+    } errors[] = {
+        {"EIO", EIO,
+         [] (const char* file) { return "the disk reported an error storing " + juce::String (file) + "."; }},
+        {"ENOSPC", ENOSPC,
+         [] (const char* file) { return "the disk is full or " + juce::String (file) + " can't be written."; }},
+        {"EROFS", EROFS, [] (const char* file) { return "the folder of " + juce::String (file) + " is read-only."; }},
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto& e : errors)
+        {
+            SCOPED_TRACE (juce::String (c.what) + ", its set-aside failing with " + e.what);
+            startAfresh();
+            ASSERT_TRUE (home.file (c.fileName).replaceWithData (c.bytes.data(), c.bytes.size()));
+            DiskFaults::SetAsideFails failing (e.error);
+            processor = std::make_unique<SolvrinProcessor>();
+            auto editor = openEditor();
+
+            // The file's own notice first (and whatever the opening's own
+            // writes met), each closed in turn.
+            ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+            EXPECT_EQ (bannerText (*editor), juce::String (c.fileName) +
+                                                 " is not valid XML: it is kept as it is, but not used." +
+                                                 wayOn (home));
+            for (int shown = 0; shown < 5 && bannerText (*editor).isNotEmpty(); ++shown)
+            {
+                editor->removeBanner();
+                toldOverTicks (*editor);
+            }
+            ASSERT_EQ (bannerText (*editor), "");
+
+            c.save (*processor);
+            ASSERT_TRUE (pumpUntil ([&] { return bannerText (*editor).isNotEmpty(); }));
+            EXPECT_EQ (bannerText (*editor), juce::String (c.refused) + e.why (c.fileName));
+            EXPECT_EQ (ConfigFileReader::read (home.file (c.fileName)).contentFault, "not valid XML")
+                << "left at its name";
+        }
+    }
+}
+
 TEST_F (StoreTroubleTest, AFailureWhileNoEditorWasOpenIsShownWhenOneOpensAndOnlyThen)
 {
     const juce::String settingNotSaved = "Setting not saved: " + fullDisk;
@@ -1197,23 +1636,25 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtEachScaleAndInThreeThemes)
     // What the banner tells of a write of the product's file that failed.
     using Action = WriteReport::Action;
     using Fault = ConfigFileWriter::Fault;
-    const auto failedWrite = [this] (Action action, Fault fault)
+    const auto failedWrite = [this] (Action action, Fault fault, bool notOnDisk = false)
     {
         WriteReport::Failure failure;
         failure.action = action;
         failure.outcome = {fault, conf()};
+        failure.outcome.notOnDisk = notOnDisk;
         return SolvrinEditor::describeFailedWrite (failure);
     };
 
     // What the load of a file tells, left in place or set aside.
     const auto problem = [] (const juce::File& file, const juce::String& reason, const juce::File& keptAs = {},
-                             const juce::String& fault = {})
+                             const juce::String& fault = {}, bool readFailed = false)
     {
         LoadProblems::Problem p;
         p.file = file;
         p.reason = reason;
         p.keptAs = keptAs;
         p.contentFault = fault;
+        p.readFailed = readFailed;
         return SolvrinEditor::describeUnreadableFile (p);
     };
     const auto foreignConf = home.dataFolder().getChildFile ("foreign").getChildFile ("Solvrin.conf");
@@ -1228,6 +1669,9 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtEachScaleAndInThreeThemes)
         {"create", failedWrite (Action::presetCreate, Fault::folderReadOnly)},
         {"revert", failedWrite (Action::defaultRevert, Fault::writeFailed)},
         {"ioerror", failedWrite (Action::presetOverwrite, Fault::ioError)},
+        // In the file, its folder's sync failed after the rename.
+        {"notondisk", failedWrite (Action::presetCreate, Fault::ioError, true)},
+        {"notondisk_full", failedWrite (Action::defaultRevert, Fault::writeFailed, true)},
         {"delete", failedWrite (Action::presetDelete, Fault::folderUnavailable)},
         {"locked", failedWrite (Action::defaultSave, Fault::lockTimedOut)},
         {"lockfile", failedWrite (Action::setting, Fault::lockUnusable)},
@@ -1236,17 +1680,20 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtEachScaleAndInThreeThemes)
         {"lockremoved", failedWrite (Action::presetOverwrite, Fault::lockRemoved)},
         {"copyremoved", failedWrite (Action::presetCreate, Fault::temporaryRemoved)},
         {"unlocked", SolvrinEditor::describeUnlockedWrites (conf())},
-        {"unreadable", problem (foreignConf, ConfigFileWriter::unusableReason (ConfigFileReader::read (foreignConf).refusal))},
-        {"shared", problem (refusedShared, ConfigFileWriter::unusableReason (ConfigFileReader::read (refusedShared).refusal))},
-        {"folder", problem (conf(), ConfigFileWriter::unusableReason ({ConfigFileWriter::Fault::fileIsFolder, conf()}))},
+        {"unreadable",
+         problem (foreignConf, ConfigFileWriter::unusableReason (ConfigFileReader::read (foreignConf).refusal))},
+        {"shared",
+         problem (refusedShared, ConfigFileWriter::unusableReason (ConfigFileReader::read (refusedShared).refusal))},
+        {"folder",
+         problem (conf(), ConfigFileWriter::unusableReason ({ConfigFileWriter::Fault::fileIsFolder, conf()}))},
         {"refused", failedWrite (Action::presetCreate, Fault::foreignDocument)},
         {"setaside", problem (conf(), "Solvrin.conf is not valid XML",
                               home.file (ConfigFileSetAside::asideName ("Solvrin.conf", when, 1)), "not valid XML")},
-        {"setaside_shared", problem (home.file ("global.conf"), "global.conf is not UTF-8 text",
-                                     home.file (ConfigFileSetAside::asideName ("global.conf", when, 2)),
-                                     "not UTF-8 text")},
+        {"setaside_shared",
+         problem (home.file ("global.conf"), "global.conf is not UTF-8 text",
+                  home.file (ConfigFileSetAside::asideName ("global.conf", when, 2)), "not UTF-8 text")},
         // As the reader tells a file the disk failed to give (an I/O error).
-        {"unreadable_disk", problem (conf(), "Solvrin.conf can't be read (the disk reported an error)")},
+        {"unreadable_disk", problem (conf(), "Solvrin.conf can't be read (the disk reported an error)", {}, {}, true)},
         // As the screenshot entry tells a full disk (ProductEditorTest).
         {"screenshot", "Screenshot not saved: the disk is full or ~/Desktop can't be written."},
         {"screenshot_search", "Screenshot not saved: the folder ~/Desktop is not accessible."},

@@ -402,7 +402,8 @@ protected:
         write queue: the file's work there, then its outcome into the model
         and the host told of what it changed, while the instance is there.
         One the click refused is finished at once: its trouble is told by
-        the next tick. */
+        the next tick. A live state the click moved (a revert, a deletion)
+        is told to the host at once. */
     void writePresetLater (UberParamManager::PresetWrite write);
 
     /** Before the preset box opens: the user presets as the file holds them

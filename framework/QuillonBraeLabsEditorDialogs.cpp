@@ -331,6 +331,14 @@ void QuillonBraeLabsEditor::removeAndDeleteHelpOverlay()
 //==============================================================================
 void QuillonBraeLabsEditor::writePresetLater (UberParamManager::PresetWrite write)
 {
+    // A revert or a deletion moved the live state at the click: the host
+    // hears of the values and the program now, as the musician sees them.
+    if (write.movedLiveStateAtTheClick())
+    {
+        qbrProcessor->notifyHost();
+        qbrProcessor->updateHostDisplay();
+    }
+
     if (!write.hasFileWork())
     {
         uberParamManager->finishPresetWrite (write);

@@ -261,6 +261,10 @@ public:
             into entry; false, entry untouched, when none of them wrote it. */
         bool since (std::uint64_t mark, int slot, StoredEntry& entry) const;
 
+        /** What the last of all the writes noted left in slot, into entry;
+            false, entry untouched, when none of them wrote it. */
+        bool latest (int slot, StoredEntry& entry) const;
+
     private:
         mutable std::mutex mutex;
         std::uint64_t noted = 0;
@@ -288,9 +292,11 @@ public:
           finishDelete; under the caller's lock again): the outcome brought
           into the table; a preset is marked saved only when it was written.
           The live state may have moved on meanwhile (automation, a program
-          change, a restored state): a finish never applies the values
-          written over it, and acts on the current preset only while it is
-          still the one the write was prepared for.
+          change, a restored state): a finish writes no live value (not even
+          the same one again, which would overtake a host value waiting for
+          the caller's lock), and acts on the current preset only while it
+          is still the one the write was prepared for and no preset was
+          chosen since (preset_choices).
         The caller holds the write between the steps and reads what came of
         it. What each step owns is kept apart inside, and only this model
         fills it in.
@@ -351,6 +357,7 @@ public:
         {
             int current = -1;
             bool detached = false;
+            std::uint64_t choices = 0; ///< preset_choices then
         };
 
         /** performFileWrite's: what came of it, for finish. */
@@ -470,6 +477,14 @@ public:
     bool preset_list_changed = false;
     bool current_preset_changed = true;
 
+    /** Counts the choices of a preset that replace the live state: the
+        musician's or the host's (one back to the same preset too), a reset,
+        a restored state, an undo step that chooses. A write's finish moves
+        the live state to what it stored only when none came after the
+        click (PresetFileWrite), whatever preset is current by then. The
+        front counts them, under its lock; a finish's own move is none. */
+    std::uint64_t preset_choices = 0;
+
     /** The live state is not the preset its (user) slot holds: a restored
         state, an unsaved preset, or a stored one, whose slot the file has
         since given to another preset. The slot holds the file's preset, listed and chosen as
@@ -579,8 +594,26 @@ private:
         also the pristine copy when asPristine), and the current one is applied. */
     void adoptLoadedPresets (bool asPristine);
 
-    /** Makes preset 0 the current one, applying it when another preset was current. */
-    void makeDefaultPresetCurrent();
+    /** Whether the live state is still where the write's click left it: the
+        same preset, as attached to it, and no preset chosen since
+        (preset_choices). */
+    bool isStillTheBasis (const PresetFileWrite& write) const;
+
+    /** The live state goes on as preset index, its values as they stand (a
+        user slot takes them, as its edit where they differ): what a write's
+        finish does in place of choosing the preset it stored, which would
+        write the values over whatever came after the click. */
+    void goOnAsPreset (int index);
+
+    /** A preset's entry in the table back to what a presets document (a
+        write's) holds: a user slot, or a stored "Default", its live entry
+        there (none: empty), any other factory preset as shipped. The live
+        values are not touched. Nothing without a document. */
+    void takeStoredVersionOf (int index, const juce::XmlElement* document);
+
+    /** A preset's name and values from its live entry in a configuration
+        document, and the entry noted as what the file holds for it. */
+    void takeStoredEntryFrom (int index, const juce::XmlElement& document);
 
     /** The live state is the current slot's preset again. */
     void endDetachedState();

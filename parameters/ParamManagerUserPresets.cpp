@@ -354,7 +354,7 @@ ParamManager::PresetFileWrite ParamManager::preparedWrite (const juce::String& f
     plan.ownMark = own_writes->count();
     plan.firstUserSlot = num_factory_presets;
     plan.numPresets = getNumPresets();
-    write.basis = {current_preset, current_preset_detached};
+    write.basis = {current_preset, current_preset_detached, preset_choices};
     return write;
 }
 
@@ -498,7 +498,16 @@ void ParamManager::performFileWrite (PresetFileWrite& write)
 
     const int number = indexToNumber (result.slot, plan.firstUserSlot);
     const auto* live = findLiveEntry (section, number);
-    const bool goesAhead = plan.check == PresetFileWrite::Check::none || isKnownEntry (live, result.known) ||
+
+    // A preset the model's own last write to the slot stored there, finished
+    // or not, is no other instance's change either: a write prepared after
+    // that one's file work and before its finish knows the slot as it was
+    // before it. Nobody wrote there since: every write, a deletion too, makes
+    // a new revision.
+    StoredEntry ownLast;
+    const bool ownLeftIt = plan.own != nullptr && plan.own->latest (result.slot, ownLast) && ownLast.isStored()
+                           && isKnownEntry (live, ownLast);
+    const bool goesAhead = plan.check == PresetFileWrite::Check::none || isKnownEntry (live, result.known) || ownLeftIt ||
                            (plan.check == PresetFileWrite::Check::knownOrEmpty && live == nullptr);
 
     if (!goesAhead)
@@ -629,9 +638,10 @@ int ParamManager::finishStoreAs (PresetFileWrite& write)
     rememberStoredEntry (slot, write.result.written.get());
     auto& target = presets[(size_t)slot];
 
-    // The live state taken to another preset meanwhile (a program change, a
-    // restored state) stays there: the new preset is only listed.
-    if (current_preset != write.basis.current || current_preset_detached != write.basis.detached)
+    // The live state taken to another preset meanwhile (a choice of the
+    // musician's or the host's, one back to the same preset too, a restored
+    // state) stays there: the new preset is only listed.
+    if (!isStillTheBasis (write))
     {
         target = stored;
         target.saved = true;
@@ -640,30 +650,17 @@ int ParamManager::finishStoreAs (PresetFileWrite& write)
         return slot;
     }
 
-    Preset liveNow (getNumParameters());
-    copyStateToPreset (liveNow);
     target = stored;
 
     // The preset that was current drops its unsaved edits. When it is the slot
     // being stored (an unsaved slot that is current, e.g. after a state load),
     // there is nothing to drop: reloading it would throw the live state away.
     if (slot != current_preset)
-    {
-        if (current_preset < num_factory_presets)
-            resetCurrentPreset();
-        else
-            loadCurrentPresetFrom (*write.result.document);
-    }
+        takeStoredVersionOf (current_preset, write.result.document.get());
 
-    setCurrentPreset (slot, false);
-
-    // A change the live state took while the file was written stays, as an
-    // edit of the preset stored.
-    if (liveNow.values != stored.values || liveNow.string_values != stored.string_values)
-        setStateFromPreset (liveNow);
-
-    syncPresetFromParameters (false);
-
+    // The live values stay as they are: a change they took while the file
+    // was written is an edit of the preset stored.
+    goOnAsPreset (slot);
     target.saved = true;
     preset_list_changed = true;
     return slot;
@@ -674,18 +671,16 @@ bool ParamManager::finishStoreDefault (PresetFileWrite& write)
     if (!takeOutcome (write))
         return false;
 
-    const auto& stored = write.plan.stored;
-    const bool sameBase = current_preset == write.basis.current && current_preset_detached == write.basis.detached;
-    Preset liveNow (getNumParameters());
-    copyStateToPreset (liveNow);
-    presets[0] = stored;
+    presets[0] = write.plan.stored;
 
-    if (sameBase)
+    // "Default" becomes the current preset, with the live values as they are
+    // (an edit of it where they changed since the click), unless the live
+    // state was taken elsewhere meanwhile. The preset left keeps the live
+    // state as its edit, as leaving it does.
+    if (isStillTheBasis (write) && !(current_preset == 0 && current_preset_set))
     {
-        makeDefaultPresetCurrent();
-
-        if (liveNow.values != stored.values || liveNow.string_values != stored.string_values)
-            setStateFromPreset (liveNow);
+        syncPresetFromParameters (false);
+        goOnAsPreset (0);
     }
 
     if (!presets[0].saved)
@@ -706,23 +701,55 @@ bool ParamManager::finishDelete (PresetFileWrite& write)
     return true;
 }
 
-//==============================================================================
-void ParamManager::makeDefaultPresetCurrent()
+bool ParamManager::isStillTheBasis (const PresetFileWrite& write) const
 {
-    if (current_preset == 0 && current_preset_set)
+    return current_preset == write.basis.current && current_preset_detached == write.basis.detached
+           && preset_choices == write.basis.choices;
+}
+
+//==============================================================================
+void ParamManager::goOnAsPreset (int index)
+{
+    if (!presetIndexValid (index))
         return;
 
-    syncPresetFromParameters (false);
-    copyParamsFromPreset (presets[0], false, true);
+    // As choosing it makes them, but no value is written: a host value that
+    // waits for the front's lock meanwhile is not overtaken by this.
+    for (int i = 0; i < getNumParameters(); ++i)
+        (*this)[i]->setDefaultValueLogical (presets[(size_t)index].getDefault (i));
 
-    if (current_preset != 0)
+    if (current_preset != index)
     {
-        current_preset = 0;
+        current_preset = index;
         current_preset_changed = true;
     }
 
     endDetachedState();
     current_preset_set = true;
+    syncPresetFromParameters (false);
+}
+
+void ParamManager::takeStoredVersionOf (int index, const juce::XmlElement* document)
+{
+    if (!presetIndexValid (index) || document == nullptr)
+        return;
+
+    auto& preset = presets[(size_t)index];
+    const bool stored = isUserPreset (index) || (index == 0 && preset.saved);
+    const bool nameChanged = preset.name != pristine_presets[(size_t)index].name;
+    preset = pristine_presets[(size_t)index];
+
+    if (nameChanged)
+        preset_list_changed = true;
+
+    if (index == 0 || index >= num_factory_presets)
+    {
+        preset.modified = false;
+        preset.saved = false;
+    }
+
+    if (stored)
+        takeStoredEntryFrom (index, *document);
 }
 
 int ParamManager::getFreeUserPreset (const juce::String& fileName) const
@@ -759,27 +786,30 @@ void ParamManager::loadCurrentPresetFrom (const juce::XmlElement& document)
     if (!presetIndexValid (current_preset))
         return;
 
-    auto& preset = presets[(size_t)current_preset];
+    takeStoredEntryFrom (current_preset, document);
+    copyParamsFromPreset (presets[(size_t)current_preset], false, true);
+}
 
-    if (isConfigRoot (&document))
+void ParamManager::takeStoredEntryFrom (int index, const juce::XmlElement& document)
+{
+    if (!isConfigRoot (&document))
+        return;
+
+    auto& preset = presets[(size_t)index];
+    const auto* section = ExternalXml::findChild (document, presetsTag);
+    const auto* child = findLiveEntry (section, presetIndexToAttribute (index));
+
+    if (child != nullptr)
     {
-        const auto* section = ExternalXml::findChild (document, presetsTag);
-        const auto* child = findLiveEntry (section, presetIndexToAttribute (current_preset));
+        if (preset.setName (child->getStringAttribute (PRESET_NAME_ATTRIBUTE)))
+            preset_list_changed = true;
 
-        if (child != nullptr)
-        {
-            if (preset.setName (child->getStringAttribute (PRESET_NAME_ATTRIBUTE)))
-                preset_list_changed = true;
-
-            const auto* valuesElement = ExternalXml::findChild (*child, XML_ROOT_TAG);
-            loadPresetValuesFromXml (preset, valuesElement != nullptr ? *valuesElement : *child);
-            preset.modified = false;
-        }
-
-        rememberStoredEntry (current_preset, child);
+        const auto* valuesElement = ExternalXml::findChild (*child, XML_ROOT_TAG);
+        loadPresetValuesFromXml (preset, valuesElement != nullptr ? *valuesElement : *child);
+        preset.modified = false;
     }
 
-    copyParamsFromPreset (preset, false, true);
+    rememberStoredEntry (index, child);
 }
 
 void ParamManager::rememberStoredEntry (int index, const juce::XmlElement* entry)
@@ -823,6 +853,18 @@ bool ParamManager::OwnWrites::since (std::uint64_t mark, int slot, StoredEntry& 
     const auto found = slots.find (slot);
 
     if (found == slots.end() || found->second.first <= mark)
+        return false;
+
+    entry = found->second.second;
+    return true;
+}
+
+bool ParamManager::OwnWrites::latest (int slot, StoredEntry& entry) const
+{
+    const std::lock_guard<std::mutex> hold (mutex);
+    const auto found = slots.find (slot);
+
+    if (found == slots.end())
         return false;
 
     entry = found->second.second;

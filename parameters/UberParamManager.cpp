@@ -570,6 +570,7 @@ void UberParamManager::loadState (const juce::XmlElement& state)
 {
     const juce::ScopedLock sl (lock);
     const auto defaultBefore = param_manager->presets.empty() ? ParamManager::Preset() : param_manager->presets[0];
+    noteChoiceLocked();
     param_manager->loadState (state);
     rememberRestoredPresetLocked (defaultBefore);
 
@@ -610,6 +611,7 @@ void UberParamManager::loadStateFromBlock (const void* data, int sizeInBytes, co
     }
 
     const juce::ScopedLock sl (lock);
+    noteChoiceLocked();
     param_manager->resetToFactoryDefaults();
     rememberStoredPresetLocked (false); // the default as shipped
     noteRestoreLocked();

@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -355,6 +356,11 @@ public:
         bool changedValues() const noexcept { return valuesChanged; }
         bool changedPresetList() const noexcept { return listChanged; }
 
+        /** After the click: whether it moved the live state already (a
+            revert's reset, a deletion's move to another preset), which the
+            host is told of then. */
+        bool movedLiveStateAtTheClick() const noexcept { return movedAtTheClick; }
+
     private:
         friend class UberParamManager;
 
@@ -377,6 +383,8 @@ public:
         int index = -1;                                                  ///< remove: the preset deleted
         PresetNamesOnTheirWay::Hold heldName;
         bool valuesChanged = false, listChanged = false;
+        bool movedAtTheClick = false;                       ///< remove, revertDefault: the live state moved at the click
+        std::optional<ParamManager::Preset> defaultBefore; ///< revertDefault: "Default" as the table held it at the click
 
         JUCE_DECLARE_NON_COPYABLE (PresetWrite)
     };
@@ -402,10 +410,19 @@ public:
     PresetWrite prepareDefaultPreset();
 
     /** The stored user preset at index (-1: the current one) deleted, while
-        it goes by name (when given); nothing to write otherwise. */
+        it goes by name (when given); nothing to write otherwise. The current
+        one is left at the click, as the musician sees it: the live state
+        goes to the preset the history names, the deleted preset's steps
+        gone from it. The finish then only takes in what the file holds: the
+        preset gone from the list, or, when the write failed, still listed
+        (the live state stays where the musician went on). */
     PresetWrite prepareUserPresetDeletion (int index, const juce::String* name);
 
-    /** "Revert Default State To Factory Setting". */
+    /** "Revert Default State To Factory Setting": "Default" chosen at the
+        click, at the factory's values (an undo step back), as the musician
+        sees it. The finish only takes in what the file holds: no default of
+        the user's, or, when the write failed, the stored one still (the
+        live state, as the musician went on with it, an edit of it then). */
     PresetWrite prepareDefaultRevert();
 
     /** The outcome of a write into the table, under the front's lock, as
@@ -631,6 +648,21 @@ private:
         front's writes one at a time (preset_write_guard, taken before the
         write was prepared). */
     bool writeNow (PresetWrite write);
+
+    /** prepareUserPresetDeletion and prepareDefaultRevert; a synchronous
+        writer's (moveAtTheClick false) moves the live state only once the
+        file has taken the change, at the finish, and a failed one changes
+        nothing. */
+    PresetWrite prepareUserPresetDeletion (int index, const juce::String* name, bool moveAtTheClick);
+    PresetWrite prepareDefaultRevert (bool moveAtTheClick);
+
+    /** The live state at "Default" as the factory made it, an undo step back (lock held). */
+    void revertDefaultLocked();
+
+    /** A preset of the musician's or the host's chosen, the live state
+        replaced: a write's finish that has not begun by then leaves the live
+        state where it is (ParamManager::preset_choices; lock held). */
+    void noteChoiceLocked() noexcept { ++param_manager->preset_choices; }
 
     /** A write as storeAs: the live state as user preset `slot`, or
         (anyFreeSlot) as a new one, its name held on its way. */

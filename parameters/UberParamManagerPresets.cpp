@@ -26,6 +26,7 @@ void UberParamManager::selectPresetFromUI (int index)
         undo_redo_changed = true;
     }
 
+    noteChoiceLocked();
     pm.setCurrentPreset (index, true);
     refreshCached();
     rememberStoredPresetLocked (false);
@@ -55,6 +56,9 @@ void UberParamManager::selectPresetFromHost (int index)
     // applies that preset like any other.
     if (index == pm.current_preset && pm.current_preset_set && !pm.current_preset_detached)
     {
+        // A choice all the same: a write's finish leaves the live state here.
+        noteChoiceLocked();
+
         if (!isLiveStateTheStoredPreset())
             resetCurrentPresetFromUI();
 
@@ -88,7 +92,10 @@ bool UberParamManager::stepPresetFromUI (bool forward)
     const int found = forward ? pm.getNextPreset() : pm.getPrevPreset();
 
     if (found >= 0)
+    {
+        noteChoiceLocked();
         pm.setCurrentPreset (found, true);
+    }
     else if (undo_enabled)
         undo_info.popUndoEntry();
 
@@ -101,6 +108,7 @@ bool UberParamManager::stepPresetFromUI (bool forward)
 void UberParamManager::resetCurrentPresetFromUI()
 {
     const juce::ScopedLock sl (lock);
+    noteChoiceLocked();
     resetCurrentPresetLocked (nullptr);
 }
 
@@ -192,7 +200,7 @@ void UberParamManager::copyStateToPreset (ParamManager::Preset& preset) const
 bool UberParamManager::revertDefaultPresetFromUI()
 {
     const juce::ScopedLock writing (preset_write_guard);
-    return writeNow (prepareDefaultRevert());
+    return writeNow (prepareDefaultRevert (false));
 }
 
 bool UberParamManager::saveCurrentUserPresetFromUI()
@@ -238,13 +246,13 @@ bool UberParamManager::saveCurrentPresetAsNewUserFromUI (const juce::String& nam
 bool UberParamManager::deleteCurrentUserPreset()
 {
     const juce::ScopedLock writing (preset_write_guard);
-    return writeNow (prepareUserPresetDeletion (-1, nullptr));
+    return writeNow (prepareUserPresetDeletion (-1, nullptr, false));
 }
 
 bool UberParamManager::deleteUserPresetFromUI (int index, const juce::String& name)
 {
     const juce::ScopedLock writing (preset_write_guard);
-    return writeNow (prepareUserPresetDeletion (index, &name));
+    return writeNow (prepareUserPresetDeletion (index, &name, false));
 }
 
 bool UberParamManager::writeNow (PresetWrite write)
@@ -358,6 +366,12 @@ UberParamManager::PresetWrite UberParamManager::prepareDefaultPreset()
 
 UberParamManager::PresetWrite UberParamManager::prepareUserPresetDeletion (int index, const juce::String* name)
 {
+    return prepareUserPresetDeletion (index, name, true);
+}
+
+UberParamManager::PresetWrite UberParamManager::prepareUserPresetDeletion (int index, const juce::String* name,
+                                                                           bool moveAtTheClick)
+{
     PresetWrite write;
     write.action = WriteReport::Action::presetDelete;
     const juce::ScopedLock sl (lock);
@@ -378,17 +392,65 @@ UberParamManager::PresetWrite UberParamManager::prepareUserPresetDeletion (int i
     write.index = index;
     write.file = pm.prepareDelete (config_file_name, index);
     write.kind = PresetWrite::Kind::remove;
+
+    // The musician leaves the preset now, for the one the history names
+    // without it: what comes after the click (a knob, the host's automation
+    // or program, an undo) is done there, and the finish leaves it alone.
+    if (moveAtTheClick && index == pm.current_preset && !write.file.isEmpty())
+    {
+        const int target = undo_info.erradicatePresetFromHistory (index);
+        undo_redo_changed = true;
+        noteChoiceLocked();
+        pm.setCurrentPreset (target, true);
+        ab_equal = pm.isABEqual();
+        changed_by_user = false;
+        rememberStoredPresetLocked (false);
+        setParamChangeFlags (SELECT_PRESET, -1);
+        write.movedAtTheClick = true;
+    }
+
     return write;
 }
 
 UberParamManager::PresetWrite UberParamManager::prepareDefaultRevert()
 {
+    return prepareDefaultRevert (true);
+}
+
+UberParamManager::PresetWrite UberParamManager::prepareDefaultRevert (bool moveAtTheClick)
+{
     PresetWrite write;
     write.action = WriteReport::Action::defaultRevert;
     const juce::ScopedLock sl (lock);
-    write.file = param_manager->prepareDelete (config_file_name, 0);
+    auto& pm = *param_manager;
+    write.file = pm.prepareDelete (config_file_name, 0);
     write.kind = PresetWrite::Kind::revertDefault;
+
+    // "Default" at the factory's values now, as the musician sees it; what
+    // comes after the click is done on it, and the finish leaves it alone.
+    if (moveAtTheClick && !write.file.isEmpty())
+    {
+        write.defaultBefore.emplace (pm.presets[0]);
+        revertDefaultLocked();
+        ab_equal = pm.isABEqual();
+        changed_by_user = false;
+        write.movedAtTheClick = true;
+    }
+
     return write;
+}
+
+void UberParamManager::revertDefaultLocked()
+{
+    auto& pm = *param_manager;
+
+    if (undo_enabled)
+        pushResetPresetStep();
+
+    noteChoiceLocked();
+    pm.setCurrentPreset (0, false);
+    pm.resetCurrentPreset();
+    rememberStoredPresetLocked (false);
 }
 
 //==============================================================================
@@ -493,12 +555,23 @@ bool UberParamManager::finishRemove (PresetWrite& write)
     const int index = write.index;
     const auto listedBefore = savedFlags();
 
-    // A preset the file still holds is not shown as gone.
+    // A preset the file still holds is not shown as gone; the live state
+    // stays where the musician went on from the click.
     if (!pm.finishDelete (write.file))
         return tellFailedPresetWrite (write.file, listedBefore, WriteReport::Action::presetDelete);
 
-    write.valuesChanged = true;
+    write.valuesChanged = !write.movedAtTheClick;
     write.listChanged = true;
+
+    // Chosen again after the click (the host's program, say): the live
+    // state stays, its preset gone from the file as after a deletion seen
+    // elsewhere, so it goes on unsaved under its name.
+    if (write.movedAtTheClick && index == pm.current_preset && !pm.current_preset_detached)
+    {
+        pm.presets[(size_t)index].saved = false;
+        pm.preset_list_changed = true;
+        return true;
+    }
 
     if (index == pm.current_preset && !pm.current_preset_detached)
     {
@@ -527,17 +600,48 @@ bool UberParamManager::finishRevertDefault (PresetWrite& write)
 {
     auto& pm = *param_manager;
 
+    if (write.movedAtTheClick)
+    {
+        auto& preset = pm.presets[0];
+
+        if (!pm.finishDelete (write.file))
+        {
+            // The file still holds the stored default: "Default" is that
+            // again, and the live state, where the musician went on from
+            // the click, an edit of it while it is current.
+            const bool listed = preset.saved;
+            preset = *write.defaultBefore;
+
+            if (listed != preset.saved)
+                pm.preset_list_changed = true;
+
+            if (pm.current_preset == 0 && !pm.current_preset_detached)
+            {
+                rememberRestoredPresetLocked (preset);
+                changed_by_user = stored_preset.index != 0 || !isLiveStateLocked (stored_preset.state);
+            }
+
+            return getWriteReport().record (write.file.getOutcome(), WriteReport::Action::defaultRevert);
+        }
+
+        // No default of the user's in the file: "Default" is the factory's.
+        if (preset.saved)
+        {
+            preset = pm.pristine_presets[0];
+            preset.modified = false;
+            preset.saved = false;
+            pm.preset_list_changed = true;
+        }
+
+        return true;
+    }
+
     // The stored default goes first: while the file still holds it, "Default"
     // must not show its factory values, nor the history a step that did not happen.
     if (!pm.finishDelete (write.file))
         return getWriteReport().record (write.file.getOutcome(), WriteReport::Action::defaultRevert);
 
-    if (undo_enabled)
-        pushResetPresetStep();
-
-    pm.setCurrentPreset (0, false);
-    pm.resetCurrentPreset();
-    rememberStoredPresetLocked (false);
+    revertDefaultLocked();
     write.valuesChanged = true;
     return true;
 }

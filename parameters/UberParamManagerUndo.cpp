@@ -316,6 +316,7 @@ void UberParamManager::loadStateFromUndoEntry (const UndoEntry& e)
         break;
 
     case UndoInfo::opChangePreset:
+        noteChoiceLocked();
         pm.setCurrentPreset (e.preset_index, true);
         break;
 

@@ -282,20 +282,29 @@ TEST_F (StoreTroubleTest, EveryPresetChangeThatIsNotStoredIsToldAndTheBoxShowsWh
          }},
     };
 
+    // Each case starts on "Kept", chosen after "Second". A delete and a
+    // revert move the live state at the click, as the musician sees it (to
+    // "Second", which the history names, and to the factory's "Default",
+    // which is what the stored one holds here); the box then shows that,
+    // "Kept" still listed and the stored default still stored.
     struct Case
     {
         const char* what;
         int menuId;
         const char* typedName; ///< typed into the dialog's name field, when it has one
         const char* told;
+        const char* shown;     ///< the name the box shows afterwards
+        int shownId;           ///< and its item, ticked
+        bool changed;          ///< the live state shown as changed
     };
 
     const Case cases[] = {
-        {"create", PresetComboBox::saveAsNewId, "Fresh", "Preset not created: "},
-        {"overwrite and rename", PresetComboBox::overwriteId, "Renamed", "Preset not saved: "},
-        {"delete", PresetComboBox::deleteId, nullptr, "Preset not deleted: "},
-        {"save as default", PresetComboBox::saveAsDefaultId, nullptr, "Default state not saved: "},
-        {"revert default", PresetComboBox::revertDefaultId, nullptr, "Default state not reverted: "},
+        {"create", PresetComboBox::saveAsNewId, "Fresh", "Preset not created: ", "Kept", 7, true},
+        {"overwrite and rename", PresetComboBox::overwriteId, "Renamed", "Preset not saved: ", "Kept", 7, true},
+        {"delete", PresetComboBox::deleteId, nullptr, "Preset not deleted: ", "Second", 8, false},
+        {"save as default", PresetComboBox::saveAsDefaultId, nullptr, "Default state not saved: ", "Kept", 7, true},
+        {"revert default", PresetComboBox::revertDefaultId, nullptr, "Default state not reverted: ", "Default", 1,
+         false},
     };
 
     // What the editor stores as it opens (its missing settings) is written
@@ -315,6 +324,8 @@ TEST_F (StoreTroubleTest, EveryPresetChangeThatIsNotStoredIsToldAndTheBoxShowsWh
         for (const auto& c : cases)
         {
             SCOPED_TRACE (juce::String (spoil.what) + ", " + c.what);
+            upm().selectPresetFromUI (7);
+            upm().selectPresetFromUI (6);
             upm().changeParameterFromUI (BDP.depth, upm().getParamManager()[BDP.depth]->logicalToNormalized (9.0));
             editor->removeBanner();
 
@@ -328,11 +339,13 @@ TEST_F (StoreTroubleTest, EveryPresetChangeThatIsNotStoredIsToldAndTheBoxShowsWh
             EXPECT_EQ (bannerText (*editor), juce::String (c.told) + spoil.why);
             EXPECT_EQ (editor->currentDialog, nullptr) << "the dialog closed as after any confirm";
 
-            // The box shows the stored preset under its stored name, still marked as changed.
-            ASSERT_TRUE (pumpUntil ([&] { return editor->presetBox.resetEnabled; }));
-            EXPECT_EQ (editor->presetBox.getText(), "Kept");
-            EXPECT_EQ (editor->presetBox.getSelectedId(), 7);
-            EXPECT_TRUE (editor->presetBox.deleteEnabled);
+            // The box shows the stored preset under its stored name, marked
+            // as changed while the live state is not that preset as stored.
+            tick (*editor);
+            EXPECT_EQ (editor->presetBox.resetEnabled, c.changed);
+            EXPECT_EQ (editor->presetBox.getText(), juce::String (c.shown));
+            EXPECT_EQ (editor->presetBox.getSelectedId(), c.shownId);
+            EXPECT_EQ (editor->presetBox.deleteEnabled, c.shownId > 6);
             EXPECT_EQ (editor->presetBox.getNumItems(), 6 + 2) << "the factory presets, \"Kept\" and \"Second\"";
 
             // What a restart reads is what was there before.
@@ -377,18 +390,22 @@ TEST_F (StoreTroubleTest, WhatAnotherInstanceChangedWhileADialogWasOpenIsToldAnd
         const char* typedName;
         const char* told;
         const char* listedInSlot; ///< what the box lists in the slot of "Kept" afterwards
-        bool ticked;              ///< the live state shown as that preset, which can be overwritten and deleted
+        const char* shown;        ///< the name the live state goes by
+        int shownId;              ///< the item ticked for it (0: none)
+        const char* depth;        ///< the live Depth
         const char* again;        ///< confirmed again: the slot's preset and Depth in the file (null: not tried)
     };
+    // A delete leaves "Kept" at the click, for "Default" (the history names
+    // no other preset), and stays there.
     const Case cases[] = {
         {"overwrite and rename, the slot given to a new preset", replaceKept, PresetComboBox::overwriteId, "Renamed",
-         "Preset not saved: another instance changed it meanwhile.", "Theirs", false, nullptr},
+         "Preset not saved: another instance changed it meanwhile.", "Theirs", "Kept", 0, "9.0", nullptr},
         {"delete, the slot given to a new preset", replaceKept, PresetComboBox::deleteId, nullptr,
-         "Preset not deleted: another instance changed it meanwhile.", "Theirs", false, nullptr},
+         "Preset not deleted: another instance changed it meanwhile.", "Theirs", "Default", 1, "0.0", nullptr},
         {"overwrite, stored again elsewhere under its name", storeKeptAgain, PresetComboBox::overwriteId, "Kept",
-         "Preset not saved: another instance changed it meanwhile.", "Kept", true, "Kept 9.0"},
+         "Preset not saved: another instance changed it meanwhile.", "Kept", "Kept", 7, "9.0", "Kept 9.0"},
         {"create, the last free slot taken", takeEveryFreeSlot, PresetComboBox::saveAsNewId, "Fresh",
-         "Preset not created: no free slot is left.", "Kept", true, nullptr},
+         "Preset not created: no free slot is left.", "Kept", "Kept", 7, "9.0", nullptr},
     };
 
     // The preset the file holds in the slot of "Kept", with its Depth.
@@ -432,12 +449,12 @@ TEST_F (StoreTroubleTest, WhatAnotherInstanceChangedWhileADialogWasOpenIsToldAnd
             const auto listedInSlot = [&] { return editor->presetBox.getItemText (editor->presetBox.indexOfItemId (7)); };
             EXPECT_TRUE (pumpUntil ([&] { return listedInSlot() == c.listedInSlot; }));
             EXPECT_EQ (listedInSlot(), juce::String (c.listedInSlot));
-            EXPECT_EQ (editor->presetBox.getText(), "Kept");
-            EXPECT_EQ (editor->presetBox.getSelectedId(), c.ticked ? 7 : 0)
+            EXPECT_EQ (editor->presetBox.getText(), juce::String (c.shown));
+            EXPECT_EQ (editor->presetBox.getSelectedId(), c.shownId)
                 << "ticked only while the live state is the preset listed in its slot";
-            EXPECT_EQ (editor->presetBox.deleteEnabled, c.ticked);
-            EXPECT_EQ (editor->presetBox.overwriteEnabled, c.ticked);
-            EXPECT_EQ (upm().getParamManager()[BDP.depth]->getValueText(), "9.0");
+            EXPECT_EQ (editor->presetBox.deleteEnabled, c.shownId == 7);
+            EXPECT_EQ (editor->presetBox.overwriteEnabled, c.shownId == 7);
+            EXPECT_EQ (upm().getParamManager()[BDP.depth]->getValueText(), juce::String (c.depth));
 
             if (c.again == nullptr)
                 return;

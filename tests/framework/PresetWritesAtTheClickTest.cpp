@@ -15,6 +15,7 @@
 #include "support/AwaitWrites.h"
 #include "support/FullDisk.h"
 #include "support/HeldQueueJob.h"
+#include "support/NamedCode.h"
 
 #include <cmath>
 #include <functional>
@@ -120,15 +121,6 @@ int storedNamed (const TempDataFolder& home, const juce::String& name)
                 ++found;
 
     return found;
-}
-
-/** A share code of the live state that names a preset. */
-juce::String namedCode (UberParamManager& front, const juce::String& name)
-{
-    juce::XmlElement code ("Solvrin");
-    code.setAttribute ("_preset_name", name);
-    front.getStateForCopy (code);
-    return code.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 }
 
 class PresetWritesAtTheClick : public EditorTest

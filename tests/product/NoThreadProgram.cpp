@@ -30,6 +30,7 @@
 #include "FileWriteQueueSeam.h"
 #include "GlobalParamList.h"
 #include "PluginProcessor.h"
+#include "support/NamedCode.h"
 
 #include <juce_events/juce_events.h>
 
@@ -119,16 +120,6 @@ bool noThreadFromNow (const std::string& how)
         std::puts ("no thread can be started");
         return true;
     }
-}
-
-/** A share code that names a preset, as another musician mails it. */
-juce::String namedCode (UberParamManager& front, const juce::String& name, float depth)
-{
-    front.changeParameterFromUI (BDP.depth, depth);
-    juce::XmlElement code ("Solvrin");
-    code.setAttribute ("_preset_name", name);
-    front.getStateForCopy (code);
-    return code.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 }
 
 /** A new user preset, prepared at the click and handed to the processor's

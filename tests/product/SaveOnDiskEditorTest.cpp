@@ -12,6 +12,7 @@
 #include "PluginProcessor.h"
 #include "parameters/TempDataFolder.h"
 #include "support/MessagePump.h"
+#include "support/NamedCode.h"
 
 #include <gtest/gtest.h>
 
@@ -109,16 +110,6 @@ private:
     ConfigFileWriter::SyncCall previousSync;
     ConfigFileWriter::BeforeRename previousRename;
 };
-
-/** A share code that names a preset, as another musician mails it. */
-juce::String namedCode (UberParamManager& front, const juce::String& name, float depth)
-{
-    front.changeParameterFromUI (BDP.depth, depth);
-    juce::XmlElement code ("Solvrin");
-    code.setAttribute ("_preset_name", name);
-    front.getStateForCopy (code);
-    return code.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
-}
 
 /** The user slot that holds a stored preset of that name, or -1. */
 int storedSlot (const UberParamManager& front, const juce::String& name)

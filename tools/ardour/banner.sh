@@ -81,17 +81,7 @@ cat > "$XDG_CONFIG_HOME/ardour7/ui_config" <<'XML'
 XML
 touch "$XDG_CONFIG_HOME/ardour7/.a7"
 
-cat > "$work/Solvrin.conf" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-
-<QuillonBraeLabs>
-  <presets>
-    <preset _No_="1000" _Name_="Pf 13" button_active_param="On" knob_freq_param="5000" knob_q_param="1.0" knob_depth_param="5.3" button_compensate_param="On" button_focus_listen_param="Off" mode_param="L/R" bypass_master="Off" oversampling="Off" delta="Off" delta_include_compensate="Off">
-      <logical button_active_param="1" knob_freq_param="5000" knob_q_param="1" knob_depth_param="5.3" button_compensate_param="1" button_focus_listen_param="0" mode_param="1" bypass_master="0" oversampling="0" delta="0" delta_include_compensate="0"/>
-    </preset>
-  </presets>
-</QuillonBraeLabs>
-XML
+cp "$here/user-preset.conf" "$work/Solvrin.conf"
 cat > "$work/global.conf" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 

@@ -1,0 +1,96 @@
+// The second X client of the display tests, as it ends: the X server hands
+// its window ids to the next client that connects, and the window manager
+// lets go of its windows in its own time (reparents a window it managed back
+// to the root, unmaps it, wipes its WM_STATE), by id. Held up meanwhile, as a
+// loaded machine holds it, it must find nothing left to do by then, or it
+// does it to the next test's window of the same id.
+
+#include <gtest/gtest.h>
+
+#include "support/XTestClient.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+
+namespace
+{
+bool isMarked (XTestClient& client, ::Window window)
+{
+    const auto wmState = XInternAtom (client.display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const auto status = XGetWindowProperty (client.display, window, wmState, 0, 2, False, AnyPropertyType, &type, &format,
+                                            &items, &after, &data);
+    if (data != nullptr)
+        XFree (data);
+    return status == Success && type != None;
+}
+
+/** The display's window manager stopped (SIGSTOP) until the message loop runs
+    next, or the scope ends: a window manager far behind. */
+struct WindowManagerHeld
+{
+    explicit WindowManagerHeld (pid_t wm) : pid (wm)
+    {
+        kill (pid, SIGSTOP);
+        juce::MessageManager::callAsync ([wm] { kill (wm, SIGCONT); });
+    }
+
+    ~WindowManagerHeld() { kill (pid, SIGCONT); }
+
+    pid_t pid;
+};
+} // namespace
+
+TEST (XTestClient, EndsOnlyOnceTheWindowManagerHasLetGoOfItsWindows)
+{
+    const char* wmPid = std::getenv ("SOLVRIN_XVFB_WM_PID");
+    if (wmPid == nullptr || std::atoi (wmPid) <= 0)
+        GTEST_SKIP() << "no window manager on the display (tests/support/with_xvfb.sh names it)";
+    const auto wm = (pid_t) std::atoi (wmPid);
+
+    struct Case
+    {
+        const char* what;
+        bool destroyedFirst; // by the test, else left to the client's end
+    };
+    for (const auto& c : { Case { "a managed window the test destroys before the client ends", true },
+                           Case { "a managed window left to the client's end", false } })
+    {
+        SCOPED_TRACE (c.what);
+        ::Window managed = 0;
+        std::optional<WindowManagerHeld> held; // past the client's end
+        {
+            XTestClient ending;
+            ASSERT_NE (ending.display, nullptr);
+            managed = ending.createWindow (ending.root(), { 300, 300, 120, 90 });
+            ASSERT_TRUE (MessagePump::pumpUntil ([&] { return isMarked (ending, managed); }))
+                << "the window manager managing the window";
+
+            held.emplace (wm);
+            if (c.destroyedFirst)
+                ending.destroyWindow (managed);
+        }
+
+        // The next client's first window gets the id; marked as a window
+        // manager marks the windows it manages (a host's top-level window).
+        XTestClient next;
+        const auto window = next.createWindow (next.root(), { 50, 50, 200, 100 }, false);
+        ASSERT_EQ (window, managed) << "the X server handing the ended client's ids to the next one";
+        const auto wmState = XInternAtom (next.display, "WM_STATE", False);
+        const long state[2] = { 1 /* NormalState */, 0 };
+        XChangeProperty (next.display, window, wmState, wmState, 32, PropModeReplace, (const unsigned char*) state, 2);
+        XSync (next.display, False);
+
+        ASSERT_TRUE (next.syncWithWindowManager()) << "the window manager handling everything sent to it";
+        EXPECT_TRUE (isMarked (next, window)) << "the mark of the next client's window 0x"
+                                              << juce::String::toHexString ((juce::int64) window);
+        XWindowAttributes attributes {};
+        ASSERT_NE (XGetWindowAttributes (next.display, window, &attributes), 0);
+        EXPECT_EQ ((juce::Point<int> (attributes.x, attributes.y).toString().toStdString()), "50, 50")
+            << "the next client's window where it put it";
+    }
+}

@@ -9,9 +9,13 @@
 
 #include "support/XTestClient.h"
 
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace
 {
@@ -29,19 +33,65 @@ bool isMarked (XTestClient& client, ::Window window)
     return status == Success && type != None;
 }
 
-/** The display's window manager stopped (SIGSTOP) until the message loop runs
-    next, or the scope ends: a window manager far behind. */
-struct WindowManagerHeld
+/** The display's window manager stopped (SIGSTOP) until the message loop
+    runs next: a window manager far behind. Stopped inside a grab of the
+    server it would hold every client up, the test too, so it is held only
+    between two events (right after it answered one), and let go by a
+    watchdog after a generous wait in any case. */
+class WindowManagerHeld
 {
-    explicit WindowManagerHeld (pid_t wm) : pid (wm)
+public:
+    explicit WindowManagerHeld (pid_t wm) : state (std::make_shared<State>())
     {
-        kill (pid, SIGSTOP);
-        juce::MessageManager::callAsync ([wm] { kill (wm, SIGCONT); });
+        state->pid = wm;
+        kill (wm, SIGSTOP);
+        juce::MessageManager::callAsync ([s = state] { s->letGo (false); });
+        watchdog = std::thread ([s = state]
+                                {
+                                    std::unique_lock<std::mutex> lock (s->mutex);
+                                    if (!s->woken.wait_for (lock, std::chrono::milliseconds (MessagePump::generousMs),
+                                                            [&] { return s->goneOn; }))
+                                    {
+                                        lock.unlock();
+                                        s->letGo (true);
+                                    }
+                                });
     }
 
-    ~WindowManagerHeld() { kill (pid, SIGCONT); }
+    ~WindowManagerHeld()
+    {
+        state->letGo (false);
+        watchdog.join();
+    }
 
-    pid_t pid;
+    /** Whether the watchdog had to let it go: the test was held up with it. */
+    bool letGoByTheWatchdog() const
+    {
+        const std::lock_guard<std::mutex> lock (state->mutex);
+        return state->byWatchdog;
+    }
+
+private:
+    struct State
+    {
+        void letGo (bool watchdog)
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            if (goneOn)
+                return;
+            goneOn = true;
+            byWatchdog = watchdog;
+            kill (pid, SIGCONT);
+            woken.notify_all();
+        }
+
+        pid_t pid = 0;
+        std::mutex mutex;
+        std::condition_variable woken;
+        bool goneOn = false, byWatchdog = false;
+    };
+    std::shared_ptr<State> state;
+    std::thread watchdog;
 };
 } // namespace
 
@@ -69,6 +119,7 @@ TEST (XTestClient, EndsOnlyOnceTheWindowManagerHasLetGoOfItsWindows)
             managed = ending.createWindow (ending.root(), { 300, 300, 120, 90 });
             ASSERT_TRUE (MessagePump::pumpUntil ([&] { return isMarked (ending, managed); }))
                 << "the window manager managing the window";
+            ASSERT_TRUE (ending.syncWithWindowManager()) << "the window manager done with the window";
 
             held.emplace (wm);
             if (c.destroyedFirst)
@@ -92,5 +143,6 @@ TEST (XTestClient, EndsOnlyOnceTheWindowManagerHasLetGoOfItsWindows)
         ASSERT_NE (XGetWindowAttributes (next.display, window, &attributes), 0);
         EXPECT_EQ ((juce::Point<int> (attributes.x, attributes.y).toString().toStdString()), "50, 50")
             << "the next client's window where it put it";
+        EXPECT_FALSE (held->letGoByTheWatchdog()) << "the window manager held up inside a grab of the server";
     }
 }

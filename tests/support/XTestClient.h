@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <vector>
 #undef KeyPress // X's event number would hide juce::KeyPress
 
@@ -17,6 +18,9 @@
     Every wait turns the test's message loop, so the test's windows keep
     answering meanwhile.
 
+    It ends once the window manager is done with the windows it made (see
+    the destructor): the next client gets the same window ids.
+
     Display tests link libX11 for it. Message thread only.
 */
 class XTestClient
@@ -24,10 +28,24 @@ class XTestClient
 public:
     XTestClient() : display (XOpenDisplay (nullptr)) {}
 
+    /** The X server hands the ids of a client that has ended to the next one
+        that connects, and the window manager lets go of an ended client's
+        windows in its own time: it reparents a window it managed back to the
+        root, unmaps it and wipes its WM_STATE, by id. Behind on a loaded
+        machine, it would do that to the next test client's window of the same
+        id. So the windows left go first, and the client ends once the window
+        manager has handled everything sent before. */
     ~XTestClient()
     {
-        if (display != nullptr)
-            XCloseDisplay (display);
+        if (display == nullptr)
+            return;
+        if (madeWindows)
+        {
+            destroyWindowsLeft();
+            if (hasWindowManager())
+                syncWithWindowManager();
+        }
+        XCloseDisplay (display);
     }
 
     ::Window root() const { return DefaultRootWindow (display); }
@@ -40,6 +58,8 @@ public:
         if (mapped)
             XMapWindow (display, window);
         XSync (display, False);
+        made.push_back (window);
+        madeWindows = true;
         return window;
     }
 
@@ -48,6 +68,7 @@ public:
     {
         XDestroyWindow (display, window);
         XSync (display, False);
+        made.erase (std::remove (made.begin(), made.end(), window), made.end());
     }
 
     /** The windows right below a window, bottom first. */
@@ -113,7 +134,9 @@ public:
         handles its requests in order. False after `timeoutMs`. */
     bool syncWithWindowManager (int timeoutMs = 30000)
     {
-        const auto probe = createWindow (root(), { 0, 0, 1, 1 }, false);
+        // Made and destroyed here, never mapped: the window manager never
+        // manages it, and ending needs no wait for it.
+        const auto probe = XCreateSimpleWindow (display, root(), 0, 0, 1, 1, 0, 0, 0);
         XSelectInput (display, probe, PropertyChangeMask);
         const auto extents = XInternAtom (display, "_NET_FRAME_EXTENTS", False);
         XEvent request {};
@@ -137,7 +160,8 @@ public:
                 return answered;
             },
             timeoutMs);
-        destroyWindow (probe);
+        XDestroyWindow (display, probe);
+        XSync (display, False);
         return answered;
     }
 
@@ -184,6 +208,26 @@ public:
     Display* const display;
 
 private:
+    /** Destroys the windows made here that are left: those a test destroyed
+        itself, or that went with a window around them, fail with BadWindow,
+        which is all right here. */
+    void destroyWindowsLeft()
+    {
+        static Display* ending;
+        static XErrorHandler previous;
+        ending = display;
+        previous = XSetErrorHandler ([] (Display* d, XErrorEvent* e) {
+            if (d == ending && e->error_code == BadWindow)
+                return 0;
+            return previous != nullptr ? previous (d, e) : 0;
+        });
+        for (auto w = made.rbegin(); w != made.rend(); ++w)
+            XDestroyWindow (display, *w);
+        XSync (display, False);
+        XSetErrorHandler (previous);
+        made.clear();
+    }
+
     /** A property of `window` that names a window; None when it has none or
         the window is gone. */
     ::Window windowProperty (::Window window, const char* name) const
@@ -202,6 +246,9 @@ private:
             XFree (data);
         return value;
     }
+
+    std::vector<::Window> made; ///< the windows made here and not destroyed here
+    bool madeWindows = false;
 
     JUCE_DECLARE_NON_COPYABLE (XTestClient)
 };

@@ -22,7 +22,9 @@ done
 xvfb_pid=""
 wm_pid=""
 cleanup() {
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+    # SIGCONT too: a test that held it up (SIGSTOP) and died meanwhile
+    # leaves it stopped, and a stopped process only ends once it goes on.
+    [ -n "$wm_pid" ] && { kill "$wm_pid"; kill -CONT "$wm_pid"; } 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -75,5 +77,8 @@ if [ "${SOLVRIN_XVFB_WITHOUT_WM:-0}" = 1 ]; then
     wait "$wm_pid" || true
     wm_pid=""
 fi
+# For a test that holds the window manager up (SIGSTOP) to show what a late
+# one does; empty without one.
+export SOLVRIN_XVFB_WM_PID="$wm_pid"
 
 "$@"

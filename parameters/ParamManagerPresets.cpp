@@ -1,6 +1,8 @@
 // ParamManager: the preset table, the preset documents, A/B snapshots and the
-// host state element. The user preset file is in ParamManagerUserPresets.cpp,
-// the list and configuration functions in ParamManager.cpp.
+// host state element. The user preset file is in ParamManagerUserPresets.cpp
+// (its writes in ParamManagerPresetWriteClick.cpp, ParamManagerPresetFileWork.cpp
+// and ParamManagerPresetWriteFinish.cpp), the list and configuration functions
+// in ParamManager.cpp.
 
 #include "ParamManager.h"
 

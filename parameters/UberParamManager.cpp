@@ -1,7 +1,8 @@
 // UberParamManager: construction, value changes from the host, the editor
 // and the signal path, string values, state, copy and paste, configuration.
 // Undo and redo are in UberParamManagerUndo.cpp, the preset and A/B actions
-// in UberParamManagerPresets.cpp.
+// in UberParamManagerPresets.cpp (the preset writes' first and last steps in
+// UberParamManagerPresetWriteClick.cpp and UberParamManagerPresetWriteFinish.cpp).
 
 #include "UberParamManager.h"
 

@@ -65,6 +65,17 @@ struct HeldUntilExit
 
 HeldUntilExit held;
 
+/** What a host that calls exit() leaves as it is (the case "exit"): held
+    where the host's own pointers would be, so that the leak checker of the
+    sanitizer build finds it still in use at exit, as it is. */
+struct LeftAtExit
+{
+    juce::ScopedJuceInitialiser_GUI* juce = nullptr;
+    SolvrinProcessor* processor = nullptr;
+};
+
+LeftAtExit leftAtExit;
+
 /** The message loop runs until condition holds or timeoutMs passed. */
 template <typename Condition>
 bool pumpUntil (Condition condition, int timeoutMs)
@@ -184,6 +195,10 @@ int main (int argc, char** argv)
     {
         held.juce.reset (juce);
         held.processor.reset (processor);
+    }
+    else
+    {
+        leftAtExit = { juce, processor };
     }
 
     if (what == "session")

@@ -11,6 +11,11 @@
 # Usage: tools/threadlimit/run-unprivileged.sh [--nproc N] program [args...]
 set -euo pipefail
 
+# The leak checker of a sanitizer build looks at exit from a thread of its
+# own, which a program that used up its tasks cannot start: it would end the
+# program with an error of its own. Leaks are checked where no limit binds.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 limit=()
 if [ "${1:-}" = --nproc ]; then
     limit=(prlimit "--nproc=$2" --)

@@ -15,6 +15,7 @@
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstmessage.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #undef KeyPress // X's event number would hide juce::KeyPress
@@ -234,20 +235,88 @@ bool isLoaded (const std::string& path)
 struct Client
 {
     Client() : display (XOpenDisplay (nullptr)) {}
+
+    /** The X server hands this client's window ids to the next client that
+        connects (the next test's), and the window manager lets go of the
+        windows it managed in its own time, by id: behind on a loaded machine
+        it would unmap the next test's window of the same id and wipe its
+        WM_STATE. So the windows go first, and the client ends once the window
+        manager has handled that. */
     ~Client()
     {
-        if (display != nullptr)
-            XCloseDisplay (display);
+        if (display == nullptr)
+            return;
+        for (const auto w : made)
+            XDestroyWindow (display, w);
+        XSync (display, False);
+        if (!made.empty())
+            awaitWindowManager();
+        XCloseDisplay (display);
     }
 
     ::Window window (int x, int y, int w, int h)
     {
-        const auto made = XCreateSimpleWindow (display, DefaultRootWindow (display), x, y, (unsigned) w, (unsigned) h,
-                                               0, 0, 0x404040);
-        XSelectInput (display, made, KeyPressMask);
-        XMapWindow (display, made);
+        const auto window = XCreateSimpleWindow (display, DefaultRootWindow (display), x, y, (unsigned) w,
+                                                 (unsigned) h, 0, 0, 0x404040);
+        XSelectInput (display, window, KeyPressMask);
+        XMapWindow (display, window);
         XSync (display, False);
-        return made;
+        made.push_back (window);
+        return window;
+    }
+
+    /** Waits, without any run loop, until the window manager (when one runs)
+        has handled everything sent before: it answers a
+        _NET_REQUEST_FRAME_EXTENTS of a fresh window, and handles its requests
+        in order. */
+    void awaitWindowManager()
+    {
+        const auto root = DefaultRootWindow (display);
+        const auto check = windowProperty (root, "_NET_SUPPORTING_WM_CHECK");
+        if (check == None || windowProperty (check, "_NET_SUPPORTING_WM_CHECK") != check)
+            return; // none runs (one that has ended may leave the root's note behind)
+        const auto probe = XCreateSimpleWindow (display, root, 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput (display, probe, PropertyChangeMask);
+        const auto extents = XInternAtom (display, "_NET_FRAME_EXTENTS", False);
+        XEvent request {};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = probe;
+        request.xclient.message_type = XInternAtom (display, "_NET_REQUEST_FRAME_EXTENTS", False);
+        request.xclient.format = 32;
+        XSendEvent (display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        XFlush (display);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+        for (bool answered = false; !answered && std::chrono::steady_clock::now() < end;)
+        {
+            if (XPending (display) == 0)
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+                continue;
+            }
+            XEvent event {};
+            XNextEvent (display, &event);
+            answered = event.type == PropertyNotify && event.xproperty.window == probe && event.xproperty.atom == extents;
+        }
+        XDestroyWindow (display, probe);
+        XSync (display, False);
+    }
+
+    /** A property of `window` that names a window; None when it has none. */
+    ::Window windowProperty (::Window window, const char* name)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        ::Window value = None;
+        if (XGetWindowProperty (display, window, XInternAtom (display, name, False), 0, 1, False, XA_WINDOW, &type,
+                                &format, &count, &after, &data)
+                == Success
+            && type == XA_WINDOW && format == 32 && count == 1 && data != nullptr)
+            value = *reinterpret_cast<::Window*> (data);
+        if (data != nullptr)
+            XFree (data);
+        return value;
     }
 
     bool viewable (::Window w)
@@ -288,6 +357,7 @@ struct Client
 
     Display* display;
     std::map<::Window, std::string> typed;
+    std::vector<::Window> made;
 };
 
 /** Waits, without any run loop, until `condition` holds or `ms` have passed. */

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Runs the tests of a build folder in two passes: first everything but the
-# display tests, side by side (one per processor), then the display tests one
-# after the other, so that their windows, clicks and screen reading never
-# compete with compiling or unit tests for the processor. Both passes run even
-# when the first fails; the exit status says whether either failed.
+# display tests, then the display tests, each pass side by side (one test per
+# processor). The display tests never run beside the unit tests, which start
+# a process per case and would hold the processors in bursts; beside each
+# other they are as on any loaded machine, each on a private display of its
+# own (tests/support/with_xvfb.sh), and a test waits for what it checks. Both
+# passes run even when the first fails; the exit status says whether either
+# failed.
 #
 # What a run printed is kept in a folder of its own under
 # <build folder>/test-logs, named after the moment it began, so that a rerun
@@ -70,7 +73,7 @@ runPass() {
 }
 
 runPass unit --parallel "$jobs" --label-exclude display "$@"
-runPass display --parallel 1 --label-regex display "$@"
+runPass display --parallel "$jobs" --label-regex display "$@"
 
 echo
 echo "Test logs of this run: $logs"

@@ -10,6 +10,7 @@
 #undef KeyPress // X's event number would hide juce::KeyPress
 
 #include "support/MessagePump.h"
+#include "support/WindowManagerProbe.h"
 
 /**
     A second client on the test's display (a connection of its own, as another
@@ -124,8 +125,7 @@ public:
         check window. */
     bool hasWindowManager() const
     {
-        const auto check = windowProperty (root(), "_NET_SUPPORTING_WM_CHECK");
-        return check != None && windowProperty (check, "_NET_SUPPORTING_WM_CHECK") == check;
+        return xHasWindowManager (display);
     }
 
     /** Waits until the window manager has handled everything sent to it before
@@ -134,19 +134,7 @@ public:
         handles its requests in order. False after `timeoutMs`. */
     bool syncWithWindowManager (int timeoutMs = 30000)
     {
-        // Made and destroyed here, never mapped: the window manager never
-        // manages it, and ending needs no wait for it.
-        const auto probe = XCreateSimpleWindow (display, root(), 0, 0, 1, 1, 0, 0, 0);
-        XSelectInput (display, probe, PropertyChangeMask);
-        const auto extents = XInternAtom (display, "_NET_FRAME_EXTENTS", False);
-        XEvent request {};
-        request.xclient.type = ClientMessage;
-        request.xclient.window = probe;
-        request.xclient.message_type = XInternAtom (display, "_NET_REQUEST_FRAME_EXTENTS", False);
-        request.xclient.format = 32;
-        XSendEvent (display, root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
-        XFlush (display);
-
+        const WindowManagerProbe probe (display);
         bool answered = false;
         MessagePump::pumpUntil (
             [&] {
@@ -154,14 +142,11 @@ public:
                 {
                     XEvent event {};
                     XNextEvent (display, &event);
-                    answered = event.type == PropertyNotify && event.xproperty.window == probe
-                               && event.xproperty.atom == extents;
+                    answered = probe.isAnswer (event);
                 }
                 return answered;
             },
             timeoutMs);
-        XDestroyWindow (display, probe);
-        XSync (display, False);
         return answered;
     }
 
@@ -226,25 +211,6 @@ private:
         XSync (display, False);
         XSetErrorHandler (previous);
         made.clear();
-    }
-
-    /** A property of `window` that names a window; None when it has none or
-        the window is gone. */
-    ::Window windowProperty (::Window window, const char* name) const
-    {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        ::Window value = None;
-        if (XGetWindowProperty (display, window, XInternAtom (display, name, False), 0, 1, False, XA_WINDOW, &type,
-                                &format, &count, &after, &data)
-                == Success
-            && type == XA_WINDOW && format == 32 && count == 1 && data != nullptr)
-            value = *reinterpret_cast<::Window*> (data);
-        if (data != nullptr)
-            XFree (data);
-        return value;
     }
 
     std::vector<::Window> made; ///< the windows made here and not destroyed here

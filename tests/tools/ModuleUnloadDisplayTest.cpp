@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include "support/ScreenText.h"
 #include "support/TempHome.h"
+#include "support/WindowManagerProbe.h"
 #include "Vst3HostObjects.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
@@ -271,20 +272,9 @@ struct Client
         in order. */
     void awaitWindowManager()
     {
-        const auto root = DefaultRootWindow (display);
-        const auto check = windowProperty (root, "_NET_SUPPORTING_WM_CHECK");
-        if (check == None || windowProperty (check, "_NET_SUPPORTING_WM_CHECK") != check)
-            return; // none runs (one that has ended may leave the root's note behind)
-        const auto probe = XCreateSimpleWindow (display, root, 0, 0, 1, 1, 0, 0, 0);
-        XSelectInput (display, probe, PropertyChangeMask);
-        const auto extents = XInternAtom (display, "_NET_FRAME_EXTENTS", False);
-        XEvent request {};
-        request.xclient.type = ClientMessage;
-        request.xclient.window = probe;
-        request.xclient.message_type = XInternAtom (display, "_NET_REQUEST_FRAME_EXTENTS", False);
-        request.xclient.format = 32;
-        XSendEvent (display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
-        XFlush (display);
+        if (!xHasWindowManager (display))
+            return;
+        const WindowManagerProbe probe (display);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
         for (bool answered = false; !answered && std::chrono::steady_clock::now() < end;)
         {
@@ -295,28 +285,8 @@ struct Client
             }
             XEvent event {};
             XNextEvent (display, &event);
-            answered = event.type == PropertyNotify && event.xproperty.window == probe && event.xproperty.atom == extents;
+            answered = probe.isAnswer (event);
         }
-        XDestroyWindow (display, probe);
-        XSync (display, False);
-    }
-
-    /** A property of `window` that names a window; None when it has none. */
-    ::Window windowProperty (::Window window, const char* name)
-    {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        ::Window value = None;
-        if (XGetWindowProperty (display, window, XInternAtom (display, name, False), 0, 1, False, XA_WINDOW, &type,
-                                &format, &count, &after, &data)
-                == Success
-            && type == XA_WINDOW && format == 32 && count == 1 && data != nullptr)
-            value = *reinterpret_cast<::Window*> (data);
-        if (data != nullptr)
-            XFree (data);
-        return value;
     }
 
     bool viewable (::Window w)

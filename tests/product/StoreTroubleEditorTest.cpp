@@ -1731,10 +1731,11 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtEachScaleAndInThreeThemes)
                 const auto& banner = *editor.banner;
 
                 // The whole text lies in the banner, beside its close button:
-                // on one line, set down to three quarters of the banner's font
-                // when it needs to be, or, when it is longer even so (a report
-                // naming a folder), on lines at the banner's font, the banner
-                // grown below the toolbar to hold them.
+                // on one line, set smaller down to three quarters of the
+                // banner's font where it must be (a report naming a file and
+                // the reason), or, when it is longer still (a report naming a
+                // folder), on lines at the banner's font, the banner grown
+                // below the toolbar to hold them.
                 const auto font = FontManager::getInstance()->getRegularFont (15.5f * s, false);
                 const auto smallest = FontManager::getInstance()->getRegularFont (15.5f * s * 0.75f, false);
                 const auto textBox = banner.getTextBounds();
@@ -1745,6 +1746,11 @@ TEST_F (StoreTroubleTest, TheTroubleBannersInAWindowAtEachScaleAndInThreeThemes)
                 {
                     EXPECT_GT (banner.getHeight(), editor.toolbarHeight) << "wrapped onto lines";
                     EXPECT_GE (textBox.getHeight(), 2.0f * font.getHeight() - 1.0f);
+                }
+                else
+                {
+                    EXPECT_EQ (banner.getHeight(), editor.toolbarHeight) << "on one line";
+                    EXPECT_GE (textBox.getHeight(), smallest.getHeight() - 0.5f) << "set smaller than three quarters";
                 }
 
                 const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);

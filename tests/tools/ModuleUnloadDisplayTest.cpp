@@ -280,7 +280,11 @@ struct Client
         {
             if (XPending (display) == 0)
             {
-                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+                // Woken by the window manager's answer, or at the end.
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (
+                    end - std::chrono::steady_clock::now());
+                pollfd connection { ConnectionNumber (display), POLLIN, 0 };
+                ::poll (&connection, 1, (int) std::max<long long> (0, left.count()));
                 continue;
             }
             XEvent event {};

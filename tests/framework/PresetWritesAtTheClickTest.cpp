@@ -366,6 +366,7 @@ enum class Act
     deleteCurrent,
     saveAsNew,
     overwrite,
+    rename,
     saveAsDefault,
     pasteNamed
 };
@@ -390,6 +391,7 @@ const char* nameOf (Act a)
         case Act::deleteCurrent: return "delete";
         case Act::saveAsNew:     return "save as new";
         case Act::overwrite:     return "overwrite";
+        case Act::rename:        return "rename";
         case Act::saveAsDefault: return "save as default";
         case Act::pasteNamed:    return "pasted named code";
     }
@@ -477,6 +479,7 @@ protected:
             case Act::deleteCurrent: openDialog (editor, PresetComboBox::deleteId); break;
             case Act::saveAsNew:     openDialog (editor, PresetComboBox::saveAsNewId, "Snapshot"); break;
             case Act::overwrite:     openDialog (editor, PresetComboBox::overwriteId); break;
+            case Act::rename:        openDialog (editor, PresetComboBox::overwriteId, "Renamed"); break;
             case Act::saveAsDefault: openDialog (editor, PresetComboBox::saveAsDefaultId); break;
             case Act::pasteNamed:
             {
@@ -507,7 +510,7 @@ TEST_F (AfterTheClick, WhatTheMusicianOrTheHostDoesAfterTheClickStaysWhateverThe
         const char* box;    ///< the name the preset box shows
         bool changed;       ///< the box offers "Reset to Original State": the live state is changed
         int program;        ///< the host's current program
-        const char* undo;   ///< what undo brings back next ("": nothing)
+        const char* undo;   ///< what undo brings back next ("": nothing; null: not held here)
     };
 
     const char* const backToDefault = "Change the current preset back to \"Default\"";
@@ -557,6 +560,17 @@ TEST_F (AfterTheClick, WhatTheMusicianOrTheHostDoesAfterTheClickStaysWhateverThe
         {Act::overwrite, Then::undo, 2.0, "Mine", true, mine, backToMasterbus},
         {Act::overwrite, Then::parkedHostValue, 5.0, "Mine", true, mine, backTo2.toRawUTF8()},
         {Act::overwrite, Then::secondClick, 7.0, "Mine", false, mine, backTo5.toRawUTF8()},
+
+        // "Mine" stored again at 5 dB under the name "Renamed". The rename's
+        // own undo step is recorded at the finish, above what came after the
+        // click: its place in the history is not held here.
+        {Act::rename, Then::nothing, 5.0, "Renamed", false, mine, nullptr},
+        {Act::rename, Then::knob, 18.0, "Renamed", true, mine, nullptr},
+        {Act::rename, Then::automation, 12.0, "Renamed", true, mine, nullptr},
+        {Act::rename, Then::hostChoice, 7.0, "Vocals", false, vocals, nullptr},
+        {Act::rename, Then::awayAndBack, 5.0, "Renamed", false, mine, nullptr},
+        {Act::rename, Then::undo, 2.0, "Renamed", true, mine, nullptr},
+        {Act::rename, Then::parkedHostValue, 5.0, "Renamed", true, mine, nullptr},
 
         // "Mine" at 5 dB stored as "Default": the live state goes to it once stored.
         {Act::saveAsDefault, Then::nothing, 5.0, "Default", false, 0, backTo2.toRawUTF8()},
@@ -665,13 +679,21 @@ TEST_F (AfterTheClick, WhatTheMusicianOrTheHostDoesAfterTheClickStaysWhateverThe
             EXPECT_EQ (box, juce::String (c.box));
             EXPECT_EQ (changed, c.changed) << "the box's changed mark";
             EXPECT_EQ (program, c.program) << "the host's current program";
-            EXPECT_EQ (undo, juce::String (c.undo)) << "what undo brings back next";
+            if (c.undo != nullptr)
+                EXPECT_EQ (undo, juce::String (c.undo)) << "what undo brings back next";
             EXPECT_EQ (bannerText (*editor), juce::String()) << "nothing failed";
 
             if (c.then == Then::parkedHostValue)
             {
                 EXPECT_EQ (pm()[BDP.freq]->getNormalizedValue(), hostFreq) << "the host's value is applied";
                 EXPECT_EQ (freq->getValue(), hostFreq) << "and the host reads it back";
+            }
+
+            if (c.act == Act::rename)
+            {
+                const auto entry = storedEntry (home, 1000);
+                ASSERT_NE (entry, nullptr);
+                EXPECT_EQ (entry->getStringAttribute ("_Name_"), "Renamed") << "the file holds the new name";
             }
 
             if (c.then == Then::secondClick)
